@@ -28,20 +28,19 @@ std::unique_ptr<Database> DBEngine::OpenDatabase(const QString &name) const {
             accepted = jet::Workgroup::checkLogon(workgroup.toStdString(), DefaultUser.toStdString(),
                                                   DefaultPassword.toStdString());
         } catch (const jet::JetError &) {
-            throw DaoError(kDaoNoWorkgroup, QStringLiteral("Can't start your application. The workgroup information "
-                                                           "file is missing or opened exclusively by another user."));
+            throw DaoError(kDaoNoWorkgroup, QStringLiteral("不能启动应用程序。工作组信息文件丢失，或是已被其他"
+                                                           "用户以独占方式打开。"));
         }
-        if (!accepted) throw DaoError(kDaoBadLogon, QStringLiteral("Not a valid account name or password."));
+        if (!accepted) throw DaoError(kDaoBadLogon, QStringLiteral("不是有效的帐户名称或密码。"));
     }
     const QString path = localPath(name);
-    if (!QFileInfo(path).isFile())
-        throw DaoError(kDaoFileNotFound, QStringLiteral("Could not find file '%1'.").arg(name));
+    if (!QFileInfo(path).isFile()) throw DaoError(kDaoFileNotFound, QStringLiteral("找不到文件 '%1'。").arg(name));
     try {
         return std::make_unique<Database>(std::make_unique<jet::JetReader>(path.toStdString()));
     } catch (const jet::JetError &e) {
         if (e.number() == jet::kErrOpen)
-            throw DaoError(kDaoFileNotFound, QStringLiteral("Could not find file '%1'.").arg(name));
-        throw DaoError(kDaoUnrecognizedFormat, QStringLiteral("Unrecognized database format '%1'.").arg(name));
+            throw DaoError(kDaoFileNotFound, QStringLiteral("找不到文件 '%1'。").arg(name));
+        throw DaoError(kDaoUnrecognizedFormat, QStringLiteral("不可识别的数据库格式 '%1'。").arg(name));
     }
 }
 
