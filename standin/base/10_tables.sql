@@ -420,6 +420,9 @@ CREATE TABLE T_Voucher (
     CONSTRAINT PK_T_Voucher PRIMARY KEY (FVoucherID)
 )
 GO
+-- The cashier finds a journal line's voucher by year, period and number.
+CREATE INDEX ix_Voucher_Period ON T_Voucher (FYear, FPeriod, FNumber)
+GO
 
 -- FQuantity is float: the voucher phase writes '' for "no quantity",
 -- which a decimal column would refuse.

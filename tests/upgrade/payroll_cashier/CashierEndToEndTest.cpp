@@ -48,6 +48,11 @@ TEST_F(CashierEndToEndTest, StandardSampleFullUpgrade) {
                   "r.FVchPeriod AND v.FNumber = r.FNum AND g.FName = r.FGroup)")),
               QStringLiteral("0"));
     EXPECT_NE(targetValue(QStringLiteral("SELECT COUNT(*) FROM CN_YHRJZ WHERE FVchYear = 2025")), QStringLiteral("0"));
+    // The journal's voucher lookup above runs once per line: without an
+    // index on the voucher's period and number it scans every voucher.
+    EXPECT_NE(targetRun(QStringLiteral("CREATE INDEX ix_Voucher_Period ON T_Voucher (FYear, FPeriod, FNumber)")),
+              QString())
+        << "the index is there";
 }
 
 TEST_F(CashierEndToEndTest, StandardSampleBalancesOnly) {
