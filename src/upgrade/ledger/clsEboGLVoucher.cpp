@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QMap>
 #include <QStringList>
 #include <QVariant>
 
@@ -170,7 +171,10 @@ int clsEboGL::UpgradeVoucher(StepKit &kit) {
         QList<Unmapped> unmapped;
         QStringList merged;  // vouchers kept apart from a neighbour with the same normalised key
         QString errorText;
-        QString pendingEntries;  // the current voucher's entries and their write-backs
+        QString pendingEntries;  // the current voucher's entry inserts
+        // The current voucher's source entry numbers and the entry ids they
+        // became; a number given twice keeps the later id.
+        QMap<int, int> entryIDs;
 
         const auto takeHeader = [&](const ado::Recordset &row) {
             VoucherHeader h;
@@ -254,10 +258,18 @@ int clsEboGL::UpgradeVoucher(StepKit &kit) {
             // The voucher goes whole: its entries, its header and the
             // write-back of both identifiers in one transaction, so no
             // entry is left without its header.
+            // One write-back per voucher: its staged rows get the voucher id
+            // and each its entry id.
+            QString entryCase = QStringLiteral("CASE FEntryID");
+            for (auto it = entryIDs.cbegin(); it != entryIDs.cend(); ++it)
+                entryCase += QStringLiteral(" WHEN ") + QString::number(it.key()) + QStringLiteral(" THEN ") +
+                             QString::number(it.value());
+            entryCase += QStringLiteral(" ELSE FZ8InterID_2 END");
             const QString batch = pendingEntries + sql + QStringLiteral(" UPDATE AIS_GLVch \r\n SET FZ8InterID = ") +
-                                  QString::number(voucherID) + QStringLiteral("\r\n WHERE ") + header.stagedRows +
-                                  QStringLiteral("\r\n");
+                                  QString::number(voucherID) + QStringLiteral(", FZ8InterID_2 = ") + entryCase +
+                                  QStringLiteral("\r\n WHERE ") + header.stagedRows + QStringLiteral("\r\n");
             pendingEntries.clear();
+            entryIDs.clear();
             QString error;
             if (!kit.execute(batch, error)) {
                 errorText = QStringLiteral("（插入凭证的SQL语句错误）") + error + QStringLiteral("\r\n") + batch;
@@ -349,9 +361,7 @@ int clsEboGL::UpgradeVoucher(StepKit &kit) {
                     .join(QStringLiteral(", ")) +
                 QStringLiteral(")\r\n\r\n");
             pendingEntries += sql;
-            pendingEntries += QStringLiteral(" UPDATE AIS_GLVch \r\n SET FZ8InterID_2 = ") + QString::number(entryID) +
-                              QStringLiteral("\r\n WHERE ") + header.stagedRows + QStringLiteral(" AND FEntryID = ") +
-                              QString::number(entryNo) + QStringLiteral("\r\n");
+            entryIDs.insert(entryNo, entryID);
             return true;
         };
 
