@@ -119,6 +119,24 @@ TEST_F(AdoRecordsetTest, FieldsFoundByName) {
     EXPECT_THROW(rs.Fields(QStringLiteral("Äpfel")), ado::AdoError);
 }
 
+TEST_F(AdoRecordsetTest, DatesAreReadToTheMillisecond) {
+    const struct {
+        const char *stored;
+        QDateTime read;
+    } cases[] = {
+        {"2018/3/7 10:05:00", QDateTime(QDate(2018, 3, 7), QTime(10, 5))},
+        {"2024-02-29 23:59:59.997", QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 997))},
+        {"1900-01-01", QDateTime(QDate(1900, 1, 1), QTime(0, 0))},
+        {"9999-12-31 08:07:06.030", QDateTime(QDate(9999, 12, 31), QTime(8, 7, 6, 30))},
+    };
+    for (const auto &c : cases) {
+        ado::Recordset rs = cn.Execute(QStringLiteral("select cast('%1' as datetime) as d").arg(QLatin1String(c.stored)));
+        const QVariant value = rs.value(QStringLiteral("d"));
+        EXPECT_EQ(value.typeId(), QMetaType::QDateTime) << c.stored;
+        EXPECT_EQ(value.toDateTime(), c.read) << c.stored;
+    }
+}
+
 TEST_F(AdoRecordsetTest, FilterOfTheSettingsPage) {
     ado::Recordset rs = cn.Execute(QStringLiteral("select * from t_ad_xrAccount_gl"));
     rs.setFilter(QStringLiteral("FAcctNumber='002'"));

@@ -8,6 +8,38 @@
 
 namespace ado {
 
+namespace {
+
+// The server's own datetime text, "yyyy-MM-dd HH:mm:ss.zzz", read without
+// the general format parser: recordsets read it for every date cell. An
+// invalid QDateTime for any other shape.
+QDateTime serverDateTime(const std::string &text) {
+    if (text.size() != 23) return {};
+    static constexpr char kShape[] = "dddd-dd-dd dd:dd:dd.ddd";
+    int digits[17];
+    int n = 0;
+    for (std::size_t i = 0; i < 23; ++i) {
+        const char c = text[i];
+        if (kShape[i] == 'd') {
+            if (c < '0' || c > '9') return {};
+            digits[n++] = c - '0';
+        } else if (c != kShape[i]) {
+            return {};
+        }
+    }
+    const auto number = [&](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i) value = value * 10 + digits[i];
+        return value;
+    };
+    const QDate date(number(0, 4), number(4, 2), number(6, 2));
+    const QTime time(number(8, 2), number(10, 2), number(12, 2), number(14, 3));
+    if (!date.isValid() || !time.isValid()) return {};
+    return QDateTime(date, time);
+}
+
+}  // namespace
+
 QVariant toVariant(const server::Value &v, const server::SqlType &type) {
     using server::Base;
     if (v.isNull()) return QVariant();
@@ -24,7 +56,9 @@ QVariant toVariant(const server::Value &v, const server::SqlType &type) {
     case Base::Float:
     case Base::Real: return QVariant(v.kind == server::Value::Kind::Int ? double(v.i) : v.d);
     case Base::DateTime: {
-        QDateTime dt = QDateTime::fromString(QString::fromStdString(v.s), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        QDateTime dt = serverDateTime(v.s);
+        if (!dt.isValid())
+            dt = QDateTime::fromString(QString::fromStdString(v.s), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
         return dt.isValid() ? QVariant(dt) : QVariant(QString::fromStdString(v.s));
     }
     case Base::Image: return QVariant(QByteArray(v.s.data(), qsizetype(v.s.size())));
