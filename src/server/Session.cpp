@@ -30,6 +30,9 @@ struct Session::CachedBatch {
     std::vector<std::pair<int, std::string>> structural;  // literal index -> text
     std::vector<std::pair<int, std::string>> exactKinds;  // decimal literal index -> literalKind
     int64_t generation = 0;
+    // Its first statement changes a table of this database: run inside a
+    // client transaction, it takes the write lock before anything is read.
+    bool writesFirst = false;
 };
 
 namespace {
@@ -37,6 +40,12 @@ namespace {
 // Batches of more tokens than this (about a thousand short statements) are
 // parsed and run one statement at a time.
 constexpr size_t kStreamedBatchTokens = 20000;
+
+bool changesOwnTable(const Statement &st) {
+    const bool change = st.kind == StmtKind::Insert ||
+                        ((st.kind == StmtKind::Update || st.kind == StmtKind::Delete) && st.from.empty());
+    return change && st.target.db.empty() && !st.target.name.empty() && st.target.name[0] != '#';
+}
 
 bool isAscii(const std::string &s) {
     for (unsigned char c : s)
@@ -406,14 +415,35 @@ bool Session::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_)
 void Session::beginTransaction() {
     checkAlive();
     if (inTransaction()) throw SqlError(3902, "已有打开的事务。");
-    run("BEGIN");
+    runControl("BEGIN");
+}
+
+// BEGIN and COMMIT of a client transaction, prepared once: a transaction per
+// call runs them for every call. Errors read as a batch's would.
+void Session::runControl(const std::string &sql) {
+    sqlite3_stmt *q = prepare(sql);
+    const int rc = sqlite3_step(q);
+    if (rc == SQLITE_DONE) {
+        sqlite3_reset(q);
+        return;
+    }
+    const bool lost = fileLost_ && sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_COMMITHOOK;
+    const std::string msg = sqlite3_errmsg(db_);
+    SqlError error = sqliteError(db_, rc, sql);
+    sqlite3_reset(q);
+    if (lost) throw fileLostError();
+    if (msg.rfind("PNW#", 0) == 0) {
+        const size_t p = msg.find('#', 4);
+        if (p != std::string::npos) throw SqlError(std::atoi(msg.substr(4, p - 4).c_str()), msg.substr(p + 1));
+    }
+    throw error;
 }
 
 void Session::commit() {
     checkAlive();
     if (!inTransaction()) throw makeError(3902);
     try {
-        run("COMMIT");
+        runControl("COMMIT");
     } catch (const SqlError &) {
         if (!fileLost_) throw;
         // The refused commit leaves the transaction open: it is rolled back.
@@ -742,6 +772,20 @@ BatchResult Session::execute(std::string_view batch, const std::vector<Value> &p
         return out;
     }
 
+    // A known batch that starts by changing a table, in a client transaction
+    // that has touched nothing yet, locks first: reading the catalogue first
+    // would make the change start the transaction again to take the lock.
+    // A lock not had now is waited for again, and reported, by the change.
+    if (byText && inTransaction() && sqlite3_txn_state(db_, "main") == SQLITE_TXN_NONE) {
+        auto hit = batchCache_.find(key);
+        if (hit != batchCache_.end() && hit->second->writesFirst) {
+            try {
+                lockSchema(*this, "main");
+            } catch (const SqlError &) {
+            }
+        }
+    }
+
     // Another session's DDL makes every reused translation stale.
     bool changed = false;
     catalog("main");
@@ -883,6 +927,7 @@ BatchResult Session::execute(std::string_view batch, const std::vector<Value> &p
     }
     if (cached && out.errors.empty()) {
         cached->generation = schemaGeneration_;
+        cached->writesFirst = !cached->batch.statements.empty() && changesOwnTable(*cached->batch.statements[0]);
         for (int idx : parser.structuralLiterals())
             if (idx >= 0 && size_t(idx) < literals.size())
                 cached->structural.push_back({idx, literals[size_t(idx)].text});
