@@ -52,7 +52,9 @@ const char *const kContraBatch =
     // Case 4: several on both sides.
     "IF OBJECT_ID('tempdb..#TMultipleDC') IS NOT NULL DROP TABLE #TMultipleDC\r\n"
     "SELECT FVoucherID INTO #TMultipleDC FROM #TVoucherDC WHERE FDebitCount > 1 AND FCreditCount > 1\r\n"
-    // Pairs of a debit line and the credit line right after it.
+    // Pairs of a debit line and the credit line right after it; a voucher
+    // counts when its pairs take all its entries (counted once per voucher:
+    // a count per pair row grows with the square of the pairs).
     "IF OBJECT_ID('tempdb..#TMultipleDC_OneByOneDebit_Temp') IS NOT NULL DROP TABLE #TMultipleDC_OneByOneDebit_Temp\r\n"
     "SELECT d.FVoucherID, d.FEntryID, d.FAccountID, c.FEntryID AS FEntryID2, c.FAccountID AS FAccountID2\r\n"
     " INTO #TMultipleDC_OneByOneDebit_Temp FROM t_VoucherEntry d\r\n"
@@ -63,7 +65,9 @@ const char *const kContraBatch =
     "SELECT p.FVoucherID, p.FEntryID, p.FAccountID, p.FEntryID2, p.FAccountID2\r\n"
     " INTO #TMultipleDC_OneByOneDebit FROM #TMultipleDC_OneByOneDebit_Temp p\r\n"
     " INNER JOIN t_Voucher v ON v.FVoucherID = p.FVoucherID\r\n"
-    " WHERE v.FEntryCount = 2 * (SELECT COUNT(*) FROM #TMultipleDC_OneByOneDebit_Temp q WHERE q.FVoucherID = p.FVoucherID)\r\n"
+    " INNER JOIN (SELECT FVoucherID, COUNT(*) AS FPairs FROM #TMultipleDC_OneByOneDebit_Temp GROUP BY FVoucherID) q\r\n"
+    "   ON q.FVoucherID = p.FVoucherID\r\n"
+    " WHERE v.FEntryCount = 2 * q.FPairs\r\n"
     "UPDATE e SET e.FAccountID2 = p.FAccountID2 FROM t_VoucherEntry e\r\n"
     " INNER JOIN #TMultipleDC_OneByOneDebit p ON p.FVoucherID = e.FVoucherID AND p.FEntryID = e.FEntryID\r\n"
     "UPDATE e SET e.FAccountID2 = p.FAccountID FROM t_VoucherEntry e\r\n"
@@ -79,7 +83,9 @@ const char *const kContraBatch =
     "SELECT p.FVoucherID, p.FEntryID, p.FAccountID, p.FEntryID2, p.FAccountID2\r\n"
     " INTO #TMultipleDC_OneByOneCredit FROM #TMultipleDC_OneByOneCredit_Temp p\r\n"
     " INNER JOIN t_Voucher v ON v.FVoucherID = p.FVoucherID\r\n"
-    " WHERE v.FEntryCount = 2 * (SELECT COUNT(*) FROM #TMultipleDC_OneByOneCredit_Temp q WHERE q.FVoucherID = p.FVoucherID)\r\n"
+    " INNER JOIN (SELECT FVoucherID, COUNT(*) AS FPairs FROM #TMultipleDC_OneByOneCredit_Temp GROUP BY FVoucherID) q\r\n"
+    "   ON q.FVoucherID = p.FVoucherID\r\n"
+    " WHERE v.FEntryCount = 2 * q.FPairs\r\n"
     "UPDATE e SET e.FAccountID2 = p.FAccountID2 FROM t_VoucherEntry e\r\n"
     " INNER JOIN #TMultipleDC_OneByOneCredit p ON p.FVoucherID = e.FVoucherID AND p.FEntryID = e.FEntryID\r\n"
     "UPDATE e SET e.FAccountID2 = p.FAccountID FROM t_VoucherEntry e\r\n"
