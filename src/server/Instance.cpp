@@ -236,6 +236,18 @@ Instance::SessionStart Instance::sessionStart(const std::string &login, const st
         Stmt st(masterStatements_, db, sql);
         if (int rc = sqlite3_step(st.st); rc != SQLITE_DONE) throw sqliteError(db, rc, sql);
     };
+    // Each call of a step opens a session: while master is unchanged the
+    // same question has the same answer.
+    std::string key = std::string(integratedSecurity ? "1" : "0") + '\x01' + login + '\x01' + password + '\x01' + database;
+    int64_t dataVersion = -1;
+    {
+        Stmt st(masterStatements_, db, "PRAGMA data_version");
+        if (st.step()) dataVersion = sqlite3_column_int64(st.st, 0);
+    }
+    const int64_t changes = sqlite3_total_changes64(db);
+    if (keptStart_ && dataVersion >= 0 && keptStart_->key == key && keptStart_->dataVersion == dataVersion &&
+        keptStart_->changes == changes)
+        return keptStart_->start;
     const bool own = sqlite3_get_autocommit(db) != 0;
     if (own) control("BEGIN");
     SessionStart out;
@@ -250,6 +262,7 @@ Instance::SessionStart Instance::sessionStart(const std::string &login, const st
         throw;
     }
     if (own) control("COMMIT");
+    keptStart_ = KeptStart{std::move(key), dataVersion, changes, out};
     return out;
 }
 

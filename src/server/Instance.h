@@ -144,6 +144,16 @@ private:
     std::string folder_;
     sqlite3 *master_ = nullptr;
     std::map<std::string, sqlite3_stmt *> masterStatements_;  // prepared once, reset after each use
+    // The last session start and what it was read for: master as it stood
+    // (its data version moves with other connections' commits, its change
+    // count with this one's) and the login, password and database asked.
+    struct KeptStart {
+        std::string key;
+        int64_t dataVersion = -1;
+        int64_t changes = -1;
+        SessionStart start;
+    };
+    std::optional<KeptStart> keptStart_;
     std::map<int, ProcessInfo> sessions_;
     std::map<std::string, sqlite3 *> held_;
     std::map<std::string, std::vector<PooledConnection>> pool_;

@@ -33,6 +33,39 @@ TEST(ServerSession, FailuresCreateNothing) {
     EXPECT_EQ(QDir(QString::fromStdString(fx.folder())).entryList(QDir::Files), before);
 }
 
+// Every call of a step opens a session: what a start reads of master is
+// read again once master has changed, by another connection or by the
+// instance itself.
+TEST(ServerSession, EachStartSeesMasterAsItStands) {
+    TestServer fx;
+    const auto refusedWith = [&](const char *password, const char *database) {
+        try {
+            server::Session s(fx.instance, "sa", password, database);
+        } catch (const server::SqlError &e) {
+            return e.number();
+        }
+        return 0;
+    };
+    const auto id = fx.connect("master")->execute("select dbid from sysdatabases where name = 'test'");
+    ASSERT_TRUE(id.ok());
+    ASSERT_EQ(refusedWith("pw", "test"), 0);
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open((fx.folder() + "/master").c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 5000);
+    ASSERT_EQ(sqlite3_exec(other, "UPDATE __pnw_logins SET password = 'new' WHERE name = 'sa'", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(refusedWith("pw", "test"), 18456);
+    EXPECT_EQ(refusedWith("new", "test"), 0);
+    ASSERT_EQ(sqlite3_exec(other, "UPDATE __pnw_logins SET password = 'pw' WHERE name = 'sa'", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(refusedWith("pw", "test"), 0);
+    fx.instance->markSuspect(int(id.resultSets[0].rows[0][0].i));
+    EXPECT_EQ(refusedWith("pw", "test"), 926);
+}
+
 TEST(ServerSession, AClosedSessionLeavesNothingBehind) {
     TestServer fx;
     int firstSpid = 0;
