@@ -154,10 +154,11 @@ int clsEboGL::UpgradeVoucher(StepKit &kit) {
         const int perYear = ledger::periodsPerYear();
         AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_GLVch"), QStringLiteral("FZ8InterID"));
         AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_GLVch"), QStringLiteral("FZ8InterID_2"));
-        // The write-backs key into the staging copy row by row. The fixed
-        // assets index the same table by voucher group under another name.
+        // The write-backs key into the staging copy voucher by voucher. The
+        // fixed assets index the same table by voucher group under another
+        // name. The index on the written-back voucher id is made after the
+        // loop, which would otherwise move an entry of it with every voucher.
         kit.indexStagedCopy(QStringLiteral("CREATE INDEX ix_AIS_GLVch_Entry ON AIS_GLVch (FPeriod, FNum, FEntryID)"));
-        kit.indexStagedCopy(QStringLiteral("CREATE INDEX ix_AIS_GLVch_Target ON AIS_GLVch (FZ8InterID)"));
 
         ledger::Lookups lookups(kit);
         int voucherID = 1;
@@ -391,6 +392,7 @@ int clsEboGL::UpgradeVoucher(StepKit &kit) {
         if (ok && haveHeader && errorText.isEmpty()) ok = writeVoucher();
 
         if (ok && errorText.isEmpty()) {
+            kit.indexStagedCopy(QStringLiteral("CREATE INDEX ix_AIS_GLVch_Target ON AIS_GLVch (FZ8InterID)"));
             QString error;
             if (!kit.execute(QString::fromUtf8(kInternalIndBatch), error))
                 errorText = QStringLiteral("（填入T_Voucher表的FInternalInd字段的SQL语句错误）") + error +
