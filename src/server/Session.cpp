@@ -775,16 +775,37 @@ BatchResult Session::execute(std::string_view batch, const std::vector<Value> &p
     // A known batch that starts by changing a table, in a client transaction
     // that has touched nothing yet, locks first: reading the catalogue first
     // would make the change start the transaction again to take the lock.
+    // Outside a client transaction a known batch of that one change gets a
+    // transaction of its own, locked first, so that the catalogue check and
+    // the change share one lock instead of taking it one after the other.
     // A lock not had now is waited for again, and reported, by the change.
-    if (byText && inTransaction() && sqlite3_txn_state(db_, "main") == SQLITE_TXN_NONE) {
+    bool ownTransaction = false;
+    if (byText && sqlite3_txn_state(db_, "main") == SQLITE_TXN_NONE) {
         auto hit = batchCache_.find(key);
-        if (hit != batchCache_.end() && hit->second->writesFirst) {
+        const bool client = inTransaction();
+        if (hit != batchCache_.end() && hit->second->writesFirst &&
+            (client || hit->second->batch.statements.size() == 1)) {
             try {
+                if (!client) {
+                    runControl("BEGIN");
+                    ownTransaction = true;
+                }
                 lockSchema(*this, "main");
             } catch (const SqlError &) {
+                if (ownTransaction && inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                ownTransaction = false;
             }
         }
     }
+    // Ended here on every way out; the normal end commits it below.
+    struct OwnTransaction {
+        Session &session;
+        bool &open;
+        ~OwnTransaction() {
+            if (open && session.inTransaction())
+                sqlite3_exec(session.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    } ownTransactionEnd{*this, ownTransaction};
 
     // Another session's DDL makes every reused translation stale.
     bool changed = false;
@@ -938,6 +959,16 @@ BatchResult Session::execute(std::string_view batch, const std::vector<Value> &p
                 if (t.kind == TokenKind::Decimal && !looseLiterals.count(t.literalIndex))
                     cached->exactKinds.push_back({t.literalIndex, literalKind(t)});
         batchCache_.put(key, cached, batch.size());
+    }
+    // The statement's own transaction: what it did is kept as autocommit
+    // keeps it (a failed statement has undone itself already). A refused
+    // commit is rolled back on the way out.
+    if (ownTransaction && inTransaction()) {
+        try {
+            runControl("COMMIT");
+        } catch (const SqlError &e) {
+            out.errors.push_back(e);
+        }
     }
     return out;
 }

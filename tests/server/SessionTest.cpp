@@ -66,6 +66,32 @@ TEST(ServerSession, EachStartSeesMasterAsItStands) {
     EXPECT_EQ(refusedWith("pw", "test"), 926);
 }
 
+// A change known by its text runs outside a client transaction in one of its
+// own: committed when it succeeds, undone alone when it fails, never left open.
+TEST(ServerSession, AKnownChangeCommitsOrUndoesItselfAlone) {
+    TestServer fx;
+    auto a = fx.connect();
+    auto b = fx.connect();
+    ASSERT_TRUE(a->execute("create table t_Known(FID int primary key, FName varchar(10))").ok());
+    const auto count = [&] { return b->execute("select count(*) from t_Known").resultSets.at(0).rows.at(0).at(0).i; };
+    for (int id = 1; id <= 3; ++id) {
+        ASSERT_TRUE(a->execute("insert into t_Known values (" + std::to_string(id) + ", 'x')").ok());
+        EXPECT_FALSE(a->inTransaction());
+        EXPECT_EQ(count(), id);
+    }
+    auto r = a->execute("insert into t_Known values (2, 'y')");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.errors.front().number(), 2627);
+    EXPECT_FALSE(a->inTransaction());
+    r = a->execute("update t_Known set FName = 'toolong-text' where FID = 3");
+    EXPECT_FALSE(r.ok());
+    EXPECT_FALSE(a->inTransaction());
+    EXPECT_EQ(b->execute("select FName from t_Known where FID = 3").resultSets.at(0).rows.at(0).at(0).s, "x");
+    ASSERT_TRUE(a->execute("update t_Known set FName = 'z' where FID = 3").ok());
+    EXPECT_EQ(b->execute("select FName from t_Known where FID = 3").resultSets.at(0).rows.at(0).at(0).s, "z");
+    EXPECT_EQ(count(), 3);
+}
+
 TEST(ServerSession, AClosedSessionLeavesNothingBehind) {
     TestServer fx;
     int firstSpid = 0;
