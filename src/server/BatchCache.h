@@ -55,6 +55,16 @@ public:
         index_.erase(at);
     }
 
+    // Lets go of every batch that `drop` picks.
+    template <class Pred>
+    void eraseIf(Pred drop) {
+        for (auto it = order_.begin(); it != order_.end();) {
+            auto next = std::next(it);
+            if (drop(*it->second)) erase(it->first);
+            it = next;
+        }
+    }
+
     void clear() {
         index_.clear();
         order_.clear();

@@ -44,7 +44,7 @@ void makeTempTable(Session &s, const std::string &name, const std::string &ddl, 
     auto it = kept.find(key);
     if (keepable && it != kept.end() && it->second.dropped && it->second.name == name && it->second.ddl == ddl &&
         inSqlite(s, name)) {
-        s.run("DELETE FROM temp." + quoteIdent(name));
+        s.runCached("DELETE FROM temp." + quoteIdent(name));
         it->second.dropped = false;
         it->second.layout = layout;
         s.keptTempTableChanged();
@@ -67,7 +67,7 @@ bool keepDroppedTempTable(Session &s, const std::string &name, const std::string
     auto &kept = s.keptTempTables();
     auto it = kept.find(collationKey(name));
     if (it == kept.end() || it->second.dropped || it->second.name != name) return false;
-    s.run("DELETE FROM " + sqlName);
+    s.runCached("DELETE FROM " + sqlName);
     it->second.dropped = true;
     s.keptTempTableChanged();
     return true;

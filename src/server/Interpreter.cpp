@@ -143,6 +143,7 @@ void Interpreter::runLeaf(const Statement &st, BatchResult &out) {
         Translator tr(s_, st.literalBase);
         planHolder = std::make_shared<Plan>(tr.translate(st));
         planHolder->cacheable = tr.cacheable();
+        planHolder->usesTemp = tr.usesTemp();
         planHolder->refreshProcesses = tr.refreshProcesses();
         c.reusable = c.reusable && tr.cacheableWithVariables();
         // An OpenDataSource table lives for this one run of the statement.

@@ -33,6 +33,9 @@ struct Session::CachedBatch {
     // Its first statement changes a table of this database: run inside a
     // client transaction, it takes the write lock before anything is read.
     bool writesFirst = false;
+    // It names # tables: kept for this session only, never handed on with
+    // the pooled connection (the next session has none of them).
+    bool usesTemp = false;
 };
 
 namespace {
@@ -70,6 +73,19 @@ Value literalValue(const Token &t) {
 bool isDml(const Statement &st) {
     return (st.kind == StmtKind::Select && !st.select->cores.front().into) || st.kind == StmtKind::Insert ||
            st.kind == StmtKind::Update || st.kind == StmtKind::Delete;
+}
+
+// CREATE TABLE or DROP TABLE of # tables only: a batch that makes, uses and
+// drops a work table is kept like one of plain changes. Its DDL runs afresh
+// each time; what it keeps are the other statements' translations, made
+// again whenever the work table's layout differs (see schemaChanged).
+bool isTempTableDdl(const Statement &st) {
+    const auto temp = [](const ObjectName &n) { return n.db.empty() && !n.name.empty() && n.name[0] == '#'; };
+    if (st.kind == StmtKind::CreateTable) return temp(st.target);
+    if (st.kind != StmtKind::DropTable || st.dropTargets.empty()) return false;
+    for (const auto &t : st.dropTargets)
+        if (!temp(t)) return false;
+    return true;
 }
 
 // The kinds of statement a kept procedural batch may hold: queries, changes,
@@ -324,14 +340,17 @@ struct Session::CarriedTranslations {
 };
 
 std::shared_ptr<void> Session::translationsForReuse() {
-    // Cached plans name only this database (temporary tables, variables and
-    // the like are never cached); another database attached, or a catalogue
-    // other than this database's and tempdb's read, keeps them here.
+    // Cached plans name only this database (variables and the like are never
+    // cached, batches naming # tables stay with this session); another
+    // database attached, or a catalogue other than this database's and
+    // tempdb's read, keeps them here.
     if (!attached_.empty() || batchCache_.empty()) return nullptr;
     for (const auto &[schema, c] : catalogs_)
         if (schema != "main" && schema != "temp") return nullptr;
     auto main = catalogs_.find("main");
     if (main == catalogs_.end() || main->second->seenVersion() < 0) return nullptr;
+    batchCache_.eraseIf([](const CachedBatch &b) { return b.usesTemp; });
+    if (batchCache_.empty()) return nullptr;
     auto carried = std::make_shared<CarriedTranslations>();
     carried->schemaVersion = main->second->seenVersion();
     carried->generation = schemaGeneration_;
@@ -811,7 +830,12 @@ BatchResult Session::execute(std::string_view batch, const std::vector<Value> &p
     bool changed = false;
     catalog("main");
     for (auto &[n, c] : catalogs_) changed = c->refreshIfChanged() || changed;
-    if (changed) newGeneration();
+    // The states of the kept # tables met so far were met under the old
+    // schema: none may hand its generation out again.
+    if (changed) {
+        tempStates_.clear();
+        newGeneration();
+    }
 
     // A batch of the same shape run before reuses its tree, whose statements
     // keep their translations.
@@ -881,7 +905,7 @@ BatchResult Session::execute(std::string_view batch, const std::vector<Value> &p
     bool keep = !reused && params.empty() && !streamed;
     bool keepProcedural = keep && procedural;
     for (const auto &stp : parsed.statements) {
-        keep = keep && isDml(*stp);
+        keep = keep && (isDml(*stp) || isTempTableDdl(*stp));
         keepProcedural = keepProcedural && isProceduralKeepable(*stp);
     }
     // A procedural batch is kept once it has run, when all its translations
@@ -928,12 +952,16 @@ BatchResult Session::execute(std::string_view batch, const std::vector<Value> &p
             out.errors.push_back(internalError(e));
             break;
         }
-        if (cached) {
+        if (cached && isTempTableDdl(*stp)) {
+            cached->usesTemp = true;
+        } else if (cached) {
             auto plan = stp->cache ? std::static_pointer_cast<Plan>(stp->cache->plan) : nullptr;
-            if (!plan || !plan->cacheable)
+            if (!plan || !plan->cacheable) {
                 cached.reset();
-            else
+            } else {
                 looseLiterals.insert(plan->looseLiterals.begin(), plan->looseLiterals.end());
+                cached->usesTemp = cached->usesTemp || plan->usesTemp;
+            }
         }
     }
     if (procBatch) {

@@ -50,11 +50,14 @@ bool isAggregateCall(const ExprP &e) {
 std::string Translator::schemaFor(const ObjectName &n) {
     if (!n.schema.empty() && !iequals(n.schema, "dbo")) throw makeError(208, n.display());
     if (!n.name.empty() && n.name[0] == '#') {
-        cacheable_ = false;
+        usesTemp_ = true;
         return "temp";
     }
     if (n.db.empty() || collateCompare(n.db, ctx_.currentDatabase()) == 0) return "main";
-    if (iequals(n.db, "tempdb")) return "temp";
+    if (iequals(n.db, "tempdb")) {
+        usesTemp_ = true;
+        return "temp";
+    }
     return ctx_.schemaOfDatabase(n.db);
 }
 

@@ -95,6 +95,7 @@ struct Plan {
     // decimal literal in their place gives the same plan.
     std::vector<int> looseLiterals;
     bool cacheable = true;
+    bool usesTemp = false;  // names a # table: its session's own
     bool refreshProcesses = false;
     bool returnsRows = false;
 };
@@ -133,7 +134,10 @@ public:
     bool cacheable() const { return cacheable_ && !usesVariables_; }
     // Reusable by a later run of the same procedural batch, whose variables
     // are declared again with the same types.
-    bool cacheableWithVariables() const { return cacheable_; }
+    bool cacheableWithVariables() const { return cacheable_ && !usesTemp_; }
+    // Whether it named a # table (or tempdb): such a translation serves
+    // only the session whose work tables it names.
+    bool usesTemp() const { return usesTemp_; }
     bool refreshProcesses() const { return refreshProcesses_; }
     TranslateContext &context() { return ctx_; }
     void markUncacheable() { cacheable_ = false; }
@@ -162,6 +166,7 @@ private:
     TranslateContext &ctx_;
     int literalBase_;
     bool cacheable_ = true;
+    bool usesTemp_ = false;
     bool usesVariables_ = false;
     bool refreshProcesses_ = false;
     int aliasCounter_ = 0;

@@ -101,3 +101,51 @@ TEST(TempTableLoop, EachTurnReadsItsOwnLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+int firstError(const server::BatchResult &r) { return r.ok() ? 0 : r.errors.front().number(); }
+
+// Batches that name # tables are kept by their text for the session that
+// runs them: each run is translated for the layout of the work table and of
+// the tables it reads as they stand then, and the next session of the
+// pooled connection, which has no work tables, keeps none of them.
+TEST(TempTableLoop, KeptBatchesFollowTheLayoutsTheyName) {
+    TestServer fx;
+    auto a = fx.connect();
+    auto b = fx.connect();
+    ASSERT_TRUE(a->execute("create table t_LoopSrc(a int, b int)\ninsert into t_LoopSrc values (1, 2)").ok());
+    const std::string whole = "create table #w2(a int, b nvarchar(5))\ninsert into #w2 values (1, 'x')\n"
+                              "select a, b from #w2\ndrop table #w2";
+    for (int round = 0; round < 3; ++round) {
+        auto r = a->execute(whole);
+        ASSERT_TRUE(r.ok()) << r.errors.front().what();
+        ASSERT_EQ(r.resultSets.at(0).rows.size(), 1u);
+        EXPECT_EQ(r.resultSets[0].rows[0][1].s, "x");
+    }
+    const std::string use = "insert into #w select * from t_LoopSrc\nselect count(*) from #w";
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(a->execute("create table #w(a int, b int)").ok());
+        auto r = a->execute(use);
+        ASSERT_TRUE(r.ok()) << r.errors.front().what();
+        EXPECT_EQ(r.resultSets.at(0).rows.at(0).at(0).i, 1);
+        ASSERT_TRUE(a->execute("drop table #w").ok());
+    }
+    // The table read changed by another session, the work table as before.
+    ASSERT_TRUE(b->execute("alter table t_LoopSrc add c int null").ok());
+    ASSERT_TRUE(a->execute("create table #w(a int, b int)").ok());
+    EXPECT_NE(firstError(a->execute(use)), 0);
+    ASSERT_TRUE(a->execute("drop table #w").ok());
+    // Another layout of the work table.
+    ASSERT_TRUE(a->execute("create table #w(a int)").ok());
+    EXPECT_NE(firstError(a->execute(use)), 0);
+    ASSERT_TRUE(a->execute("drop table #w\ncreate table #w(a int, b int, c int)").ok());
+    auto r = a->execute(use);
+    ASSERT_TRUE(r.ok()) << r.errors.front().what();
+    EXPECT_EQ(r.resultSets.at(0).rows.at(0).at(0).i, 1);
+    a.reset();
+    auto c = fx.connect();
+    EXPECT_EQ(firstError(c->execute(use)), 208);
+}
+
+}  // namespace
