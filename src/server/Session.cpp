@@ -980,6 +980,17 @@ BatchResult Session::execute(std::string_view batch, const std::vector<Value> &p
         for (int idx : parser.structuralLiterals())
             if (idx >= 0 && size_t(idx) < literals.size())
                 cached->structural.push_back({idx, literals[size_t(idx)].text});
+        // A work table is made from its statement's tree on every run: each
+        // literal of that statement (a length, a default) must be the same
+        // for the kept tree to serve.
+        const auto &kept = cached->batch.statements;
+        for (size_t i = 0; i < kept.size(); ++i) {
+            if (!isTempTableDdl(*kept[i])) continue;
+            const size_t from = kept[i]->pos;
+            const size_t to = i + 1 < kept.size() ? kept[i + 1]->pos : batch.size();
+            for (const auto &t : literals)
+                if (t.pos >= from && t.pos < to) cached->structural.push_back({t.literalIndex, t.text});
+        }
         // Found by text, a batch's decimals are told apart by their digits
         // only where those shape a plan.
         if (byText)

@@ -148,4 +148,25 @@ TEST(TempTableLoop, KeptBatchesFollowTheLayoutsTheyName) {
     EXPECT_EQ(firstError(c->execute(use)), 208);
 }
 
+// Batches alike but for a literal of their DDL: each makes its own table.
+TEST(TempTableLoop, KeptBatchesMakeTheTableTheirTextSays) {
+    TestServer fx;
+    auto s = fx.connect();
+    for (int round = 0; round < 2; ++round) {
+        for (const char *value : {"5", "5", "7", "7", "5"}) {
+            auto r = s->execute(std::string("create table #d(a int, b int default ") + value +
+                                ", c varchar(3))\ninsert into #d(a, c) values (1, 'abc')\nselect b from #d\n"
+                                "drop table #d");
+            ASSERT_TRUE(r.ok()) << r.errors.front().what();
+            EXPECT_EQ(std::to_string(r.resultSets.at(0).rows.at(0).at(0).i), value);
+        }
+        for (const char *length : {"3", "3", "2", "3"}) {
+            auto r = s->execute(std::string("create table #e(c varchar(") + length +
+                                "))\ninsert into #e values ('abc')\ndrop table #e");
+            EXPECT_EQ(r.ok(), std::string(length) == "3") << length;
+            if (!r.ok()) s->execute("drop table #e");
+        }
+    }
+}
+
 }  // namespace
