@@ -30,9 +30,6 @@ struct Session::CachedBatch {
     std::vector<std::pair<int, std::string>> structural;  // literal index -> text
     std::vector<std::pair<int, std::string>> exactKinds;  // decimal literal index -> literalKind
     int64_t generation = 0;
-    // Its first statement changes a table of this database: run inside a
-    // client transaction, it takes the write lock before anything is read.
-    bool writesFirst = false;
     // It names # tables: kept for this session only, never handed on with
     // the pooled connection (the next session has none of them).
     bool usesTemp = false;
@@ -434,35 +431,15 @@ bool Session::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_)
 void Session::beginTransaction() {
     checkAlive();
     if (inTransaction()) throw SqlError(3902, "已有打开的事务。");
-    runControl("BEGIN");
-}
-
-// BEGIN and COMMIT of a client transaction, prepared once: a transaction per
-// call runs them for every call. Errors read as a batch's would.
-void Session::runControl(const std::string &sql) {
-    sqlite3_stmt *q = prepare(sql);
-    const int rc = sqlite3_step(q);
-    if (rc == SQLITE_DONE) {
-        sqlite3_reset(q);
-        return;
-    }
-    const bool lost = fileLost_ && sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_COMMITHOOK;
-    const std::string msg = sqlite3_errmsg(db_);
-    SqlError error = sqliteError(db_, rc, sql);
-    sqlite3_reset(q);
-    if (lost) throw fileLostError();
-    if (msg.rfind("PNW#", 0) == 0) {
-        const size_t p = msg.find('#', 4);
-        if (p != std::string::npos) throw SqlError(std::atoi(msg.substr(4, p - 4).c_str()), msg.substr(p + 1));
-    }
-    throw error;
+    // Prepared once: a transaction per call begins and commits every call.
+    runCached("BEGIN");
 }
 
 void Session::commit() {
     checkAlive();
     if (!inTransaction()) throw makeError(3902);
     try {
-        runControl("COMMIT");
+        runCached("COMMIT");
     } catch (const SqlError &) {
         if (!fileLost_) throw;
         // The refused commit leaves the transaction open: it is rolled back.
@@ -798,15 +775,15 @@ BatchResult Session::execute(std::string_view batch, const std::vector<Value> &p
     // transaction of its own, locked first, so that the catalogue check and
     // the change share one lock instead of taking it one after the other.
     // A lock not had now is waited for again, and reported, by the change.
+    const auto known = byText ? batchCache_.find(key) : batchCache_.end();
     bool ownTransaction = false;
-    if (byText && sqlite3_txn_state(db_, "main") == SQLITE_TXN_NONE) {
-        auto hit = batchCache_.find(key);
+    if (known != batchCache_.end() && sqlite3_txn_state(db_, "main") == SQLITE_TXN_NONE) {
+        const auto &statements = known->second->batch.statements;
         const bool client = inTransaction();
-        if (hit != batchCache_.end() && hit->second->writesFirst &&
-            (client || hit->second->batch.statements.size() == 1)) {
+        if (!statements.empty() && changesOwnTable(*statements[0]) && (client || statements.size() == 1)) {
             try {
                 if (!client) {
-                    runControl("BEGIN");
+                    runCached("BEGIN");
                     ownTransaction = true;
                 }
                 lockSchema(*this, "main");
@@ -840,8 +817,7 @@ BatchResult Session::execute(std::string_view batch, const std::vector<Value> &p
     // A batch of the same shape run before reuses its tree, whose statements
     // keep their translations.
     std::shared_ptr<CachedBatch> reused;
-    auto lookUp = [&] {
-        auto hit = batchCache_.find(key);
+    auto lookUp = [&](decltype(batchCache_)::iterator hit) {
         if (hit == batchCache_.end() || hit->second->generation != schemaGeneration_) return;
         bool same = true;
         for (const auto &[idx, text] : hit->second->structural)
@@ -850,7 +826,7 @@ BatchResult Session::execute(std::string_view batch, const std::vector<Value> &p
             same = same && size_t(idx) < literals.size() && literalKind(literals[size_t(idx)]) == kind;
         if (same) reused = hit->second;
     };
-    if (byText) lookUp();
+    if (byText) lookUp(known);
     bool streamed = false;
     bool procedural = false;
     if (!reused) {
@@ -872,7 +848,7 @@ BatchResult Session::execute(std::string_view batch, const std::vector<Value> &p
             streamed = tokens.size() > kStreamedBatchTokens;
             procedural = !streamed;
             key = streamed ? std::string() : proceduralKey(tokens);
-            if (!streamed) lookUp();
+            if (!streamed) lookUp(batchCache_.find(key));
         }
     }
 
@@ -976,7 +952,6 @@ BatchResult Session::execute(std::string_view batch, const std::vector<Value> &p
     }
     if (cached && out.errors.empty()) {
         cached->generation = schemaGeneration_;
-        cached->writesFirst = !cached->batch.statements.empty() && changesOwnTable(*cached->batch.statements[0]);
         for (int idx : parser.structuralLiterals())
             if (idx >= 0 && size_t(idx) < literals.size())
                 cached->structural.push_back({idx, literals[size_t(idx)].text});
@@ -1004,7 +979,7 @@ BatchResult Session::execute(std::string_view batch, const std::vector<Value> &p
     // commit is rolled back on the way out.
     if (ownTransaction && inTransaction()) {
         try {
-            runControl("COMMIT");
+            runCached("COMMIT");
         } catch (const SqlError &e) {
             out.errors.push_back(e);
         }

@@ -104,7 +104,6 @@ public:
     Value evaluate(const std::string &expression, const SqlType &type);
     // Runs a statement without results through the statement cache.
     void runCached(const std::string &sql);
-    void runControl(const std::string &sql);
     // Marks the catalogue reads stale when the scope ends (DDL, kept or undone;
     // kept: its catalogue writers already retired the shared reads).
     struct SchemaChangedOnExit {

@@ -257,10 +257,9 @@ int clsEboGL::UpgradeVoucher(StepKit &kit) {
                     .join(QStringLiteral(", ")) +
                 QStringLiteral(")\r\n\r\n");
             // The voucher goes whole: its entries, its header and the
-            // write-back of both identifiers in one transaction, so no
+            // write-back of both identifiers (one update: the staged rows get
+            // the voucher id and each its entry id) in one transaction, so no
             // entry is left without its header.
-            // One write-back per voucher: its staged rows get the voucher id
-            // and each its entry id.
             QString entryCase = QStringLiteral("CASE FEntryID");
             for (auto it = entryIDs.cbegin(); it != entryIDs.cend(); ++it)
                 entryCase += QStringLiteral(" WHEN ") + QString::number(it.key()) + QStringLiteral(" THEN ") +
