@@ -80,3 +80,10 @@ void DelayWithEvents(int milliseconds) {
 void LetEventsRun() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
+
+void LetEventsRunNowAndThen() {
+    static QElapsedTimer lastRun;
+    if (lastRun.isValid() && lastRun.elapsed() < kLetEventsInterval) return;
+    LetEventsRun();
+    lastRun.start();
+}

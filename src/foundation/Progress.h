@@ -26,6 +26,12 @@ void SetProgress(ProgressBar *bar, int value);
 // (does nothing without an application object).
 void LetEventsRun();
 
+// LetEventsRun for a loop that would call it for every row: runs them when
+// the last run is kLetEventsInterval milliseconds old or older, so a cancel
+// click still gets in within that time while rows between cost nothing.
+constexpr int kLetEventsInterval = 10;
+void LetEventsRunNowAndThen();
+
 // Waits milliseconds while window events run; sleeps between events rather
 // than polling. 0 or less returns at once.
 void DelayWithEvents(int milliseconds);

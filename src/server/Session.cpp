@@ -346,7 +346,7 @@ std::shared_ptr<void> Session::translationsForReuse() {
         if (schema != "main" && schema != "temp") return nullptr;
     auto main = catalogs_.find("main");
     if (main == catalogs_.end() || main->second->seenVersion() < 0) return nullptr;
-    batchCache_.eraseIf([](const CachedBatch &b) { return b.usesTemp; });
+    batchCache_.eraseSessionOwn();
     if (batchCache_.empty()) return nullptr;
     auto carried = std::make_shared<CarriedTranslations>();
     carried->schemaVersion = main->second->seenVersion();
@@ -972,7 +972,7 @@ BatchResult Session::execute(std::string_view batch, const std::vector<Value> &p
             for (const auto &t : literals)
                 if (t.kind == TokenKind::Decimal && !looseLiterals.count(t.literalIndex))
                     cached->exactKinds.push_back({t.literalIndex, literalKind(t)});
-        batchCache_.put(key, cached, batch.size());
+        batchCache_.put(key, cached, batch.size(), cached->usesTemp);
     }
     // The statement's own transaction: what it did is kept as autocommit
     // keeps it (a failed statement has undone itself already). A refused

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QThread>
 #include <QTimer>
 
 #include "controls/ProgressBar.h"
@@ -61,6 +62,26 @@ TEST_F(ProgressTest, ProgressCallsLetPendingEventsRun) {
     EXPECT_EQ(ran, 1);
     QTimer::singleShot(0, [&] { ++ran; });
     SetProgress(&bar, 5);
+    EXPECT_EQ(ran, 2);
+}
+
+// A loop over many rows lets events run once per interval, not per row.
+TEST_F(ProgressTest, RowLoopsLetEventsRunOncePerInterval) {
+    const auto waitOneInterval = [] { QThread::msleep(kLetEventsInterval + 5); };
+    int ran = 0;
+    waitOneInterval();
+    QTimer::singleShot(0, [&] { ++ran; });
+    LetEventsRunNowAndThen();
+    EXPECT_EQ(ran, 1);
+    QElapsedTimer sinceRun;
+    sinceRun.start();
+    QTimer::singleShot(0, [&] { ++ran; });
+    for (int row = 0; row < 1000; ++row) LetEventsRunNowAndThen();
+    if (sinceRun.elapsed() < kLetEventsInterval) {
+        EXPECT_EQ(ran, 1) << "rows within the interval wait";
+    }
+    waitOneInterval();
+    LetEventsRunNowAndThen();
     EXPECT_EQ(ran, 2);
 }
 

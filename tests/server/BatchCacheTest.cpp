@@ -72,4 +72,33 @@ TEST(BatchCache, ManyShapesHoldNoMoreThanTheBound) {
     EXPECT_EQ(r.resultSets[0].rows[0][0].i, 2 + 7 * bound + 16);
 }
 
+// A session hands its cache on at every close, less the batches that name
+// its own work tables; those are counted, also when the bound lets one go.
+TEST(BatchCache, OnlyTheSessionsOwnBatchesStayBehind) {
+    using Cache = server::BatchCache<int>;
+    Cache cache;
+    const auto keys = [&cache](std::initializer_list<const char *> names) {
+        std::vector<std::string> found;
+        for (const char *name : names)
+            if (cache.find(name) != cache.end()) found.push_back(name);
+        return found;
+    };
+    cache.put("plain", std::make_shared<int>(1), 10);
+    cache.put("own", std::make_shared<int>(2), 10, true);
+    cache.put("own again", std::make_shared<int>(3), 10, true);
+    cache.put("own again", std::make_shared<int>(4), 10);  // put again as a plain one
+    cache.eraseSessionOwn();
+    EXPECT_EQ(keys({"plain", "own", "own again"}), (std::vector<std::string>{"plain", "own again"}));
+
+    // Session-own batches pushed out by the bound leave the count right:
+    // the last one put is still let go.
+    for (size_t i = 0; i < Cache::kMaxBatches + 4; ++i)
+        cache.put("own " + std::to_string(i), std::make_shared<int>(int(i)), 10, true);
+    cache.put("plain", std::make_shared<int>(1), 10);
+    ASSERT_EQ(cache.size(), Cache::kMaxBatches);
+    cache.eraseSessionOwn();
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_EQ(keys({"plain"}), std::vector<std::string>{"plain"});
+}
+
 }  // namespace

@@ -61,7 +61,7 @@ void FaRowProgress(StepKit &kit, const QString &caption, int row, int count, int
     // Drawing the bar costs milliseconds; a row that leaves it where it is
     // does not redraw it.
     if (!kit.bar() || kit.bar()->Value() != point) kit.progress(point);
-    LetEventsRun();
+    LetEventsRunNowAndThen();
 }
 
 bool FaProgressThenCancelled(StepKit &kit, int value) {

@@ -385,7 +385,7 @@ int clsEboGL::UpgradeVoucher(StepKit &kit) {
                 takeHeader(*rs);
             }
             ok = writeEntry(*rs);
-            LetEventsRun();
+            LetEventsRunNowAndThen();
         }
         // The last voucher, unless the loop stopped on a failure.
         if (ok && haveHeader && errorText.isEmpty()) ok = writeVoucher();

@@ -135,7 +135,7 @@ int clsEboPa::UpgradePayData(const QString &connectString, QLabel *LblObject) {
                 }
             }
             if (!reason.isEmpty()) leftOut.add(cells + QStringList{reason});
-            QCoreApplication::processEvents();
+            LetEventsRunNowAndThen();
         }
         if (!leftOut.isEmpty()) {
             leftOut.log(QStringLiteral("工资历史数据未能写入的数据行数："));
