@@ -52,11 +52,12 @@ std::string amount(int i) {
 }
 
 // The raw side: one connection, set up as the engine sets up its files
-// (WAL, synchronous NORMAL, temporary tables in memory).
+// (WAL, synchronous NORMAL, temporary tables in memory), on SQLite's own
+// file system (the engine's default one combines log writes).
 class Raw {
 public:
     explicit Raw(const std::string &file) {
-        sqlite3_open(file.c_str(), &db_);
+        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, "unix");
         exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA temp_store=MEMORY;");
     }
     ~Raw() {

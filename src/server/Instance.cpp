@@ -12,6 +12,7 @@
 #include "server/SqliteError.h"
 #include "server/SqlFunctions.h"
 #include "server/TextUtil.h"
+#include "server/WalWriteCombining.h"
 
 namespace server {
 
@@ -28,10 +29,14 @@ std::map<std::string, std::shared_ptr<Instance>> &registry() {
 
 // SQLite counts every allocation under a global mutex for its memory
 // statistics, which nothing here reads: off, before SQLite starts (once it
-// has started the setting cannot change and the call does nothing).
+// has started the setting cannot change and the call does nothing). The log
+// writes combined before any connection opens a file.
 void configureSqlite() {
     static std::once_flag once;
-    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+    std::call_once(once, [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        installWalWriteCombining();
+    });
 }
 
 std::string canonical(const std::string &folder) {
