@@ -6,12 +6,14 @@ namespace server {
 
 namespace {
 
+// A spool has one reader and one writer, never at once: each value is read
+// and written without taking the stream's lock.
 void put(std::FILE *f, const void *p, size_t n) {
-    if (n && std::fwrite(p, 1, n, f) != n) throw std::runtime_error("temporary file for result rows: write failed");
+    if (n && fwrite_unlocked(p, 1, n, f) != n) throw std::runtime_error("temporary file for result rows: write failed");
 }
 
 void get(std::FILE *f, void *p, size_t n) {
-    if (n && std::fread(p, 1, n, f) != n) throw std::runtime_error("temporary file for result rows: read failed");
+    if (n && fread_unlocked(p, 1, n, f) != n) throw std::runtime_error("temporary file for result rows: read failed");
 }
 
 }  // namespace
