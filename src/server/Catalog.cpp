@@ -339,6 +339,10 @@ void Catalog::load() {
         int idx = t->identityIndex();
         t->rowidIdentity = idx >= 0;
     }
+    for (const auto &[key, o] : objects_) {
+        snapshot->byId.emplace(o.id, &o);
+        snapshot->byParent[o.parent].push_back(&o);
+    }
     snapshot_ = snapshot;
     loaded_ = true;
     schemaVersion_ = v;
@@ -365,16 +369,17 @@ std::optional<ObjectInfo> Catalog::object(const std::string &name) {
 
 std::optional<ObjectInfo> Catalog::objectById(int id) {
     load();
-    for (const auto &[k, o] : snapshot_->objects)
-        if (o.id == id) return o;
-    return std::nullopt;
+    auto it = snapshot_->byId.find(id);
+    if (it == snapshot_->byId.end()) return std::nullopt;
+    return *it->second;
 }
 
 std::vector<ObjectInfo> Catalog::objectsOf(int parent) {
     load();
     std::vector<ObjectInfo> out;
-    for (const auto &[k, o] : snapshot_->objects)
-        if (o.parent == parent) out.push_back(o);
+    auto it = snapshot_->byParent.find(parent);
+    if (it != snapshot_->byParent.end())
+        for (const ObjectInfo *o : it->second) out.push_back(*o);
     return out;
 }
 

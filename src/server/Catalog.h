@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/SqlType.h"
@@ -117,6 +118,10 @@ private:
     struct Snapshot {
         std::map<std::string, std::shared_ptr<TableInfo>> tables;  // key: collation key of the name
         std::map<std::string, ObjectInfo> objects;
+        // The same objects by id and by parent (each parent's in the order
+        // of `objects`): a change of a table looks for its triggers.
+        std::unordered_map<int, const ObjectInfo *> byId;
+        std::unordered_map<int, std::vector<const ObjectInfo *>> byParent;
     };
 
     sqlite3 *db_;

@@ -203,6 +203,9 @@ int collateCompare(std::string_view a, std::string_view b) {
             if (static_cast<unsigned char>(b[i]) >= 0x80) restAscii = false;
         if (restAscii) return na == nb ? 0 : (na < nb ? -1 : 1);
     }
+    // The same text collates equal: an index lookup of a key it holds
+    // needs no keys made.
+    if (na == nb && a.substr(0, na) == b.substr(0, nb)) return 0;
     std::string ka = collationKey(a.substr(0, na)), kb = collationKey(b.substr(0, nb));
     int c = ka.compare(kb);
     return c < 0 ? -1 : c > 0 ? 1 : 0;
