@@ -793,6 +793,9 @@ CREATE TABLE t_FAExpense (
     FDeptID   int            NULL
 )
 GO
+-- A balance row's expense finds the expense rows of its asset's alterations.
+CREATE INDEX ix_FAExpense_Alter ON t_FAExpense (FAlterID)
+GO
 
 CREATE TABLE t_FAOrgFor (
     FAlterID   int   NOT NULL,

@@ -43,6 +43,10 @@ TEST_P(FaEndToEndTest, StandardSample) {
                                    "= b.FBalID INNER JOIN t_Account a ON a.FAccountID = c.FAssetAcctID WHERE "
                                    "b.FPeriod = 12 AND a.FNumber = '1601'")),
         targetValue(QStringLiteral("SELECT FEndBal FROM AIS_GLBal WHERE FAcctID = '1601' AND FPeriod = 12")));
+    // Each balance row's expense looks up the expense rows of its asset's
+    // alterations: without an index on their alteration it scans them all.
+    EXPECT_NE(targetRun(QStringLiteral("CREATE INDEX ix_FAExpense_Alter ON t_FAExpense (FAlterID)")), QString())
+        << "the index is there";
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, FaEndToEndTest, ::testing::Values(0, 1));
