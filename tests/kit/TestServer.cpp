@@ -1,5 +1,7 @@
 #include "kit/TestServer.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 
@@ -51,4 +53,21 @@ QString TestServer::execute(const std::string &database, const std::string &sql)
 QString TestServer::connectionString(const QString &database) const {
     return QStringLiteral("Provider=SQLOLEDB.1;Data Source=.;Initial Catalog=%1;User ID=sa;Password=pw")
         .arg(database.isEmpty() ? QString::fromStdString(m_firstDatabase) : database);
+}
+
+std::string CheckFileAlone(const std::string &path, const std::function<void(sqlite3 *)> &read) {
+    sqlite3 *db = nullptr;
+    std::string check = "cannot open";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, "unix") == SQLITE_OK) {
+        read(db);
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            check = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+        else
+            check = sqlite3_errmsg(db);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return check;
 }

@@ -4,6 +4,7 @@
 // lives. Releases the instance when it ends.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -47,3 +48,10 @@ private:
     bool m_reachable = false;
     QByteArray m_previousInstance;
 };
+
+struct sqlite3;
+
+// A data file opened on its own, as another program opens it (SQLite's own
+// file system, no server): SQLite's integrity check of it ("ok" when sound,
+// "cannot open" when it does not open), after `read` has read the open file.
+std::string CheckFileAlone(const std::string &path, const std::function<void(sqlite3 *)> &read);

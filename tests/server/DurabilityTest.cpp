@@ -42,23 +42,15 @@ void writeRows(server::Session &s, int rows) {
 
 // The rows of t and the integrity check of a database file opened alone.
 std::pair<int, std::string> openAlone(const std::string &path) {
-    sqlite3 *db = nullptr;
-    std::pair<int, std::string> found{-1, "cannot open"};
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    int rows = -1;
+    const std::string check = CheckFileAlone(path, [&rows](sqlite3 *db) {
         sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            found.second = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
-        else
-            found.second = sqlite3_errmsg(db);
-        sqlite3_finalize(st);
         if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM t", -1, &st, nullptr) == SQLITE_OK &&
             sqlite3_step(st) == SQLITE_ROW)
-            found.first = sqlite3_column_int(st, 0);
+            rows = sqlite3_column_int(st, 0);
         sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return found;
+    });
+    return {rows, check};
 }
 
 TEST(DurabilityTest, EveryConnectionOfTheFileFollowsAndNoOther) {

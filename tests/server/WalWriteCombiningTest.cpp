@@ -52,23 +52,15 @@ Rows rowsThroughServer(server::Session &s) {
 // The rows of t and the integrity check of a data file opened alone, on
 // SQLite's own file system.
 std::pair<Rows, std::string> rowsOfFileAlone(const std::string &path) {
-    std::pair<Rows, std::string> found{{}, "cannot open"};
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, "unix") == SQLITE_OK) {
+    Rows rows;
+    const std::string check = CheckFileAlone(path, [&rows](sqlite3 *db) {
         sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            found.second = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
-        else
-            found.second = sqlite3_errmsg(db);
-        sqlite3_finalize(st);
         if (sqlite3_prepare_v2(db, "SELECT id, v FROM t", -1, &st, nullptr) == SQLITE_OK)
             while (sqlite3_step(st) == SQLITE_ROW)
-                found.first[sqlite3_column_int64(st, 0)] = reinterpret_cast<const char *>(sqlite3_column_text(st, 1));
+                rows[sqlite3_column_int64(st, 0)] = reinterpret_cast<const char *>(sqlite3_column_text(st, 1));
         sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return found;
+    });
+    return {rows, check};
 }
 
 TEST(WalWriteCombiningTest, ACommitWritesEachFrameOnce) {
