@@ -116,6 +116,10 @@ private:
     // What load() reads, shared between connections on the same file while
     // neither the schema nor the catalogue changed.
     struct Snapshot {
+        Snapshot() = default;
+        // byId and byParent point into objects: a copy would point into this one.
+        Snapshot(const Snapshot &) = delete;
+        Snapshot &operator=(const Snapshot &) = delete;
         std::map<std::string, std::shared_ptr<TableInfo>> tables;  // key: collation key of the name
         std::map<std::string, ObjectInfo> objects;
         // The same objects by id and by parent (each parent's in the order

@@ -30,9 +30,6 @@ struct Session::CachedBatch {
     std::vector<std::pair<int, std::string>> structural;  // literal index -> text
     std::vector<std::pair<int, std::string>> exactKinds;  // decimal literal index -> literalKind
     int64_t generation = 0;
-    // It names # tables: kept for this session only, never handed on with
-    // the pooled connection (the next session has none of them).
-    bool usesTemp = false;
 };
 
 namespace {
@@ -901,6 +898,9 @@ BatchResult Session::execute(std::string_view batch, const std::vector<Value> &p
         if (!module) in.declareAll(parsed.statements);
     }
     std::set<int> looseLiterals;
+    // The batch names # tables: kept for this session only, never handed on
+    // with the pooled connection (the next session has none of them).
+    bool namesTempTables = false;
     for (size_t i = 0;; ++i) {
         // Each statement, with the translation cached on it, is let go once
         // it has run (unless the batch is kept): nothing later in the batch
@@ -929,14 +929,14 @@ BatchResult Session::execute(std::string_view batch, const std::vector<Value> &p
             break;
         }
         if (cached && isTempTableDdl(*stp)) {
-            cached->usesTemp = true;
+            namesTempTables = true;
         } else if (cached) {
             auto plan = stp->cache ? std::static_pointer_cast<Plan>(stp->cache->plan) : nullptr;
             if (!plan || !plan->cacheable) {
                 cached.reset();
             } else {
                 looseLiterals.insert(plan->looseLiterals.begin(), plan->looseLiterals.end());
-                cached->usesTemp = cached->usesTemp || plan->usesTemp;
+                namesTempTables = namesTempTables || plan->usesTemp;
             }
         }
     }
@@ -972,7 +972,7 @@ BatchResult Session::execute(std::string_view batch, const std::vector<Value> &p
             for (const auto &t : literals)
                 if (t.kind == TokenKind::Decimal && !looseLiterals.count(t.literalIndex))
                     cached->exactKinds.push_back({t.literalIndex, literalKind(t)});
-        batchCache_.put(key, cached, batch.size(), cached->usesTemp);
+        batchCache_.put(key, cached, batch.size(), namesTempTables);
     }
     // The statement's own transaction: what it did is kept as autocommit
     // keeps it (a failed statement has undone itself already). A refused

@@ -45,7 +45,8 @@ TEST_P(FaEndToEndTest, StandardSample) {
         targetValue(QStringLiteral("SELECT FEndBal FROM AIS_GLBal WHERE FAcctID = '1601' AND FPeriod = 12")));
     // Each balance row's expense looks up the expense rows of its asset's
     // alterations: without an index on their alteration it scans them all.
-    EXPECT_NE(targetRun(QStringLiteral("CREATE INDEX ix_FAExpense_Alter ON t_FAExpense (FAlterID)")), QString())
+    EXPECT_TRUE(targetRun(QStringLiteral("CREATE INDEX ix_FAExpense_Alter ON t_FAExpense (FAlterID)"))
+                    .contains(QStringLiteral("已存在名称为 'ix_FAExpense_Alter' 的索引")))
         << "the index is there";
 }
 

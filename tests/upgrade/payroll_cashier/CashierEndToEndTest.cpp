@@ -50,8 +50,8 @@ TEST_F(CashierEndToEndTest, StandardSampleFullUpgrade) {
     EXPECT_NE(targetValue(QStringLiteral("SELECT COUNT(*) FROM CN_YHRJZ WHERE FVchYear = 2025")), QStringLiteral("0"));
     // The journal's voucher lookup above runs once per line: without an
     // index on the voucher's period and number it scans every voucher.
-    EXPECT_NE(targetRun(QStringLiteral("CREATE INDEX ix_Voucher_Period ON T_Voucher (FYear, FPeriod, FNumber)")),
-              QString())
+    EXPECT_TRUE(targetRun(QStringLiteral("CREATE INDEX ix_Voucher_Period ON T_Voucher (FYear, FPeriod, FNumber)"))
+                    .contains(QStringLiteral("已存在名称为 'ix_Voucher_Period' 的索引")))
         << "the index is there";
 }
 
