@@ -80,11 +80,13 @@ bool create(const QString &name, MeasureUnitInfo &ids, QString &reason) {
                         "AND FParentID = @GroupItemID \r\n"
                         " INSERT INTO T_MeasureUnit(FMeasureUnitID, FUnitGroupID, FNumber, FName, FItemID, FParentID, "
                         "FShortNumber) \r\n"
-                        " VALUES(@UnitItemID, @GroupItemID, {number}, {name}, @UnitItemID, @GroupItemID, {number})\r\n"
+                        " VALUES(@UnitItemID, @GroupItemID, {unitnumber}, {name}, @UnitItemID, @GroupItemID, "
+                        "{unitnumber})\r\n"
                         " UPDATE T_UnitGroup SET FDefaultUnitID = @UnitItemID WHERE FUnitGroupID = @GroupItemID \r\n"
                         " INSERT INTO AIS_GLUnit(FUnit) VALUES({name})\r\n"))
                 .arg(QStringLiteral("name"), name)
                 .text(QStringLiteral("number"), number)
+                .arg(QStringLiteral("unitnumber"), n)  // bare: the unit row holds 8, its item "008"
                 .str();
         if (!clsDataInfo().ExecuteSQL(g_TargetConnectString, batch, error)) {
             reason = failure(QStringLiteral("SQL语句执行错误：") + kCrLf + batch + error);
@@ -94,7 +96,7 @@ bool create(const QString &name, MeasureUnitInfo &ids, QString &reason) {
         const QString read = SqlText(QStringLiteral(" SELECT FMeasureUnitID, FUnitGroupID FROM T_MeasureUnit "
                                                     "WHERE FName = {name} AND FNumber = {number} "))
                                  .arg(QStringLiteral("name"), name)
-                                 .text(QStringLiteral("number"), number)
+                                 .text(QStringLiteral("number"), QString::number(n))
                                  .str();
         rs = clsDataInfo().GetRs(g_TargetConnectString, read, true, error);
         if (!rs || rs->Eof()) {

@@ -121,7 +121,7 @@ TEST_F(frmUnitTest, OkResolvesKnownUnitsAndCreatesEachNewNameOnce) {
     EXPECT_EQ(target("SELECT FUnitGroupID, FNumber, FName, FItemID, FParentID, FShortNumber FROM T_MeasureUnit "
                      "WHERE FMeasureUnitID = " +
                      unitID),
-              QStringList({groupID + "\t008\t新单位\t" + unitID + "\t" + groupID + "\t008"}));
+              QStringList({groupID + "\t8\t新单位\t" + unitID + "\t" + groupID + "\t8"}));
     EXPECT_EQ(target("SELECT FName, FDefaultUnitID FROM T_UnitGroup WHERE FUnitGroupID = " + groupID),
               QStringList({"新单位\t" + unitID}));
     EXPECT_EQ(
@@ -130,7 +130,7 @@ TEST_F(frmUnitTest, OkResolvesKnownUnitsAndCreatesEachNewNameOnce) {
         QStringList({"kg\t" + field(4, "FUnit") + "\t" +
                          count("SELECT FParentID FROM T_Item WHERE FItemID = " + field(4, "FUnit")),
                      "新单位\t" + unitID + "\t" + groupID}));
-    EXPECT_EQ(count("SELECT FNumber FROM T_MeasureUnit WHERE FName = N'kg'"), "009");
+    EXPECT_EQ(count("SELECT FNumber FROM T_MeasureUnit WHERE FName = N'kg'"), "9");
 }
 
 TEST_F(frmUnitTest, BatchFillTakesRowOnesName) {

@@ -231,7 +231,7 @@ int clsBaseSys::UpgradeMeteringUnit(clsDataInfo &dataInfo, const QString &connec
                         "INSERT INTO AIS_GLUnit (FUnit) VALUES({name})")
                     .arg("unit", unitItem)
                     .arg("group", groupItem)
-                    .arg("number", numberText)
+                    .arg("number", number)  // bare: the unit row holds 1, its item "001"
                     .arg("name", unit)
                     .str();
             if (dataInfo.ExecuteSQL(connectString, batch, batchError)) {

@@ -26,14 +26,15 @@ TEST_P(BaseUnitsTest, EveryUnitTextBecomesAGroupAndAUnitMappedInTheWorkTable) {
                                QStringLiteral("箱")};
     EXPECT_EQ(target(QStringLiteral("SELECT FName FROM T_UnitGroup WHERE FName <> '*' ORDER BY FName")), units);
     EXPECT_EQ(target(QStringLiteral("SELECT FName FROM T_MeasureUnit WHERE FNumber <> '*' ORDER BY FName")), units);
-    // Numbers run from 001 in the order of the unit texts; the unit item
-    // carries the same number, the group item the text.
+    // Numbers run from 1 in the order of the unit texts; the unit item
+    // carries the same number as "001", the group item the text.
     const QStringList units_in_order = target(QStringLiteral("SELECT DISTINCT FUnit FROM AIS_GLAcct WHERE FUnit <> '' "
                                                              "AND FUnit <> '*' ORDER BY FUnit"));
     ASSERT_EQ(units_in_order.size(), 5);
     for (int i = 0; i < units_in_order.size(); ++i) {
         const QString unit = units_in_order[i];
-        const QString number = QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0'));
+        const QString number = QString::number(i + 1);
+        const QString itemNumber = QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0'));
         SCOPED_TRACE(unit.toStdString());
         EXPECT_EQ(targetValue(QStringLiteral("SELECT u.FNumber + '|' + u.FShortNumber + '|' + i.FNumber + '|' + "
                                              "i.FName + '|' + CONVERT(NVARCHAR(10), i.FLevel) + '|' + g.FName "
@@ -41,7 +42,7 @@ TEST_P(BaseUnitsTest, EveryUnitTextBecomesAGroupAndAUnitMappedInTheWorkTable) {
                                              "INNER JOIN T_Item g ON g.FItemID = u.FUnitGroupID "
                                              "WHERE u.FName = N'") +
                               unit + QStringLiteral("' AND i.FItemClassID = 7 AND i.FParentID = g.FItemID")),
-                  number + QLatin1Char('|') + number + QLatin1Char('|') + number + QLatin1Char('|') + unit +
+                  number + QLatin1Char('|') + number + QLatin1Char('|') + itemNumber + QLatin1Char('|') + unit +
                       QStringLiteral("|2|") + unit);
         EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM AIS_GLUnit w INNER JOIN T_MeasureUnit u ON "
                                              "u.FMeasureUnitID = w.FZ8InterID AND u.FUnitGroupID = w.FZ8InterID_2 "
@@ -143,7 +144,7 @@ TEST_P(BaseUnitsTest, AUnitGroupThatCannotBeWrittenIsReportedAndUsesNoNumber) {
     // The others are numbered without a gap.
     EXPECT_EQ(
         target(QStringLiteral("SELECT FNumber FROM T_MeasureUnit WHERE FNumber <> '*' ORDER BY FNumber")),
-        QStringList({QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("003"), QStringLiteral("004")}));
+        QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, BaseUnitsTest, ::testing::Values("standard", "mini"));
