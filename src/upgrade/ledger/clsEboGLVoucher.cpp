@@ -404,8 +404,10 @@ int clsEboGL::UpgradeVoucher(StepKit &kit) {
             return 2;
         }
 
+        // Balances only: the balances phase empties the vouchers again, so
+        // none of them is the operator's to check.
         int result = 0;
-        if (!unmapped.isEmpty() || !merged.isEmpty()) {
+        if (!BalanceOnly && (!unmapped.isEmpty() || !merged.isEmpty())) {
             clsDetailLogInfo detail;
             detail.setTitle(QStringLiteral("需要检查的凭证"));
             for (const char *caption : {"会计期间", "凭证字", "凭证号", "分录号", "说明"})

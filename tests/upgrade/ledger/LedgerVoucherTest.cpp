@@ -75,6 +75,13 @@ TEST_F(LedgerVoucherTest, EveryStagedVoucherBecomesOneBalancedTargetVoucher) {
               QStringLiteral("0"));
 }
 
+TEST_F(LedgerVoucherTest, BalancesOnlyReportsNothingOfTheVouchersItDoesNotKeep) {
+    // The sample's NULL/'' pair warns in a full upgrade (above); the balances
+    // phase empties the vouchers again, so there is nothing to check.
+    EXPECT_EQ(LedgerPhaseProbe::run(LedgerPhaseProbe::voucher, true), 0);
+    EXPECT_EQ(newLogRows(), QStringList());
+}
+
 TEST_F(LedgerVoucherTest, GroupLessVouchersStayApartAndNumberOnInTheStandardGroup) {
     // Period 12 has a NULL-group and a ''-group voucher, both numbered 1.
     const QString maxSerial =
