@@ -3,6 +3,10 @@
 // finished target (the staged copies and the converted tables alike)
 // written once with prepared inserts, in one transaction, into a new file
 // of the target's layout (its tables and indexes, WAL, synchronous NORMAL).
+// Each table's rows are in memory before its write is timed, so reading the
+// finished target costs the floor nothing. The same write is timed again
+// with as many commits as the target has vouchers, spread evenly: the least
+// an upgrade that commits each voucher on its own can take.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +18,11 @@ struct Floor {
     int64_t sourceRows = 0;
     double writeSeconds = 0;
     int64_t targetRows = 0;
+    int64_t vouchers = 0;  // commits of the per-voucher write
+    double perVoucherWriteSeconds = 0;
     std::string error;  // "" when measured
     double seconds() const { return readSeconds + writeSeconds; }
+    double perVoucherSeconds() const { return readSeconds + perVoucherWriteSeconds; }
 };
 
 // scratch: a file path the layout copy may take (removed afterwards).

@@ -10,7 +10,7 @@
 // floor (its rows at the floor's write rate; the first stage also reads the
 // source) with the ratio, and the peak memory so far.
 //   bench_upgrade [samplegen arguments...]   (default: --edition standard --size large)
-//   bench_upgrade --scale   the large set at 1/4, 1/2, 1 and 2 times its size, and the growth
+//   bench_upgrade --scale   the large set at 1/4, 1/2, 1, 2 and 4 times its size, and the growth
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -184,18 +184,21 @@ bool measure(const QStringList &generate, Measured &m) {
     const Floor &f = m.floor;
     out() << "floor\tread " << f.sourceRows << " source rows " << fixed(f.readSeconds) << " s, write " << f.targetRows
           << " target rows " << fixed(f.writeSeconds) << " s, in all " << fixed(f.seconds()) << " s" << Qt::endl;
+    out() << "floor per voucher\tthe same write in " << f.vouchers << " commits " << fixed(f.perVoucherWriteSeconds)
+          << " s, in all " << fixed(f.perVoucherSeconds()) << " s" << Qt::endl;
     const double perRow = f.targetRows > 0 ? f.writeSeconds / double(f.targetRows) : 0;
     out() << "stage\ttime s\trows\trows/s\tfloor s\tratio\tpeak MB" << Qt::endl;
     for (size_t i = 0; i < m.run.stages.size(); ++i) {
         const Stage &s = m.run.stages[i];
         const double floor = double(s.rows) * perRow + (i == 0 ? f.readSeconds : 0);
         out() << s.name << '\t' << fixed(s.seconds) << '\t' << s.rows << '\t'
-              << (s.seconds > 0 ? fixed(double(s.rows) / s.seconds, 0) : QStringLiteral("-")) << '\t'
-              << fixed(floor, 3) << '\t' << (floor > 0.001 ? fixed(s.seconds / floor, 1) : QStringLiteral("-")) << '\t'
-              << s.peak << Qt::endl;
+              << (s.seconds > 0 ? fixed(double(s.rows) / s.seconds, 0) : QStringLiteral("-")) << '\t' << fixed(floor, 3)
+              << '\t' << (floor > 0.001 ? fixed(s.seconds / floor, 1) : QStringLiteral("-")) << '\t' << s.peak
+              << Qt::endl;
     }
     out() << "whole run\t" << fixed(m.run.seconds) << " s\t" << f.targetRows << " rows\tratio to the floor "
-          << fixed(m.run.seconds / f.seconds(), 1) << "\tpeak " << m.run.peak << " MB" << Qt::endl;
+          << fixed(m.run.seconds / f.seconds(), 1) << ", to the per-voucher floor "
+          << fixed(m.run.seconds / f.perVoucherSeconds(), 1) << "\tpeak " << m.run.peak << " MB" << Qt::endl;
     return true;
 }
 
@@ -214,7 +217,7 @@ QStringList scaled(double factor) {
 }
 
 int scale() {
-    const double factors[] = {0.25, 0.5, 1, 2};
+    const double factors[] = {0.25, 0.5, 1, 2, 4};
     std::vector<Measured> runs;
     for (double factor : factors) {
         out() << "=== scale " << factor << Qt::endl;
@@ -224,11 +227,15 @@ int scale() {
     }
     out() << "=== growth (each size against the one before: data rows, run time, floor, peak memory; per stage time)"
           << Qt::endl;
-    out() << "scale\trows\trun s\tfloor s\tratio\tpeak MB\tx rows\tx time\tx peak\tstage growth" << Qt::endl;
+    out() << "scale\trows\trun s\tfloor s\tratio\tper-voucher floor s\tratio\tpeak MB\tx rows\tx time\tx peak\tstage "
+             "growth"
+          << Qt::endl;
     for (size_t i = 0; i < runs.size(); ++i) {
         const Measured &m = runs[i];
         out() << factors[i] << '\t' << m.floor.targetRows << '\t' << fixed(m.run.seconds) << '\t'
-              << fixed(m.floor.seconds()) << '\t' << fixed(m.run.seconds / m.floor.seconds(), 1) << '\t' << m.run.peak;
+              << fixed(m.floor.seconds()) << '\t' << fixed(m.run.seconds / m.floor.seconds(), 1) << '\t'
+              << fixed(m.floor.perVoucherSeconds()) << '\t' << fixed(m.run.seconds / m.floor.perVoucherSeconds(), 1)
+              << '\t' << m.run.peak;
         if (i > 0) {
             const Measured &b = runs[i - 1];
             out() << '\t' << fixed(double(m.floor.targetRows) / double(b.floor.targetRows)) << '\t'
