@@ -11,6 +11,7 @@
 // source) with the ratio, and the peak memory so far.
 //   bench_upgrade [samplegen arguments...]   (default: --edition standard --size large)
 //   bench_upgrade --scale   the large set at 1/4, 1/2, 1, 2 and 4 times its size, and the growth
+//   bench_upgrade --times F the large set at F times its size
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -211,8 +213,14 @@ QStringList scaled(double factor) {
         int large;
     } counts[] = {{"--vouchers", 200000}, {"--accounts", 2000}, {"--assets", 1000},
                   {"--employees", 200},   {"--customers", 300}, {"--suppliers", 100}};
+    // samplegen numbers business units and employees with three digits.
+    const auto inRange = [](const char *option, int count) {
+        return qstrcmp(option, "--vouchers") && qstrcmp(option, "--accounts") && qstrcmp(option, "--assets")
+                   ? std::min(count, 999)
+                   : count;
+    };
     for (const auto &c : counts)
-        arguments << QString::fromLatin1(c.option) << QString::number(qRound(c.large * factor));
+        arguments << QString::fromLatin1(c.option) << QString::number(inRange(c.option, qRound(c.large * factor)));
     return arguments;
 }
 
@@ -257,6 +265,9 @@ int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QStringList generate = app.arguments().mid(1);
     if (generate == QStringList{QStringLiteral("--scale")}) return scale();
+    // --times F: the large set at F times its size alone.
+    if (generate.size() == 2 && generate.at(0) == QStringLiteral("--times"))
+        generate = scaled(generate.at(1).toDouble());
     if (generate.isEmpty())
         generate = {QStringLiteral("--edition"), QStringLiteral("standard"), QStringLiteral("--size"),
                     QStringLiteral("large")};
