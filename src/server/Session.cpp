@@ -193,7 +193,9 @@ Session::Session(std::shared_ptr<Instance> instance, const std::string &login, c
                 run("PRAGMA journal_mode=WAL");
                 run("PRAGMA synchronous=NORMAL");
             }
-            run("PRAGMA temp_store=MEMORY");
+            // Temporary data on file: a large ORDER BY then sorts in runs of the
+            // cache's size instead of holding every row in memory.
+            run("PRAGMA temp_store=FILE");
             if (!target.readOnly) {
                 Catalog::ensure(db_, "main");
                 Catalog::refreshCollation(db_, "main");
