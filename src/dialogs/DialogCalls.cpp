@@ -33,9 +33,10 @@ void AskBusinessUnits(const PnwList &undecided, PnwList &customers, PnwList &sup
     warning = dialog.WarningMsg();
 }
 
-PnwList AskPayrollDataTypes(const ado::Recordset &items) {
+PnwList AskPayrollDataTypes(const ado::Recordset &items, const DataTypeValues::ItemValues &values) {
     frmPApointDataType dialog;
     dialog.setRs(items);
+    dialog.setSourceValues(values);
     DialogSeam::showModal(dialog);
     return dialog.returndata();
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "dialogs/DataTypeValues.h"
 #include "platform/PnwList.h"
 #include "platform/ado/Recordset.h"
 
@@ -19,8 +20,9 @@ bool AskSubLedgerNatures(const QVariant &data, PnwList &answer);
 bool AskQuantityUnits(PnwList &records);
 // The kinds of the undecided business units.
 void AskBusinessUnits(const PnwList &undecided, PnwList &customers, PnwList &suppliers, QString &warning);
-// The data types of the new payroll items (FDataType, FItemName per item).
-PnwList AskPayrollDataTypes(const ado::Recordset &items);
+// The data types of the new payroll items (FDataType, FItemName per item),
+// given their source values by item name.
+PnwList AskPayrollDataTypes(const ado::Recordset &items, const DataTypeValues::ItemValues &values = {});
 // The bank account numbers (FYHZH, FKMID, FBB per account); true when the
 // operator accepted with OK.
 bool AskBankAccounts(const ado::Recordset &accounts, PnwList &returndata);

@@ -16,6 +16,19 @@ namespace {
 
 constexpr int kTypeCol = 3;
 
+QString cellText(SpreadsheetGrid *grid, int col, int row) {
+    grid->setCol(col);
+    grid->setRow(row);
+    return grid->Text();
+}
+
+// The code of a type name of the list; 0 for any other text.
+int offeredCode(const QString &name) {
+    for (const int code : DataTypeNames::kOffered)
+        if (DataTypeNames::GetDataTypeName(code) == name) return code;
+    return 0;
+}
+
 }  // namespace
 
 frmPApointDataType::frmPApointDataType(QWidget *parent)
@@ -99,8 +112,27 @@ bool frmPApointDataType::IsEmpty() {
     return true;
 }
 
+std::optional<QString> frmPApointDataType::valueNotHeld(int row, int code) const {
+    return DataTypeValues::FirstNotHeld(code, m_values.value(cellText(m_grid, 1, row)));
+}
+
+bool frmPApointDataType::HoldsValues(int row) {
+    const QString type = cellText(m_grid, kTypeCol, row);
+    const int code = offeredCode(type);
+    if (code == 0) return true;
+    const std::optional<QString> value = valueNotHeld(row, code);
+    if (!value) return true;
+    DialogKit::tell(QStringLiteral("第%1行，工资项目“%2”的数据“%3”不能存为“%4”类型，请指定其他类型")
+                        .arg(row)
+                        .arg(cellText(m_grid, 1, row), *value, type));
+    return false;
+}
+
 void frmPApointDataType::accept_() {
-    if (IsEmpty()) hideDialog();
+    if (!IsEmpty()) return;
+    for (int row = 1; row <= m_grid->MaxRows(); ++row)
+        if (!HoldsValues(row)) return;
+    hideDialog();
 }
 
 void frmPApointDataType::BatchEdit() {
@@ -121,6 +153,8 @@ void frmPApointDataType::BatchEdit() {
     }
     const QString name = DataTypeNames::GetDataTypeName(code);
     for (int row = 1; row <= m_grid->MaxRows(); ++row) {
+        // An item whose values the type cannot hold keeps its own type.
+        if (valueNotHeld(row, code)) continue;
         m_grid->SetText(kTypeCol, row, name);
         m_grid->Refresh();
     }

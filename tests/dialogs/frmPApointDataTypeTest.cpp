@@ -25,10 +25,12 @@ protected:
     }
     void TearDown() override { ResetProgramState(); }
 
-    // Items: two payroll figures and one text item.
-    std::unique_ptr<frmPApointDataType> open() {
+    // Items: two payroll figures and one text item, with the source values
+    // given.
+    std::unique_ptr<frmPApointDataType> open(const DataTypeValues::ItemValues &values = {}) {
         auto d = std::make_unique<frmPApointDataType>();
         d->setRs(recordset({"FitemName", "FIsPayrollData"}, {{"基本工资", true}, {"备注", false}, {"奖金", true}}));
+        d->setSourceValues(values);
         active = showActive(*d);
         return d;
     }
@@ -111,6 +113,49 @@ TEST_F(frmPApointDataTypeTest, BatchEditWritesThePickedTypeIntoEveryRow) {
     EXPECT_FALSE(script.shown()[0].leftOpen);
     EXPECT_EQ(types(*d), QStringList({"日期", "日期", "日期"}));
     EXPECT_EQ(codes(d->returndata()), QList<int>({135, 135, 135}));
+}
+
+// The batch edit leaves an item whose values the picked type cannot hold
+// as it is; OK refuses a row typed so, naming the item, the type and the
+// value, and keeps the dialog open until the row holds its values.
+TEST_F(frmPApointDataTypeTest, ATypeThatCannotHoldAnItemsValuesIsRefused) {
+    auto d = open({{"基本工资", {"3500.00", "812.5"}}, {"备注", {"0012", "甲"}}, {"奖金", {"800"}}});
+    DialogScript script;
+    script.add<frmDataType>([](frmDataType &picker) {
+        picker.listEntry()->item(3)->setSelected(true);  // 整数
+        click(picker.cmdOK());
+    });
+    click(d->cmdBatedit());
+    EXPECT_EQ(types(*d), QStringList({"", "文本", "整数"}));
+
+    // Each case types one row so; the others hold their values.
+    struct Case {
+        int row;
+        const char *type;
+        const char *refusal;
+    };
+    const Case cases[] = {
+        {2, "整数", "第2行，工资项目“备注”的数据“0012”不能存为“整数”类型，请指定其他类型"},
+        {1, "整数", "第1行，工资项目“基本工资”的数据“3500.00”不能存为“整数”类型，请指定其他类型"},
+        {3, "逻辑", "第3行，工资项目“奖金”的数据“800”不能存为“逻辑”类型，请指定其他类型"},
+    };
+    const QStringList holding = {"货币", "文本", "整数"};
+    MessageScript messages;
+    int told = 0;
+    for (const Case &c : cases) {
+        for (int row = 1; row <= 3; ++row) d->fpSpread()->SetText(3, row, holding[row - 1]);
+        d->fpSpread()->SetText(3, c.row, QString::fromUtf8(c.type));
+        click(d->cmdOK());
+        ASSERT_EQ(messages.count(), ++told) << c.refusal;
+        EXPECT_EQ(messages.last().prompt, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(messages.last().buttons, 64);
+        EXPECT_TRUE(d->isVisible());
+    }
+    for (int row = 1; row <= 3; ++row) d->fpSpread()->SetText(3, row, holding[row - 1]);
+    click(d->cmdOK());
+    EXPECT_EQ(messages.count(), told);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(codes(d->returndata()), QList<int>({6, 200, 3}));
 }
 
 TEST_F(frmPApointDataTypeTest, APickerLeftWithoutAChoiceChangesNothing) {

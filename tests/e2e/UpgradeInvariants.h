@@ -9,6 +9,7 @@
 #include <functional>
 
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace e2e {
@@ -173,8 +174,9 @@ inline const Invariant kInvariants[] = {
      "SELECT COUNT(*) FROM t_FABalance b INNER JOIN AIS_FAJob j ON j.FZ8InterID = b.FAssetID AND j.FPeriod = "
      "b.FPeriod WHERE b.FPeriod > 0 AND ISNULL(b.FWorkload, -1) <> j.FJob",
      nullptr},
-    {"payroll rows per employee and period", false, InBalancesOnly::Holds, "SELECT COUNT(*) FROM t_PANewData",
-     "SELECT COUNT(*) FROM (SELECT FEmpID, FPeriod FROM AIS_PAData GROUP BY FEmpID, FPeriod) T"},
+    {"payroll rows per employee, period and category", false, InBalancesOnly::Holds,
+     "SELECT COUNT(*) FROM t_PANewData",
+     "SELECT COUNT(*) FROM (SELECT FEmpID, FPeriod, FClsID FROM AIS_PAData GROUP BY FEmpID, FPeriod, FClsID) T"},
     {"payroll gross and net pay per employee", false, InBalancesOnly::Holds,
      "SELECT COUNT(*) FROM (SELECT d.FEmpID, SUM(CASE WHEN i.FItemName = '应发合计' THEN CAST(d.FData AS float) ELSE "
      "0 END) AS FGross, SUM(CASE WHEN i.FItemName = '实发合计' THEN CAST(d.FData AS float) ELSE 0 END) AS FNet FROM "
@@ -245,26 +247,33 @@ inline const Invariant kInvariants[] = {
 #undef PNW_E2E_CASHIER_START
 // clang-format on
 
-// Every source pay value stands in the pay history row of its employee and
-// period, in the column of its item (found by name), as the source holds it.
+// Every source pay value stands in exactly one pay history row, the row of
+// its category: each source category of an employee and period has exactly
+// one row of that employee and period whose every item column holds what
+// the category holds for the item (found by name), NULL where it holds
+// nothing. With one row per category, no value stands in another
+// category's row.
 inline void ExpectPayHistoryValues(const std::function<QString(const QString &sql)> &value) {
     const QString next = QStringLiteral(
-        "SELECT MIN(c.FEmpField) FROM t_PAItem c INNER JOIN AIS_PAItem i ON i.FItemName = c.FItemName WHERE "
-        "c.FEmpField > '%1'");
-    int columns = 0;
+        "SELECT MIN(c.FEmpField) FROM t_PAItem c INNER JOIN AIS_PAItem i ON LEFT(i.FItemName, 80) = c.FItemName "
+        "WHERE c.FEmpField > '%1'");
+    QStringList columnsMatch;
     for (QString column = value(next.arg(QString())); !column.isEmpty() && column != QStringLiteral("<none>");
-         column = value(next.arg(column))) {
-        ++columns;
-        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM AIS_PAData d INNER JOIN AIS_PAItem i ON i.FItemID = "
-                                       "d.FItemID INNER JOIN t_PAItem c ON c.FItemName = i.FItemName AND c.FEmpField "
-                                       "= '%1' LEFT JOIN t_PA_Item b ON b.FNumber = d.FEmpID AND b.FItemClassID = 3 "
-                                       "LEFT JOIN t_PANewData a ON a.FEmpID = b.FItemID AND a.FPeriod = d.FPeriod "
-                                       "WHERE a.FEmpID IS NULL OR ISNULL(CAST(a.%1 AS nvarchar(80)), '') <> d.FData")
-                            .arg(column)),
-                  QStringLiteral("0"))
-            << "pay values in " << column.toStdString();
-    }
-    EXPECT_GT(columns, 0) << "pay history columns";
+         column = value(next.arg(column)))
+        columnsMatch << QStringLiteral(
+                            "ISNULL(CAST(a.%1 AS nvarchar(80)), N'') = ISNULL((SELECT d.FData FROM AIS_PAData d INNER "
+                            "JOIN AIS_PAItem i ON i.FItemID = d.FItemID INNER JOIN t_PAItem c ON c.FItemName = "
+                            "LEFT(i.FItemName, 80) AND c.FEmpField = '%1' WHERE d.FEmpID = g.FEmpID AND d.FPeriod = "
+                            "g.FPeriod AND d.FClsID = g.FClsID), N'')")
+                            .arg(column);
+    ASSERT_FALSE(columnsMatch.isEmpty()) << "pay history columns";
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM (SELECT FEmpID, FPeriod, FClsID FROM AIS_PAData GROUP BY "
+                                   "FEmpID, FPeriod, FClsID) g WHERE (SELECT COUNT(*) FROM t_PANewData a INNER JOIN "
+                                   "t_PA_Item b ON b.FItemID = a.FEmpID AND b.FItemClassID = 3 WHERE b.FNumber = "
+                                   "g.FEmpID AND a.FPeriod = g.FPeriod AND ") +
+                    columnsMatch.join(QStringLiteral(" AND ")) + QStringLiteral(") <> 1")),
+              QStringLiteral("0"))
+        << "source pay categories without exactly one row holding their values";
 }
 
 // Checks every invariant that applies to the sample and the upgrade option;

@@ -172,22 +172,25 @@ Problems checkPayroll(const SampleSet &s) {
         if (obj.str(i, "FObjID") == "*") continue;
         if (obj.integer(i, "FClsID") == 3) employees.insert(obj.str(i, "FObjID"));
     }
+    // Category 1 holds every item of every employee and period; another
+    // category (the broad set's year-end bonus) only some.
     const Table &d = s["PAData"];
-    std::set<std::tuple<std::string, int64_t, int64_t>> cells;
-    std::set<int64_t> categories;
+    std::set<std::tuple<std::string, int64_t, int64_t, int64_t>> cells;
+    size_t monthly = 0;
     std::map<int64_t, Cents> gross;
     for (size_t i = 0; i < d.size(); ++i) {
         const std::string emp = d.str(i, "FEmpID");
         r.expect(employees.count(emp) != 0, "pay data of unknown employee " + emp);
-        r.expect(!d.isNull(i, "FData"), "NULL pay value");
+        r.expect(!d.isNull(i, "FData") && !d.str(i, "FData").empty(), "NULL or empty pay value");
+        r.expect(!d.isNull(i, "FClsID"), "pay value without a category");
         r.expect(byId.count(d.integer(i, "FItemID")) != 0, "pay data of unknown item");
-        r.expect(cells.insert({emp, d.integer(i, "FPeriod"), d.integer(i, "FItemID")}).second, "pay value twice");
-        categories.insert(d.integer(i, "FClsID"));
+        r.expect(cells.insert({emp, d.integer(i, "FPeriod"), d.integer(i, "FClsID"), d.integer(i, "FItemID")}).second,
+                 "pay value twice");
+        if (d.integer(i, "FClsID") == 1) ++monthly;
         if (byId[d.integer(i, "FItemID")] == "应发合计")
             gross[d.integer(i, "FPeriod")] += parseCents(d.str(i, "FData"));
     }
-    r.expect(cells.size() == employees.size() * byId.size() * static_cast<size_t>(o.period), "pay data incomplete");
-    r.expect(categories.size() <= 1, "several pay categories");
+    r.expect(monthly == employees.size() * byId.size() * static_cast<size_t>(o.period), "pay data incomplete");
     // Wages accrued in the ledger (工资 under 2211) are the pay data's gross pay.
     std::string wages;
     const Table &a = s["GLAcct"];

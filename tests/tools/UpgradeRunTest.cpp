@@ -259,6 +259,7 @@ TEST_F(UpgradeRunTest, TheAnswersFileAnswersEveryMappingDialog) {
         "unit 14050201 = 台\nunit 14050202 = 箱\nunit 14050203 = 只   # a unit the target lacks\n"
         "businessunit 03.0301 = 供应商\n"
         "payitem 基本工资 = 实数\n"
+        "payitem 职员代码 = 整数  # refused: the codes' leading zeros\n"
         "bank 1002.01 人民币 = 6222 0202 0011 2233  # pasted with blanks\n"
         "bank 1002.02  美元 = 4563-5100-0088\n"
         "bank 9999 人民币 = 1\n"));
@@ -274,6 +275,7 @@ TEST_F(UpgradeRunTest, TheAnswersFileAnswersEveryMappingDialog) {
              QStringLiteral("default\tbusinessunit 03 = 供应商  # 其他往来"),
              QStringLiteral("file\tpayitem 基本工资 = 实数"),
              QStringLiteral("default\tpayitem 职员姓名 = 文本"),
+             QStringLiteral("default\tpayitem 职员代码 = 文本"),
              QStringLiteral("default\tpayitem 岗位津贴 = 货币"),
              QStringLiteral("file\tbank 1002.01 人民币 = 6222 0202 0011 2233  # 工商银行浦东支行"),
              QStringLiteral("file\tbank 1002.02 美元 = 4563-5100-0088  # 中国银行美元户"),
@@ -281,6 +283,14 @@ TEST_F(UpgradeRunTest, TheAnswersFileAnswersEveryMappingDialog) {
         EXPECT_TRUE(given.contains(expected)) << expected.toStdString() << "\n" << r.out.toStdString();
     EXPECT_TRUE(recordsOf(r.out, QStringLiteral("unanswered\t")).isEmpty()) << r.out.toStdString();
     EXPECT_EQ(recordsOf(r.out, QStringLiteral("unused\t")), QStringList({QStringLiteral("bank 9999 人民币 = 1")}));
+    // A type that cannot hold the item's values is refused as the dialog
+    // refuses it, and the item keeps its text type.
+    EXPECT_TRUE(r.out.contains(QRegularExpression(
+        QStringLiteral("message\t[^\t]*\t第1行，工资项目“职员代码”的数据“0[0-9]+”不能存为“整数”类型，请指定其他类型"))))
+        << r.out.toStdString();
+    EXPECT_EQ(
+        query(QStringLiteral("RunAsk"), QStringLiteral("select FDataType from t_PAItem where FItemName = N'职员代码'")),
+        QStringList({QStringLiteral("200")}));
 
     EXPECT_EQ(query(QStringLiteral("RunAsk"), QStringLiteral("select FBB, FYHZH from cn_Account where FKMID <> 1001 "
                                                              "order by FKMID")),

@@ -1,6 +1,8 @@
 #include "Payroll.h"
 
 #include <map>
+#include <string_view>
+#include <utility>
 
 #include "Items.h"
 
@@ -23,6 +25,13 @@ Cents incomeTax(Cents taxable) {
 
 const char *const kItems[] = {"职员代码", "职员姓名", "部门代码", "银行账号",   "基本工资",   "岗位津贴", "绩效奖金",
                               "应发合计", "养老保险", "医疗保险", "住房公积金", "个人所得税", "实发合计"};
+
+// The number of a pay item of kItems.
+int64_t itemId(std::string_view name) {
+    for (size_t i = 0; i < std::size(kItems); ++i)
+        if (name == kItems[i]) return static_cast<int64_t>(i + 1);
+    return 0;
+}
 
 const std::string &cashierName(const Ledger &l) {
     return l.employees.size() > 3 ? l.employees[3].name : l.employees[0].name;
@@ -167,6 +176,22 @@ void Payroll::write(TableSet &set) const {
                                                             : l.bonus >= 50000 ? "B"
                                                                                : "C");
         }
+    }
+    // The broad set: a year-end bonus of one month's base pay, paid in a
+    // category of its own in the current period beside the monthly pay
+    // (the employee's fields and the bonus item only; it is not part of
+    // the monthly gross pay the ledger accrues).
+    if (!ledger_.profile.broad) return;
+    const int yearEnd = ledger_.profile.currPeriod;
+    for (const Employee &e : ledger_.employees) {
+        const std::pair<int64_t, std::string> values[] = {{itemId("职员代码"), e.code},
+                                                          {itemId("职员姓名"), e.name},
+                                                          {itemId("部门代码"), e.dept},
+                                                          {itemId("银行账号"), "6222021001" + e.code},
+                                                          {itemId("绩效奖金"), money(e.baseSalary)}};
+        for (const auto &[item, value] : values)
+            set.add("PAData")("FEmpID", e.code)("FPeriod", integer(yearEnd))("FClsID", "2")("FItemID", integer(item))(
+                "FData", value);
     }
 }
 

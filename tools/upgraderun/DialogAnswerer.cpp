@@ -141,8 +141,8 @@ bool DialogAnswerer::fileOnlyRows(SpreadsheetGrid *grid, const QString &dialog,
 // Rows: account code, name, unit. No unit is chosen for the operator.
 void DialogAnswerer::units(frmUnit &d) {
     SpreadsheetGrid *grid = d.GridUnit();
-    const bool complete =
-        fileOnlyRows(grid, QStringLiteral("unit"), [grid](int r) { return textAt(grid, 1, r); }, 2, 3);
+    const bool complete = fileOnlyRows(
+        grid, QStringLiteral("unit"), [grid](int r) { return textAt(grid, 1, r); }, 2, 3);
     confirmOrClose(d, d.btn_OK(), complete);
 }
 
@@ -197,7 +197,8 @@ void DialogAnswerer::businessUnits(frmBussinessUnits &d) {
 
 // Rows: item name, source type, data type. Items that are not payroll
 // figures start as text; a row left without a type gives money, as the
-// dialog's result does for it.
+// dialog's result does for it. A type that cannot hold the item's values
+// is refused with the dialog's own message, and the row keeps its type.
 void DialogAnswerer::payItems(frmPApointDataType &d) {
     SpreadsheetGrid *grid = d.fpSpread();
     const QString dialog = QStringLiteral("payitem");
@@ -205,12 +206,16 @@ void DialogAnswerer::payItems(frmPApointDataType &d) {
     for (int r = 1; r <= grid->MaxRows(); ++r) {
         const QString item = textAt(grid, 1, r);
         const QString shown = textAt(grid, 3, r);
-        if (const std::optional<QString> a = m_file.take(dialog, item)) {
-            grid->setCol(3);
-            grid->setRow(r);
-            grid->setText(*a);
-            given(kFile, dialog, item, *a, QString());
-        } else if (!shown.isEmpty()) {
+        const std::optional<QString> a = m_file.take(dialog, item);
+        if (a) {
+            grid->SetText(3, r, *a);
+            if (d.HoldsValues(r)) {
+                given(kFile, dialog, item, *a, QString());
+                continue;
+            }
+            grid->SetText(3, r, shown);
+        }
+        if (!shown.isEmpty()) {
             given(kDefault, dialog, item, shown, QString());
         } else {
             given(kDefault, dialog, item, QStringLiteral("货币"), QString());

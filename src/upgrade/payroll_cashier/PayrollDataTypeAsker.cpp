@@ -22,8 +22,8 @@ PayrollDataTypeAsker SetPayrollDataTypeAsker(PayrollDataTypeAsker asker) {
     return previous;
 }
 
-PnwList AskPayrollDataTypes(ado::Recordset &items) {
-    if (installed()) return installed()(items);
+PnwList AskPayrollDataTypes(ado::Recordset &items, const DataTypeValues::ItemValues &values) {
+    if (installed()) return installed()(items, values);
     return DefaultPayrollDataTypes(items);
 }
 
@@ -40,9 +40,10 @@ PnwList DefaultPayrollDataTypes(ado::Recordset &items) {
     return answer;
 }
 
-PnwList AskPayrollDataTypesInDialog(ado::Recordset &items) {
+PnwList AskPayrollDataTypesInDialog(ado::Recordset &items, const DataTypeValues::ItemValues &values) {
     frmPApointDataType dialog;
     dialog.setRs(items);
+    dialog.setSourceValues(values);
     DialogSeam::showModal(dialog);
     return dialog.returndata();
 }

@@ -1,6 +1,6 @@
 // How the payroll step asks the operator for the data types of its new pay
 // items. The asker gets the items (fields FitemName and FIsPayrollData) and
-// returns one record per item in order, with the keys "FItemName" and
+// their source values by item name, and returns one record per item in order, with the keys "FItemName" and
 // "FDataType" (11 logic, 135 date, 200 text, 3 integer, 5 real, 6 money).
 // AskPayrollDataTypesInDialog shows the data-type dialog; until an asker is
 // installed the items get what the dialog shows before the operator changes anything
@@ -11,19 +11,20 @@
 
 #include <functional>
 
+#include "dialogs/DataTypeValues.h"
 #include "platform/PnwList.h"
 #include "platform/ado/Recordset.h"
 
-using PayrollDataTypeAsker = std::function<PnwList(ado::Recordset &items)>;
+using PayrollDataTypeAsker = std::function<PnwList(ado::Recordset &items, const DataTypeValues::ItemValues &values)>;
 
 // Installs an asker (an empty one restores the default) and returns the
 // previous one.
 PayrollDataTypeAsker SetPayrollDataTypeAsker(PayrollDataTypeAsker asker);
 // Asks the installed asker.
-PnwList AskPayrollDataTypes(ado::Recordset &items);
+PnwList AskPayrollDataTypes(ado::Recordset &items, const DataTypeValues::ItemValues &values);
 // The default answer described above.
 PnwList DefaultPayrollDataTypes(ado::Recordset &items);
 // The operator's answer: the data-type dialog shown modally (through the
 // dialog seam) with the items; its rows once it closes. The window and the
 // runner install it; until one does, the default answers.
-PnwList AskPayrollDataTypesInDialog(ado::Recordset &items);
+PnwList AskPayrollDataTypesInDialog(ado::Recordset &items, const DataTypeValues::ItemValues &values);

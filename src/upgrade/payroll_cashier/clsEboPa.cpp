@@ -47,9 +47,9 @@ int clsEboPa::UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConn
 int clsEboPa::CheckPayItemNames(const QString &connectString) {
     try {
         PayrollSession session(connectString);
-        ado::Recordset rs =
-            session.execute(QStringLiteral("SELECT FitemName FROM ais_PAItem where FitemName in(select FitemName from "
-                                           "t_PAitem)"));
+        ado::Recordset rs = session.execute(
+            QStringLiteral("SELECT FitemName FROM ais_PAItem where left(FitemName,80) in(select FitemName "
+                           "from t_PAitem)"));
         const int count = rs.RecordCount();
         if (count >= 1)
             WriteUpgradeLog(QStringLiteral("工资项目检测"),

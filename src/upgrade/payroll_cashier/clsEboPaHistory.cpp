@@ -1,7 +1,11 @@
 // The pay formulas and the pay history. The source keeps one history row
-// per employee, period and item, the target one row per employee and
-// period with a column per item: the rows are inserted first, then every
+// per employee, period, category and item, the target one row per
+// employee, period and source category (all filed under the one target
+// category) with a column per item: the rows are inserted first, then every
 // source value is written into its item's column, one statement per value.
+// Categories are taken one after another: a row keeps the year 0 of its
+// insert until its category's values are in, which tells it from the row
+// of another category of the same employee and period.
 #include "upgrade/payroll_cashier/clsEboPa.h"
 
 #include <QCoreApplication>
@@ -38,6 +42,10 @@ QString columnName(const QString &name) {
     return QLatin1Char('[') + QString(name).replace(QLatin1Char(']'), QStringLiteral("]]")) + QLatin1Char(']');
 }
 
+// The source category of a staged history row; a NULL category is one of
+// its own, as grouping makes it.
+const QString kCategory = QStringLiteral("isnull(a.Fclsid,-65536)");
+
 // The value updates key into the staged history by employee number and
 // period; without an index each of them would scan the whole table.
 void indexStagedHistory(PayrollSession &session) {
@@ -71,12 +79,6 @@ int clsEboPa::UpgradePayData(const QString &connectString, QLabel *LblObject) {
     return RunPayrollPhase(connectString, kHistory, [&](PayrollSession &session) {
         int result = 0;
         indexStagedHistory(session);
-        // Rows only for numbers that name a payroll employee; the others
-        // are logged below.
-        session.execute(
-            QStringLiteral("insert into t_PANewData(FEmpID,FPeriod,Fclsid) \r\n"
-                           "select b.FItemID ,FPeriod,1 from ais_padata  a inner join t_PA_Item  b on "
-                           "a.FEmpID =b.FNumber and b.FItemClassID=3 group by b.FItemID,a.FPeriod,a.Fclsid "));
         ado::Recordset unknown = session.execute(
             QStringLiteral("select a.FEmpID,count(*) as FRows from ais_padata a left join t_PA_Item b on "
                            "a.FEmpID=b.FNumber and b.FItemClassID=3 where b.FItemID is null group by a.FEmpID "
@@ -91,10 +93,13 @@ int clsEboPa::UpgradePayData(const QString &connectString, QLabel *LblObject) {
             result = 1;
         }
 
-        ado::Recordset values = session.execute(QStringLiteral("select  c.FEmpField,a.Fperiod,a.FempID ,a.Fdata  "
-                                                               " from ais_padata a inner  join ais_PAItem b on "
-                                                               "a.FItemID =b.FItemID "
-                                                               " inner join  t_PAItem c on c.FItemName =b.FItemName "));
+        ado::Recordset categories =
+            session.execute(QStringLiteral("select distinct ") + kCategory +
+                            QStringLiteral(" as FCategory from ais_padata a order by FCategory"));
+        ado::Recordset values = session.execute(
+            QStringLiteral("select  c.FEmpField,a.Fperiod,a.FempID ,a.Fdata, ") + kCategory +
+            QStringLiteral(" as FCategory from ais_padata a inner  join ais_PAItem b on a.FItemID =b.FItemID "
+                           " inner join  t_PAItem c on c.FItemName =left(b.FItemName,80) order by FCategory"));
         const int rows = values.RecordCount();
         showCaption(LblObject, rowCaption(0, rows));
         QCoreApplication::processEvents();
@@ -102,40 +107,56 @@ int clsEboPa::UpgradePayData(const QString &connectString, QLabel *LblObject) {
                                {QStringLiteral("职员代码"), QStringLiteral("会计期间"), QStringLiteral("工资项目列"),
                                 QStringLiteral("数据"), QStringLiteral("原因")});
         if (rows > 0) values.MoveFirst();
-        for (int i = 1; i <= rows; ++i, values.MoveNext()) {
-            showCaption(LblObject, rowCaption(i, rows));
-            const QVariant column = values.value(QStringLiteral("FEmpField"));
-            const QVariant period = values.value(QStringLiteral("Fperiod"));
-            const QVariant employee = values.value(QStringLiteral("FempID"));
-            const QVariant value = values.value(QStringLiteral("Fdata"));
-            const QStringList cells{text(employee), text(period), text(column), text(value)};
-            QString reason;
-            if (text(column).isEmpty())
-                reason = QStringLiteral("工资项目没有数据列");
-            else if (period.isNull() || employee.isNull() || value.isNull())
-                reason = QStringLiteral("职员代码、会计期间或数据为空");
-            if (reason.isEmpty()) {
-                // One text per column with the value bound. Only employees
-                // carry pay history; naming their class also lets the
-                // lookup by number use the payroll items' (class, number)
-                // index instead of scanning them for every value.
-                try {
-                    session.execute(
-                        QStringLiteral("update a set a.") + columnName(text(column)) +
-                            QStringLiteral(
-                                " = ?,a.FPutNo =1 from t_PANewData a  inner join t_PA_Item b "
-                                "on a.FEmpID = b.FItemID and b.FItemClassID=3 inner join ais_padata c on c.FEmpID = "
-                                "b.FNumber and c.FPeriod = a.FPeriod and c.FEmpID =? Where "
-                                "a.FPeriod = ?"),
-                        {text(value), text(employee), period.toInt()});
-                } catch (const ado::AdoError &e) {
-                    // A value the column cannot take: this value is left
-                    // out, the others still arrive.
-                    reason = e.description();
+        int i = 0;
+        const int categoryCount = categories.RecordCount();
+        if (categoryCount > 0) categories.MoveFirst();
+        for (int k = 0; k < categoryCount; ++k, categories.MoveNext()) {
+            const qlonglong category = categories.value(QStringLiteral("FCategory")).toLongLong();
+            // Rows only for numbers that name a payroll employee; the
+            // others are logged above.
+            session.execute(QStringLiteral("insert into t_PANewData(FEmpID,FPeriod,Fclsid) \r\n"
+                                           "select b.FItemID ,FPeriod,1 from ais_padata  a inner join t_PA_Item  b on "
+                                           "a.FEmpID =b.FNumber and b.FItemClassID=3 where ") +
+                                kCategory + QStringLiteral("=? group by b.FItemID,a.FPeriod "),
+                            {category});
+            for (; i < rows && values.value(QStringLiteral("FCategory")).toLongLong() == category; values.MoveNext()) {
+                ++i;
+                showCaption(LblObject, rowCaption(i, rows));
+                const QVariant column = values.value(QStringLiteral("FEmpField"));
+                const QVariant period = values.value(QStringLiteral("Fperiod"));
+                const QVariant employee = values.value(QStringLiteral("FempID"));
+                const QVariant value = values.value(QStringLiteral("Fdata"));
+                const QStringList cells{text(employee), text(period), text(column), text(value)};
+                QString reason;
+                if (text(column).isEmpty())
+                    reason = QStringLiteral("工资项目没有数据列");
+                else if (period.isNull() || employee.isNull() || value.isNull())
+                    reason = QStringLiteral("职员代码、会计期间或数据为空");
+                if (reason.isEmpty()) {
+                    // One text per column with the value bound, into the row
+                    // of this category only (year still 0). Only employees
+                    // carry pay history; naming their class also lets the
+                    // lookup by number use the payroll items' (class,
+                    // number) index instead of scanning them for every value.
+                    try {
+                        session.execute(
+                            QStringLiteral("update a set a.") + columnName(text(column)) +
+                                QStringLiteral(" = ?,a.FPutNo =1 from t_PANewData a  inner join t_PA_Item b "
+                                               "on a.FEmpID = b.FItemID and b.FItemClassID=3 inner join ais_padata c "
+                                               "on c.FEmpID = b.FNumber and c.FPeriod = a.FPeriod and c.FEmpID =? "
+                                               "Where a.FPeriod = ? and a.FYear = 0"),
+                            {text(value), text(employee), period.toInt()});
+                    } catch (const ado::AdoError &e) {
+                        // A value the column cannot take: this value is left
+                        // out, the others still arrive.
+                        reason = e.description();
+                    }
                 }
+                if (!reason.isEmpty()) leftOut.add(cells + QStringList{reason});
+                LetEventsRunNowAndThen();
             }
-            if (!reason.isEmpty()) leftOut.add(cells + QStringList{reason});
-            LetEventsRunNowAndThen();
+            session.execute(
+                QStringLiteral("update t_PANewData set Fyear='%1'  where Fyear=0").arg(int(g_SourceCurrYear)));
         }
         if (!leftOut.isEmpty()) {
             leftOut.log(QStringLiteral("工资历史数据未能写入的数据行数："));
@@ -145,7 +166,6 @@ int clsEboPa::UpgradePayData(const QString &connectString, QLabel *LblObject) {
         session.execute(QStringLiteral(
             "update t_PANewData set FItemDepID=b.FItemDepID,FEmpGroupID=b.FEmpGroupID,FDuty=b.FDuty,FDegree=b.FDegree,"
             "FBankAccount=b.FBankAccount from t_PANewData a left join t_PA_personal b on a.FEmpID=b.FitemID"));
-        session.execute(QStringLiteral("update t_PANewData set Fyear='%1'  where Fyear=0").arg(int(g_SourceCurrYear)));
         return result;
     });
 }

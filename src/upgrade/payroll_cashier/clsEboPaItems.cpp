@@ -1,6 +1,8 @@
 // The source's pay items: new ones are inserted, typed by the operator and
 // given a data column each in t_PANewData. A work column "tempsign" marks
 // the rows this run inserted; it is dropped again however the phase ends.
+// A source name longer than the target's name column is cut to fit (and
+// logged); the item is then known by the cut name everywhere.
 #include "upgrade/payroll_cashier/clsEboPa.h"
 
 #include <memory>
@@ -16,6 +18,10 @@
 namespace {
 
 const QString kData = QStringLiteral("工资项目");
+
+// Width of t_PAItem.FItemName: a source item stands there as the first 80
+// characters of its name (the statements below write it as left(...,80)).
+constexpr int kNameWidth = 80;
 
 // Column numbers start after FPA1005 (the range the base account set
 // keeps for its own items).
@@ -59,6 +65,38 @@ bool dropWorkColumn(PayrollSession &session, const QString &constraintName) {
     return clean;
 }
 
+// The source values of the new items, by the items' names: what their
+// data types must hold.
+DataTypeValues::ItemValues newItemValues(PayrollSession &session) {
+    ado::Recordset rs = session.execute(
+        QStringLiteral("select distinct left(b.FitemName,80) as FitemName,a.Fdata from ais_padata a inner join "
+                       "ais_PAItem b on a.FItemID=b.FItemID where a.Fdata is not null and left(b.FitemName,80) in "
+                       "(select FitemName from t_PAItem where tempsign=1)"));
+    DataTypeValues::ItemValues values;
+    if (rs.RecordCount() == 0) return values;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+        values[text(rs.value(QStringLiteral("FitemName")))] << text(rs.value(QStringLiteral("Fdata")));
+    return values;
+}
+
+// Logs each new item whose name was cut to fit; true when there was one.
+bool logCutNames(PayrollSession &session) {
+    ado::Recordset rs = session.execute(
+        QStringLiteral("select FItemID,FitemName,len(FitemName) as FLength from ais_PAItem where len(FitemName)>80 "
+                       "and left(FitemName,80) in (select FitemName from t_PAItem where tempsign=1) order by FItemID"));
+    if (rs.RecordCount() == 0) return false;
+    const QString width = QString::number(kNameWidth);
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+        WriteUpgradeLog(PayrollProject(),
+                        QStringLiteral("工资项目（项目号 ") + text(rs.value(QStringLiteral("FItemID"))) +
+                            QStringLiteral("）“") + text(rs.value(QStringLiteral("FitemName"))) +
+                            QStringLiteral("”的名称有") + text(rs.value(QStringLiteral("FLength"))) +
+                            QStringLiteral("个字符，超过") + width + QStringLiteral("个字符，已截断为前") + width +
+                            QStringLiteral("个字符"),
+                        QString(), 1);
+    return true;
+}
+
 // The answer (1-based) that types the item of that name: the one given
 // under its own name, else the first whose name matches once the edition's
 // prefix is taken out; 0 for none. Two items whose names differ only by the
@@ -94,9 +132,9 @@ int clsEboPa::UpgradePayItems(const QString &connectString) {
                                         "declare @FisPayRollData bit\r\n"
                                         "declare @FitemName nvarchar(80)\r\n"
                                         "declare @FSNO smallint\r\n"
-                                        "declare PaItem_Cursor cursor for select FEmpField,FisPayRollData,FitemName,"
-                                        "FSNO from ais_PAItem where FitemName not in (select FitemName from t_PAItem) "
-                                        "order by FItemID\r\n"
+                                        "declare PaItem_Cursor cursor for select FEmpField,FisPayRollData,"
+                                        "left(FitemName,80),FSNO from ais_PAItem where left(FitemName,80) not in "
+                                        "(select FitemName from t_PAItem) order by FItemID\r\n"
                                         "open PaItem_Cursor\r\n"
                                         "fetch next from PaItem_Cursor into @FEmpField,@FisPayRollData,@FitemName,"
                                         "@FSNO\r\n"
@@ -110,11 +148,13 @@ int clsEboPa::UpgradePayItems(const QString &connectString) {
                                         "close PaItem_Cursor\r\n"
                                         "deallocate PaItem_Cursor\r\n"));
 
+        if (logCutNames(*session)) result = 1;
+
         ado::Recordset toType = session->execute(
-            QStringLiteral("SELECT FitemName,FIsPayrollData  FROM ais_PAItem  where FitemName  in (select FitemName "
-                           "from t_PAItem t_PAItem where tempsign=1 )"));
+            QStringLiteral("SELECT left(FitemName,80) as FitemName,FIsPayrollData  FROM ais_PAItem  where "
+                           "left(FitemName,80)  in (select FitemName from t_PAItem t_PAItem where tempsign=1 )"));
         PnwList answer;
-        if (toType.RecordCount() >= 1) answer = AskPayrollDataTypes(toType);
+        if (toType.RecordCount() >= 1) answer = AskPayrollDataTypes(toType, newItemValues(*session));
 
         ado::Recordset items =
             session->execute(QStringLiteral("select FitemId,FItemName,FEmpField from t_PaItem where tempsign=1 "

@@ -4,6 +4,13 @@
 #include "PayrollFixture.h"
 
 #include <QLabel>
+#include <QListWidget>
+#include <QTest>
+
+#include "controls/zqbutton.h"
+#include "dialogs/DialogScript.h"
+#include "dialogs/frmDataType.h"
+#include "dialogs/frmPApointDataType.h"
 
 namespace {
 
@@ -99,15 +106,42 @@ TEST_F(PayrollHistoryTest, ValuesThatCannotBeWrittenAreNamedAndTheRestArrives) {
 }
 
 // Two source categories of one employee and period give two rows, both of
-// category 1 and both with every value.
-TEST_F(PayrollHistoryTest, TwoCategoriesGiveTwoFullRows) {
-    run(QStringLiteral("insert into AIS_PAData(FEmpID,FPeriod,FClsID,FItemID,FData) "
-                       "select FEmpID,FPeriod,2,FItemID,FData from AIS_PAData where FEmpID='001' and FPeriod=1 "
-                       "and FItemID=5"));
+// category 1, each with the values of its own category only, whichever
+// order the values come in.
+TEST_F(PayrollHistoryTest, TwoCategoriesGiveARowEachWithItsOwnValues) {
+    run(QStringLiteral("insert into AIS_PAData(FEmpID,FPeriod,FClsID,FItemID,FData) values('001',1,2,1,'001')\r\n"
+                       "insert into AIS_PAData(FEmpID,FPeriod,FClsID,FItemID,FData) values('001',1,2,5,'500')\r\n"
+                       "insert into AIS_PAData(FEmpID,FPeriod,FClsID,FItemID,FData) values('001',1,0,5,'70')"));
     EXPECT_EQ(upgradePayroll(), 0);
-    EXPECT_EQ(target(valueSql(QStringLiteral("FClsID, a.FPA1010, a.FPA1007, a.FPA1003"), QStringLiteral("001"), 1)),
-              (QStringList{"1\t18000\t张伟\t17514", "1\t18000\t张伟\t17514"}));
-    EXPECT_EQ(targetValue(QStringLiteral("select count(*) from t_PANewData")), QStringLiteral("121"));
+    QStringList rows = target(valueSql(QStringLiteral("FClsID, a.FPA1006, a.FPA1010, a.FPA1007, a.FPA1003, a.FYear"),
+                                       QStringLiteral("001"), 1));
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{"1\t\t70\t\t\t2025", "1\t001\t18000\t张伟\t17514\t2025", "1\t001\t500\t\t\t2025"}));
+    EXPECT_EQ(targetValue(QStringLiteral("select count(*) from t_PANewData")), QStringLiteral("122"));
+}
+
+// Every item typed 实数 at once in the dialog: the text items (codes,
+// names, departments, bank accounts) keep their text type, so no value is
+// lost.
+TEST_F(PayrollHistoryTest, TheBatchEditLeavesTextItemsTheirType) {
+    SetPayrollDataTypeAsker(AskPayrollDataTypesInDialog);
+    DialogScript script;
+    script.add<frmPApointDataType>([](frmPApointDataType &dialog) {
+        QTest::mouseClick(dialog.cmdBatedit(), Qt::LeftButton);
+        QTest::mouseClick(dialog.cmdOK(), Qt::LeftButton);
+    });
+    script.add<frmDataType>([](frmDataType &picker) {
+        picker.listEntry()->item(4)->setSelected(true);
+        QTest::mouseClick(picker.cmdOK(), Qt::LeftButton);
+    });
+    EXPECT_EQ(upgradePayroll(), 0);
+    EXPECT_FALSE(script.shown()[0].leftOpen);
+    EXPECT_EQ(
+        target(QStringLiteral("select FItemName, FDataType from t_PAItem where FItemID between 4 and 9 order by "
+                              "FItemID")),
+        (QStringList{"职员代码\t200", "职员姓名\t200", "部门代码\t200", "银行账号\t5", "基本工资\t5", "岗位津贴\t5"}));
+    EXPECT_EQ(target(valueSql(QStringLiteral("FPA1006, a.FPA1007, a.FPA1010"), QStringLiteral("001"), 1)),
+              QStringList{"001\t张伟\t18000"});
 }
 
 // The caption counts the value rows; without any it stays at 0 of 0.

@@ -3,6 +3,8 @@
 // The history is emptied here, so only the items phase writes anything.
 #include "PayrollFixture.h"
 
+#include <algorithm>
+
 #include <QListWidget>
 #include <QTest>
 
@@ -19,7 +21,7 @@ namespace {
 // letter case, which the phase must still find), the rest text; it notes
 // what it was shown.
 PayrollDataTypeAsker scripted(const QHash<QString, int> &types, QStringList *shown) {
-    return [types, shown](ado::Recordset &items) {
+    return [types, shown](ado::Recordset &items, const DataTypeValues::ItemValues &) {
         PnwList answer;
         for (items.MoveFirst(); !items.Eof(); items.MoveNext()) {
             const QString name = items.value(QStringLiteral("FitemName")).toString();
@@ -140,7 +142,7 @@ TEST_F(PayrollItemsTest, NamesApartOnlyByThePrefixKeepTheirOwnTypes) {
 // A dialog that fails ends the phase with its reason logged; the work
 // column is removed all the same and the later phases run.
 TEST_F(PayrollItemsTest, FailingAskerIsLoggedAndTheWorkColumnRemoved) {
-    SetPayrollDataTypeAsker([](ado::Recordset &) -> PnwList {
+    SetPayrollDataTypeAsker([](ado::Recordset &, const DataTypeValues::ItemValues &) -> PnwList {
         throw PnwError(5, QStringLiteral("frmPApointDataType"), QStringLiteral("对话框失败"));
     });
     EXPECT_EQ(upgradePayroll(), 2);
@@ -156,7 +158,7 @@ TEST_F(PayrollItemsTest, FailingAskerIsLoggedAndTheWorkColumnRemoved) {
 TEST_F(PayrollItemsTest, NoNewItemWritesNothing) {
     run(QStringLiteral("delete from AIS_PAItem where FItemName not in (select FItemName from t_PAItem)"));
     bool asked = false;
-    SetPayrollDataTypeAsker([&asked](ado::Recordset &) {
+    SetPayrollDataTypeAsker([&asked](ado::Recordset &, const DataTypeValues::ItemValues &) {
         asked = true;
         return PnwList();
     });
@@ -188,4 +190,45 @@ TEST_F(PayrollItemsTest, TheDialogsAnswerTypesTheNewItems) {
     EXPECT_EQ(targetValue(QStringLiteral("select xtype from syscolumns where id=object_id('t_PANewData') and "
                                          "name='FPA1006'")),
               QStringLiteral("62"));
+}
+
+// A source whose item names are wider than the format's: a name longer than
+// the target's column is cut to fit with a warning naming the item and both
+// lengths, and the item keeps its type, its column and its pay history.
+class PayrollLongItemNameTest : public PayrollFixture {};
+
+TEST_F(PayrollLongItemNameTest, ANameCutToFitIsLoggedAndKeepsItsHistory) {
+    const QString name = QStringLiteral("夜班补贴").repeated(23);
+    createFromEdited(QStringLiteral("standard"), [&name](SampleTables &tables) {
+        jet::TableText &items = SampleTable(tables, QStringLiteral("PAItem"));
+        for (jet::ColumnSpec &column : items.columns)
+            if (column.name == "FItemName") column.size = 120;
+        AppendSampleRows(items, QStringLiteral("14\t%1\t1\t14\tF14").arg(name));
+        AppendSampleRows(SampleTable(tables, QStringLiteral("PAData")),
+                         QStringLiteral("001\t1\t1\t14\t123.45\n002\t2\t1\t14\t67.8"));
+    });
+    ASSERT_EQ(targetRun(PayrollBaseSeedSql()), QString());
+    QStringList shown;
+    SetPayrollDataTypeAsker([&shown](ado::Recordset &items, const DataTypeValues::ItemValues &values) {
+        for (items.MoveFirst(); !items.Eof(); items.MoveNext()) {
+            const QString item = items.value(QStringLiteral("FitemName")).toString();
+            if (values.contains(item) && item.startsWith(QStringLiteral("夜班"))) shown << item << values.value(item);
+        }
+        return DefaultPayrollDataTypes(items);
+    });
+    EXPECT_EQ(upgradePayroll(), 1);
+    const QString cut = name.left(80);
+    ASSERT_EQ(shown.size(), 3) << shown.join(',').toStdString();
+    std::sort(shown.begin() + 1, shown.end());
+    EXPECT_EQ(shown, (QStringList{cut, QStringLiteral("123.45"), QStringLiteral("67.8")}));
+    EXPECT_TRUE(newLogRows().contains(QStringLiteral("警告\t工资管理\t工资项目（项目号 14）“%1”的名称有92个字符，超过80"
+                                                     "个字符，已截断为前80个字符")
+                                          .arg(name)));
+    const QString column =
+        targetValue(QStringLiteral("select FEmpField from t_PAItem where FItemName=N'%1' and FDataType=6").arg(cut));
+    ASSERT_TRUE(column.startsWith(QStringLiteral("FPA"))) << column.toStdString();
+    EXPECT_EQ(target(QStringLiteral("select b.FNumber, a.FPeriod, a.%1 from t_PANewData a inner join t_PA_Item b on "
+                                    "b.FItemID=a.FEmpID where a.%1 is not null order by b.FNumber")
+                         .arg(column)),
+              (QStringList{QStringLiteral("001\t1\t123.45"), QStringLiteral("002\t2\t67.8")}));
 }
