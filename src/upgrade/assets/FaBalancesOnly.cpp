@@ -248,7 +248,9 @@ QString balanceRowsBatch() {
 
 // Batch 3: the balance cards and details. Devices keep their own number
 // (matched per card and name); an expense row of the departments' class
-// with no department row of its own takes the card's department rows.
+// with no department row of its own takes the card's department rows, and
+// so does an expense row without item, which names no combination (as on
+// its card).
 QString balanceCardsBatch() {
     FaBatch b;
     b << QStringLiteral("IF OBJECT_ID(N'tempdb..[#TempFACard]') IS NOT NULL DROP TABLE #TempFACard")
@@ -296,7 +298,8 @@ QString balanceCardsBatch() {
              "e.FPeriod = @ExpP AND d.FAssetID IS NOT NULL")
       << QStringLiteral(
              "    INSERT INTO t_FABalExpense (FBalID, FAcctID, FDetailID, FRate, FAmount, FDeptID) SELECT "
-             "DISTINCT @B, e.FZ8InterID, ISNULL(c.FDetailID, 0), e.FRate / 100, e.FDepr * d.FRate / 100, "
+             "DISTINCT @B, e.FZ8InterID, CASE WHEN ISNULL(e.FExpenseClsID, 0) = 0 THEN 0 ELSE ISNULL(c.FDetailID, "
+             "0) END, e.FRate / 100, e.FDepr * d.FRate / 100, "
              "d.FZ8InterID FROM AIS_FABalExpense e LEFT JOIN AIS_FABalDept d ON d.FAssetID = e.FAssetID AND "
              "d.FPeriod = e.FPeriod LEFT JOIN t_ItemDetail c ON c.FDetailCount = 1 AND c.F2 = d.FZ8InterID "
              "WHERE e.FAssetID = @N AND e.FPeriod = @ExpP AND NOT EXISTS (SELECT 1 FROM AIS_FABalDept x WHERE "
