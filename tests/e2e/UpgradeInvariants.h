@@ -48,6 +48,12 @@ struct Invariant {
     " FROM " table " x WHERE x.FAcctID = REPLACE(a.FKmdm, '.', '') AND x.FCyID = c.FNumber AND x.FChecked = 0 "        \
     "AND x.FAutoChecked = 0"
 #define PNW_E2E_OUTSTANDING_BEFORE(table) PNW_E2E_OUTSTANDING(table) " AND x.FDate < p.FStart"
+// A fixed-asset row's department column that names no department item;
+// an expense row's that names no item and is not 0 (none).
+#define PNW_E2E_NO_DEPARTMENT(column)                                                                                  \
+    "(" column " IS NULL OR NOT EXISTS (SELECT 1 FROM t_Item i WHERE i.FItemID = " column " AND i.FItemClassID = 2))"
+#define PNW_E2E_NO_ITEM(column)                                                                                        \
+    "(" column " IS NULL OR (" column " <> 0 AND NOT EXISTS (SELECT 1 FROM t_Item i WHERE i.FItemID = " column ")))"
 
 // The source's vouchers are the runs of AIS_GLVch rows with one period,
 // group and number (deleted vouchers are dropped at staging); a group's
@@ -151,6 +157,24 @@ inline const Invariant kInvariants[] = {
      "SELECT COUNT(*) FROM t_FABalExpense x INNER JOIN t_ItemDetail d ON d.FDetailID = x.FDetailID WHERE d.F2 <> 0 "
      "AND d.F2 <> ISNULL(x.FDeptID, -1)",
      nullptr},
+    // An expense on an account without items has no combination, as on its
+    // card; on an account with items it takes its own department's.
+    {"balance expense rows: no combination without items, else the department's own", true, InBalancesOnly::Holds,
+     "SELECT COUNT(*) FROM t_FABalExpense x LEFT JOIN t_Account a ON a.FAccountID = x.FAcctID LEFT JOIN t_ItemDetail "
+     "d ON d.FDetailCount = 1 AND d.F2 = x.FDeptID WHERE ISNULL(x.FDetailID, -1) <> CASE WHEN ISNULL(a.FDetailID, 0) "
+     "= 0 THEN 0 ELSE ISNULL(d.FDetailID, 0) END",
+     nullptr},
+    // Department codes are found however the source writes them (with or
+    // without points): every department row of a card, a balance or a
+    // multi-alteration names a department; a card's expense row names its
+    // item (a department, or an item of the account's class) or none (0).
+    {"every fixed-asset department row names a department", true, InBalancesOnly::Holds,
+     "SELECT (SELECT COUNT(*) FROM t_FADept x WHERE " PNW_E2E_NO_DEPARTMENT("x.FItemID") ") + (SELECT COUNT(*) FROM "
+     "t_FADeptMulAlter x WHERE " PNW_E2E_NO_DEPARTMENT("x.FItemID") ") + (SELECT COUNT(*) FROM t_FABalDept x WHERE "
+     PNW_E2E_NO_DEPARTMENT("x.FItemID") ") + (SELECT COUNT(*) FROM t_FABalExpense x WHERE "
+     PNW_E2E_NO_DEPARTMENT("x.FDeptID") ") + (SELECT COUNT(*) FROM t_FAExpense x WHERE " PNW_E2E_NO_ITEM("x.FDeptID") ") + (SELECT COUNT(*) FROM "
+     "t_FAExpenseMulAlter x WHERE " PNW_E2E_NO_ITEM("x.FDeptID") ")",
+     nullptr},
     {"card expense rows: department and combination agree, one row per account and department", true,
      InBalancesOnly::Holds,
      "SELECT (SELECT COUNT(*) FROM t_FAExpense e INNER JOIN t_ItemDetail d ON d.FDetailID = e.FDetailID WHERE d.F2 "
@@ -243,6 +267,8 @@ inline const Invariant kInvariants[] = {
 };
 #undef PNW_E2E_OUTSTANDING
 #undef PNW_E2E_OUTSTANDING_BEFORE
+#undef PNW_E2E_NO_DEPARTMENT
+#undef PNW_E2E_NO_ITEM
 #undef PNW_E2E_CASHIER_LINE_KEPT
 #undef PNW_E2E_CASHIER_START
 // clang-format on

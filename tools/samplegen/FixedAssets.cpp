@@ -175,7 +175,8 @@ FixedAssets::FixedAssets(const Ledger &ledger, Rng &rng, bool deprMade) : ledger
 // Cards with the shapes the other small sets lack: two departments of one
 // class-2 allocation altered twice in one period, an allocation over two
 // expense accounts, a workload card, a fully depreciated card, a card
-// altered in its own addition period and a card cleared in an earlier year.
+// altered in its own addition period, a card cleared in an earlier year and
+// a card of a dotted department on an account without items.
 void FixedAssets::addBroadCards() {
     const int year = ledger_.profile.year;
     auto card = [&](const char *id, const char *name, const char *model, const char *location, int group, int y,
@@ -212,6 +213,11 @@ void FixedAssets::addBroadCards() {
     c = card("FA014", "旧货车", "解放 J6F", "仓库", 2, year - 7, 6, 1, 0, 96, {{"05", 100}});
     c.expenseAcct = "660104", c.expenseCls = 0;
     c.clearedYear = year - 1;
+    cards_.push_back(c);
+    // FA015 depreciates to an account without items from a department
+    // written with points.
+    c = card("FA015", "激光切割机", "大族 G3015", "二号车间", 2, year - 1, 3, 12, 8640000, 96, {{"06.02", 100}});
+    c.expenseAcct = "660104", c.expenseCls = 0;
     cards_.push_back(c);
 }
 

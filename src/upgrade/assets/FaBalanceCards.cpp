@@ -34,6 +34,12 @@ QString cardWorkTableBatch() {
     return b.text();
 }
 
+// The combination of a balance expense row (a: the expense row, c: the
+// single-department combination of its department row): none on an account
+// without items, as on the card; else its own department's.
+const QString kRowCombination =
+    QStringLiteral("CASE WHEN ISNULL(a.FExpenseClsID, 0) = 0 THEN 0 ELSE ISNULL(c.FDetailID, 0) END");
+
 QString balanceCardBatch(const ado::Recordset &rs) {
     FaBatch b;
     b << QStringLiteral("DECLARE @Asset INT, @Period INT, @BalID INT, @Number NVARCHAR(50), @ExpCls INT")
@@ -60,21 +66,22 @@ QString balanceCardBatch(const ado::Recordset &rs) {
                         "@Period")
       << QStringLiteral("IF @ExpCls = 2")
       << QStringLiteral("    INSERT INTO t_FABalExpense (FBalID, FAcctID, FDetailID, FRate, FAmount, FDeptID) SELECT "
-                        "@BalID, a.FZ8InterID, ISNULL(c.FDetailID, 0), a.FRate / 100, a.FDepr * b.FRate / 100, "
+                        "@BalID, a.FZ8InterID, %1, a.FRate / 100, a.FDepr * b.FRate / 100, "
                         "b.FZ8InterID FROM AIS_FABalExpense a LEFT JOIN AIS_FABalDept b ON b.FAssetID = a.FAssetID AND "
                         "b.FPeriod = a.FPeriod AND b.FDeptClsID = a.FExpenseClsID AND b.FDeptObjID = a.FExpenseObjID "
                         "LEFT JOIN t_ItemDetail c ON c.FDetailCount = 1 AND c.F2 = b.FZ8InterID WHERE a.FAssetID = "
                         "@Number AND a.FPeriod = @Period")
+             .arg(kRowCombination)
       // Otherwise each expense row's share of the depreciation goes to each
       // department by its share.
       << QStringLiteral("ELSE")
-      << QStringLiteral(
-             "    INSERT INTO t_FABalExpense (FBalID, FAcctID, FDetailID, FRate, FAmount, FDeptID) SELECT "
-             "DISTINCT @BalID, a.FZ8InterID, ISNULL(c.FDetailID, 0), a.FRate / 100, a.FDepr * a.FRate / 100 * "
-             "b.FRate / 100, "
-             "b.FZ8InterID FROM AIS_FABalExpense a LEFT JOIN AIS_FABalDept b ON b.FAssetID = a.FAssetID AND "
-             "b.FPeriod = a.FPeriod LEFT JOIN t_ItemDetail c ON c.FDetailCount = 1 AND c.F2 = b.FZ8InterID "
-             "WHERE a.FAssetID = @Number AND a.FPeriod = @Period")
+      << QStringLiteral("    INSERT INTO t_FABalExpense (FBalID, FAcctID, FDetailID, FRate, FAmount, FDeptID) SELECT "
+                        "DISTINCT @BalID, a.FZ8InterID, %1, a.FRate / 100, a.FDepr * a.FRate / 100 * "
+                        "b.FRate / 100, "
+                        "b.FZ8InterID FROM AIS_FABalExpense a LEFT JOIN AIS_FABalDept b ON b.FAssetID = a.FAssetID AND "
+                        "b.FPeriod = a.FPeriod LEFT JOIN t_ItemDetail c ON c.FDetailCount = 1 AND c.F2 = b.FZ8InterID "
+                        "WHERE a.FAssetID = @Number AND a.FPeriod = @Period")
+             .arg(kRowCombination)
       << QStringLiteral("INSERT INTO t_FABalOrgFor (FBalID, FCyID, FExchRate, FAmountFor, FAmount) SELECT @BalID, "
                         "FZ8InterID, FExchRate, FOrgValFor, FOrgVal FROM AIS_FABalFor WHERE FAssetID = @Number AND "
                         "FPeriod = @Period")
@@ -95,7 +102,8 @@ QString clearedForeignValuesBatch() {
 
 // The combination of a balance row's expense comes from the expense row of
 // the same account and department on the asset's card state in that period
-// (joined through the asset id): each department keeps its own.
+// (joined through the asset id): each department keeps its own. A row
+// that no card row matches keeps the combination it was written with.
 QString expenseLinksBatch() {
     FaBatch b;
     b << QStringLiteral("DROP TABLE TempFACard")

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "upgrade/assets/FaCommon.h"
+
 namespace {
 
 struct BalanceColumn {
@@ -44,6 +46,13 @@ const BalanceColumn kColumns[] = {
     {"FAltDate", "DATETIME NULL"},
 };
 
+QString definitions() {
+    QStringList definitions;
+    for (const BalanceColumn &column : kColumns)
+        definitions << QString::fromLatin1(column.name) + QLatin1Char(' ') + QString::fromLatin1(column.type);
+    return definitions.join(QStringLiteral(", "));
+}
+
 }  // namespace
 
 QString FaBalanceColumns() {
@@ -52,9 +61,22 @@ QString FaBalanceColumns() {
     return names.join(QStringLiteral(", "));
 }
 
-QString FaBalanceDefinitions() {
-    QStringList definitions;
-    for (const BalanceColumn &column : kColumns)
-        definitions << QString::fromLatin1(column.name) + QLatin1Char(' ') + QString::fromLatin1(column.type);
-    return definitions.join(QStringLiteral(", "));
+void FaOpenBalanceWorkTable(FaBatch &batch, FaWorkTable table) {
+    const bool temporary = table == FaWorkTable::Temporary;
+    const QString name = temporary ? QStringLiteral("#TempBal") : QStringLiteral("TempBal");
+    for (const char *detail :
+         {"t_FABalCard", "t_FABalDept", "t_FABalExpense", "t_FABalOrgFor", "t_FABalDevice", "t_FABalCardItem"})
+        batch << QStringLiteral("TRUNCATE TABLE %1").arg(QString::fromLatin1(detail));
+    batch << QStringLiteral("DELETE FROM t_FABalance")
+          << QStringLiteral("UPDATE AIS_FABal SET FZ8InterID = c.FZ8InterID FROM AIS_FABal b INNER JOIN AIS_FACard c "
+                            "ON c.FAssetID = b.FAssetID")
+          << QStringLiteral("UPDATE AIS_FAJob SET FZ8InterID = c.FZ8InterID FROM AIS_FAJob j INNER JOIN AIS_FACard c "
+                            "ON c.FAssetID = j.FAssetID")
+          // The target's own table is looked up in its catalogue, the
+          // batch's own in tempdb.
+          << (temporary ? QStringLiteral("IF OBJECT_ID(N'tempdb..[#TempBal]') IS NOT NULL DROP TABLE #TempBal")
+                        : QStringLiteral("IF EXISTS (SELECT * FROM sysobjects WHERE id = OBJECT_ID(N'[dbo].[TempBal]') "
+                                         "AND OBJECTPROPERTY(id, N'IsUserTable') = 1) DROP TABLE [dbo].[TempBal]"))
+          << QStringLiteral("CREATE TABLE %1 (%2)").arg(name, definitions())
+          << QStringLiteral("CREATE INDEX ix_TempBal_Asset ON %1 (FAssetID, FYear, FPeriod)").arg(name);
 }

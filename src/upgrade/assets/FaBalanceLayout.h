@@ -1,10 +1,20 @@
 // The balance work-table layout (TempBal, #TempBal) in the order t_FABalance
-// holds its 32 columns.
+// holds its 32 columns, and the opening that both balance phases share.
 #pragma once
 
 #include <QString>
 
+class FaBatch;
+
 // "FAssetID, FYear, ..., FAltDate".
 QString FaBalanceColumns();
-// The CREATE TABLE body of a balance work table.
-QString FaBalanceDefinitions();
+
+// Where a balance work table lives: TempBal in the target (the alteration
+// history), or #TempBal, the batch's own (balances only).
+enum class FaWorkTable { Target, Temporary };
+
+// The opening of a balance phase: the balance detail tables emptied and the
+// balance rows deleted, the staged balances and workloads given their cards'
+// asset ids, and the work table created anew (a leftover one dropped) with
+// its index.
+void FaOpenBalanceWorkTable(FaBatch &batch, FaWorkTable table);

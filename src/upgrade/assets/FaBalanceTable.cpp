@@ -15,19 +15,8 @@ const QString kNoDate = QStringLiteral("'1990-01-01'");
 
 QString workTableBatch() {
     FaBatch b;
-    for (const char *table :
-         {"t_FABalCard", "t_FABalDept", "t_FABalExpense", "t_FABalOrgFor", "t_FABalDevice", "t_FABalCardItem"})
-        b << QStringLiteral("TRUNCATE TABLE %1").arg(QString::fromLatin1(table));
-    b << QStringLiteral("DELETE FROM t_FABalance")
-      << QStringLiteral("UPDATE AIS_FABal SET FZ8InterID = c.FZ8InterID FROM AIS_FABal b INNER JOIN AIS_FACard c ON "
-                        "c.FAssetID = b.FAssetID")
-      << QStringLiteral("UPDATE AIS_FAJob SET FZ8InterID = c.FZ8InterID FROM AIS_FAJob j INNER JOIN AIS_FACard c ON "
-                        "c.FAssetID = j.FAssetID")
-      << QStringLiteral("IF EXISTS (SELECT * FROM sysobjects WHERE id = OBJECT_ID(N'[dbo].[TempBal]') AND "
-                        "OBJECTPROPERTY(id, N'IsUserTable') = 1) DROP TABLE [dbo].[TempBal]")
-      << QStringLiteral("CREATE TABLE TempBal (%1)").arg(FaBalanceDefinitions())
-      << QStringLiteral("CREATE INDEX ix_TempBal_Asset ON TempBal (FAssetID, FYear, FPeriod)")
-      << QStringLiteral("INSERT INTO TempBal (FAssetID, FYear, FPeriod, FDate, FAltDate, FCleared, FDeprPeriods, "
+    FaOpenBalanceWorkTable(b, FaWorkTable::Target);
+    b << QStringLiteral("INSERT INTO TempBal (FAssetID, FYear, FPeriod, FDate, FAltDate, FCleared, FDeprPeriods, "
                         "FWorkload, FOrgValP, FOrgValInc, FOrgValDec, FNumP, FNumAlter, FAccumDeprP, FAccumDeprInc, "
                         "FAccumDeprDec, FDeprShould, FDepr, FDeprRate, FDeprShouldLP, FDeprRemain, FYtdOrgValInc, "
                         "FYtdOrgValDec, FYtdDeprInc, FYtdDeprDec, FHasDepr, FDecPreP, FDecPreInc, FDecPreDec, "

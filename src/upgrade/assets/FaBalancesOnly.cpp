@@ -141,16 +141,8 @@ QString workRowsInsert(const QString &period) {
 // Batch 2: the opening and latest balance rows.
 QString balanceRowsBatch() {
     FaBatch b;
-    for (const char *table :
-         {"t_FABalCard", "t_FABalDept", "t_FABalExpense", "t_FABalOrgFor", "t_FABalDevice", "t_FABalCardItem"})
-        b << QStringLiteral("TRUNCATE TABLE %1").arg(QString::fromLatin1(table));
-    b << QStringLiteral("DELETE FROM t_FABalance")
-      << QStringLiteral("UPDATE AIS_FABal SET FZ8InterID = c.FZ8InterID FROM AIS_FABal b INNER JOIN AIS_FACard c ON "
-                        "c.FAssetID = b.FAssetID")
-      << QStringLiteral("IF OBJECT_ID(N'tempdb..[#TempBal]') IS NOT NULL DROP TABLE #TempBal")
-      << QStringLiteral("CREATE TABLE #TempBal (%1)").arg(FaBalanceDefinitions())
-      << QStringLiteral("CREATE INDEX ix_TempBal_Asset ON #TempBal (FAssetID, FYear, FPeriod)")
-      << QStringLiteral("DECLARE @CurYear INT, @CurPeriod INT, @Latest INT, @I INT, @Y INT, @P INT, @Q DECIMAL(16, 6), "
+    FaOpenBalanceWorkTable(b, FaWorkTable::Temporary);
+    b << QStringLiteral("DECLARE @CurYear INT, @CurPeriod INT, @Latest INT, @I INT, @Y INT, @P INT, @Q DECIMAL(16, 6), "
                         "@V MONEY, @T INT, @OrgVal MONEY, @Accum MONEY, @N VARCHAR(40), @MaxP INT")
       << QStringLiteral("SELECT @CurYear = FCurrYear, @CurPeriod = FCurrPeriod FROM AIS_GLPref")
       << QStringLiteral("SELECT @Latest = MAX(FPeriod) FROM AIS_FABal") << workRowsInsert(QStringLiteral("0"))
@@ -191,8 +183,6 @@ QString balanceRowsBatch() {
                         "FYtdDeprDec = FYtdDeprDec + ABS(@Accum) WHERE FAssetID = @I AND FPeriod = @P")
       << QStringLiteral("    FETCH NEXT FROM curAdj INTO @N, @P, @T, @OrgVal, @Accum") << QStringLiteral("END")
       << QStringLiteral("CLOSE curAdj") << QStringLiteral("DEALLOCATE curAdj")
-      << QStringLiteral("UPDATE AIS_FAJob SET FZ8InterID = c.FZ8InterID FROM AIS_FAJob j INNER JOIN AIS_FACard c ON "
-                        "c.FAssetID = j.FAssetID")
       << QStringLiteral("DECLARE curWork CURSOR FOR SELECT FAssetID, FYear, FPeriod FROM #TempBal ORDER BY FAssetID, "
                         "FYear, FPeriod")
       << QStringLiteral("OPEN curWork") << QStringLiteral("FETCH NEXT FROM curWork INTO @I, @Y, @P")
@@ -248,7 +238,9 @@ QString balanceRowsBatch() {
 
 // Batch 3: the balance cards and details. Devices keep their own number
 // (matched per card and name); an expense row of the departments' class
-// with no department row of its own takes the card's department rows.
+// with no department row of its own takes the card's department rows, and
+// so does an expense row without item, which names no combination (as on
+// its card).
 QString balanceCardsBatch() {
     FaBatch b;
     b << QStringLiteral("IF OBJECT_ID(N'tempdb..[#TempFACard]') IS NOT NULL DROP TABLE #TempFACard")
@@ -296,7 +288,8 @@ QString balanceCardsBatch() {
              "e.FPeriod = @ExpP AND d.FAssetID IS NOT NULL")
       << QStringLiteral(
              "    INSERT INTO t_FABalExpense (FBalID, FAcctID, FDetailID, FRate, FAmount, FDeptID) SELECT "
-             "DISTINCT @B, e.FZ8InterID, ISNULL(c.FDetailID, 0), e.FRate / 100, e.FDepr * d.FRate / 100, "
+             "DISTINCT @B, e.FZ8InterID, CASE WHEN ISNULL(e.FExpenseClsID, 0) = 0 THEN 0 ELSE ISNULL(c.FDetailID, "
+             "0) END, e.FRate / 100, e.FDepr * d.FRate / 100, "
              "d.FZ8InterID FROM AIS_FABalExpense e LEFT JOIN AIS_FABalDept d ON d.FAssetID = e.FAssetID AND "
              "d.FPeriod = e.FPeriod LEFT JOIN t_ItemDetail c ON c.FDetailCount = 1 AND c.F2 = d.FZ8InterID "
              "WHERE e.FAssetID = @N AND e.FPeriod = @ExpP AND NOT EXISTS (SELECT 1 FROM AIS_FABalDept x WHERE "

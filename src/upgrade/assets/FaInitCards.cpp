@@ -8,8 +8,10 @@
 #include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/SqlText.h"
+#include "foundation/UpgradeLog.h"
 #include "platform/ado/Recordset.h"
 #include "upgrade/assets/FaCommon.h"
+#include "upgrade/assets/FaDetailLog.h"
 #include "upgrade/assets/clsEboFa.h"
 #include "upgrade/common/StepKit.h"
 
@@ -24,6 +26,9 @@ const QString kCardQuery = QStringLiteral(
     "ISNULL(c.FTaxAmount, 0) AS FTaxAmount, ISNULL(c.FPeriodsBeforeService, 0) AS FPeriodsBeforeService "
     "FROM AIS_FACard c LEFT JOIN AIS_FABal b ON b.FAssetID = c.FAssetID AND b.FPeriod = 0");
 
+// The asset name's width in the card batch (the target's column holds it).
+constexpr int kAssetNameWidth = 40;
+
 // The card's batch. Every value of the card is a literal (texts quoted with
 // their quotes doubled, Null as NULL); the fixed-width variables cut texts
 // as the target's columns expect. The location is looked up through the
@@ -31,8 +36,9 @@ const QString kCardQuery = QStringLiteral(
 QString cardBatch(const ado::Recordset &rs, int position, bool allData) {
     auto v = [&](const char *column) { return rs.value(QString::fromLatin1(column)); };
     FaBatch b;
-    b << QStringLiteral("DECLARE @AssetNumber NVARCHAR(20), @AssetName NVARCHAR(40), @AssetAc NVARCHAR(16), @DeprAc "
+    b << QStringLiteral("DECLARE @AssetNumber NVARCHAR(20), @AssetName NVARCHAR(%1), @AssetAc NVARCHAR(16), @DeprAc "
                         "NVARCHAR(16), @Model NVARCHAR(60)")
+             .arg(kAssetNameWidth)
       << QStringLiteral("DECLARE @ServiceDate DATETIME, @BeginUseDate DATETIME, @FormularyType SMALLINT, @JobUnit "
                         "NVARCHAR(60), @SrcAlterID INT")
       << QStringLiteral("DECLARE @OrgVal MONEY, @DeprService MONEY, @Location NVARCHAR(20), @LocationName VARCHAR(40), "
@@ -117,6 +123,34 @@ QString cardBatch(const ado::Recordset &rs, int position, bool allData) {
     return b.text();
 }
 
+// Names longer than the card batch holds are cut; one warning names each
+// card with its name's length and the length kept (trailing blanks, which
+// the cut loses harmlessly, do not count).
+class CutNames {
+public:
+    void check(const QString &code, const QString &name) {
+        qsizetype length = name.size();
+        while (length > 0 && name.at(length - 1) == QLatin1Char(' ')) --length;
+        if (length <= kAssetNameWidth) return;
+        m_cards << code + QStringLiteral("（") + QString::number(length) + QStringLiteral("个字符）");
+        m_detail.addRow({code, name, QString::number(length), QString::number(kAssetNameWidth)});
+    }
+    void report() const {
+        if (m_cards.isEmpty()) return;
+        const QString width = QString::number(kAssetNameWidth);
+        WriteUpgradeLog(QStringLiteral("固定资产"),
+                        QStringLiteral("固定资产名称超过") + width + QStringLiteral("个字符，已截断为前") + width +
+                            QStringLiteral("个字符：") + m_cards.join(QStringLiteral("、")) + QStringLiteral("。"),
+                        QStringLiteral("详细信息"), 1, m_detail.list());
+    }
+
+private:
+    QStringList m_cards;
+    FaDetailLog m_detail{QStringLiteral("固定资产名称截断"),
+                         {QStringLiteral("固定资产代码"), QStringLiteral("名称"), QStringLiteral("原长度"),
+                          QStringLiteral("升级后长度")}};
+};
+
 // Opening values of earlier years' cards, the alterations of the addition
 // period (all of them, summed) and the identity write-back.
 QString completionBatch() {
@@ -155,12 +189,14 @@ int clsEboFa::UpgradeFAInitCards(FaRun &run) {
         return FaFailed;
     }
     const bool allData = FaOption() == 0;
+    CutNames cutNames;
     if (cards) {
         const int count = cards->RecordCount();
         int position = 0;
         for (; !cards->Eof(); cards->MoveNext()) {
             ++position;
             const QString code = cards->value(QStringLiteral("FAssetID")).toString();
+            cutNames.check(code, cards->value(QStringLiteral("FAssetName")).toString());
             QString error;
             if (!kit.execute(cardBatch(*cards, position, allData), error)) {
                 run.errorText = QStringLiteral("升级【固定资产-原始卡片-基本入账信息】时出错：") + error +
@@ -171,6 +207,7 @@ int clsEboFa::UpgradeFAInitCards(FaRun &run) {
             if (g_CancelRequested) return FaFailed;
         }
     }
+    cutNames.report();
     if (!FaExecute(run, completionBatch(), QStringLiteral("升级【固定资产-原始卡片-基本入账信息】时出错：")))
         return FaFailed;
     return UpgradeFACardDetails(run);

@@ -196,6 +196,31 @@ TEST_F(FaInitCardsTest, UnmappedCodesStayEmptyAndAreReported) {
         << rows[0].toStdString();
 }
 
+TEST_F(FaInitCardsTest, ANameCutToFitIsReportedWithBothLengths) {
+    // A source whose name column is wider than the format's: FA002's name
+    // has 46 characters (and trailing blanks, which do not count), FA003's
+    // exactly 40.
+    const QString longName = QStringLiteral("东风厢式货车") + QString(40, QLatin1Char('X'));
+    const QString fullName = QStringLiteral("联想服务器") + QString(35, QLatin1Char('Y'));
+    createFromEdited(QStringLiteral("standard"), [&](SampleTables &tables) {
+        jet::TableText &cards = SampleTable(tables, QStringLiteral("FACard"));
+        for (jet::ColumnSpec &column : cards.columns)
+            if (column.name == "FAssetName") column.size = 60;
+        SetSampleCells(cards, QStringLiteral("FAssetName"), longName + QStringLiteral("   "),
+                       QStringLiteral("FAssetID"), {QStringLiteral("FA002")});
+        SetSampleCells(cards, QStringLiteral("FAssetName"), fullName, QStringLiteral("FAssetID"),
+                       {QStringLiteral("FA003")});
+    });
+    ASSERT_EQ(targetRun(FaBaseSeed()), QString());
+    newLogRows();
+    ASSERT_EQ(runCards(), 0) << errorText.toStdString();
+    EXPECT_EQ(card(QStringLiteral("FA002"), QStringLiteral("FAssetName")), longName.left(40));
+    EXPECT_EQ(card(QStringLiteral("FA003"), QStringLiteral("FAssetName")), fullName);
+    EXPECT_EQ(newLogRows().filter(QStringLiteral("截断")),
+              QStringList{
+                  QStringLiteral("警告\t固定资产\t固定资产名称超过40个字符，已截断为前40个字符：FA002（46个字符）。")});
+}
+
 TEST_F(FaInitCardsTest, DeviceNumbersGoOnPast999) {
     createSeeded(
         QStringLiteral("DECLARE @i INT SET @i = 1 WHILE @i <= 1000 BEGIN INSERT INTO AIS_FAExtra (FAssetID, "
