@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <initializer_list>
 
 #include "server/ConvertStyles.h"
 #include "server/SqlError.h"
@@ -190,19 +191,32 @@ SqlType unpackType(int64_t code) {
                          int((code >> 32) & 0xFF));
 }
 
+double unitsAtScale(double v, int scale) {
+    const double unit = kPow10[scale];
+    const double m = v * unit;
+    const double a = std::fabs(m);
+    const double nearest = std::round(a);
+    const double sign = m < 0 ? -1 : 1;
+    // A value that is the double of a whole number of units stays as it is,
+    // though its product with the unit may land beside that whole.
+    for (double k : {nearest - 1, nearest, nearest + 1})
+        if (k / unit == std::fabs(v)) return sign * k;
+    if (a >= 0x1p52) return std::round(m);  // doubles this large are whole numbers
+    // The product carries the value's representation error, a few units in
+    // its last place. Within it of a whole number it is that whole; else
+    // within it of a half it is a half (2.345 * 100 lands a hair below
+    // 234.5), which rounds away from zero.
+    const double err = a * 0x1p-51;
+    const double whole = std::floor(a);
+    double r = nearest;
+    if (std::fabs(a - nearest) > err && std::fabs(a - whole - 0.5) <= err) r = whole + 1;
+    return sign * r;
+}
+
 double roundScale(double v, int scale) {
     if (scale < 0 || !std::isfinite(v)) return v;
-    if (scale > 18) scale = 18;
-    double m = v * kPow10[scale];
-    double a = std::fabs(m);
-    if (a >= 4.5e15)  // already a whole number of units
-        return std::round(m) / kPow10[scale];
-    // A product like 2.345 * 100 lands a hair below the half it stands for:
-    // within the representation error, a half rounds away from zero.
-    double whole = std::floor(a);
-    double frac = a - whole;
-    double r = std::fabs(frac - 0.5) <= a * 4e-16 ? whole + 1 : std::round(a);
-    return (m < 0 ? -r : r) / kPow10[scale];
+    scale = std::min(scale, 18);
+    return unitsAtScale(v, scale) / kPow10[scale];
 }
 
 std::string formatScaled(double v, int scale) {

@@ -26,6 +26,9 @@ Value convertValue(const Value &v, const SqlType &from, const SqlType &to, Conve
 
 // Exact decimal helpers: doubles that hold a decimal rounded to `scale`.
 double roundScale(double v, int scale);  // half away from zero
+// The whole number of units of the last place (scale 0 to 18) that v rounds
+// to; roundScale is this over 10^scale.
+double unitsAtScale(double v, int scale);
 std::string formatScaled(double v, int scale);
 
 // "yyyy-mm-dd hh:mm:ss.fff" from a text in one of the accepted forms.

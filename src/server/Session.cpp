@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <set>
 
+#include "server/BatchReuse.h"
 #include "server/Convert.h"
 #include "server/FaultInjection.h"
 #include "server/FileAccess.h"
@@ -25,24 +25,11 @@
 
 namespace server {
 
-struct Session::CachedBatch {
-    Batch batch;                                          // each statement keeps its translation
-    std::vector<std::pair<int, std::string>> structural;  // literal index -> text
-    std::vector<std::pair<int, std::string>> exactKinds;  // decimal literal index -> literalKind
-    int64_t generation = 0;
-};
-
 namespace {
 
 // Batches of more tokens than this (about a thousand short statements) are
 // parsed and run one statement at a time.
 constexpr size_t kStreamedBatchTokens = 20000;
-
-bool changesOwnTable(const Statement &st) {
-    const bool change = st.kind == StmtKind::Insert ||
-                        ((st.kind == StmtKind::Update || st.kind == StmtKind::Delete) && st.from.empty());
-    return change && st.target.db.empty() && !st.target.name.empty() && st.target.name[0] != '#';
-}
 
 bool isAscii(const std::string &s) {
     for (unsigned char c : s)
@@ -62,87 +49,6 @@ Value literalValue(const Token &t) {
     }
     default: return Value::fromReal(std::strtod(t.text.c_str(), nullptr));
     }
-}
-
-bool isDml(const Statement &st) {
-    return (st.kind == StmtKind::Select && !st.select->cores.front().into) || st.kind == StmtKind::Insert ||
-           st.kind == StmtKind::Update || st.kind == StmtKind::Delete;
-}
-
-// CREATE TABLE or DROP TABLE of # tables only: a batch that makes, uses and
-// drops a work table is kept like one of plain changes. Its DDL runs afresh
-// each time; what it keeps are the other statements' translations, made
-// again whenever the work table's layout differs (see schemaChanged).
-bool isTempTableDdl(const Statement &st) {
-    const auto temp = [](const ObjectName &n) { return n.db.empty() && !n.name.empty() && n.name[0] == '#'; };
-    if (st.kind == StmtKind::CreateTable) return temp(st.target);
-    if (st.kind != StmtKind::DropTable || st.dropTargets.empty()) return false;
-    for (const auto &t : st.dropTargets)
-        if (!temp(t)) return false;
-    return true;
-}
-
-// The kinds of statement a kept procedural batch may hold: queries, changes,
-// variables and control flow (no DDL, cursors, EXEC or session options).
-bool isProceduralKeepable(const Statement &st) {
-    switch (st.kind) {
-    case StmtKind::Declare:
-    case StmtKind::SetVariable:
-    case StmtKind::If:
-    case StmtKind::While:
-    case StmtKind::Block:
-    case StmtKind::Empty: break;
-    default:
-        if (!isDml(st)) return false;
-    }
-    for (const auto &b : st.body)
-        if (!isProceduralKeepable(*b)) return false;
-    for (const auto &b : st.elseBody)
-        if (!isProceduralKeepable(*b)) return false;
-    return true;
-}
-
-// Whether every translation kept on the statements (those of this schema
-// generation) may serve a later run of the same batch.
-bool translationsReusable(const Statement &st, int64_t generation) {
-    if (st.cache && st.cache->generation == generation && !st.cache->reusable) return false;
-    for (const auto &b : st.body)
-        if (!translationsReusable(*b, generation)) return false;
-    for (const auto &b : st.elseBody)
-        if (!translationsReusable(*b, generation)) return false;
-    return true;
-}
-
-bool isSymbol(const Token &t, const char *text) { return t.kind == TokenKind::Symbol && t.text == text; }
-
-// The key of a procedural batch: its tokens as written, literals included,
-// except an integer literal that is the whole value of SET @v = n (or -n):
-// it is only ever bound as an int parameter, so rows handled one batch each
-// (SET @Asset = 17 ...) share one parse and translation.
-std::string proceduralKey(const std::vector<Token> &tokens) {
-    std::string key = "\x05";
-    key.reserve(tokens.size() * 8);
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        const Token &t = tokens[i];
-        if (t.kind == TokenKind::Integer && t.text.size() < 10) {
-            size_t at = i >= 1 && isSymbol(tokens[i - 1], "-") ? i - 1 : i;
-            bool setValue = at >= 3 && isSymbol(tokens[at - 1], "=") && tokens[at - 2].kind == TokenKind::Variable &&
-                            tokens[at - 3].kind == TokenKind::Identifier && iequals(tokens[at - 3].text, "SET");
-            bool ends = i + 1 == tokens.size() || tokens[i + 1].kind == TokenKind::End ||
-                        tokens[i + 1].kind == TokenKind::Identifier || isSymbol(tokens[i + 1], ";");
-            if (setValue && ends) {
-                key += "\x01I";
-                continue;
-            }
-        }
-        // Kind and length first: no two token lists give the same key.
-        key += '\x06';
-        key += char('0' + int(t.kind));
-        key += std::to_string(t.text.size());
-        key += ':';
-        key += t.text;
-    }
-    return key;
 }
 
 std::string stripBrackets(std::string s) {
@@ -332,7 +238,7 @@ struct Session::CarriedTranslations {
     int64_t schemaVersion = -2;
     int64_t generation = 0;  // the generation the batches were made under carries on
     int64_t handedOut = 0;   // and the numbers used so far
-    BatchCache<CachedBatch> batches;
+    BatchCache<KeptBatch> batches;
 };
 
 std::shared_ptr<void> Session::translationsForReuse() {
@@ -754,80 +660,22 @@ BatchResult Session::execute(std::string_view batch, const std::vector<Value> &p
         return out;
     }
     if (durabilitySeen_ != instance_->durabilityGeneration()) followDurability();
-    // A batch of plain queries and changes is found by its text, its
-    // literals read off in one pass; only one not found is tokenized.
-    std::string key;
-    std::vector<Token> literals;
-    std::vector<Token> tokens;
-    bool byText = false;
+
+    // Look up: a batch of plain queries and changes is found by its text,
+    // its literals read off in one pass; only one not found is tokenized.
+    BatchReuse reuse(batchCache_);
+    bool byShape = false;
     try {
-        byText = literalShape(batch, kStreamedBatchTokens - 1, key, literals);
+        byShape = reuse.keyByShape(batch, kStreamedBatchTokens - 1);
     } catch (const SqlError &e) {
         out.errors.push_back(e);
         return out;
     }
-
-    // A known batch that starts by changing a table, in a client transaction
-    // that has touched nothing yet, locks first: reading the catalogue first
-    // would make the change start the transaction again to take the lock.
-    // Outside a client transaction a known batch of that one change gets a
-    // transaction of its own, locked first, so that the catalogue check and
-    // the change share one lock instead of taking it one after the other.
-    // A lock not had now is waited for again, and reported, by the change.
-    const auto known = byText ? batchCache_.find(key) : batchCache_.end();
-    bool ownTransaction = false;
-    if (known != batchCache_.end() && sqlite3_txn_state(db_, "main") == SQLITE_TXN_NONE) {
-        const auto &statements = known->second->batch.statements;
-        const bool client = inTransaction();
-        if (!statements.empty() && changesOwnTable(*statements[0]) && (client || statements.size() == 1)) {
-            try {
-                if (!client) {
-                    runCached("BEGIN");
-                    ownTransaction = true;
-                }
-                lockSchema(*this, "main");
-            } catch (const SqlError &) {
-                if (ownTransaction && inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-                ownTransaction = false;
-            }
-        }
-    }
-    // Ended here on every way out; the normal end commits it below.
-    struct OwnTransaction {
-        Session &session;
-        bool &open;
-        ~OwnTransaction() {
-            if (open && session.inTransaction())
-                sqlite3_exec(session.db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        }
-    } ownTransactionEnd{*this, ownTransaction};
-
-    // Another session's DDL makes every reused translation stale.
-    bool changed = false;
-    catalog("main");
-    for (auto &[n, c] : catalogs_) changed = c->refreshIfChanged() || changed;
-    // The states of the kept # tables met so far were met under the old
-    // schema: none may hand its generation out again.
-    if (changed) {
-        tempStates_.clear();
-        newGeneration();
-    }
-
-    // A batch of the same shape run before reuses its tree, whose statements
-    // keep their translations.
-    std::shared_ptr<CachedBatch> reused;
-    auto lookUp = [&](decltype(batchCache_)::iterator hit) {
-        if (hit == batchCache_.end() || hit->second->generation != schemaGeneration_) return;
-        bool same = true;
-        for (const auto &[idx, text] : hit->second->structural)
-            same = same && size_t(idx) < literals.size() && literals[size_t(idx)].text == text;
-        for (const auto &[idx, kind] : hit->second->exactKinds)
-            same = same && size_t(idx) < literals.size() && literalKind(literals[size_t(idx)]) == kind;
-        if (same) reused = hit->second;
-    };
-    if (byText) lookUp(known);
+    LockFirstTransaction lockFirst(*this, reuse.known() ? &reuse.known()->batch : nullptr);
+    refreshCatalogues();
+    std::shared_ptr<KeptBatch> reused = reuse.reusable(schemaGeneration_);
+    std::vector<Token> tokens;
     bool streamed = false;
-    bool procedural = false;
     if (!reused) {
         try {
             tokens = tokenize(batch);
@@ -835,24 +683,20 @@ BatchResult Session::execute(std::string_view batch, const std::vector<Value> &p
             out.errors.push_back(e);
             return out;
         }
-        if (!byText) {
-            literals.clear();
-            for (const auto &t : tokens)
-                if (t.literalIndex >= 0) literals.push_back(t);
+        if (!byShape) {
             // A long batch (a generated data script) is checked whole, then
             // parsed again and run one statement at a time: neither its tree
             // nor a plan per statement is held all at once, and it is not
-            // kept for reuse. A batch with variables or control flow is keyed
-            // by its text with some literals lifted (see proceduralKey).
+            // kept for reuse.
             streamed = tokens.size() > kStreamedBatchTokens;
-            procedural = !streamed;
-            key = streamed ? std::string() : proceduralKey(tokens);
-            if (!streamed) lookUp(batchCache_.find(key));
+            reuse.keyByTokens(tokens, streamed);
+            reused = reuse.reusable(schemaGeneration_);
         }
     }
 
+    // Parse, or take the kept tree whose statements keep their translations.
     Interpreter &in = *interpreter_;
-    Interpreter::BatchScope scope(in, literals, params, batch);
+    Interpreter::BatchScope scope(in, reuse.literals(), params, batch);
     Parser parser(reused ? std::vector<Token>() : std::move(tokens));
     Batch parsed;
     bool module = false;
@@ -875,34 +719,14 @@ BatchResult Session::execute(std::string_view batch, const std::vector<Value> &p
         out.errors.push_back(SqlError(102, std::string("语法错误：") + e.what()));
         return out;
     }
-    // Only batches of plain queries and changes without client parameters
-    // are kept; their tree must then outlive the run.
-    bool keep = !reused && params.empty() && !streamed;
-    bool keepProcedural = keep && procedural;
-    for (const auto &stp : parsed.statements) {
-        keep = keep && (isDml(*stp) || isTempTableDdl(*stp));
-        keepProcedural = keepProcedural && isProceduralKeepable(*stp);
-    }
-    // A procedural batch is kept once it has run, when all its translations
-    // may serve again; a reused one is let go when one of them may not.
-    auto cached = keep && !keepProcedural ? std::make_shared<CachedBatch>() : nullptr;
-    if (cached) cached->batch = parsed;
-    std::shared_ptr<CachedBatch> procBatch;
-    if (keepProcedural) {
-        procBatch = std::make_shared<CachedBatch>();
-        procBatch->batch = parsed;
-    } else if (reused && procedural) {
-        procBatch = reused;
-    }
+    reuse.begin(parsed, !params.empty());
     if (!streamed) {
         module = !parsed.statements.empty() && (parsed.statements[0]->kind == StmtKind::CreateProcedure ||
                                                 parsed.statements[0]->kind == StmtKind::CreateTrigger);
         if (!module) in.declareAll(parsed.statements);
     }
-    std::set<int> looseLiterals;
-    // The batch names # tables: kept for this session only, never handed on
-    // with the pooled connection (the next session has none of them).
-    bool namesTempTables = false;
+
+    // Run.
     for (size_t i = 0;; ++i) {
         // Each statement, with the translation cached on it, is let go once
         // it has run (unless the batch is kept): nothing later in the batch
@@ -930,63 +754,30 @@ BatchResult Session::execute(std::string_view batch, const std::vector<Value> &p
             out.errors.push_back(internalError(e));
             break;
         }
-        if (cached && isTempTableDdl(*stp)) {
-            namesTempTables = true;
-        } else if (cached) {
-            auto plan = stp->cache ? std::static_pointer_cast<Plan>(stp->cache->plan) : nullptr;
-            if (!plan || !plan->cacheable) {
-                cached.reset();
-            } else {
-                looseLiterals.insert(plan->looseLiterals.begin(), plan->looseLiterals.end());
-                namesTempTables = namesTempTables || plan->usesTemp;
-            }
-        }
+        reuse.ran(*stp);
     }
-    if (procBatch) {
-        bool reusable = out.errors.empty();
-        for (const auto &stp : procBatch->batch.statements)
-            reusable = reusable && translationsReusable(*stp, schemaGeneration_);
-        if (procBatch == reused) {
-            if (!reusable) batchCache_.erase(key);
-        } else if (reusable) {
-            cached = procBatch;
-        }
-    }
-    if (cached && out.errors.empty()) {
-        cached->generation = schemaGeneration_;
-        for (int idx : parser.structuralLiterals())
-            if (idx >= 0 && size_t(idx) < literals.size())
-                cached->structural.push_back({idx, literals[size_t(idx)].text});
-        // A work table is made from its statement's tree on every run: each
-        // literal of that statement (a length, a default) must be the same
-        // for the kept tree to serve.
-        const auto &kept = cached->batch.statements;
-        for (size_t i = 0; i < kept.size(); ++i) {
-            if (!isTempTableDdl(*kept[i])) continue;
-            const size_t from = kept[i]->pos;
-            const size_t to = i + 1 < kept.size() ? kept[i + 1]->pos : batch.size();
-            for (const auto &t : literals)
-                if (t.pos >= from && t.pos < to) cached->structural.push_back({t.literalIndex, t.text});
-        }
-        // Found by text, a batch's decimals are told apart by their digits
-        // only where those shape a plan.
-        if (byText)
-            for (const auto &t : literals)
-                if (t.kind == TokenKind::Decimal && !looseLiterals.count(t.literalIndex))
-                    cached->exactKinds.push_back({t.literalIndex, literalKind(t)});
-        batchCache_.put(key, cached, batch.size(), namesTempTables);
-    }
-    // The statement's own transaction: what it did is kept as autocommit
-    // keeps it (a failed statement has undone itself already). A refused
-    // commit is rolled back on the way out.
-    if (ownTransaction && inTransaction()) {
-        try {
-            runCached("COMMIT");
-        } catch (const SqlError &e) {
-            out.errors.push_back(e);
-        }
+
+    // Keep.
+    reuse.keep(!out.errors.empty(), schemaGeneration_, parser.structuralLiterals(), batch);
+    try {
+        lockFirst.commit();
+    } catch (const SqlError &e) {
+        out.errors.push_back(e);
     }
     return out;
+}
+
+void Session::refreshCatalogues() {
+    // Another session's DDL makes every reused translation stale.
+    bool changed = false;
+    catalog("main");
+    for (auto &[n, c] : catalogs_) changed = c->refreshIfChanged() || changed;
+    // The states of the kept # tables met so far were met under the old
+    // schema: none may hand its generation out again.
+    if (changed) {
+        tempStates_.clear();
+        newGeneration();
+    }
 }
 
 // Runs a statement without results through the statement cache: the

@@ -30,6 +30,7 @@ struct sqlite3_stmt;
 namespace server {
 
 class Interpreter;
+struct KeptBatch;
 
 class Session : public TranslateContext {
 public:
@@ -145,7 +146,6 @@ public:
     };
 
 private:
-    struct CachedBatch;
     void killSpid(const Value &spid);
     void executeDdl(const struct Statement &st, Translator &tr, BatchResult &out);
     bool resetForReuse();
@@ -159,6 +159,8 @@ private:
     Value objectProperty(int64_t id, const std::string &prop);
     Value dbNameOf(const Value &id);
     void closeDataSources();
+    // Catches up with another session's DDL before a batch runs.
+    void refreshCatalogues();
 
     std::shared_ptr<Instance> instance_;
     sqlite3 *db_ = nullptr;
@@ -175,7 +177,7 @@ private:
     // The cached statements this session ran: only these need a reset when
     // it closes (a pooled connection holds up to hundreds).
     std::unordered_set<sqlite3_stmt *> usedStatements_;
-    BatchCache<CachedBatch> batchCache_;
+    BatchCache<KeptBatch> batchCache_;
     std::map<std::string, KeptTempTable> keptTempTables_;
     int64_t schemaGeneration_ = 0;
     int64_t generationsHandedOut_ = 0;  // a generation number is never used twice

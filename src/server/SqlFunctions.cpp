@@ -421,7 +421,7 @@ void typedSumStep(sqlite3_context *ctx, int, sqlite3_value **argv) {
         st->acc += sqlite3_value_int64(argv[0]);
     } else if (t.isExact()) {
         int s = std::min(t.scale, 18);
-        st->acc += (__int128)std::llround(roundScale(sqlite3_value_double(argv[0]), s) * std::pow(10.0, s));
+        st->acc += (__int128)std::llround(unitsAtScale(sqlite3_value_double(argv[0]), s));
     } else {
         st->facc += sqlite3_value_double(argv[0]);
     }

@@ -19,6 +19,25 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string shortText(std::string_view s) { return std::string(s.substr(0, 40)); }
 
+// The text of a string or bracketed name from just after its opening up to
+// `close` (doubled, it stands for itself); i ends past the close. Unclosed
+// is error 105.
+std::string scanEnclosed(std::string_view s, size_t &i, char close) {
+    std::string text;
+    while (i < s.size()) {
+        if (s[i] == close) {
+            if (i + 1 < s.size() && s[i + 1] == close) {
+                text.push_back(close);
+                i += 2;
+                continue;
+            }
+            ++i;
+            return text;
+        }
+        text.push_back(s[i++]);
+    }
+    throw makeError(105, shortText(text));
+}
 
 // The one scanner of both entry points: hands each token to push(kind,
 // text, position), the text of a string or bracketed name unescaped (valid
@@ -61,43 +80,13 @@ void scan(std::string_view s, Push &&push) {
         bool nstring = (c == 'N' || c == 'n') && i + 1 < n && s[i + 1] == '\'';
         if (c == '\'' || nstring) {
             i += nstring ? 2 : 1;
-            std::string text;
-            bool closed = false;
-            while (i < n) {
-                if (s[i] == '\'') {
-                    if (i + 1 < n && s[i + 1] == '\'') {
-                        text.push_back('\'');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                text.push_back(s[i++]);
-            }
-            if (!closed) throw makeError(105, shortText(text));
+            const std::string text = scanEnclosed(s, i, '\'');
             if (!push(nstring ? TokenKind::NString : TokenKind::String, std::string_view(text), start)) return;
             continue;
         }
         if (c == '[') {
             ++i;
-            std::string text;
-            bool closed = false;
-            while (i < n) {
-                if (s[i] == ']') {
-                    if (i + 1 < n && s[i + 1] == ']') {
-                        text.push_back(']');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                text.push_back(s[i++]);
-            }
-            if (!closed) throw makeError(105, shortText(text));
+            const std::string text = scanEnclosed(s, i, ']');
             if (!push(TokenKind::Bracketed, std::string_view(text), start)) return;
             continue;
         }
@@ -125,9 +114,10 @@ void scan(std::string_view s, Push &&push) {
                 }
             }
             if (!push(exp   ? TokenKind::Float
-                 : dot ? TokenKind::Decimal
-                       : TokenKind::Integer,
-                 s.substr(start, i - start), start)) return;
+                      : dot ? TokenKind::Decimal
+                            : TokenKind::Integer,
+                      s.substr(start, i - start), start))
+                return;
             continue;
         }
         if (c == '@') {
@@ -228,8 +218,8 @@ bool literalShape(std::string_view s, size_t maxTokens, std::string &key, std::v
         if (!isLiteral(k)) {
             // Variables and control flow are kept by another rule.
             if (k == TokenKind::Variable ||
-                (k == TokenKind::Identifier && (iequals(text, "DECLARE") || iequals(text, "IF") ||
-                                                iequals(text, "WHILE") || iequals(text, "BEGIN"))))
+                (k == TokenKind::Identifier &&
+                 (iequals(text, "DECLARE") || iequals(text, "IF") || iequals(text, "WHILE") || iequals(text, "BEGIN"))))
                 return plain = false;
             key += char('a' + int(k));
             key += text;

@@ -27,17 +27,8 @@ Plan Translator::translateDelete(const Statement &s) {
         return p;
     }
     std::string fromSql;
-    Scope scope = bindFrom(s.from, nullptr, fromSql);
-    const Source *target = fromTarget(s.target, scope);
-    if (!target) {
-        std::vector<FromItem> from = s.from;
-        FromItem fi;
-        fi.first.name = s.target;
-        from.push_back(fi);
-        scope = bindFrom(from, nullptr, fromSql);
-        target = &scope.sources.back();
-    }
-    if (!target->table) throw makeError(4421, s.target.name);
+    Scope scope;
+    const Source *target = bindTargetFrom(s, scope, fromSql);
     std::string inner = "SELECT " + target->sqlAlias + ".rowid FROM " + fromSql;
     if (s.where) {
         Scope ws = scope;

@@ -33,6 +33,25 @@ const Source *Translator::fromTarget(const ObjectName &name, const Scope &scope)
     return unaliased;
 }
 
+const Source *Translator::bindTargetFrom(const Statement &s, Scope &scope, std::string &fromSql) {
+    std::vector<FromItem> from = s.from;
+    const Source *target = nullptr;
+    if (!from.empty()) {
+        scope = bindFrom(from, nullptr, fromSql);
+        target = fromTarget(s.target, scope);
+    }
+    if (!target) {
+        // The target is not in FROM: it joins the FROM list as one more table.
+        FromItem fi;
+        fi.first.name = s.target;
+        from.push_back(fi);
+        scope = bindFrom(from, nullptr, fromSql);
+        target = &scope.sources.back();
+    }
+    if (!target->table) throw makeError(4421, s.target.name);
+    return target;
+}
+
 Plan Translator::translateUpdate(const Statement &s) {
     Plan p;
     StepPlan step;
@@ -64,24 +83,9 @@ Plan Translator::translateUpdate(const Statement &s) {
         return p;
     }
 
-    // Bind the FROM list (or the target alone) and find the target instance in it.
-    std::vector<FromItem> from = s.from;
     std::string fromSql;
     Scope scope;
-    const Source *target = nullptr;
-    if (!from.empty()) {
-        scope = bindFrom(from, nullptr, fromSql);
-        target = fromTarget(s.target, scope);
-    }
-    if (!target) {
-        // The target is not in FROM: it joins the FROM list as one more table.
-        FromItem fi;
-        fi.first.name = s.target;
-        from.push_back(fi);
-        scope = bindFrom(from, nullptr, fromSql);
-        target = &scope.sources.back();
-    }
-    if (!target->table) throw makeError(4421, s.target.name);
+    const Source *target = bindTargetFrom(s, scope, fromSql);
     auto table = target->table;
     std::string values;
     std::string sets;

@@ -153,6 +153,9 @@ private:
     Plan translateUpdate(const Statement &s);
     Plan translateDelete(const Statement &s);
     const Source *fromTarget(const ObjectName &name, const Scope &scope);
+    // Binds the FROM list of an UPDATE or DELETE (or its target alone) into
+    // scope and returns the target's instance in it.
+    const Source *bindTargetFrom(const Statement &s, Scope &scope, std::string &fromSql);
     Plan translateSelectStatement(const Statement &s);
     // SELECT @v = ... reading a variable it assigns: evaluated row by row.
     static bool runningAssignment(const Select &s);

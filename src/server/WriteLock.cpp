@@ -8,6 +8,7 @@
 #include "server/Ast.h"
 #include "server/Catalog.h"
 #include "server/Session.h"
+#include "server/SqlError.h"
 #include "server/Translator.h"
 
 namespace server {
@@ -24,6 +25,16 @@ int busy(void *, int tries) {
     if (now - start >= kLockWait) return 0;
     std::this_thread::sleep_for(std::chrono::microseconds(tries < 4 ? 500 : 2000));
     return 1;
+}
+
+bool changesOwnTable(const Statement &st) {
+    const bool change = st.kind == StmtKind::Insert ||
+                        ((st.kind == StmtKind::Update || st.kind == StmtKind::Delete) && st.from.empty());
+    return change && st.target.db.empty() && !st.target.name.empty() && st.target.name[0] != '#';
+}
+
+void rollBack(Session &s) {
+    if (s.inTransaction()) sqlite3_exec(s.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 }  // namespace
@@ -69,6 +80,33 @@ void WriteLockScope::commit() {
     if (!began_) return;
     s_.run("COMMIT");
     began_ = false;
+}
+
+LockFirstTransaction::LockFirstTransaction(Session &s, const Batch *known) : s_(s) {
+    if (!known || sqlite3_txn_state(s.handle(), "main") != SQLITE_TXN_NONE) return;
+    const auto &statements = known->statements;
+    const bool client = s.inTransaction();
+    if (statements.empty() || !changesOwnTable(*statements[0]) || !(client || statements.size() == 1)) return;
+    try {
+        if (!client) {
+            s.runCached("BEGIN");
+            own_ = true;
+        }
+        lockSchema(s, "main");
+    } catch (const SqlError &) {
+        if (own_) rollBack(s);
+        own_ = false;
+    }
+}
+
+LockFirstTransaction::~LockFirstTransaction() {
+    if (own_) rollBack(s_);
+}
+
+void LockFirstTransaction::commit() {
+    if (!own_ || !s_.inTransaction()) return;
+    s_.runCached("COMMIT");
+    own_ = false;
 }
 
 std::string ddlSchema(const Statement &st, Translator &tr) {

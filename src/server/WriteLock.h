@@ -18,6 +18,7 @@ struct sqlite3;
 namespace server {
 
 class Session;
+struct Batch;
 struct Statement;
 class Translator;
 
@@ -44,6 +45,30 @@ public:
 private:
     Session &s_;
     bool began_ = false;
+};
+
+// The transaction of a known batch that starts by changing a table: it
+// locks first. In a client transaction that has touched nothing yet,
+// reading the catalogue first would make the change start the transaction
+// again to take the lock. Outside a client transaction a batch of that one
+// change gets a transaction of its own, locked first, so that the catalogue
+// check and the change share one lock instead of taking it one after the
+// other. A lock not had now is waited for again, and reported, by the
+// change. Its own transaction is rolled back on every way out but commit().
+class LockFirstTransaction {
+public:
+    LockFirstTransaction(Session &s, const Batch *known);
+    ~LockFirstTransaction();
+    LockFirstTransaction(const LockFirstTransaction &) = delete;
+    LockFirstTransaction &operator=(const LockFirstTransaction &) = delete;
+    // Keeps what the batch did, as autocommit keeps it (a failed statement
+    // has undone itself already). A refused commit throws and is rolled back
+    // when the scope ends.
+    void commit();
+
+private:
+    Session &s_;
+    bool own_ = false;
 };
 
 // The schema a schema-changing statement writes ("temp" for # tables).
