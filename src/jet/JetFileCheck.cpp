@@ -8,6 +8,7 @@
 #include <cstring>
 #include <set>
 
+#include "jet/JetColumnTypes.h"
 #include "jet/JetError.h"
 #include "jet/JetFormat.h"
 
@@ -25,21 +26,6 @@ bool ownsPage(const unsigned char *page, uint32_t tdefPage) {
     return page[0] == kPageData && get32(page + 4) == tdefPage;
 }
 
-// Bytes libmdb reads for a value of a type whatever length is recorded.
-size_t fixedSize(unsigned type) {
-    switch (type) {
-    case kByte: return 1;
-    case kInt: return 2;
-    case kLong:
-    case kFloat: return 4;
-    case kMoney:
-    case kDouble:
-    case kDateTime: return 8;
-    case kGuid: return 16;
-    case kNumeric: return 17;
-    default: return 0;
-    }
-}
 // What no name the format stores holds: control characters and (Jet 4)
 // broken UTF-16 or the non-characters U+FFFE and U+FFFF.
 bool validName(const std::u16string &name, bool jet3) {
@@ -317,7 +303,7 @@ void JetFileCheck::checkProperties(const std::string &blob) const {
                 const size_t rec = get16(c + p);
                 const size_t elem = get16(c + p + 4);
                 const size_t dsize = get16(c + p + 6);
-                if (rec < 8 || p + rec > clen || 8 + dsize > rec || elem >= names || dsize < fixedSize(c[p + 3]))
+                if (rec < 8 || p + rec > clen || 8 + dsize > rec || elem >= names || dsize < jetFixedBytes(c[p + 3]))
                     fail("a catalogue property record is damaged");
                 p += rec;
             }
@@ -366,9 +352,9 @@ void JetFileCheck::checkTable(uint32_t tdefPage, const std::string &name, bool r
         if (c.fixed && c.code != kBool && c.fixedOffset + c.size > pageSize_) fail(what + " has a damaged column");
         if (!c.fixed && c.varIndex >= numVar) fail(what + " has a damaged variable column");
         // Each fixed type has its one size; Text holds 1 to 255 characters.
-        if (fixedSize(c.code) && c.size != fixedSize(c.code)) fail(what + " has a column whose size is not its type's");
-        if (c.code == kText && (c.size == 0 || c.size > (jet3 ? 255u : 510u)))
-            fail(what + " has a Text column of impossible size");
+        if (!jetLengthFits(c.code, c.size, jet3))
+            fail(what + (c.code == kText ? " has a Text column of impossible size"
+                                         : " has a column whose size is not its type's"));
         if (get16(e + (jet3 ? 1 : 5)) >= maxCols) fail(what + " has a damaged column number");
         columns.push_back(c);
     }
