@@ -64,7 +64,8 @@ size_t jetFixedBytes(int code) {
 }
 
 bool jetLengthFits(int code, unsigned length, bool jet3) {
-    if (code == kText) return length >= 1 && length <= kMaxTextCharacters * (jet3 ? 1 : 2);
+    // Jet 4 keeps two bytes a character.
+    if (code == kText) return length >= 1 && length <= kMaxTextCharacters * (jet3 ? 1 : 2) && (jet3 || length % 2 == 0);
     const size_t bytes = jetFixedBytes(code);
     return !bytes || length == bytes;
 }

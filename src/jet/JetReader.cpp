@@ -14,6 +14,7 @@
 #include "jet/JetError.h"
 #include "jet/JetFormat.h"
 #include "jet/JetReaderState.h"
+#include "jet/SourceColumnTypes.h"
 
 namespace jet {
 
@@ -54,6 +55,9 @@ void readDefinition(const JetReaderState &s, MdbCatalogEntry *entry, JetTableInf
         info.fields.push_back(f);
     }
     mdb_free_tabledef(table);
+    const std::string types = sourceColumnTypeDamage(info);
+    if (!types.empty())
+        throw JetError(kErrFormat, s.path + " is not a readable Jet file: table \"" + info.name + "\" " + types);
 }
 
 // The live table rows of the catalogue, read by our own walk; nothing when
