@@ -55,9 +55,6 @@ void readDefinition(const JetReaderState &s, MdbCatalogEntry *entry, JetTableInf
         info.fields.push_back(f);
     }
     mdb_free_tabledef(table);
-    const std::string types = sourceColumnTypeDamage(info);
-    if (!types.empty())
-        throw JetError(kErrFormat, s.path + " is not a readable Jet file: table \"" + info.name + "\" " + types);
 }
 
 // The live table rows of the catalogue, read by our own walk; nothing when
@@ -173,6 +170,15 @@ JetReader::JetReader(const std::string &path) : state_(std::make_unique<JetReade
     const std::vector<CatalogueRow> rows = catalogueRows(s);
     keepLiveEntries(s, rows);
     matchCatalogue(s, rows);
+    // What the file's structure cannot tell, an account set's tables can: a
+    // column of a kind the upgrade does not read there, or another table's.
+    for (auto &t : s.tables) {
+        if (!t.damage.empty()) continue;
+        const std::string why = sourceColumnTypeDamage(t);
+        if (why.empty()) continue;
+        t.fields.clear();
+        t.damage = path + " is not a readable Jet file: table \"" + t.name + "\" " + why;
+    }
 }
 
 JetReader::~JetReader() = default;

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -260,6 +261,12 @@ bool plainAscii(const std::string &name) {
     return true;
 }
 
+bool listed(const Table &table, const std::string &name) {
+    for (const auto &[kind, names] : table.columns)
+        if (lists(names, name)) return true;
+    return false;
+}
+
 }  // namespace
 
 std::string sourceColumnTypeDamage(const JetTableInfo &table) {
@@ -277,6 +284,16 @@ std::string sourceColumnTypeDamage(const JetTableInfo &table) {
                        ", which the account set does not use there";
         }
     }
+    // Two empty tables' definitions exchanged leave no trace in the file but
+    // this: each table holds the other's columns, and not only its own. (A
+    // custom class's properties may bear any name.)
+    auto holdsOnlyColumnsOf = [&table](const Table &t) {
+        return std::all_of(table.fields.begin(), table.fields.end(), [&t](const auto &f) { return listed(t, f.name); });
+    };
+    if (known == &kCustomTable || table.fields.empty() || holdsOnlyColumnsOf(*known)) return "";
+    for (const auto &other : stagedTables())
+        if (&other != known && holdsOnlyColumnsOf(other))
+            return std::string("holds the columns of table \"") + other.name + "\"";
     return "";
 }
 
