@@ -5,9 +5,11 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
+#include "jet/JetColumnTypes.h"
 #include "jet/JetError.h"
 #include "jet/JetFormat.h"
 
@@ -25,29 +27,15 @@ bool ownsPage(const unsigned char *page, uint32_t tdefPage) {
     return page[0] == kPageData && get32(page + 4) == tdefPage;
 }
 
-// Bytes libmdb reads for a value of a type whatever length is recorded.
-size_t fixedSize(unsigned type) {
-    switch (type) {
-    case kByte: return 1;
-    case kInt: return 2;
-    case kLong:
-    case kFloat: return 4;
-    case kMoney:
-    case kDouble:
-    case kDateTime: return 8;
-    case kGuid: return 16;
-    case kNumeric: return 17;
-    default: return 0;
-    }
-}
 // What no name the format stores holds: control characters and (Jet 4)
 // broken UTF-16 or the non-characters U+FFFE and U+FFFF.
 bool validName(const std::u16string &name, bool jet3) {
     if (name.empty()) return false;
     for (size_t i = 0; i < name.size(); ++i) {
         const char16_t ch = name[i];
-        if (ch < 0x20) return false;
-        if (jet3) continue;
+        if (ch < 0x20 || ch == 0x7F) return false;
+        if (jet3) continue;  // a code page's byte: 0x80 to 0x9F are letters in some
+        if (ch >= 0x80 && ch <= 0x9F) return false;
         if (ch == 0xFFFE || ch == 0xFFFF) return false;
         if (ch >= 0xD800 && ch <= 0xDBFF) {
             if (i + 1 >= name.size() || name[i + 1] < 0xDC00 || name[i + 1] > 0xDFFF) return false;
@@ -317,7 +305,7 @@ void JetFileCheck::checkProperties(const std::string &blob) const {
                 const size_t rec = get16(c + p);
                 const size_t elem = get16(c + p + 4);
                 const size_t dsize = get16(c + p + 6);
-                if (rec < 8 || p + rec > clen || 8 + dsize > rec || elem >= names || dsize < fixedSize(c[p + 3]))
+                if (rec < 8 || p + rec > clen || 8 + dsize > rec || elem >= names || dsize < jetFixedBytes(c[p + 3]))
                     fail("a catalogue property record is damaged");
                 p += rec;
             }
@@ -348,6 +336,8 @@ void JetFileCheck::checkTable(uint32_t tdefPage, const std::string &name, bool r
     const unsigned maxCols = get16(&t[offVar - 2]), numVar = get16(&t[offVar]), numCols = get16(&t[offCols]);
     const uint32_t numIdx = get32(&t[offIdx]), numRealIdx = get32(&t[offRealIdx]);
     if (maxCols > kMaxColumns || numCols > maxCols || numVar > maxCols) fail(what + " has impossible column counts");
+    // Columns once listed are never all dropped: the last one stays.
+    if (numCols == 0 && maxCols != 0) fail(what + " has column entries that disagree with its column counts");
     // A row holds at least one column.
     if (numCols == 0 && get32(&t[jet3 ? 12 : 16]) != 0) fail(what + " has rows but no columns");
     // Indexes (relationships add hidden ones) are bounded by the definition
@@ -357,6 +347,9 @@ void JetFileCheck::checkTable(uint32_t tdefPage, const std::string &name, bool r
     if (indexBytes > t.size()) fail(what + " has more indexes than its definition holds");
     size_t pos = colsStart + static_cast<size_t>(numRealIdx) * realIdxEntry;
     std::vector<Column> columns;
+    std::set<unsigned> numbers, varSlots;
+    std::vector<std::pair<unsigned, unsigned>> fixedSpans;  // [from, to) in the fixed part
+    unsigned fixedBytes = 0;
     for (unsigned i = 0; i < numCols; ++i, pos += colEntry) {
         if (pos + colEntry > t.size()) fail(what + " has a truncated column list");
         const unsigned char *e = &t[pos];
@@ -366,11 +359,34 @@ void JetFileCheck::checkTable(uint32_t tdefPage, const std::string &name, bool r
         if (c.fixed && c.code != kBool && c.fixedOffset + c.size > pageSize_) fail(what + " has a damaged column");
         if (!c.fixed && c.varIndex >= numVar) fail(what + " has a damaged variable column");
         // Each fixed type has its one size; Text holds 1 to 255 characters.
-        if (fixedSize(c.code) && c.size != fixedSize(c.code)) fail(what + " has a column whose size is not its type's");
-        if (c.code == kText && (c.size == 0 || c.size > (jet3 ? 255u : 510u)))
-            fail(what + " has a Text column of impossible size");
-        if (get16(e + (jet3 ? 1 : 5)) >= maxCols) fail(what + " has a damaged column number");
+        if (!jetLengthFits(c.code, c.size, jet3))
+            fail(what + (c.code == kText ? " has a Text column of impossible size"
+                                         : " has a column whose size is not its type's"));
+        // Numbers, dates and flags live in the fixed part, long values in
+        // the variable part; only Text may be either.
+        if (c.fixed ? (c.code == kMemo || c.code == kOle) : (c.code == kBool || jetFixedBytes(c.code) != 0))
+            fail(what + " has a column stored where its type cannot be");
+        const unsigned number = get16(e + (jet3 ? 1 : 5));
+        if (number >= maxCols) fail(what + " has a damaged column number");
+        if (!numbers.insert(number).second) fail(what + " has two columns of one number");
+        if (!c.fixed && !varSlots.insert(c.varIndex).second) fail(what + " has two columns in one variable slot");
+        // A flag takes no bytes of the row: it is its bit of the null mask.
+        if (c.fixed && c.code != kBool && c.size) {
+            fixedSpans.push_back({c.fixedOffset, c.fixedOffset + c.size});
+            fixedBytes += c.size;
+        }
         columns.push_back(c);
+    }
+    std::sort(fixedSpans.begin(), fixedSpans.end());
+    for (size_t i = 1; i < fixedSpans.size(); ++i)
+        if (fixedSpans[i].first < fixedSpans[i - 1].second) fail(what + " has two columns over one fixed place");
+    // Unless columns were dropped (their data stays in the rows, so the
+    // maximum outgrows the listed columns), the fixed columns fill the fixed
+    // part and the variable ones its slots, each exactly once.
+    if (numCols == maxCols) {
+        if (!fixedSpans.empty() && fixedSpans.back().second > fixedBytes)
+            fail(what + " has a fixed column reaching past the fixed part of its rows");
+        if (varSlots.size() != numVar) fail(what + " has column entries that disagree with its column counts");
     }
     int blobIndex = -1;
     std::set<std::u16string> names;

@@ -10,40 +10,17 @@
 #include <set>
 
 #include "jet/CatalogueMatch.h"
+#include "jet/JetColumnTypes.h"
 #include "jet/JetError.h"
 #include "jet/JetFormat.h"
 #include "jet/JetReaderState.h"
+#include "jet/SourceColumnTypes.h"
 
 namespace jet {
 
 using namespace format;
 
 namespace {
-
-
-const char *typeName(int code) {
-    switch (code) {
-    case kBool: return "Boolean";
-    case kByte: return "Byte";
-    case kInt: return "Integer";
-    case kLong: return "Long";
-    case kMoney: return "Currency";
-    case kFloat: return "Single";
-    case kDouble: return "Double";
-    case kDateTime: return "DateTime";
-    case kBinary: return "Binary";
-    case kText: return "Text";
-    case kOle: return "OLE";
-    case kMemo: return "Memo";
-    case kGuid: return "GUID";
-    case kNumeric: return "Decimal";
-    case kUnknown0D: return "Unknown0D";
-    case kUnknown0E: return "Unknown0E";
-    case kUnknown11: return "Unknown11";
-    case kComplex: return "Complex";
-    default: return "Unknown";
-    }
-}
 
 void readDefinition(const JetReaderState &s, MdbCatalogEntry *entry, JetTableInfo &info) {
     s.check->checkTable(static_cast<uint32_t>(entry->table_pg), info.name, false);
@@ -59,9 +36,9 @@ void readDefinition(const JetReaderState &s, MdbCatalogEntry *entry, JetTableInf
         JetFieldInfo f;
         f.name = col->name;
         f.jetType = col->col_type;
-        f.typeName = typeName(col->col_type);
+        f.typeName = jetTypeName(col->col_type);
         f.autoNumber = col->is_long_auto;
-        if (f.autoNumber && col->col_type == kLong) f.typeName = "AutoNumber";
+        if (f.autoNumber && col->col_type == kLong) f.typeName = jetColumnType(ColumnType::AutoNumber).name;
         f.size = col->col_type == kText                              ? col->col_size / (s.check->version() == 4 ? 2 : 1)
                  : (col->col_type == kMemo || col->col_type == kOle) ? 0
                                                                      : col->col_size;
@@ -193,6 +170,15 @@ JetReader::JetReader(const std::string &path) : state_(std::make_unique<JetReade
     const std::vector<CatalogueRow> rows = catalogueRows(s);
     keepLiveEntries(s, rows);
     matchCatalogue(s, rows);
+    // What the file's structure cannot tell, an account set's tables can: a
+    // column of a kind the upgrade does not read there, or another table's.
+    for (auto &t : s.tables) {
+        if (!t.damage.empty()) continue;
+        const std::string why = sourceColumnTypeDamage(t);
+        if (why.empty()) continue;
+        t.fields.clear();
+        t.damage = path + " is not a readable Jet file: table \"" + t.name + "\" " + why;
+    }
 }
 
 JetReader::~JetReader() = default;

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "jet/CellValue.h"
+#include "jet/JetColumnTypes.h"
 #include "jet/JetDate.h"
 #include "jet/JetError.h"
 #include "jet/JetFormat.h"
@@ -147,53 +148,9 @@ std::vector<ColumnLayout> layoutColumns(const JetWriter::TableSource &table) {
             throw JetError(kErrValue, "table " + table.name + ": bad or repeated column name \"" + spec.name + "\"");
         ColumnLayout c;
         c.spec = spec;
-        switch (spec.type) {
-        case ColumnType::Boolean:
-            c.code = kBool;
-            c.length = 1;
-            break;
-        case ColumnType::Byte:
-            c.code = kByte;
-            c.length = 1;
-            break;
-        case ColumnType::Integer:
-            c.code = kInt;
-            c.length = 2;
-            break;
-        case ColumnType::Long:
-        case ColumnType::AutoNumber:
-            c.code = kLong;
-            c.length = 4;
-            break;
-        case ColumnType::Currency:
-            c.code = kMoney;
-            c.length = 8;
-            break;
-        case ColumnType::Single:
-            c.code = kFloat;
-            c.length = 4;
-            break;
-        case ColumnType::Double:
-            c.code = kDouble;
-            c.length = 8;
-            break;
-        case ColumnType::DateTime:
-            c.code = kDateTime;
-            c.length = 8;
-            break;
-        case ColumnType::Text:
-            c.code = kText;
-            c.length = static_cast<uint16_t>(spec.size * 2);
-            break;
-        case ColumnType::Memo:
-            c.code = kMemo;
-            c.length = 0;
-            break;
-        case ColumnType::OLE:
-            c.code = kOle;
-            c.length = 0;
-            break;
-        }
+        const JetColumnType &type = jetColumnType(spec.type);
+        c.code = type.code;
+        c.length = spec.type == ColumnType::Text ? static_cast<uint16_t>(spec.size * 2) : type.length;
         c.fixed = c.code != kText && c.code != kMemo && c.code != kOle;
         if (spec.jetCode) {
             static const std::set<int> raw = {kBinary, kUnknown0D, kUnknown0E, kGuid, kNumeric, kUnknown11, kComplex};

@@ -5,21 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "jet/JetColumnTypes.h"
+
 namespace jet {
 
 namespace {
-
-struct TypeName {
-    ColumnType type;
-    const char *name;
-};
-
-constexpr TypeName kTypeNames[] = {
-    {ColumnType::Boolean, "Boolean"}, {ColumnType::Byte, "Byte"},         {ColumnType::Integer, "Integer"},
-    {ColumnType::Long, "Long"},       {ColumnType::Currency, "Currency"}, {ColumnType::Single, "Single"},
-    {ColumnType::Double, "Double"},   {ColumnType::DateTime, "DateTime"}, {ColumnType::Text, "Text"},
-    {ColumnType::Memo, "Memo"},       {ColumnType::OLE, "OLE"},           {ColumnType::AutoNumber, "AutoNumber"},
-};
 
 std::vector<std::string> splitTabs(const std::string &line) {
     std::vector<std::string> out;
@@ -69,16 +59,11 @@ ColumnSpec parseSpec(const std::string &table, size_t line, std::string spec) {
 
 }  // namespace
 
-const char *columnTypeName(ColumnType type) {
-    for (const auto &t : kTypeNames)
-        if (t.type == type) return t.name;
-    return "?";
-}
+const char *columnTypeName(ColumnType type) { return jetColumnType(type).name; }
 
 std::optional<ColumnType> columnTypeFromName(const std::string &name) {
-    for (const auto &t : kTypeNames)
-        if (name == t.name) return t.type;
-    return std::nullopt;
+    const JetColumnType *t = jetColumnTypeNamed(name);
+    return t ? t->textType : std::nullopt;
 }
 
 std::string escapeCell(const std::string &value) {

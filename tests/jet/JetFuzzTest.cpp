@@ -198,6 +198,9 @@ TEST(JetFuzz, RecordedMutantsOfTheSamplesAreRefused) {
         {"standard", {K::BitFlip, 168173, 1065459865u}, "GLTrans"},        // a Text column of 276 characters
         {"standard", {K::ByteRun, 152046, 4004369263u}, "GLRateAdjHist"},  // a column name of U+FFFF
         {"mini", {K::ByteRun, 568045, 1505789007u}, "GLVch"},              // a date far beyond the year 9999
+        {"mini", {K::PageSwap, 32768, 237918457u}, "FAAlter"},       // exchanged with an empty table's, both empty
+        {"mini", {K::BitFlip, 156216, 566037740u}, "GLRecurEntry"},  // a column name with U+1065
+        {"standard", {K::ByteRun, 21551, 3506557698u}, "FABal"},     // a column name with a full-width letter
     };
     ScratchDir dir;
     std::map<std::string, std::string> originals;

@@ -1,5 +1,7 @@
 #include "Digest.h"
 
+#include <strings.h>
+
 #include <sstream>
 
 namespace jetmutants {
@@ -15,6 +17,12 @@ std::vector<std::string> split(const std::string &line) {
         if (tab == std::string::npos) return out;
         start = tab + 1;
     }
+}
+
+// Jet and the server know a column by its name without regard to case: a
+// letter's case changed names the same column.
+bool sameColumns(const std::string &a, const std::string &b) {
+    return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
 }
 
 }  // namespace
@@ -110,7 +118,10 @@ Verdict compare(const Digest &o, const Digest &m) {
             error = true;
             if (mt.jetError.find(name) == std::string::npos) v.unnamedError = true;
         } else if (mt.jetRead) {
-            if (mt.columns != ot.columns) differ("columns", " of " + name);
+            if (!sameColumns(mt.columns, ot.columns))
+                differ("columns", " of " + name);
+            else if (mt.columns != ot.columns)
+                values = true;
             if (mt.jetRows != mt.stored)
                 differ("rows against the stored count", " of " + name + " (" + std::to_string(mt.jetRows) + " read, " +
                                                             std::to_string(mt.stored) + " stored)");
@@ -122,7 +133,10 @@ Verdict compare(const Digest &o, const Digest &m) {
         if (mt.serverFailed) {
             error = true;
         } else if (mt.serverRead) {
-            if (mt.serverColumns != ot.serverColumns) differ("server columns", " of " + name);
+            if (!sameColumns(mt.serverColumns, ot.serverColumns))
+                differ("server columns", " of " + name);
+            else if (mt.serverColumns != ot.serverColumns)
+                values = true;
             if (mt.listed && mt.serverRows != mt.stored)
                 differ("server rows against the stored count", " of " + name);
             else if (mt.serverRows != ot.serverRows)

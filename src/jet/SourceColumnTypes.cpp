@@ -1,0 +1,300 @@
+#include "jet/SourceColumnTypes.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "jet/JetFormat.h"
+
+namespace jet {
+
+using namespace format;
+
+namespace {
+
+// What a column read by the upgrade holds, and the Jet types that give it.
+enum class Kind { Whole, Real, Currency, Date, Flag, Text, LongText };
+
+bool takes(Kind kind, int code) {
+    switch (kind) {
+    case Kind::Whole: return code == kByte || code == kInt || code == kLong;
+    case Kind::Real: return code == kFloat || code == kDouble;
+    case Kind::Currency: return code == kMoney;
+    case Kind::Date: return code == kDateTime;
+    case Kind::Flag: return code == kBool;
+    case Kind::Text: return code == kText;
+    case Kind::LongText: return code == kText || code == kMemo;
+    }
+    return false;
+}
+
+// Per table, the columns of each kind, separated by blanks.
+struct Table {
+    const char *name;
+    std::vector<std::pair<Kind, const char *>> columns;
+};
+
+const std::vector<Table> &stagedTables() {
+    static const std::vector<Table> tables = {
+        {"FAAlter", {{Kind::Whole, "FAlterID FMode"}, {Kind::Text, "FAlterName FAcctID FVchGroup FExp"}}},
+        {"FABal",
+         {{Kind::Whole, "FPeriod FGroupID FStatus FDeprMethod FLife FPeriods FPeriodsA FPost FFormularyType"},
+          {Kind::Real, "FLifeA"},
+          {Kind::Currency,
+           "FOrgVal FAccumDepr FDepr FDeprPerPeriod FDebitOrg FCreditOrg FDebitDepr FCreditDepr FYtdDevalue "
+           "FAccumDevalue FSalvage FYtdDebitOrg FYtdCreditOrg FYtdDebitDepr FYtdCreditDepr FYtdDepr "
+           "FOrgValA FAccumDeprA FTaxAmount FDevalue FDebitDevalue FCreditDevalue FYtdDebitDevalue "
+           "FYtdCreditDevalue FYtdDevalue2 FAccumDevalue2 FPreDevalue"},
+          {Kind::Flag, "FService"},
+          {Kind::Text, "FAssetID"}}},
+        {"FABalDeValue",
+         {{Kind::Whole, "FPeriod FDevClsID"},
+          {Kind::Real, "FRate"},
+          {Kind::Currency, "FDevalue"},
+          {Kind::Text, "FAssetID FDevAcctID FDevObjID"}}},
+        {"FABalDept",
+         {{Kind::Whole, "FPeriod FDeptClsID"},
+          {Kind::Real, "FRate FDevalueRate"},
+          {Kind::Currency, "FDepr FDevalue"},
+          {Kind::Text, "FAssetID FDeptObjID"}}},
+        {"FABalExpense",
+         {{Kind::Whole, "FPeriod FExpenseClsID"},
+          {Kind::Real, "FRate"},
+          {Kind::Currency, "FDepr"},
+          {Kind::Text, "FAssetID FExpenseAcctID FExpenseObjID"}}},
+        {"FABalFor",
+         {{Kind::Whole, "FPeriod"},
+          {Kind::Real, "FExchRate"},
+          {Kind::Currency, "FOrgValFor FOrgVal"},
+          {Kind::Text, "FAssetID FCyID"}}},
+        {"FACard",
+         {{Kind::Whole, "FAlterID FPeriodsBeforeService FFormularyType"},
+          {Kind::Currency, "FOrgValService FDeprService FTaxAmount FDevalueService"},
+          {Kind::Date, "FServiceDate FBeginUseDate FProduceDate"},
+          {Kind::Flag, "FUseBeforeService FDeprAll"},
+          {Kind::Text,
+           "FAssetID FAssetName FModel FUse FLocation FRemark FJobUnit FAssetAcID FDeprAcID FProduceFactory "
+           "FDevalueAcID"}}},
+        {"FAExtra",
+         {{Kind::Whole, "FRowID"},
+          {Kind::Real, "FQty"},
+          {Kind::Currency, "FAmount"},
+          {Kind::Text, "FAssetID FName FModel FUnit"}}},
+        {"FAGroup", {{Kind::Whole, "FGroupID FDeprMethod FSalvageRate"}, {Kind::Text, "FGroupName"}}},
+        {"FAInitBal",
+         {{Kind::Currency, "FDebitOrg FCreditOrg FDebitDepr FCreditDepr FYtdDepr FYtdDevalue"},
+          {Kind::Text, "FAssetID"}}},
+        {"FAJob", {{Kind::Whole, "FPeriod"}, {Kind::Real, "FJob"}, {Kind::Text, "FAssetID"}}},
+        {"FAVch",
+         {{Kind::Whole, "FSerial FPeriod FType FTypeNum FNum FGroupID FAlterID FStatus FDeprMethod FLife FAdjType"},
+          {Kind::Currency, "FOrgVal FAccumDepr FSalvage FAccumDevalue FAdjAccumDepr FTaxAmount"},
+          {Kind::Date, "FDate"},
+          {Kind::Flag, "FEnterDeprAlter FPosted"},
+          {Kind::Text, "FAssetID FGroup FPreparer FChecker FPoster"}}},
+        {"FAVchDeValue",
+         {{Kind::Whole, "FPeriod FType FTypeNum FDevClsID"},
+          {Kind::Real, "FRate"},
+          {Kind::Text, "FAssetID FDevAcctID FDevObjID"}}},
+        {"FAVchDept",
+         {{Kind::Whole, "FPeriod FType FTypeNum FDeptClsID"},
+          {Kind::Real, "FRate FDevalueRate"},
+          {Kind::Text, "FAssetID FDeptObjID"}}},
+        {"FAVchExpense",
+         {{Kind::Whole, "FPeriod FType FTypeNum FExpenseClsID"},
+          {Kind::Real, "FRate"},
+          {Kind::Text, "FAssetID FExpenseAcctID FExpenseObjID"}}},
+        {"FAVchFor",
+         {{Kind::Whole, "FPeriod FType FTypeNum"},
+          {Kind::Real, "FExchRate"},
+          {Kind::Currency, "FOrgValFor FOrgVal"},
+          {Kind::Text, "FAssetID FCyID"}}},
+        {"GLAcct",
+         {{Kind::Whole, "FGroup FClsID FLevel"},
+          {Kind::Flag,
+           "FRateAdj FJrnl FDetail FIsCash FIsBankAc FBank FTrans FQtyAux FMutiCls FCustomer FDepartment FEmployee"},
+          {Kind::Text, "FAcctID FAcctName FHelperCode FDC FForCy FUnit"}}},
+        {"GLBal",
+         {{Kind::Whole, "FClsID FPeriod"},
+          {Kind::Currency, "FBegBal FDebit FCredit FYtdDebit FYtdCredit FEndBal"},
+          {Kind::Flag, "FBase"},
+          {Kind::Text, "FAcctID FObjID FCyID"}}},
+        {"GLCls", {{Kind::Whole, "FClsID"}, {Kind::Text, "FClsName FObjTableName"}}},
+        {"GLCust", {{Kind::Text, "FObjID FAddress FZip FFax FPhone FContact FTax FBank"}}},
+        {"GLCy", {{Kind::Real, "FBegRate"}, {Kind::Text, "FCyID FCyName FOper"}}},
+        {"GLDegree", {{Kind::Text, "FDegree FDegreeName"}}},
+        {"GLDuty", {{Kind::Text, "FDuty FDutyName"}}},
+        {"GLEmp",
+         {{Kind::Whole, "FSex FEmpGroup"},
+          {Kind::Date, "FBirthday FHireDate FLeaveDate"},
+          {Kind::Text, "FObjID FAddress FBankAccount FDegree FPhone FId FDuty FDeptObjID"}}},
+        {"GLEmpGroup", {{Kind::Whole, "FEmpGroupID"}, {Kind::Text, "FEmpGroupName"}}},
+        {"GLExp", {{Kind::Whole, "FExpID FExpGroupID"}, {Kind::Text, "FExp"}}},
+        {"GLExpGroup", {{Kind::Whole, "FExpGroupID"}, {Kind::Text, "FExpGroupName"}}},
+        {"GLObj",
+         {{Kind::Whole, "FClsID FLevel"},
+          {Kind::Flag, "FDetail FDeleted"},
+          {Kind::Text, "FObjID FObjName FParentID FFullPath"}}},
+        {"GLPeriod", {{Kind::Whole, "FYear FPeriod"}, {Kind::Date, "FStartDate FEndDate"}}},
+        {"GLPnl",
+         {{Kind::Whole, "FPeriod FClsID"},
+          {Kind::Currency, "FAmt FYtd"},
+          {Kind::Flag, "FBase"},
+          {Kind::Text, "FAcctID FObjID FCyID"}}},
+        {"GLPref",
+         {{Kind::Whole,
+           "FProgramVersion FDBVersion LastAppWriterID FPeriodsPerYear FStartYear FStartPeriod FCurrYear "
+           "FCurrPeriod FDaysPerPeriod FAcctYearBeginMonth FAcctYearBeginDay FCoType FPeriodByMonth FACLevels "
+           "FACLen1 FACLen2 FACLen3 FACLen4 FACLen5 FACLen6 FACLen7 FACLen8 FACLen9 FACLen10"},
+          {Kind::Date, "FTRClosedDate"},
+          {Kind::Flag, "FClosed FICClosed FDeprMade FBankCheck"},
+          {Kind::Text, "FBaseCy FCompany FPhone FAddress FTax FBank FAisNo FCashAc FBankAc"}}},
+        {"GLQtyBal",
+         {{Kind::Whole, "FClsID FPeriod"},
+          {Kind::Real, "FBegQty FDebit FCredit FYtdDebit FYtdCredit FEndQty"},
+          {Kind::Text, "FAcctID FObjID"}}},
+        {"GLRate", {{Kind::Whole, "FPeriod"}, {Kind::Real, "FBegRate"}, {Kind::Text, "FCyID"}}},
+        {"GLRateAdjHist",
+         {{Kind::Whole, "FPeriod FClsID"},
+          {Kind::Real, "FBegRate FEndRate"},
+          {Kind::Currency, "FBalFor FBalBase FBalAdj"},
+          {Kind::Text, "FGroup FAcctID FObjID FCyID"}}},
+        {"GLRecur", {{Kind::Whole, "FRecurID"}, {Kind::Text, "FRecurName FVchGroup FPeriods"}}},
+        {"GLRecurEntry",
+         {{Kind::Whole, "FRecurID FEntryID FClsID FTransType"},
+          {Kind::Real, "FTransRate"},
+          {Kind::Flag, "FIsNew"},
+          {Kind::Text, "FExp FAcctID FObjID FDC FCyID FAmountFor FAmount FQty"}}},
+        {"GLSettle", {{Kind::Text, "FSettCode"}}},
+        {"GLTrans",
+         {{Kind::Whole, "FClsID"},
+          {Kind::Real, "FQty"},
+          {Kind::Currency, "FBal FDebit FCredit"},
+          {Kind::Date, "FDate"},
+          {Kind::Flag, "FDue"},
+          {Kind::Text, "FAcctID FObjID FCustID FDeptID FEmplID FTransID FCyID"}}},
+        {"GLUnit", {{Kind::Real, "FCoef"}, {Kind::Text, "FUnit FUnitAux FOper"}}},
+        {"GLUserGroup", {{Kind::Whole, "FUserGroupID"}, {Kind::Text, "FUserGroupName"}}},
+        {"GLVch",
+         {{Kind::Whole, "FSerialNum FPeriod FNum FEntryID FClsID FAttachment"},
+          {Kind::Real, "FExchRate FPrice FQty"},
+          {Kind::Currency, "FFCyAmt FDebit FCredit"},
+          {Kind::Date, "FDate"},
+          {Kind::Flag, "FChecked FPosted FDue FDeleted"},
+          {Kind::Text, "FGroup FAcctID FObjID FCustID FDeptID FEmplID FTransID FCyID FSettleCode FSettleNo FPreparer "
+                       "FChecker FPoster FModule FExp"}}},
+        {"GLVchDetail", {{Kind::Whole, "FPeriod FNum FEntryID"}, {Kind::Text, "FGroup"}}},
+        {"GLVchGroup",
+         {{Kind::Whole, "FOrder"}, {Kind::Text, "FGroup FDRange FCRange FDCRange FNDRange FNCRange FNDCRange"}}},
+        {"GLVchTemplate", {{Kind::Whole, "FID FTypeID FAttachment"}, {Kind::Text, "FName FVchGroup"}}},
+        {"GLVchTemplate1",
+         {{Kind::Whole, "FGroupID FIndex FClsID"},
+          {Kind::Real, "FExchRate FQty FPrice"},
+          {Kind::Currency, "FFCyAmt FDebit FCredit"},
+          {Kind::Text, "FAcctID FObjID FCustID FDeptID FEmplID FCyID FSettleCode FSettleNo FExp"}}},
+        {"GLVchTemplateType", {{Kind::Whole, "FTypeID"}, {Kind::Text, "FTypeName"}}},
+        {"PAData", {{Kind::Whole, "FPeriod FClsID FItemID"}, {Kind::Text, "FEmpID FData"}}},
+        {"PAFormula", {{Kind::LongText, "FFormula"}}},
+        {"PAItem",
+         {{Kind::Whole, "FItemID FSNO"}, {Kind::Flag, "FIsPayrollData"}, {Kind::Text, "FItemName FEmpField"}}},
+        {"SysUsers", {{Kind::Whole, "FUID FUserGroupID"}, {Kind::Text, "FUser"}}},
+        {"TRBankAccount", {{Kind::Text, "FAcctID FCyID FBankName FBankAcctNo"}}},
+        {"TRBankChkBal",
+         {{Kind::Whole, "FPeriod"},
+          {Kind::Currency, "FBegBal FDebit FCredit FEndBal FYtdDebit FYtdCredit"},
+          {Kind::Text, "FAcctID FCyID"}}},
+        {"TRBankChkNote",
+         {{Kind::Whole, "FPeriod FVNum FVPeriod FVEntryID"},
+          {Kind::Currency, "FAmount"},
+          {Kind::Date, "FDate"},
+          {Kind::Flag, "FChecked FAutoChecked"},
+          {Kind::Text, "FAcctID FCyID FSettleCode FSettleNo FExp FDC FPreparer FHandler FVGroup"}}},
+        {"TRBankJnl",
+         {{Kind::Whole, "FOrderID FPeriod FNum FEntryID"},
+          {Kind::Real, "FExchRate"},
+          {Kind::Currency, "FDebit FCredit FBalance FBalanceBase FDebitBase FCreditBase"},
+          {Kind::Date, "FDate"},
+          {Kind::Flag, "FChecked FAutoChecked"},
+          {Kind::Text, "FAcctID FCyID FGroup FExp FAcctIDSide FSettleCode FSettleNo FPreparer FHandler"}}},
+        {"TRBankJnlBal",
+         {{Kind::Whole, "FPeriod"},
+          {Kind::Currency, "FBegBal FDebit FCredit FEndBal FYtdDebit FYtdCredit FBegBalBase FDebitBase FCreditBase "
+                           "FEndBalBase FYtdDebitBase FYtdCreditBase"},
+          {Kind::Text, "FAcctID FCyID"}}},
+        {"TRCashJnl",
+         {{Kind::Whole, "FID FOrderID FPeriod FNum"},
+          {Kind::Real, "FExchRate"},
+          {Kind::Currency, "FDebit FCredit FBalance FBalanceBase FDebitBase FCreditBase"},
+          {Kind::Date, "FDate"},
+          {Kind::Text, "FAcctID FCyID FGroup FExp FAcctIDSide FPreparer FHandler"}}},
+    };
+    return tables;
+}
+
+// A custom class's property table: its own properties may be of any type.
+const Table kCustomTable = {"CSTM_", {{Kind::Whole, "FClsID"}, {Kind::Text, "FObjID"}}};
+
+const Table *tableNamed(const std::string &name) {
+    std::string upper = name;
+    for (char &c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    if (upper.find("CSTM_") != std::string::npos) return &kCustomTable;
+    for (const auto &t : stagedTables())
+        if (!strcasecmp(t.name, name.c_str())) return &t;
+    return nullptr;
+}
+
+bool lists(const char *names, const std::string &name) {
+    for (const char *p = names; *p;) {
+        const char *end = std::strchr(p, ' ');
+        const size_t len = end ? static_cast<size_t>(end - p) : std::strlen(p);
+        if (len == name.size() && !strncasecmp(p, name.c_str(), len)) return true;
+        p += len + (end ? 1 : 0);
+    }
+    return false;
+}
+
+bool plainAscii(const std::string &name) {
+    for (char c : name)
+        if (c < 0x20 || c > 0x7E) return false;  // char is signed: UTF-8 bytes are negative
+    return true;
+}
+
+bool listed(const Table &table, const std::string &name) {
+    for (const auto &[kind, names] : table.columns)
+        if (lists(names, name)) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string sourceColumnTypeDamage(const JetTableInfo &table) {
+    const Table *known = tableNamed(table.name);
+    if (!known) return "";
+    for (const auto &f : table.fields) {
+        // The account set names its own columns in plain ASCII; only a
+        // custom class's properties are named by its user.
+        if (known != &kCustomTable && !plainAscii(f.name))
+            return "has column \"" + f.name + "\", a name the account set does not use";
+        for (const auto &[kind, names] : known->columns) {
+            if (!lists(names, f.name)) continue;
+            if (!takes(kind, f.jetType))
+                return "has column \"" + f.name + "\" of type " + f.typeName +
+                       ", which the account set does not use there";
+        }
+    }
+    // Two empty tables' definitions exchanged leave no trace in the file but
+    // this: each table holds the other's columns, and not only its own. (A
+    // custom class's properties may bear any name.)
+    auto holdsOnlyColumnsOf = [&table](const Table &t) {
+        return std::all_of(table.fields.begin(), table.fields.end(), [&t](const auto &f) { return listed(t, f.name); });
+    };
+    if (known == &kCustomTable || table.fields.empty() || holdsOnlyColumnsOf(*known)) return "";
+    for (const auto &other : stagedTables())
+        if (&other != known && holdsOnlyColumnsOf(other))
+            return std::string("holds the columns of table \"") + other.name + "\"";
+    return "";
+}
+
+}  // namespace jet

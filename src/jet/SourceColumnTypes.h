@@ -1,0 +1,23 @@
+// What the upgrade reads from an account set's tables: for each table it
+// stages (and the custom "CSTM_" tables), the columns it reads and the kind
+// of value each must hold. A file whose table breaks that is damaged there:
+// a bit of a type code flipped turns a Long into a Single of the same size,
+// a bit of a name gives a name the account set never uses, and two empty
+// tables' definitions exchanged give each the other's columns. Plain data.
+#pragma once
+
+#include <string>
+
+#include "jet/JetTableInfo.h"
+
+namespace jet {
+
+// Why the table's columns cannot be what the upgrade reads from it ("" when
+// they can, or when the upgrade reads no table of that name): a column it
+// reads of another kind, a column name outside plain ASCII (but in a custom
+// class's table), or columns that are all another table's and not all its
+// own. Names compare without regard to case; the types of columns it does
+// not read are not looked at.
+std::string sourceColumnTypeDamage(const JetTableInfo &table);
+
+}  // namespace jet
