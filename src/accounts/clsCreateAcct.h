@@ -48,8 +48,9 @@ public:
 
     // The source's workgroup file: its folder + "system.mda".
     static QString WorkgroupFile(const QString &source);
-    // "源账套文件已损坏，无法读取表<table>。": a table the file cannot give.
-    static QString DamagedFileMessage(const QString &table);
+    // "源账套文件已损坏，无法读取表<table>。文件：<file>": a table the
+    // file cannot give.
+    static QString DamagedFileMessage(const QString &table, const QString &file);
     // Whether a server's error text says the provider found the file damaged.
     static bool SaysSourceDamaged(const QString &serverText);
     // A value of the source connection as the provider reads it: quoted when
