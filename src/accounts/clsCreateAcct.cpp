@@ -154,7 +154,7 @@ bool clsCreateAcct::CreateTargetAccount(ProgressBar *PoBar, QLabel *LblObject) {
         // A provider that answers but finds no options table, or finds the
         // file damaged, is no missing provider: the file lost that table.
         if (!probed && (probeNumber == 7314 || SaysSourceDamaged(probeError)))
-            fail(DamagedFileMessage(QStringLiteral("GLpref"), m_Source) + kCrLf + probeError);
+            fail(DamagedFileMessage(DamagedTableOfOptionsRead(), m_Source) + kCrLf + probeError);
         if (!probed) fail(QStringLiteral("无法读取源账套信息，可能数据库服务器未安装Access数据引擎。"));
 
         // The query leaves its error text in the failure text, also when it
@@ -167,7 +167,7 @@ bool clsCreateAcct::CreateTargetAccount(ProgressBar *PoBar, QLabel *LblObject) {
         // A file the provider finds damaged (a truncated copy among them) is
         // told as such, with the server's words, never as a provider matter.
         if (!pref && SaysSourceDamaged(failureText))
-            fail(DamagedFileMessage(QStringLiteral("GLpref"), m_Source) + kCrLf + failureText);
+            fail(DamagedFileMessage(DamagedTableOfOptionsRead(), m_Source) + kCrLf + failureText);
         if (!pref) fail(failureText);
         if (pref->Eof()) fail(QStringLiteral("无法获得标准版（迷你版）的账套信息。"));
         // Every options table holds these columns; one that lacks any was

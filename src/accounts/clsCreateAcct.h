@@ -68,6 +68,10 @@ private:
     bool ProbeServerIs2008Family(const QString &connectString);
     bool ProbeSourceProvider();
     bool EnableAdHocQueries();
+    // The table to name when the options table cannot be read: GLpref, or
+    // the catalogue (MSysObjects) when no table of the file can be read, the
+    // damage lying in another table's catalogue row or in the catalogue.
+    QString DamagedTableOfOptionsRead() const;
     // Raises an error naming the source when it is no longer the file the
     // creation started with.
     void CheckSourceUnchanged() const;

@@ -96,6 +96,15 @@ bool clsCreateAcct::CreateStagingTables(ProgressBar *PoBar, QLabel *LblObject, c
     }
 }
 
+QString clsCreateAcct::DamagedTableOfOptionsRead() const {
+    try {
+        openSource(m_Source)->Close();
+        return QStringLiteral("GLpref");
+    } catch (...) {
+        return QStringLiteral("MSysObjects");
+    }
+}
+
 void clsCreateAcct::CheckSourceUnchanged() const {
     if (SourceIdentity::Of(m_Source) == m_SourceIdentity) return;
     throw PnwError(

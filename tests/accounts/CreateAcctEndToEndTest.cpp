@@ -675,6 +675,24 @@ TEST_F(CreateAcctEndToEnd, DamageTheOptionsReadOrACopyMeetsIsToldAsADamagedFile)
              ADD_FAILURE() << "no Required property of FNoteB";
          },
          QStringLiteral("GLDuty")},
+        // Another table's catalogue row damaged so that the catalogue itself
+        // cannot be read: not the options table's fault.
+        {"the ledger periods' catalogue row damaged", nullptr,
+         [](QByteArray &bytes) {
+             const QByteArray name("\xFF\xFEGLPeriod", 10);
+             const qsizetype at = bytes.indexOf(name);
+             const qsizetype page = at / 4096 * 4096;
+             ASSERT_TRUE(at >= 0 && bytes[page] == 0x01);
+             const auto u16 = [&](qsizetype i) { return int(uchar(bytes[i])) | int(uchar(bytes[i + 1])) << 8; };
+             int rowEnd = 4096;
+             for (int row = 0; row < u16(page + 12); ++row) {
+                 const int start = u16(page + 14 + 2 * row) & 0x1FFF;
+                 if (page + start <= at && at < page + rowEnd) break;
+                 rowEnd = start;
+             }
+             bytes[page + rowEnd - 6] = char(bytes[page + rowEnd - 6] ^ 0x01);  // its variable column offsets
+         },
+         QStringLiteral("MSysObjects")},
     };
     int n = 0;
     for (const Case &c : cases) {
