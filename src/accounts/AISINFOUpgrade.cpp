@@ -15,6 +15,7 @@
 #include "foundation/InputChecks.h"
 #include "foundation/Progress.h"
 #include "foundation/ServerConfig.h"
+#include "foundation/SystemCause.h"
 #include "foundation/TextLog.h"
 #include "platform/AnsiCodec.h"
 #include "platform/PlatformSettings.h"
@@ -261,7 +262,12 @@ bool AISINFO::ExecuteSqlBatch(QString batch, ado::Connection &connection) {
     command.CommandText = text;
     for (int k = 0; k < files.size(); ++k) {
         QFile f(files.at(k));
-        if (!f.open(QIODevice::ReadOnly)) throw ado::AdoError(-1, QStringLiteral("AISINFO"), f.errorString());
+        if (!f.open(QIODevice::ReadOnly)) {
+            WriteTextLog(QStringLiteral("读取文件 ") + files.at(k) + QStringLiteral(" 失败：") + f.errorString());
+            throw ado::AdoError(-1, QStringLiteral("AISINFO"),
+                                QStringLiteral("读取文件 ") + files.at(k) + QStringLiteral(" 失败：") +
+                                    SystemCause(f.errorString()));
+        }
         const QByteArray bytes = f.readAll();
         command.Parameters.push_back(ado::Command::CreateParameter(QStringLiteral("FileName") + QString::number(k + 1),
                                                                    ado::adLongVarBinary, ado::adParamInput,

@@ -61,6 +61,8 @@ qint64 CXRAc::GetDiskInformation(const QString &CurrDrive, int lDiskType) {
 
 bool CXRAc::ExistFolder(const QString &sSpec) { return m_drives.ExistFolder(sSpec); }
 
+QString CXRAc::FolderWriteFailure(const QString &folder) { return m_drives.FolderWriteFailure(folder); }
+
 void CXRAc::replaceConnection() {
     closeConnection();
     m_Connection = std::make_unique<ado::Connection>();

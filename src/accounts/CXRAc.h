@@ -50,6 +50,7 @@ public:
                        const QString &FileExtName = QStringLiteral(".DBB")) override;
     qint64 GetDiskInformation(const QString &CurrDrive, int lDiskType = 0) override;
     bool ExistFolder(const QString &sSpec) override;
+    QString FolderWriteFailure(const QString &folder) override;
 
     // Logs on to master; creates or widens master's t_XRAccount_gl. False
     // with strMsg on failure. bOnlyGetStr plays no part.

@@ -1,10 +1,20 @@
 #include "accounts/ServerDrives.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStorageInfo>
 
+#include "foundation/SystemCause.h"
+#include "foundation/TextLog.h"
 #include "platform/PnwError.h"
 
 namespace {
@@ -78,6 +88,26 @@ qint64 ServerDrives::GetDiskInformation(const QString &CurrDrive, int lDiskType)
 }
 
 bool ServerDrives::ExistFolder(const QString &sSpec) { return !sSpec.isEmpty() && QFileInfo(sSpec).isDir(); }
+
+QString ServerDrives::FolderWriteFailure(const QString &folder) {
+    // Permissions alone do not tell: a read-only or full file system, or a
+    // folder marked immutable, refuses whoever asks.
+    const QByteArray probe = QFile::encodeName(folder + QStringLiteral("/.write-test-") +
+                                               QString::number(QCoreApplication::applicationPid()));
+    int err = 0;
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        err = errno;
+    } else {
+        if (::write(fd, "x", 1) != 1) err = errno;
+        if (::close(fd) != 0 && err == 0) err = errno;
+        ::unlink(probe.constData());
+    }
+    if (err == 0) return QString();
+    WriteTextLog(QStringLiteral("无法在文件夹 ") + folder + QStringLiteral(" 中创建文件：") +
+                 QString::fromLocal8Bit(std::strerror(err)));
+    return SystemCause(err);
+}
 
 qint64 ServerDrives::BytesToMegabytes(qint64 bytes) {
     constexpr qint64 mb = 1024 * 1024;

@@ -39,6 +39,10 @@ public:
     // True when sSpec names an existing folder.
     bool ExistFolder(const QString &sSpec) override;
 
+    // Creates and removes a file in the folder: "" when that works, else
+    // the cause (SystemCause); the system's own text goes to the text log.
+    QString FolderWriteFailure(const QString &folder) override;
+
     // Bytes to whole megabytes, an exact half going to the even neighbour.
     static qint64 BytesToMegabytes(qint64 bytes);
 

@@ -26,7 +26,7 @@ bool IsStagedTable(const QString &name) {
 
 QStringList MissingSourceTables(const QSet<QString> &staged) {
     const auto groupOf = [](const QString &name) -> QString {
-        for (const char *prefix : {"FA", "TR"})
+        for (const char *prefix : {"FA", "TR", "PA"})
             if (name.startsWith(QLatin1String(prefix))) return QString::fromLatin1(prefix);
         return QString();
     };
@@ -35,7 +35,7 @@ QStringList MissingSourceTables(const QSet<QString> &staged) {
         if (!groupOf(name).isEmpty() && staged.contains(name.toUpper())) groupsKept.insert(groupOf(name));
     QStringList missing;
     for (const QString &name : StagedTableNames()) {
-        if (name == QLatin1String("GLVchDetail") || name.startsWith(QLatin1String("PA"))) continue;
+        if (name == QLatin1String("GLVchDetail")) continue;
         const QString group = groupOf(name);
         if (!group.isEmpty() && !groupsKept.contains(group)) continue;
         if (!staged.contains(name.toUpper())) missing.append(name);

@@ -143,11 +143,18 @@ bool clsCreateAcct::CreateTargetAccount(ProgressBar *PoBar, QLabel *LblObject) {
 
         phase = QStringLiteral("获取标准版（迷你版）的账套信息");
         bool probed = false;
+        QString probeError;
+        int probeNumber = 0;
         try {
             probed = ProbeSourceProvider();
-        } catch (...) {
-            probed = false;
-        }
+        } catch (const std::exception &e) {
+            probeError = ErrorDescription(e);
+            probeNumber = ErrorNumber(e);
+        } catch (...) {}
+        // A provider that answers but finds no options table, or finds the
+        // file damaged, is no missing provider: the file lost that table.
+        if (!probed && (probeNumber == 7314 || SaysSourceDamaged(probeError)))
+            fail(DamagedFileMessage(DamagedTableOfOptionsRead(), m_Source) + kCrLf + probeError);
         if (!probed) fail(QStringLiteral("无法读取源账套信息，可能数据库服务器未安装Access数据引擎。"));
 
         // The query leaves its error text in the failure text, also when it
@@ -160,37 +167,47 @@ bool clsCreateAcct::CreateTargetAccount(ProgressBar *PoBar, QLabel *LblObject) {
         // A file the provider finds damaged (a truncated copy among them) is
         // told as such, with the server's words, never as a provider matter.
         if (!pref && SaysSourceDamaged(failureText))
-            fail(DamagedFileMessage(QStringLiteral("GLpref")) + kCrLf + failureText);
+            fail(DamagedFileMessage(DamagedTableOfOptionsRead(), m_Source) + kCrLf + failureText);
         if (!pref) fail(failureText);
         if (pref->Eof()) fail(QStringLiteral("无法获得标准版（迷你版）的账套信息。"));
-        const QVariant programVersion = column(*pref, "FProgramVersion");
-        column(*pref, "FDBVersion");
+        // Every options table holds these columns; one that lacks any was
+        // damaged in its definition.
+        const auto prefColumn = [&](const char *name) {
+            try {
+                return column(*pref, name);
+            } catch (const ado::AdoError &e) {
+                fail(DamagedFileMessage(QStringLiteral("GLpref"), m_Source) + kCrLf + e.description());
+            }
+            return QVariant();
+        };
+        const QVariant programVersion = prefColumn("FProgramVersion");
+        prefColumn("FDBVersion");
         const short edition = short(programVersion.toInt());
         if (isNull(programVersion) || (edition != 1 && edition != 15))
             fail(QStringLiteral("你要升级账套不是标准版（迷你版）。"));
         g_SourceEdition = edition == 1 ? QStringLiteral("迷你版") : QStringLiteral("标准版");
-        g_SourceCurrPeriod = short(column(*pref, "FCurrPeriod").toInt());
-        g_SourceCurrYear = short(column(*pref, "FCurrYear").toInt());
+        g_SourceCurrPeriod = short(prefColumn("FCurrPeriod").toInt());
+        g_SourceCurrYear = short(prefColumn("FCurrYear").toInt());
         for (const char *name :
              {"FDaysPerPeriod", "FBaseCy", "FStartYear", "FStartPeriod", "FAcctYearBeginDay", "FAcctYearBeginMonth"})
-            column(*pref, name);
-        const QVariant writer = column(*pref, "LastAppWriterID");
+            prefColumn(name);
+        const QVariant writer = prefColumn("LastAppWriterID");
         if (!isNull(writer) && writer.toLongLong() < 201300129)
             fail(QStringLiteral("你要升级的") + g_SourceEdition +
                  QStringLiteral("低于9.1SP1，请升级到9.1SP1或以上版本后升级。"));
-        const QVariant closed = column(*pref, "FClosed"), icClosed = column(*pref, "FICClosed");
+        const QVariant closed = prefColumn("FClosed"), icClosed = prefColumn("FICClosed");
         if (!isNull(closed) && !isNull(icClosed) && closed.toInt() == 0 && icClosed.toInt() == 0)
             fail(QStringLiteral("您所选择的") + g_SourceEdition + QStringLiteral("账套还没有结束初始化，不能升级。"));
-        const QVariant periods = column(*pref, "FPeriodsPerYear");
+        const QVariant periods = prefColumn("FPeriodsPerYear");
         if (!isNull(periods) && periods.toInt() != 12 && periods.toInt() != 13)
             fail(QStringLiteral("你要升级的") + g_SourceEdition +
                  QStringLiteral("年度会计期间总数不是12期或者13期，不支持升级到VEQ专业版。"));
         WriteUpgradeLog(kProject, phase, QString(), 0);
 
         phase = QStringLiteral("恢复基础账套");
-        const QString phone = textOrEmpty(column(*pref, "FPhone"));
-        const QString address = textOrEmpty(column(*pref, "FAddress"));
-        const QString company = textOrEmpty(column(*pref, "FCompany"));
+        const QString phone = textOrEmpty(prefColumn("FPhone"));
+        const QString address = textOrEmpty(prefColumn("FAddress"));
+        const QString company = textOrEmpty(prefColumn("FCompany"));
         pref.reset();
         const QString description = QStringLiteral("本账套由") + g_SourceEdition + QStringLiteral("账套升级生成");
         SetStatusCaption(LblObject, QStringLiteral("开始创建升级目标账套..."));
@@ -226,6 +243,7 @@ bool clsCreateAcct::CreateTargetAccount(ProgressBar *PoBar, QLabel *LblObject) {
         if (!restored) {
             // The server's own words say why (a folder it cannot write, ...).
             const QString reason = server->strMsg.trimmed().isEmpty() ? QString() : kCrLf + server->strMsg.trimmed();
+            WriteTextLog(QStringLiteral("恢复基础账套出现错误：") + server->strMsg);
             SetStatusCaption(LblObject, QStringLiteral("新建账套遇到错误，升级账套中止！"));
             WriteUpgradeLog(kProject, QStringLiteral("恢复基础账套出现错误，升级账套中止。") + reason, QString(), 2);
             ShowMessage(QStringLiteral("【发生错误】恢复基础账套出现错误。") + reason, 16, QStringLiteral("岫禾软件"));

@@ -48,8 +48,9 @@ public:
 
     // The source's workgroup file: its folder + "system.mda".
     static QString WorkgroupFile(const QString &source);
-    // "源账套文件已损坏，无法读取表<table>。": a table the file cannot give.
-    static QString DamagedFileMessage(const QString &table);
+    // "源账套文件已损坏，无法读取表<table>。文件：<file>": a table the
+    // file cannot give.
+    static QString DamagedFileMessage(const QString &table, const QString &file);
     // Whether a server's error text says the provider found the file damaged.
     static bool SaysSourceDamaged(const QString &serverText);
     // A value of the source connection as the provider reads it: quoted when
@@ -67,6 +68,10 @@ private:
     bool ProbeServerIs2008Family(const QString &connectString);
     bool ProbeSourceProvider();
     bool EnableAdHocQueries();
+    // The table to name when the options table cannot be read: GLpref, or
+    // the catalogue (MSysObjects) when no table of the file can be read, the
+    // damage lying in another table's catalogue row or in the catalogue.
+    QString DamagedTableOfOptionsRead() const;
     // Raises an error naming the source when it is no longer the file the
     // creation started with.
     void CheckSourceUnchanged() const;

@@ -24,12 +24,15 @@ QString versionText(ado::Connection &connection) {
 }  // namespace
 
 QString clsCreateAcct::WorkgroupFile(const QString &source) {
-    const int slash = std::max(source.lastIndexOf(QLatin1Char('/')), source.lastIndexOf(QLatin1Char('\\')));
+    // A local path's folder ends at its last "/" (a folder name may hold
+    // "\"); a Windows-form path's at its last "\".
+    const QChar separator = source.contains(QLatin1Char('/')) ? QLatin1Char('/') : QLatin1Char('\\');
+    const int slash = source.lastIndexOf(separator);
     return source.left(slash + 1) + QStringLiteral("system.mda");
 }
 
-QString clsCreateAcct::DamagedFileMessage(const QString &table) {
-    return QStringLiteral("源账套文件已损坏，无法读取表") + table + QStringLiteral("。");
+QString clsCreateAcct::DamagedFileMessage(const QString &table, const QString &file) {
+    return QStringLiteral("源账套文件已损坏，无法读取表") + table + QStringLiteral("。文件：") + file;
 }
 
 bool clsCreateAcct::SaysSourceDamaged(const QString &serverText) {

@@ -26,8 +26,8 @@ std::unique_ptr<dao::Database> openSource(const QString &source) {
 }
 
 // A table of the source that cannot be staged: the file is damaged there.
-PnwError damagedTable(const QString &table) {
-    return PnwError(-1, QStringLiteral("InsertTempInit"), clsCreateAcct::DamagedFileMessage(table));
+PnwError damagedTable(const QString &table, const QString &source) {
+    return PnwError(-1, QStringLiteral("InsertTempInit"), clsCreateAcct::DamagedFileMessage(table, source));
 }
 
 // The cancel that stopped the table loop.
@@ -56,7 +56,7 @@ bool clsCreateAcct::CreateStagingTables(ProgressBar *PoBar, QLabel *LblObject, c
             try {
                 fieldCount = def.Fields().Count();
             } catch (const dao::DaoError &) {
-                throw damagedTable(t);
+                throw damagedTable(t, m_Source);
             }
             if (fieldCount > 0) {
                 CheckSourceUnchanged();
@@ -73,7 +73,14 @@ bool clsCreateAcct::CreateStagingTables(ProgressBar *PoBar, QLabel *LblObject, c
         // A table the steps read that the file does not list (its catalogue
         // entry damaged) would only be missed much later, or not at all.
         const QStringList missing = MissingSourceTables(staged);
-        if (!missing.isEmpty()) throw damagedTable(missing.first());
+        if (!missing.isEmpty()) throw damagedTable(missing.first(), m_Source);
+        // Likewise the property table each custom class names.
+        for (ado::Recordset rs = connection.Execute(
+                 QStringLiteral("select FObjTableName from AIS_GLCls where FClsID > 3 and FObjTableName is not null"));
+             !rs.Eof(); rs.MoveNext()) {
+            const QString table = rs.value(QStringLiteral("FObjTableName")).toString();
+            if (IsStagedTable(table) && !staged.contains(table.toUpper())) throw damagedTable(table, m_Source);
+        }
         connection.Execute(QStringLiteral(" delete AIS_GLVch where FDeleted=1 "));
         connection.Execute(QStringLiteral("update AIS_GLAcct set Fiscash=0 where Fbank=1"));
         connection.Close();
@@ -86,6 +93,15 @@ bool clsCreateAcct::CreateStagingTables(ProgressBar *PoBar, QLabel *LblObject, c
     } catch (const std::exception &e) {
         failureText = QStringLiteral("创建临时表出错，错误原因可能是：") + ErrorDescription(e);
         return false;
+    }
+}
+
+QString clsCreateAcct::DamagedTableOfOptionsRead() const {
+    try {
+        openSource(m_Source)->Close();
+        return QStringLiteral("GLpref");
+    } catch (...) {
+        return QStringLiteral("MSysObjects");
     }
 }
 
@@ -125,9 +141,10 @@ QString clsCreateAcct::CopySourceTable(ado::Connection &connection, const QStrin
     } catch (const ado::AdoError &e) {
         QString text = e.description();
         // A row the provider cannot read is damage in the file itself: say
-        // so and name the table, whatever provider read it.
-        if (e.number() == 7330 || (e.number() == 7303 && SaysSourceDamaged(text)))
-            return DamagedFileMessage(table) + kCrLf + text;
+        // so and name the table, whatever provider read it. So is a Null in
+        // a column its definition makes Required, which the copy refuses.
+        if (e.number() == 7330 || e.number() == 515 || (e.number() == 7303 && SaysSourceDamaged(text)))
+            return DamagedFileMessage(table, m_Source) + kCrLf + text;
         if (e.number() == 7303)
             text += kCrLf + QStringLiteral("请在Microsft SQL Server Management Studio中的服务器对象——>访问接口——>"
                                            "Microsoft.Jet.OLEDB.4.0右键属性中的所有钩去掉后重试。");

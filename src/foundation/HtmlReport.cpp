@@ -6,6 +6,8 @@
 #include "foundation/Globals.h"
 #include "foundation/Messages.h"
 #include "foundation/SqlText.h"
+#include "foundation/SystemCause.h"
+#include "foundation/TextLog.h"
 #include "foundation/UpgradeLog.h"
 #include "foundation/clsDataInfo.h"
 #include "platform/AnsiCodec.h"
@@ -76,6 +78,16 @@ void writeDetailSection(QStringList &out, const QString &link) {
 
 }  // namespace
 
+namespace {
+
+// The cause said in Chinese; the system's own words go to the text log.
+void tellFileError(const QFile &file) {
+    WriteTextLog(QStringLiteral("写入升级报告 ") + file.fileName() + QStringLiteral(" 失败：") + file.errorString());
+    ShowMessage(SystemCause(file.errorString()), MsgBox::Exclamation, kMessageTitle);
+}
+
+}  // namespace
+
 void WriteHtmlReport(const QString &title) {
     const QString path = UpgradeReportFolder() + QLatin1Char('/') + title + QStringLiteral(".html");
     if (g_WizardStep == 2)
@@ -85,7 +97,7 @@ void WriteHtmlReport(const QString &title) {
 
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        ShowMessage(file.errorString(), MsgBox::Exclamation, kMessageTitle);
+        tellFileError(file);
         return;
     }
     QStringList out;
@@ -137,7 +149,7 @@ void WriteHtmlReport(const QString &title) {
     const bool written = file.write(bytes) == bytes.size() && file.flush();
     file.close();
     if (!written)
-        ShowMessage(file.errorString(), MsgBox::Exclamation, kMessageTitle);
+        tellFileError(file);
     else if (!mainTable)
         ShowMessage(error, MsgBox::Exclamation, kMessageTitle);
 }

@@ -25,6 +25,9 @@ public:
     virtual qint64 GetDiskInformation(const QString &CurrDrive, int lDiskType = 0) = 0;
     // True when the folder exists on the server.
     virtual bool ExistFolder(const QString &sSpec) = 0;
+    // "" when the server can create files in the folder, else why not (in
+    // the operator's words).
+    virtual QString FolderWriteFailure(const QString &folder) = 0;
 
 protected:
     ServerComponent() = default;

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "foundation/Messages.h"
+#include "foundation/SystemCause.h"
 #include "platform/AnsiCodec.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformSettings.h"
@@ -36,7 +37,7 @@ bool WriteTextLog(const QString &text) {
         }
     }
     if (error.isEmpty()) return true;
-    ShowMessage(QStringLiteral("写入日志文件失败！       ") + error + QStringLiteral("\n\r") +
+    ShowMessage(QStringLiteral("写入日志文件失败！       ") + SystemCause(error) + QStringLiteral("\n\r") +
                     QStringLiteral("未写入内容：") + text,
                 0, kMessageTitle);
     return false;

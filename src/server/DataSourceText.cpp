@@ -1,6 +1,7 @@
 #include "server/DataSourceText.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "server/TextUtil.h"
 
@@ -66,8 +67,12 @@ std::string DataSourceText::value(const std::string &key) const {
     return it == values_.end() ? std::string() : it->second;
 }
 
-std::string DataSourceText::path(const std::string &key) const {
-    std::string p = value(key);
+std::string DataSourceText::path(const std::string &key) const { return LocalPath(value(key)); }
+
+std::string LocalPath(const std::string &path) {
+    std::error_code ec;
+    if (path.find('\\') == std::string::npos || std::filesystem::exists(path, ec)) return path;
+    std::string p = path;
     std::replace(p.begin(), p.end(), '\\', '/');
     return p;
 }

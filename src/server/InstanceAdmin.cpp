@@ -3,7 +3,12 @@
 // database holding `__pnw_backup` with the logical names of its files).
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
+#include <vector>
 
 #include "server/Catalog.h"
 #include "server/Instance.h"
@@ -17,6 +22,50 @@ namespace server {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Copies the backup to `to`. A failure names the side that failed: the
+// backup that could not be read, or the data file (`target`) whose folder
+// could not be written, with the system's cause.
+void copyBackup(const std::string &from, const std::string &to, const std::string &target) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) throw SqlError(3203, "读取 '" + from + "' 失败：操作系统错误 " + systemErrorText(errno) + "。");
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const auto writeFailed = [&](int err) {
+        ::close(in);
+        if (out >= 0) ::close(out);
+        std::error_code ec;
+        fs::remove(to, ec);
+        return makeError(3634, target, "写入", systemErrorText(err));
+    };
+    if (out < 0) throw writeFailed(errno);
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(in);
+            ::close(out);
+            std::error_code ec;
+            fs::remove(to, ec);
+            throw SqlError(3203, "读取 '" + from + "' 失败：操作系统错误 " + systemErrorText(err) + "。");
+        }
+        if (n == 0) break;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) throw writeFailed(errno);
+            done += w;
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0) {
+        const int err = errno;
+        std::error_code ec;
+        fs::remove(to, ec);
+        throw makeError(3634, target, "写入", systemErrorText(err));
+    }
+}
 
 struct Db {
     sqlite3 *db = nullptr;
@@ -192,8 +241,7 @@ void Instance::restoreDatabase(const std::string &name, const std::string &path,
     // Copy under a temporary name first: a failed copy leaves nothing half-written.
     std::string tmp = dataPath + ".restoring";
     fs::remove(tmp, ec);
-    if (!fs::copy_file(path, tmp, fs::copy_options::overwrite_existing, ec))
-        throw SqlError(3203, "读取 '" + path + "' 失败：" + ec.message());
+    copyBackup(path, tmp, dataPath);
     try {
         Db out(tmp, SQLITE_OPEN_READWRITE);
         execSql(out.db, "DROP TABLE IF EXISTS __pnw_backup");

@@ -165,6 +165,7 @@ const std::map<int, Message> &messageTable() {
           ErrorScope::Batch}},
         {5172, {"文件 '%1' 的标头不是有效的数据库文件标头。FILE SIZE 属性不正确。", ErrorScope::Batch}},
         {5120, {"无法打开物理文件 \"%1\"。操作系统错误 %2。", ErrorScope::Batch}},
+        {3634, {"操作系统在尝试对 '%1' 执行 '%2' 时返回了错误 '%3'。", ErrorScope::Statement}},
         {1105,
          {"无法为数据库 '%1' 中的对象 '%2' 分配空间，因为 'PRIMARY' "
           "文件组已满。请删除不需要的文件、删除文件组中的对象、将其他文件添加到文件组或为文件组中的现有文件启用自动增长"

@@ -21,7 +21,9 @@ std::string systemError(int err) {
     case EACCES:
     case EPERM: return "5(拒绝访问。)";
     case ENOSPC:
+    case EDQUOT:
     case EFBIG: return "112(磁盘空间不足。)";
+    case EROFS: return "19(介质受写入保护。)";
     case EIO: return "23(数据错误(循环冗余检查)。)";
     default: return "1117(由于 I/O 设备错误，无法运行此项请求。)";
     }
@@ -174,6 +176,8 @@ std::string uniqueIndexName(sqlite3 *db, const std::string &table, const std::ve
 }
 
 std::string systemErrorText(sqlite3 *db) { return systemError(db ? sqlite3_system_errno(db) : 0); }
+
+std::string systemErrorText(int err) { return systemError(err); }
 
 SqlError internalError(const std::exception &e) {
     if (dynamic_cast<const std::bad_alloc *>(&e)) return makeError(701);

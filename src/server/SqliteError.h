@@ -26,6 +26,8 @@ std::string uniqueIndexName(sqlite3 *db, const std::string &table, const std::ve
 // The operating-system error of the last failure on `db` as the server
 // words it: number and text of the matching Windows error, "2(系统找不到指定的文件。)".
 std::string systemErrorText(sqlite3 *db);
+// The same for an errno value.
+std::string systemErrorText(int err);
 
 // An exception of the engine's own code that is not an SqlError.
 SqlError internalError(const std::exception &e);

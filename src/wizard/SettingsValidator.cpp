@@ -43,6 +43,13 @@ SettingsValidator::Lookups SettingsValidator::defaultLookups() {
                            QStringLiteral("对象变量或 With 块变量未设置"));
         return server->GetDiskInformation(folder);
     };
+    lookups.writeFailure = [](const QString &folder) {
+        const std::shared_ptr<ServerComponent> server = GetServerComponent();
+        if (!server)
+            throw PnwError(91, QStringLiteral("ctlSetting.ValidateSettings"),
+                           QStringLiteral("对象变量或 With 块变量未设置"));
+        return server->FolderWriteFailure(folder);
+    };
     return lookups;
 }
 
@@ -177,5 +184,11 @@ SettingsVerdict SettingsValidator::validateRules(const SettingsInput &in) const 
     }
     if (m_lookups.freeMegabytes(in.dbDir.trimmed()) < MinimumFreeMegabytes)
         return rejected(QStringLiteral("磁盘空间小于300M，请选择另外的磁盘。"), SettingsField::DBDir);
+    // The restore would fail on it much later, after the login and checks.
+    const QString writeFailure = m_lookups.writeFailure(in.dbDir.trimmed());
+    if (!writeFailure.isEmpty())
+        return rejected(QStringLiteral("数据库服务器无法在文件夹“") + in.dbDir.trimmed() +
+                            QStringLiteral("”中写入文件（") + writeFailure + QStringLiteral("），请选择另外的文件夹。"),
+                        SettingsField::DBDir);
     return SettingsVerdict{};
 }

@@ -56,6 +56,8 @@ public:
         // Free megabytes of the file system holding the folder; raises
         // PnwError when it cannot tell.
         std::function<qint64(const QString &folder)> freeMegabytes;
+        // "" when the server can write files into the folder, else why not.
+        std::function<QString(const QString &folder)> writeFailure;
     };
 
     // The program's lookups: the file system, WizardHooks, the server

@@ -27,7 +27,9 @@
 #include "platform/dao/DBEngine.h"
 #include "server/FaultInjection.h"
 #include "support/SampleFiles.h"
+#include "support/SampleTables.h"
 #include "support/SampleVariant.h"
+#include "support/UnwritableFolder.h"
 
 namespace {
 
@@ -579,10 +581,17 @@ TEST_F(CreateAcctEndToEnd, ARequiredTableTheFileCannotGiveStopsTheCreationAsADam
         QByteArray definitionColumn;  // names the definition whose column count is damaged, or empty
         QString table;
     };
-    jet::JetWriter::Options droppedPeriods;
-    droppedPeriods.droppedTables = {"GLPeriod"};
+    const auto dropped = [](const char *table) {
+        jet::JetWriter::Options options;
+        options.droppedTables = {table};
+        return options;
+    };
     const Case cases[] = {
-        {"catalogue entry flagged deleted", droppedPeriods, QByteArray(), QStringLiteral("GLPeriod")},
+        {"catalogue entry flagged deleted", dropped("GLPeriod"), QByteArray(), QStringLiteral("GLPeriod")},
+        {"pay items' catalogue entry flagged deleted", dropped("PAItem"), QByteArray(), QStringLiteral("PAItem")},
+        {"pay data's catalogue entry flagged deleted", dropped("PAData"), QByteArray(), QStringLiteral("PAData")},
+        {"a custom class's table's catalogue entry flagged deleted", dropped("CSTM_Project"), QByteArray(),
+         QStringLiteral("CSTM_Project")},
         {"definition damaged", jet::JetWriter::Options(), QByteArray("F\0S\0e\0t\0t\0C\0o\0d\0e\0", 18),
          QStringLiteral("GLSettle")},
     };
@@ -612,11 +621,132 @@ TEST_F(CreateAcctEndToEnd, ARequiredTableTheFileCannotGiveStopsTheCreationAsADam
         EXPECT_EQ(runCreation(), 2);
         const QStringList log = logRows();
         ASSERT_FALSE(log.isEmpty());
-        EXPECT_TRUE(
-            log.last().endsWith(QStringLiteral("源账套文件已损坏，无法读取表") + c.table + QStringLiteral("。")))
+        EXPECT_TRUE(log.last().endsWith(QStringLiteral("源账套文件已损坏，无法读取表") + c.table +
+                                        QStringLiteral("。文件：") + ais))
             << log.last().toStdString();
         dropIfCreated();
     }
+}
+
+// Damage the options row's read or a staging copy meets: the creation stops
+// saying the source file is damaged, naming the table and the file, never
+// blaming a provider, a column or the server's insert.
+TEST_F(CreateAcctEndToEnd, DamageTheOptionsReadOrACopyMeetsIsToldAsADamagedFile) {
+    // The UCS-2 text of a name, as Jet 4 stores it.
+    const auto ucs2 = [](const char *name) {
+        QByteArray bytes;
+        for (const char *c = name; *c; ++c) bytes.append(*c).append('\0');
+        return bytes;
+    };
+    struct Case {
+        const char *what;
+        SampleEdit edit;
+        std::function<void(QByteArray &)> damage;  // of the written file, or none
+        QString table;
+    };
+    const Case cases[] = {
+        {"the options table's catalogue row lost",
+         [](SampleTables &tables) { DropSampleTables(tables, {QStringLiteral("GLPref")}); }, nullptr,
+         QStringLiteral("GLpref")},
+        {"an options column's name damaged",
+         [](SampleTables &tables) {
+             for (jet::ColumnSpec &c : SampleTable(tables, QStringLiteral("GLPref")).columns)
+                 if (c.name == "FDBVersion") c.name = "FDBVersioq";
+         },
+         nullptr, QStringLiteral("GLpref")},
+        // The catalogue's Required property moved to a column holding a Null.
+        {"a Null in a Required column",
+         [](SampleTables &tables) {
+             jet::TableText &duty = SampleTable(tables, QStringLiteral("GLDuty"));
+             duty.columns.push_back({"FNoteA", jet::ColumnType::Text, 10, false});
+             duty.columns.push_back({"FNoteB", jet::ColumnType::Text, 10, true});
+             for (jet::Row &row : duty.rows) {
+                 row.push_back(std::nullopt);
+                 row.push_back(std::string("x"));
+             }
+         },
+         [&ucs2](QByteArray &bytes) {
+             const QByteArray name = ucs2("FNoteB");
+             for (qsizetype at = bytes.indexOf(name); at >= 0; at = bytes.indexOf(name, at + 1))
+                 if (bytes[at / 4096 * 4096] == 0x01) {  // the catalogue's row, not the definition
+                     bytes.replace(at, name.size(), ucs2("FNoteA"));
+                     return;
+                 }
+             ADD_FAILURE() << "no Required property of FNoteB";
+         },
+         QStringLiteral("GLDuty")},
+        // Another table's catalogue row damaged so that the catalogue itself
+        // cannot be read: not the options table's fault.
+        {"the ledger periods' catalogue row damaged", nullptr,
+         [](QByteArray &bytes) {
+             const QByteArray name("\xFF\xFEGLPeriod", 10);
+             const qsizetype at = bytes.indexOf(name);
+             const qsizetype page = at / 4096 * 4096;
+             ASSERT_TRUE(at >= 0 && bytes[page] == 0x01);
+             const auto u16 = [&](qsizetype i) { return int(uchar(bytes[i])) | int(uchar(bytes[i + 1])) << 8; };
+             int rowEnd = 4096;
+             for (int row = 0; row < u16(page + 12); ++row) {
+                 const int start = u16(page + 14 + 2 * row) & 0x1FFF;
+                 if (page + start <= at && at < page + rowEnd) break;
+                 rowEnd = start;
+             }
+             bytes[page + rowEnd - 6] = char(bytes[page + rowEnd - 6] ^ 0x01);  // its variable column offsets
+         },
+         QStringLiteral("MSysObjects")},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        server.run(QStringLiteral("AcctCtl"), QStringLiteral("delete from AIS_UpgradeLog_Main"));
+        const QString ais = BuildEditedSample(server.path() + QStringLiteral("/options") + QString::number(++n),
+                                              QStringLiteral("standard"), c.edit);
+        ASSERT_FALSE(ais.isEmpty());
+        if (c.damage) {
+            QFile f(ais);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            QByteArray bytes = f.readAll();
+            c.damage(bytes);
+            f.seek(0);
+            f.write(bytes);
+        }
+        source = ais;
+        sourceHash = FileHash(ais);
+        useSettings(ais, kNumber);
+        EXPECT_EQ(runCreation(), 2);
+        const QStringList log = logRows();
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_TRUE(log.last().contains(QStringLiteral("源账套文件已损坏，无法读取表") + c.table +
+                                        QStringLiteral("。文件：") + ais))
+            << log.last().toStdString();
+        EXPECT_FALSE(log.last().contains(QStringLiteral("Access数据引擎"))) << log.last().toStdString();
+        dropIfCreated();
+    }
+}
+
+// A restore whose copy into the server folder fails names the data file it
+// was writing and the cause in the server's words, never the backup it read.
+TEST_F(CreateAcctEndToEnd, ARestoreThatCannotWriteNamesTheFileWrittenAndTheCause) {
+    const QString folder = server.path() + QStringLiteral("/locked");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    useSettings(copySample(QStringLiteral("mini"), true), kNumber);
+    PnwDictionary record = g_UpgradeSettings.DictionaryItem(1);
+    record.setItem(QStringLiteral("DBDir"), folder);
+    MessageScript script;
+    {
+        UnwritableFolder locked(folder);
+        if (!locked.refusesWrites()) GTEST_SKIP() << "no folder can be made unwritable here";
+        EXPECT_EQ(runCreation(), 2);
+    }
+    const QString told = QStringLiteral("恢复基础账套出现错误，升级账套中止。\r\n错误描述:操作系统在尝试对 '") +
+                         folder + QStringLiteral("/A01_Data.mdf' 执行 '写入' 时返回了错误 '5(拒绝访问。)'。");
+    const QStringList log = logRows();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().endsWith(told)) << log.last().toStdString();
+    ASSERT_EQ(script.count(), 1);
+    EXPECT_TRUE(script.last().prompt.contains(folder + QStringLiteral("/A01_Data.mdf")))
+        << script.last().prompt.toStdString();
+    EXPECT_FALSE(server.databaseExists(kNumber));
+    EXPECT_TRUE(QDir(folder).isEmpty());
 }
 
 // The service-pack list and the scripts it names, broken one way at a time.
@@ -699,7 +829,7 @@ TEST_F(CreateAcctEndToEnd, ABrokenServicePackEndsTheCreationWithItsEntryAndMessa
 // folder reaches RESTORE's MOVE.
 TEST_F(CreateAcctEndToEnd, QuotesAndSeparatorsInTheSourceAndServerFoldersAreKept) {
     const QString folders[] = {QStringLiteral("/O'Neil 账套"), QStringLiteral("/a;b 'c\" d ;e"),
-                               QStringLiteral("/ lead;\"")};
+                               QStringLiteral("/ lead;\""), QStringLiteral("/a\\b 账套\\")};
     int n = 0;
     for (const QString &folder : folders) {
         SCOPED_TRACE(folder.toStdString());

@@ -16,8 +16,9 @@ TEST(StagedTables, TheListAndCustomTablesAreTaken) {
     for (const Case &c : cases) EXPECT_EQ(IsStagedTable(QString::fromUtf8(c.name)), c.taken) << c.name;
 }
 
-// The fixed-asset and cashier tables are needed as groups: a source without
-// any of them never kept those books, one with only some lost the others.
+// The fixed-asset, cashier and payroll tables are needed as groups: a source
+// without any of them never kept those books, one with only some lost the
+// others.
 TEST(StagedTables, AGroupOfBooksIsNeededWholeOrNotAtAll) {
     struct Case {
         const char *what;
@@ -38,6 +39,8 @@ TEST(StagedTables, AGroupOfBooksIsNeededWholeOrNotAtAll) {
         {"a card table lost", {"FACard"}, {"FACard"}},
         {"two cashier tables lost", {"TRCashJnl", "TRBankJnl"}, {"TRBankJnl", "TRCashJnl"}},
         {"a ledger table lost", {"GLPeriod"}, {"GLPeriod"}},
+        {"pay items lost", {"PAItem"}, {"PAItem"}},
+        {"pay data and formulas lost", {"PAData", "PAFormula"}, {"PAFormula", "PAData"}},
     };
     for (const Case &c : cases) {
         QSet<QString> staged;

@@ -22,6 +22,7 @@ public:
     }
     qint64 GetDiskInformation(const QString &, int) override { return 0; }
     bool ExistFolder(const QString &sSpec) override { return QDir(m_root + sSpec).exists(); }
+    QString FolderWriteFailure(const QString &) override { return QString(); }
 
     // Folders are looked up below root (a stand-in for the server's "/").
     QString m_root;

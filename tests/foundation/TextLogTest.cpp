@@ -10,6 +10,7 @@
 #include "platform/PlatformClock.h"
 #include "platform/PlatformSettings.h"
 #include "support/TestFiles.h"
+#include "support/UnwritableFolder.h"
 
 class TextLogTest : public ::testing::Test {
 protected:
@@ -66,6 +67,20 @@ TEST_F(TextLogTest, AFailureIsToldAndLosesOnlyThatLine) {
     EXPECT_EQ(m.buttons, 0);
     EXPECT_EQ(m.title, QStringLiteral("岫禾提示"));
     EXPECT_EQ(ReadFileBytes(logDir()), QByteArray("keep"));
+}
+
+// The cause is told in Chinese, not in the system's English words.
+TEST_F(TextLogTest, AFolderThatRefusesTheFileIsToldInChinese) {
+    ASSERT_TRUE(QDir().mkpath(logDir()));
+    MessageScript messages;
+    {
+        UnwritableFolder locked(logDir());
+        if (!locked.refusesWrites()) GTEST_SKIP() << "no folder can be made unwritable here";
+        EXPECT_FALSE(WriteTextLog(QStringLiteral("x")));
+    }
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.last().prompt.startsWith(QStringLiteral("写入日志文件失败！       没有")))
+        << messages.last().prompt.toStdString();
 }
 
 TEST_F(TextLogTest, ADayFileThatCannotBeOpenedIsTold) {

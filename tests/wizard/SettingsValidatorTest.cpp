@@ -21,6 +21,7 @@ struct World {
     QStringList databases{QStringLiteral("AIS2017"), QStringLiteral("Payroll2019")};
     bool folderExists = true;
     qint64 freeMb = 1000;
+    QString writeFailure;
     QStringList calls;
 
     SettingsValidator::Lookups lookups() {
@@ -34,6 +35,7 @@ struct World {
             return folderExists;
         };
         l.freeMegabytes = [this](const QString &) { return freeMb; };
+        l.writeFailure = [this](const QString &) { return writeFailure; };
         return l;
     }
 };
@@ -132,6 +134,19 @@ TEST(SettingsValidatorTest, FolderAndSpace) {
             EXPECT_EQ(v.message, QStringLiteral("磁盘空间小于300M，请选择另外的磁盘。"));
         }
     }
+
+    // Space is judged first; a folder the server cannot write is refused
+    // after it, saying why.
+    World readOnly;
+    readOnly.writeFailure = QStringLiteral("文件系统是只读的");
+    v = SettingsValidator(readOnly.lookups()).validate(good());
+    EXPECT_EQ(v.kind, SettingsVerdict::Rejected);
+    EXPECT_EQ(v.focus, SettingsField::DBDir);
+    EXPECT_EQ(v.message,
+              QStringLiteral("数据库服务器无法在文件夹“/srv/sql”中写入文件（文件系统是只读的），请选择另外的文件夹。"));
+    readOnly.freeMb = 10;
+    EXPECT_EQ(SettingsValidator(readOnly.lookups()).validate(good()).message,
+              QStringLiteral("磁盘空间小于300M，请选择另外的磁盘。"));
 }
 
 TEST(SettingsValidatorTest, ErrorsOfChecksAndLookupsPassThrough) {

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include "platform/PnwDictionary.h"
 #include "platform/PnwError.h"
 #include "wizard/FileChooserSeam.h"
+#include "support/UnwritableFolder.h"
 #include "wizard/ctlSetting.h"
 
 namespace {
@@ -114,6 +116,26 @@ TEST_F(ctlSettingTest, ExactlyThreeHundredMegabytesAreEnough) {
     EXPECT_EQ(message, QStringLiteral("磁盘空间小于300M，请选择另外的磁盘。"));
     m_freeMb = 300;
     EXPECT_EQ(m_page->Result().Count(), 1);
+}
+
+// A folder the server cannot write is refused here, saying why in Chinese,
+// not found out by the restore after the login and the checks.
+TEST_F(ctlSettingTest, AFolderTheServerCannotWriteIsRefused) {
+    fill();
+    const QString folder = m_dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    m_page->txtDBDir()->setText(folder);
+    QString message;
+    {
+        UnwritableFolder locked(folder);
+        if (!locked.refusesWrites()) GTEST_SKIP() << "no folder can be made unwritable here";
+        EXPECT_EQ(raisedNumber(&message), 5);
+    }
+    EXPECT_TRUE(
+        message.startsWith(QStringLiteral("数据库服务器无法在文件夹“") + folder + QStringLiteral("”中写入文件（没有")))
+        << message.toStdString();
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    EXPECT_EQ(m_page->Result().Count(), 1);  // writable again
 }
 
 TEST_F(ctlSettingTest, ChoosingTheSourceFile) {

@@ -6,16 +6,13 @@
 #include "jet/JetReader.h"
 #include "jet/Workgroup.h"
 #include "platform/dao/DaoError.h"
+#include "server/DataSourceText.h"
 
 namespace dao {
 
 namespace {
 
-QString localPath(const QString &name) {
-    QString path = name;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return path;
-}
+QString localPath(const QString &name) { return QString::fromStdString(server::LocalPath(name.toStdString())); }
 
 }  // namespace
 
