@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "StandinLayout.h"
+#include "support/QStringPrint.h"
 #include "support/SampleFiles.h"
+#include "support/TableEdits.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -259,10 +261,8 @@ TEST_F(UpgradeRunTest, TheAnswersFileAnswersEveryMappingDialog) {
         "unit 14050201 = 台\nunit 14050202 = 箱\nunit 14050203 = 只   # a unit the target lacks\n"
         "businessunit 03.0301 = 供应商\n"
         "payitem 基本工资 = 实数\n"
-        "payitem 职员代码 = 整数  # refused: the codes' leading zeros\n"
         "bank 1002.01 人民币 = 6222 0202 0011 2233  # pasted with blanks\n"
-        "bank 1002.02  美元 = 4563-5100-0088\n"
-        "bank 9999 人民币 = 1\n"));
+        "bank 1002.02  美元 = 4563-5100-0088\n"));
     const RunResult r = run(upgrade(source, QStringLiteral("RunAsk"), {QStringLiteral("--answers"), answers}));
     ASSERT_EQ(r.code, 1) << r.output.toStdString();
     const QStringList given = recordsOf(r.out, QStringLiteral("answer\t"));
@@ -276,21 +276,13 @@ TEST_F(UpgradeRunTest, TheAnswersFileAnswersEveryMappingDialog) {
              QStringLiteral("file\tpayitem 基本工资 = 实数"),
              QStringLiteral("default\tpayitem 职员姓名 = 文本"),
              QStringLiteral("default\tpayitem 职员代码 = 文本"),
-             QStringLiteral("default\tpayitem 岗位津贴 = 货币"),
+             QStringLiteral("runner\tpayitem 岗位津贴 = 货币"),
              QStringLiteral("file\tbank 1002.01 人民币 = 6222 0202 0011 2233  # 工商银行浦东支行"),
              QStringLiteral("file\tbank 1002.02 美元 = 4563-5100-0088  # 中国银行美元户"),
          })
         EXPECT_TRUE(given.contains(expected)) << expected.toStdString() << "\n" << r.out.toStdString();
     EXPECT_TRUE(recordsOf(r.out, QStringLiteral("unanswered\t")).isEmpty()) << r.out.toStdString();
-    EXPECT_EQ(recordsOf(r.out, QStringLiteral("unused\t")), QStringList({QStringLiteral("bank 9999 人民币 = 1")}));
-    // A type that cannot hold the item's values is refused as the dialog
-    // refuses it, and the item keeps its text type.
-    EXPECT_TRUE(r.out.contains(QRegularExpression(
-        QStringLiteral("message\t[^\t]*\t第1行，工资项目“职员代码”的数据“0[0-9]+”不能存为“整数”类型，请指定其他类型"))))
-        << r.out.toStdString();
-    EXPECT_EQ(
-        query(QStringLiteral("RunAsk"), QStringLiteral("select FDataType from t_PAItem where FItemName = N'职员代码'")),
-        QStringList({QStringLiteral("200")}));
+    EXPECT_TRUE(recordsOf(r.out, QStringLiteral("unused\t")).isEmpty()) << r.out.toStdString();
 
     EXPECT_EQ(query(QStringLiteral("RunAsk"), QStringLiteral("select FBB, FYHZH from cn_Account where FKMID <> 1001 "
                                                              "order by FKMID")),
@@ -365,6 +357,81 @@ TEST_F(UpgradeRunTest, UnansweredQuestionsArePrintedToBeFilledIn) {
     }
 }
 
+// An answer naming a row that its dialog does not show (a mistyped code) is
+// never taken for no answer: the dialog is not confirmed, the run fails and
+// leaves nothing behind, whether or not the dialog's own step can fail.
+// Answers for a dialog that never appears do no harm.
+TEST_F(UpgradeRunTest, AnAnswerForARowItsDialogDoesNotShowFailsTheRun) {
+    const QString source = openQuestionsSample();
+    // Everything the set asks, so that only the stray answer is wrong.
+    const QString answered = QStringLiteral("unit 14050101 = 条\nunit 14050102 = 块\nunit 14050103 = 套\n"
+                                            "unit 14050201 = 台\nunit 14050202 = 箱\nunit 14050203 = 只\n"
+                                            "bank 1002.01 人民币 = 11\nbank 1002.02 美元 = 12\n");
+    const QString strays[] = {
+        QStringLiteral("nature 1222 = 供应商"),        QStringLiteral("unit 14050109 = 条"),
+        QStringLiteral("businessunit 03.0309 = 客户"), QStringLiteral("payitem 基本工 = 实数"),
+        QStringLiteral("bank 9999 人民币 = 1"),
+    };
+    int n = 0;
+    for (const QString &stray : strays) {
+        const QString number = QStringLiteral("RunStray") + QString::number(++n);
+        const QString answers = writeFile(number + QStringLiteral(".txt"), answered + stray + QLatin1Char('\n'));
+        const RunResult r =
+            run(upgrade(source, number, {QStringLiteral("--name"), number, QStringLiteral("--answers"), answers}));
+        EXPECT_EQ(r.code, 2) << r.output.toStdString();
+        EXPECT_EQ(recordsOf(r.out, QStringLiteral("unmatched\t")), QStringList{stray}) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("the dialog shows no row for the answer ") + stray))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("account set\t") + number + QStringLiteral("\tdeleted")))
+            << r.out.toStdString();
+    }
+
+    // A type that cannot hold the item's values is refused as the dialog
+    // refuses it (the codes' leading zeros), and the run fails the same way.
+    {
+        const QString answers = writeFile(QStringLiteral("refused.txt"),
+                                          answered + QStringLiteral("payitem 职员代码 = 整数\n"));
+        const RunResult r = run(upgrade(source, QStringLiteral("RunRefused"),
+                                        {QStringLiteral("--name"), QStringLiteral("RunRefused"),
+                                         QStringLiteral("--answers"), answers}));
+        EXPECT_EQ(r.code, 2) << r.output.toStdString();
+        EXPECT_TRUE(r.out.contains(QRegularExpression(QStringLiteral(
+            "message\t[^\t]*\t第1行，工资项目“职员代码”的数据“0[0-9]+”不能存为“整数”类型，请指定其他类型"))))
+            << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("account set\tRunRefused\tdeleted"))) << r.out.toStdString();
+    }
+
+    // The same file, pay items typed, on a balances-only run of a set that
+    // keeps neither quantity accounts nor a cashier.
+    const QString full = writeFile(QStringLiteral("full.txt"), answered + QStringLiteral("payitem 基本工资 = 实数\n"));
+    const RunResult r = run(upgrade(sample(QStringLiteral("mini_open")), QStringLiteral("RunHarmless"),
+                                    {QStringLiteral("--balances-only"), QStringLiteral("--answers"), full}));
+    EXPECT_TRUE(r.code == 0 || r.code == 1) << r.output.toStdString();
+    EXPECT_TRUE(recordsOf(r.out, QStringLiteral("unmatched\t")).isEmpty()) << r.out.toStdString();
+    EXPECT_TRUE(recordsOf(r.out, QStringLiteral("unused\t")).contains(QStringLiteral("bank 1002.02 美元 = 12")))
+        << r.out.toStdString();
+}
+
+// An upgrade that finished but logged an error entry (pay history of an
+// employee the set does not keep) is neither done nor failed: it ends with
+// its own status, tells the entry on stderr and keeps the set.
+TEST_F(UpgradeRunTest, AFinishedUpgradeThatLoggedAnErrorEndsWithStatusThree) {
+    const QString source = BuildEditedSample(
+        m_dir.filePath(QStringLiteral("unknown")), QStringLiteral("mini"),
+        TableEdits({TableEdit::add(QStringLiteral("PAData"), QStringLiteral("FEmpID\tFPeriod\tFClsID\tFItemID\tFData\n"
+                                                                            "999\t1\t1\t5\t100.00"))}));
+    const RunResult r =
+        run(upgrade(source, QStringLiteral("RunErr"), {QStringLiteral("--name"), QStringLiteral("错误")}));
+    EXPECT_EQ(r.code, 3) << r.output.toStdString();
+    const QString entry = QStringLiteral("工资管理\t工资历史数据中的职员代码在职员中不存在，未升级的职员数：1");
+    EXPECT_TRUE(r.out.contains(QStringLiteral("错误\t") + entry)) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("upgraderun: the upgrade finished with an error entry: ") +
+                               QString(entry).replace(QLatin1Char('\t'), QStringLiteral(": "))))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("upgrade report\t"))) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("account set\t"))) << r.out.toStdString();
+}
+
 // A script meets the command line as a person does: --help answers, a file
 // name that is no valid account name still gives one, a passing run writes
 // nothing to stderr (no notice of the platform either), and every record is
@@ -374,6 +441,7 @@ TEST_F(UpgradeRunTest, TheCommandLineAsAScriptMeetsIt) {
     EXPECT_EQ(help.code, 0);
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("usage: upgraderun"))) << help.output.toStdString();
     EXPECT_TRUE(help.out.contains(QStringLiteral("bank <account code> <currency> = <bank account number>")));
+    EXPECT_TRUE(help.out.contains(QStringLiteral("3 done but an error entry was logged")));
     EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
 
     const QString standard = sample(QStringLiteral("standard"));

@@ -83,7 +83,7 @@ std::optional<AnswersFile> AnswersFile::parse(const QString &text, QString &erro
         if (answer.isEmpty()) continue;  // left to be filled in
         const QString key = keyOf(dialog, row);
         if (file.m_entries.contains(key)) return where(QStringLiteral("answered twice"));
-        file.m_entries.insert(key, Entry{answer, line, false});
+        file.m_entries.insert(key, Entry{dialog, answer, line, false});
         file.m_order << key;
     }
     QString replyError;
@@ -106,5 +106,16 @@ QStringList AnswersFile::unused() const {
     QStringList out;
     for (const QString &key : m_order)
         if (!m_entries.value(key).used) out << m_entries.value(key).line;
+    return out;
+}
+
+QStringList AnswersFile::takeRest(const QString &dialog) {
+    QStringList out;
+    for (const QString &key : m_order) {
+        Entry &entry = m_entries[key];
+        if (entry.used || entry.dialog != dialog) continue;
+        entry.used = true;
+        out << entry.line;
+    }
     return out;
 }

@@ -34,6 +34,9 @@ public:
     std::optional<QString> take(const QString &dialog, const QString &row);
     // The answer lines that matched no row of any dialog shown.
     QStringList unused() const;
+    // The answer lines of dialog that no row has taken, in file order, now
+    // marked taken: the rows they name were not shown.
+    QStringList takeRest(const QString &dialog);
 
     // The known dialog words, in the order above.
     static const QStringList &dialogs();
@@ -44,6 +47,7 @@ public:
 
 private:
     struct Entry {
+        QString dialog;
         QString answer;
         QString line;
         bool used = false;

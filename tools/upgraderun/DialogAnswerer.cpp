@@ -19,6 +19,7 @@ const QString kCustomer = QStringLiteral("客户");
 const QString kSupplier = QStringLiteral("供应商");
 const QString kFile = QStringLiteral("file");
 const QString kDefault = QStringLiteral("default");
+const QString kRunner = QStringLiteral("runner");
 
 QString textAt(SpreadsheetGrid *grid, int col, int row) {
     grid->setCol(col);
@@ -79,6 +80,15 @@ void DialogAnswerer::unanswered(const QString &dialog, const QString &row, const
     m_print({QStringLiteral("unanswered"), AnswersFile::line(dialog, row, QString(), note)});
 }
 
+// Answers of dialog's kind that no row of the dialog shown has taken name
+// rows it does not show: each is printed, and the dialog is not confirmed.
+bool DialogAnswerer::allMatched(const QString &dialog) {
+    const QStringList stray = m_file.takeRest(dialog);
+    for (const QString &line : stray) m_print({QStringLiteral("unmatched"), line});
+    m_unmatched << stray;
+    return stray.isEmpty();
+}
+
 void DialogAnswerer::answer(QDialog &dialog) {
     DialogQuestions questions(m_print);
     if (auto *d = qobject_cast<frmSubLedgerNature *>(&dialog))
@@ -116,7 +126,8 @@ void DialogAnswerer::natures(frmSubLedgerNature &d) {
             complete = false;
         }
     }
-    confirmOrClose(d, d.btn_OK(), complete);
+    const bool matched = allMatched(dialog);
+    confirmOrClose(d, d.btn_OK(), complete && matched);
 }
 
 // Rows whose only answer is the file's: the row named by rowKey, its note
@@ -141,14 +152,17 @@ bool DialogAnswerer::fileOnlyRows(SpreadsheetGrid *grid, const QString &dialog,
 // Rows: account code, name, unit. No unit is chosen for the operator.
 void DialogAnswerer::units(frmUnit &d) {
     SpreadsheetGrid *grid = d.GridUnit();
+    const QString dialog = QStringLiteral("unit");
     const bool complete = fileOnlyRows(
-        grid, QStringLiteral("unit"), [grid](int r) { return textAt(grid, 1, r); }, 2, 3);
-    confirmOrClose(d, d.btn_OK(), complete);
+        grid, dialog, [grid](int r) { return textAt(grid, 1, r); }, 2, 3);
+    const bool matched = allMatched(dialog);
+    confirmOrClose(d, d.btn_OK(), complete && matched);
 }
 
 // The pool's units go to the customer and supplier trees as the file says,
 // each side with its ">" button; OK then makes the units left over both
-// kinds, as the dialog does (and with nothing moved, its close does).
+// kinds, as the dialog does (and with nothing moved, its close does). With
+// answers naming units the pool does not hold, the dialog is closed instead.
 void DialogAnswerer::businessUnits(frmBussinessUnits &d) {
     const QString dialog = QStringLiteral("businessunit");
     QTreeWidget *pool = d.TvBussinessUnits();
@@ -178,7 +192,7 @@ void DialogAnswerer::businessUnits(frmBussinessUnits &d) {
         }
         if (any) emit(customer ? d.btnCustomer(0) : d.btnSupplier(0))->Click();
     }
-    emit d.btn_OK()->Click();
+    if (allMatched(dialog)) emit d.btn_OK()->Click();
     if (d.isVisible()) emit d.closeClicked();
     const auto holds = [](const PnwList &list, const QString &id) {
         for (int i = 1; i <= list.Count(); ++i)
@@ -196,42 +210,46 @@ void DialogAnswerer::businessUnits(frmBussinessUnits &d) {
 }
 
 // Rows: item name, source type, data type. Items that are not payroll
-// figures start as text; a row left without a type gives money, as the
-// dialog's result does for it. A type that cannot hold the item's values
-// is refused with the dialog's own message, and the row keeps its type.
+// figures start as text; the others start untyped, and OK refuses an
+// untyped row: the runner types one the file leaves open as money, what
+// the dialog's result gives a row without a type. A type that cannot hold
+// the item's values is refused with the dialog's own message; like a stray
+// answer, it leaves the dialog unconfirmed and the run fails.
 void DialogAnswerer::payItems(frmPApointDataType &d) {
     SpreadsheetGrid *grid = d.fpSpread();
     const QString dialog = QStringLiteral("payitem");
-    bool complete = true;
+    bool refused = false;
     for (int r = 1; r <= grid->MaxRows(); ++r) {
         const QString item = textAt(grid, 1, r);
         const QString shown = textAt(grid, 3, r);
-        const std::optional<QString> a = m_file.take(dialog, item);
-        if (a) {
+        if (const std::optional<QString> a = m_file.take(dialog, item)) {
             grid->SetText(3, r, *a);
             if (d.HoldsValues(r)) {
                 given(kFile, dialog, item, *a, QString());
                 continue;
             }
             grid->SetText(3, r, shown);
+            refused = true;
         }
         if (!shown.isEmpty()) {
             given(kDefault, dialog, item, shown, QString());
         } else {
-            given(kDefault, dialog, item, QStringLiteral("货币"), QString());
-            complete = false;
+            const QString money = QStringLiteral("货币");
+            grid->SetText(3, r, money);
+            given(kRunner, dialog, item, money, QString());
         }
     }
-    // OK refuses an untyped row; the dialog is then left as it stands.
-    if (complete) emit d.cmdOK()->Click();
+    // Its close picture is OK too: with a stray or refused answer it is left unconfirmed.
+    if (allMatched(dialog) && !refused) emit d.cmdOK()->Click();
 }
 
 // Rows: ledger account id (hidden), account code, name, currency, number.
 // No number is made up for the operator.
 void DialogAnswerer::bankAccounts(frmSetBankAccount &d) {
     SpreadsheetGrid *grid = d.fpSpread();
+    const QString dialog = QStringLiteral("bank");
     const bool complete = fileOnlyRows(
-        grid, QStringLiteral("bank"),
-        [grid](int r) { return textAt(grid, 2, r) + QLatin1Char(' ') + textAt(grid, 4, r); }, 3, 5);
-    confirmOrClose(d, d.cmdOK(), complete);
+        grid, dialog, [grid](int r) { return textAt(grid, 2, r) + QLatin1Char(' ') + textAt(grid, 4, r); }, 3, 5);
+    const bool matched = allMatched(dialog);
+    confirmOrClose(d, d.cmdOK(), complete && matched);
 }

@@ -4,9 +4,13 @@
 // and confirms with OK. A question that neither the file nor the dialog
 // answers leaves the dialog closed without confirming (its close picture,
 // the confirmation answered Yes), which the step then reports as it does
-// for an operator who closed it. One record is printed per question:
-//   "answer <tab> file|default <tab> <answers-file line>"
+// for an operator who closed it. So do answers for the dialog shown that
+// name rows it does not show (a mistyped code): the run must not go on as
+// if they were given. One record is printed per question, and one per
+// such answer:
+//   "answer <tab> file|default|runner <tab> <answers-file line>"
 //   "unanswered <tab> <answers-file line with an empty answer>"
+//   "unmatched <tab> <answers-file line>"
 // A record is handed over as its fields; the printer escapes them.
 // While it lives it is the dialog seam's responder. UI thread only.
 #pragma once
@@ -35,6 +39,9 @@ public:
     DialogAnswerer(const DialogAnswerer &) = delete;
     DialogAnswerer &operator=(const DialogAnswerer &) = delete;
 
+    // The answer lines that named a row their dialog did not show.
+    const QStringList &unmatched() const { return m_unmatched; }
+
 private:
     void answer(QDialog &dialog);
     void natures(frmSubLedgerNature &d);
@@ -47,8 +54,10 @@ private:
     void given(const QString &source, const QString &dialog, const QString &row, const QString &answer,
                const QString &note);
     void unanswered(const QString &dialog, const QString &row, const QString &note);
+    bool allMatched(const QString &dialog);
 
     AnswersFile &m_file;
     Print m_print;
     DialogSeam::Responder m_previous;
+    QStringList m_unmatched;
 };

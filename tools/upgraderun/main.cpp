@@ -4,7 +4,8 @@
 // dialogs as the wizard; message boxes are answered from the answers file,
 // then with their default button, and the dialogs' questions from the same
 // file (see DialogAnswerer). Every log entry is printed as it is written
-// ("status <tab> project <tab> description"), then the report paths.
+// ("status <tab> project <tab> description"), then the report paths. A
+// finished upgrade that logged an error entry ends with its own status.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -36,7 +37,7 @@
 
 namespace {
 
-constexpr int kDone = 0, kWarnings = 1, kFailed = 2;
+constexpr int kDone = 0, kWarnings = 1, kFailed = 2, kErrors = 3;
 
 QTextStream &out() {
     static QTextStream s(stdout);
@@ -60,10 +61,22 @@ int finish(int status) {
     return status;
 }
 
-int fail(const QString &why) {
+// One line of the runner's own on stderr, after what stdout holds so far.
+void tell(const QString &what) {
     out().flush();
-    QTextStream(stderr) << "upgraderun: " << why << Qt::endl;
+    QTextStream(stderr) << "upgraderun: " << what << Qt::endl;
+}
+
+int fail(const QString &why) {
+    tell(why);
     return kFailed;
+}
+
+// Tells the answers that named rows their dialog did not show; true when
+// there were any.
+bool toldUnmatched(const QStringList &unmatched) {
+    for (const QString &line : unmatched) tell(QStringLiteral("the dialog shows no row for the answer ") + field(line));
+    return !unmatched.isEmpty();
 }
 
 // A folder of the user's own for the window system's run-time files, as the
@@ -144,8 +157,10 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     ConnectWizardServices();
     bool warned = false;
-    SetUpgradeLogSink([&warned](const UpgradeLogLine &line) {
+    QStringList errors;  // "project: description" of every error entry
+    SetUpgradeLogSink([&warned, &errors](const UpgradeLogLine &line) {
         if (line.status == GetStatusName(1)) warned = true;
+        if (line.status == GetStatusName(2)) errors << line.project + QStringLiteral(": ") + line.description;
         out() << field(line.status) << '\t' << field(line.project) << '\t' << field(line.description) << Qt::endl;
     });
     MessageBoxSeam::setResponder([&answers](const MessageRequest &request) {
@@ -209,11 +224,12 @@ int main(int argc, char *argv[]) {
     g_WizardStep = 2;
     const RunOutcome check = RunDataCheck(&checkBar, &label);
     out() << "check report\t" << field(g_CheckReportPath) << Qt::endl;
-    if (check != RunOutcome::Passed || options->checkOnly) {
+    if (check != RunOutcome::Passed || options->checkOnly || !dialogs.unmatched().isEmpty()) {
         // Nothing is left behind that was not upgraded: the number stays free.
         deleteNewAccount(in.acctNumber);
         unused();
-        return finish(check != RunOutcome::Passed ? kFailed : warned ? kWarnings : kDone);
+        const bool failed = toldUnmatched(dialogs.unmatched()) || check != RunOutcome::Passed;
+        return finish(failed ? kFailed : warned ? kWarnings : kDone);
     }
 
     UpgradeBars bars{};
@@ -227,9 +243,14 @@ int main(int argc, char *argv[]) {
     out() << "upgrade report\t" << field(g_UpgradeReportPath) << Qt::endl;
     unused();
 
-    if (upgrade != RunOutcome::Passed) {
+    // Answers a dialog could not place fail the run as an unanswered
+    // question does, also where the dialog's step cannot fail.
+    if (upgrade != RunOutcome::Passed || !dialogs.unmatched().isEmpty()) {
         deleteNewAccount(in.acctNumber);
+        toldUnmatched(dialogs.unmatched());
         return finish(kFailed);
     }
-    return finish(warned ? kWarnings : kDone);
+    for (const QString &error : errors)
+        tell(QStringLiteral("the upgrade finished with an error entry: ") + field(error));
+    return finish(!errors.isEmpty() ? kErrors : warned ? kWarnings : kDone);
 }
