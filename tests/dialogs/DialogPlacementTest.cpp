@@ -40,6 +40,7 @@ PnwList businessUnits() {
 
 ado::Recordset payItems() { return recordset({"FitemName", "FIsPayrollData"}, {{"基本工资", true}}); }
 
+// Centres match to a pixel on each axis (odd sizes halve unevenly).
 int distance(const QRect &a, const QRect &b) { return (a.center() - b.center()).manhattanLength(); }
 
 class DialogPlacement : public ::testing::Test {
@@ -115,7 +116,7 @@ TEST_F(DialogPlacement, TheTypePickerOpensOverThePayItemDialog) {
     });
     DialogCalls::AskPayrollDataTypes(payItems());
     ASSERT_TRUE(picker.isValid());
-    EXPECT_LE(distance(picker, payDialog), 2);
+    EXPECT_LE(distance(picker, payDialog), 1);
 }
 
 // A dialog's question is a real box over the dialog, whatever its size.
