@@ -63,6 +63,9 @@ void CentreOnOwner(QWidget *dialog) {
 }
 
 void CentreOnOwnerWhenShown(QWidget *dialog) {
-    if (dialog && !dialog->findChild<CentreWhenShown *>(QString(), Qt::FindDirectChildrenOnly))
-        new CentreWhenShown(dialog);
+    // Once per dialog (a flag, as the filter is no QObject type of its own).
+    static const char *const kWatched = "pnwCentredOnOwner";
+    if (!dialog || dialog->property(kWatched).toBool()) return;
+    dialog->setProperty(kWatched, true);
+    new CentreWhenShown(dialog);
 }
