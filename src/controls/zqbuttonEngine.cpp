@@ -285,7 +285,10 @@ void zqbutton::DrawStyle8(int state) {
 }
 
 void zqbutton::drawStyle8Focus() {
-    // The keyboard's button (or the window's default one) in an active window.
-    if (m_parentActive && m_showFocusRect && (m_hasFocus || m_displayAsDefault))
-        drawFocusRect(QRect(2, 2, m_w - 4, m_h - 4));
+    // In an active window the default button wears a dark inner edge and the
+    // keyboard's button the dotted rectangle, so that the focus is seen
+    // apart from the button that Enter presses elsewhere.
+    if (!m_parentActive) return;
+    if (m_displayAsDefault) FrameButtonRect(1, 1, m_w - 2, m_h - 2, ShiftColour(TranslateColour(m_backColor), -0.34f));
+    if (m_showFocusRect && m_hasFocus) drawFocusRect(QRect(2, 2, m_w - 4, m_h - 4));
 }

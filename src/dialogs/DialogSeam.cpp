@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "controls/DialogFrame.h"
+#include "platform/DialogPlacement.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ void DialogSeam::showModal(QDialog &dialog) {
     // Loading before the show: what loading raises reaches the caller here,
     // not inside the window system's event handling.
     if (auto *frame = dynamic_cast<DialogFrame *>(&dialog)) frame->ensureLoaded();
+    // Over the window it belongs to, not where the window system puts it.
+    CentreOnOwner(&dialog);
     if (!responder()) {
         dialog.exec();
         return;

@@ -86,6 +86,13 @@ frmBussinessUnits::frmBussinessUnits(QWidget *parent)
     setDefaultButton(m_ok);
     for (QTreeWidget *tree : {m_pool, m_customerTree, m_supplierTree})
         connect(tree, &QTreeWidget::itemChanged, this, &frmBussinessUnits::onItemChanged);
+    // Tab goes as the eye reads: the pool, the buttons from top to bottom,
+    // the customer and supplier trees, then OK and Cancel.
+    QList<QWidget *> order{m_pool};
+    for (zqbutton *b : m_customerButtons) order.append(b);
+    for (zqbutton *b : m_supplierButtons) order.append(b);
+    order << m_customerTree << m_supplierTree << m_ok << m_cancel;
+    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order.at(i - 1), order.at(i));
 }
 
 frmBussinessUnits::~frmBussinessUnits() = default;

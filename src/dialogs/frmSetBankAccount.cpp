@@ -17,11 +17,7 @@ frmSetBankAccount::frmSetBankAccount(QWidget *parent)
     m_grid = new SpreadsheetGrid(this);
     m_grid->setObjectName(QStringLiteral("fpSpread"));
     m_ok = DialogKit::button(QStringLiteral("确定"), this, 344, 220);
-    connect(m_ok, &zqbutton::Click, this, [this] {
-        if (!CheckData()) return;
-        hideDialog();
-        m_resultOK = true;
-    });
+    connect(m_ok, &zqbutton::Click, this, &frmSetBankAccount::cmdOK_Click);
     connect(this, &DialogFrame::closeClicked, this, &frmSetBankAccount::ConfirmClose);
     // Escape is the close picture; Enter presses OK.
     setEscapeCloses(true);
@@ -68,15 +64,32 @@ void frmSetBankAccount::placeGrid() {
 void frmSetBankAccount::onKeyPress(int *keyAscii) {
     const int key = *keyAscii;
     if (key == 13) {
-        // Enter moves on as Tab does, once this key is done with.
+        // Enter moves on as Tab does, once this key is done with; on the
+        // last number there is nothing to move on to, and it confirms.
         *keyAscii = 0;
+        const bool last = m_grid->ActiveRow() == m_grid->MaxRows() && m_grid->ActiveCol() == kNumberCol;
         QMetaObject::invokeMethod(
-            m_grid, [grid = m_grid] { grid->sendKey(Qt::Key_Tab); }, Qt::QueuedConnection);
+            this,
+            [this, last] {
+                if (!last) {
+                    m_grid->sendKey(Qt::Key_Tab);
+                    return;
+                }
+                m_grid->commitEditing();
+                cmdOK_Click();
+            },
+            Qt::QueuedConnection);
         return;
     }
     // Escape types nothing: it leaves the cell's editor, then the dialog.
     const bool passes = key == 8 || (key >= '0' && key <= '9') || key == 3 || key == 22 || key == 27;
     if (!passes) *keyAscii = 0;
+}
+
+void frmSetBankAccount::cmdOK_Click() {
+    if (!CheckData()) return;
+    hideDialog();
+    m_resultOK = true;
 }
 
 bool frmSetBankAccount::CheckData() {

@@ -2,7 +2,8 @@
 // account of the source cashier data. Input: rs (FKMID, FKMdm, FKMmc, FBB);
 // outputs: ResultOK and returndata (FYHZH, FKMID, FBB per row, as text).
 // Only digits, Backspace and the copy and paste keys can be typed into a
-// number; Enter moves on as Tab does. UI thread only.
+// number; Enter moves on as Tab does, and on the last number confirms.
+// UI thread only.
 #pragma once
 
 #include "controls/DialogFrame.h"
@@ -32,6 +33,7 @@ protected:
 
 private:
     void placeGrid();
+    void cmdOK_Click();
     void onKeyPress(int *keyAscii);
     void ConfirmClose();
 

@@ -169,12 +169,15 @@ ReportOpener SetReportOpener(ReportOpener o) {
 }
 
 void OpenReport(const QString &path, const QString &anchor) {
-    const QUrl url = ReportUrl(path, anchor);
-    QString error;
-    const bool started = opener() ? opener()(url, error) : OpenWithDesktop(url, error);
     // Where no browser can show it, the path lets the user open the report
-    // by other means.
-    if (!started)
-        ShowMessage(QStringLiteral("不能打开日志，可能原因是：") + error + QStringLiteral("\r\n") + path,
+    // by other means. The handler may fail well after it started.
+    const DesktopOpenFailure failed = [path](const QString &reason) {
+        ShowMessage(QStringLiteral("不能打开日志，可能原因是：") + reason + QStringLiteral("\r\n") + path,
                     MsgBox::Exclamation, kMessageTitle);
+    };
+    const QUrl url = ReportUrl(path, anchor);
+    if (opener())
+        opener()(url, failed);
+    else
+        OpenWithDesktop(url, failed);
 }

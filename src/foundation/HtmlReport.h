@@ -21,12 +21,12 @@ void WriteHtmlReport(const QString &title);
 // alone for an empty anchor).
 QUrl ReportUrl(const QString &path, const QString &anchor);
 // Shows the report at the anchor (a detail-table name, or "日志总览" for the
-// top) with the desktop's handler; a failure to start it is told with the
-// reason and the report's path.
+// top) with the desktop's handler; its failure, at once or later, is told
+// with the reason and the report's path.
 void OpenReport(const QString &path, const QString &anchor);
 
-// How a report reaches the browser: true when started, else false with a
-// reason. The default is OpenWithDesktop; tests may install their own.
-using ReportOpener = std::function<bool(const QUrl &url, QString &error)>;
+// How a report reaches the browser: failed is given the reason whenever the
+// opening fails. The default is OpenWithDesktop; tests may install their own.
+using ReportOpener = std::function<void(const QUrl &url, const std::function<void(const QString &reason)> &failed)>;
 // Installs an opener (none: the default) and returns the previous one.
 ReportOpener SetReportOpener(ReportOpener opener);

@@ -1,13 +1,26 @@
 // Opens a file or address with the desktop's handler (xdg-open), the way a
-// Windows program hands a file to its default browser. A handler that
-// cannot start, or that gives up within a short wait (a browser refusing to
-// run, no program for the file type), is a failure with a reason; one still
-// running after the wait has started. UI thread only.
+// Windows program hands a file to its default browser. The handler is
+// watched for as long as it runs: one that cannot start, or that ends with
+// an error at any time (a browser refusing to run, no program for the file
+// type), is a failure told with its reason. A local file's address with a
+// fragment reaches the handler through a small page that jumps to it, since
+// xdg-open hands the browser the file's path and drops the fragment.
+// UI thread only.
 #pragma once
+
+#include <functional>
 
 #include <QString>
 #include <QUrl>
 
-// True when the handler started; false with the reason in error.
-// PNW_DESKTOP_OPENER names another program to run instead of xdg-open.
-bool OpenWithDesktop(const QUrl &url, QString &error);
+using DesktopOpenFailure = std::function<void(const QString &reason)>;
+
+// Starts the handler; failed runs once with the reason if it cannot start
+// (before this returns) or when it ends with an error (later, from the
+// event loop). PNW_DESKTOP_OPENER names another program to run instead of
+// xdg-open.
+void OpenWithDesktop(const QUrl &url, const DesktopOpenFailure &failed);
+
+// The page that jumps to a local file's address at its fragment: the
+// address to hand the handler for url (url itself when it needs none).
+QUrl DesktopAddress(const QUrl &url);

@@ -1,12 +1,17 @@
 // Where the program's own message boxes and dialogs appear: centred on the
-// program's main window (the active window, else the largest visible
-// top-level window), kept on its screen, whatever widget had the focus.
+// window they belong to, kept on its screen, whatever widget had the focus
+// and whether or not a window manager would place them itself.
 #pragma once
 
 class QWidget;
 
-// The window a dialog belongs to, or nullptr when none is visible.
-QWidget *ProgramMainWindow(QWidget *except = nullptr);
-// Moves the dialog (sized already) to the centre of the main window; leaves
-// it where it is when there is no main window.
-void CentreOnMainWindow(QWidget *dialog);
+// The window a dialog belongs to: its parent's window; else the modal
+// dialog the program is waiting on, the active window, or the largest
+// visible top-level window (the main window); nullptr when none is shown.
+QWidget *DialogOwner(QWidget *dialog);
+// Moves the dialog (sized already) to the centre of its owner; leaves it
+// where it is when it has none.
+void CentreOnOwner(QWidget *dialog);
+// Centres the dialog on its owner each time it is shown, once its own show
+// handling has sized it (for dialogs that size themselves as they show).
+void CentreOnOwnerWhenShown(QWidget *dialog);

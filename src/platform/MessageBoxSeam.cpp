@@ -71,14 +71,14 @@ int MessageBoxSeam::show(const QString &prompt, int buttons, const QString &titl
         std::fprintf(stderr, "[%s] %s\n", qPrintable(title), qPrintable(prompt));
         return closeResult(buttons);
     }
-    QMessageBox box(iconFor(buttons), title, prompt, QMessageBox::NoButton, ProgramMainWindow());
+    QMessageBox box(iconFor(buttons), title, prompt, QMessageBox::NoButton, DialogOwner(nullptr));
     box.setWindowModality(Qt::ApplicationModal);
     const QList<Choice> choices = choicesFor(buttons & 0x0F);
     for (const Choice &c : choices) box.addButton(c.button);
     const int defaultIndex = (buttons & MsgBox::DefaultButton3) ? 2 : (buttons & MsgBox::DefaultButton2) ? 1 : 0;
     if (defaultIndex < choices.size()) box.setDefaultButton(choices.at(defaultIndex).button);
-    box.adjustSize();
-    CentreOnMainWindow(&box);
+    // The box takes its size as it shows; it is centred then.
+    CentreOnOwnerWhenShown(&box);
     box.exec();
     const auto clicked = box.standardButton(box.clickedButton());
     for (const Choice &c : choices)

@@ -4,6 +4,9 @@
 #include <QFileDialog>
 #include <QGridLayout>
 
+#include "platform/DialogPlacement.h"
+#include "wizard/FileColumns.h"
+
 namespace {
 FileChooserSeam::Responder &responder() {
     static FileChooserSeam::Responder r;
@@ -15,6 +18,8 @@ QFileDialog *MakeFileDialog(QWidget *parent, const FileChooserRequest &request) 
     // Qt's own dialog (not the desktop's), so the read-only box can join it.
     auto *dialog = new QFileDialog(parent, request.title);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    CentreOnOwnerWhenShown(dialog);
+    dialog->setProxyModel(new FileColumns(dialog));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     // "description (*.ext)|*.ext": Qt wants only the part before "|".

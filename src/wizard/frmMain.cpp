@@ -288,6 +288,10 @@ void frmMain::GoToStep(int index) {
 
 void frmMain::btnNext_Click() {
     if (WaitCursorSeam::isBusy()) return;  // dropped while the busy pointer shows
+    // The caption is the state: what this click does is decided by the text
+    // the button shows, exactly as the step machine set it (two blanks in
+    // "取  消" and the like). A caption changed anywhere, even its blanks,
+    // changes what the click does; the texts live once, in the constants above.
     const QString caption = m_next->Caption();
     if (caption == kFinish) {
         EndProgram();

@@ -84,6 +84,8 @@ frmSelDir::frmSelDir(QWidget *parent) : DialogFrame(QStringLiteral("选择路径
     // The arrow keys and type-ahead move the current folder without a click:
     // the path label (and so OK) follows it all the same.
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) { ClickNode(item); });
+    // Enter on a drive or folder chooses it, as a double click does.
+    connect(m_tree, &QTreeWidget::itemActivated, this, &frmSelDir::ChooseNode);
     connect(m_server, QOverload<int>::of(&QComboBox::activated), this, [this](int) { LoadDrives(); });
     connect(m_server->lineEdit(), &QLineEdit::editingFinished, this, &frmSelDir::LoadDrives);
     m_server->lineEdit()->installEventFilter(this);
@@ -118,7 +120,7 @@ void frmSelDir::addPlaceholder(QTreeWidgetItem *parent) {
 
 void frmSelDir::showEvent(QShowEvent *event) {
     DialogFrame::showEvent(event);
-    CentreOnMainWindow(this);
+    CentreOnOwner(this);
     if (!m_activated) Form_Activate();
 }
 
@@ -249,6 +251,12 @@ void frmSelDir::ClickNode(QTreeWidgetItem *item) {
     if (!item || keyOf(item) == kRootKey || keyOf(item).startsWith(QLatin1Char('*'))) return;
     m_tree->setCurrentItem(item);
     m_path->setText(keyOf(item));
+}
+
+void frmSelDir::ChooseNode(QTreeWidgetItem *item) {
+    if (!item || keyOf(item) == kRootKey || keyOf(item).startsWith(QLatin1Char('*'))) return;
+    ClickNode(item);
+    if (m_ok->isEnabled()) btn_OK_Click();
 }
 
 void frmSelDir::btn_OK_Click() {

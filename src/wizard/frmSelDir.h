@@ -42,6 +42,9 @@ public:
     void ExpandNode(QTreeWidgetItem *node);
     // Selects a node's folder, as a click on it does.
     void ClickNode(QTreeWidgetItem *node);
+    // Selects a node's folder and confirms it, as OK does (Enter or a
+    // double click on the node); the server root chooses nothing.
+    void ChooseNode(QTreeWidgetItem *node);
     // The node of a key; nullptr when none.
     QTreeWidgetItem *node(const QString &key) const { return m_nodes.value(key); }
     static QString keyOf(const QTreeWidgetItem *node);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <QListWidget>
+#include <QTreeWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -164,3 +165,21 @@ TEST(DialogKeysLook, TheDefaultButtonShowsUntilAnotherButtonHasTheFocus) {
 }
 
 }  // namespace
+
+// Tab in the business-unit dialog goes down the left column, then the
+// buttons between the trees, then the right column, then OK and Cancel.
+TEST(DialogKeysTab, BusinessUnitsTabFollowsTheLayout) {
+    ensureQtApp();
+    frmBussinessUnits d;
+    d.setBussinessUnits(businessUnits());
+    ASSERT_TRUE(showActive(d));
+    QList<QWidget *> expected{d.TvBussinessUnits()};
+    for (int i = 0; i < 4; ++i) expected.append(d.btnCustomer(i));
+    for (int i = 0; i < 4; ++i) expected.append(d.btnSupplier(i));
+    expected << d.TvCustomer() << d.TvSupplier() << d.btn_OK() << d.btn_Cancel() << d.TvBussinessUnits();
+    d.TvBussinessUnits()->setFocus();
+    for (qsizetype i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), expected.at(i)) << "after Tab " << i;
+    }
+}

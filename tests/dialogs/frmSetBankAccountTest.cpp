@@ -75,6 +75,44 @@ TEST_F(frmSetBankAccountTest, OnlyDigitsAndBackspaceCanBeTypedAndEnterMovesOn) {
     EXPECT_EQ(cellText(d->fpSpread(), 5, 2), "735");
 }
 
+// Enter on the last number confirms: with a number missing the dialog
+// names the row and stays; with every number typed it ends accepted.
+TEST_F(frmSetBankAccountTest, EnterOnTheLastNumberConfirms) {
+    auto d = open();
+    ASSERT_TRUE(active);
+    MessageScript messages;
+    typeInto(*d, 2, "95588");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().prompt, "第1行，银行帐号为空！");
+    EXPECT_TRUE(d->isVisible());
+    typeInto(*d, 1, "622");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(d->isVisible());  // moved on to the next row
+    d->fpSpread()->SetActiveCell(5, 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(d->ResultOK());
+    EXPECT_EQ(recordAt(d->returndata(), 2).Item("FYHZH"), "95588");
+}
+
+// OK looks one way while the focus is in the grid and another while the
+// focus is on it: the focus is always seen.
+TEST_F(frmSetBankAccountTest, TheFocusOnOkIsSeen) {
+    auto d = open();
+    ASSERT_TRUE(active);
+    d->fpSpread()->SetActiveCell(5, 1);
+    QApplication::processEvents();
+    const QImage inGrid = d->cmdOK()->grab().toImage();
+    d->cmdOK()->setFocus();
+    QApplication::processEvents();
+    const QImage onOk = d->cmdOK()->grab().toImage();
+    EXPECT_NE(inGrid, onOk);
+}
+
 // A cell too narrow for its text shows all of it as a tooltip; a cell whose
 // text fits shows none. The designed widths stay.
 TEST_F(frmSetBankAccountTest, ACutCellShowsItsFullTextAsATooltip) {

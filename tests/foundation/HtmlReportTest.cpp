@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <QFile>
 
@@ -196,10 +199,8 @@ TEST_F(HtmlReportTest, TwoDetailTablesWithOneTitleBothReachTheReport) {
 
 TEST(OpenReportTest, StartsTheBrowserOnTheFileAndAnchor) {
     QList<QUrl> opened;
-    ReportOpener previous = SetReportOpener([&](const QUrl &url, QString &) {
-        opened.append(url);
-        return true;
-    });
+    ReportOpener previous =
+        SetReportOpener([&](const QUrl &url, const std::function<void(const QString &)> &) { opened.append(url); });
     MessageScript messages;
     OpenReport(QStringLiteral("/data/AcctUpgradeLog/r 1.html"), QStringLiteral("AIS_UpgradeLog_币别"));
     OpenReport(QStringLiteral("/data/r.html"), QString());
@@ -208,10 +209,7 @@ TEST(OpenReportTest, StartsTheBrowserOnTheFileAndAnchor) {
     EXPECT_EQ(opened.at(1).toString(), QStringLiteral("file:///data/r.html#"));
     EXPECT_EQ(messages.count(), 0);
 
-    SetReportOpener([](const QUrl &, QString &error) {
-        error = QStringLiteral("no browser");
-        return false;
-    });
+    SetReportOpener([](const QUrl &, const std::function<void(const QString &)> &failed) { failed("no browser"); });
     OpenReport(QStringLiteral("/data/r.html"), QStringLiteral("日志总览"));
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().prompt, QStringLiteral("不能打开日志，可能原因是：no browser\r\n/data/r.html"));
@@ -219,8 +217,20 @@ TEST(OpenReportTest, StartsTheBrowserOnTheFileAndAnchor) {
     SetReportOpener(previous);
 }
 
+// Lets the event loop run until done() holds or the time is up.
+bool waitFor(const std::function<bool()> &done, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    return done();
+}
+
 // The desktop's handler as a real program: one that opens, one that gives
-// up at once (a browser refusing to start), and none at all.
+// up at once (a browser refusing to start), one that fails after a while,
+// and none at all. The handler is watched as long as it runs.
 TEST(OpenReportTest, TheDesktopHandlersFailureIsToldWithTheReportsPath) {
     QTemporaryDir dir;
     const auto handler = [&](const QString &name, const QByteArray &body) {
@@ -233,6 +243,7 @@ TEST(OpenReportTest, TheDesktopHandlersFailureIsToldWithTheReportsPath) {
         return path;
     };
     const QString report = dir.filePath(QStringLiteral("r.html"));
+    const QString opened = dir.filePath(QStringLiteral("opened"));
     struct Case {
         QString program;
         QString message;  // "" when the report opened
@@ -242,20 +253,30 @@ TEST(OpenReportTest, TheDesktopHandlersFailureIsToldWithTheReportsPath) {
         {handler(QStringLiteral("refuses"), "echo 'Running as root without --no-sandbox is not supported'; exit 4"),
          QStringLiteral("不能打开日志，可能原因是：Running as root without --no-sandbox is not supported\r\n") +
              report},
+        {handler(QStringLiteral("failsLate"), "sleep 4; echo 'browser crashed'; exit 3"),
+         QStringLiteral("不能打开日志，可能原因是：browser crashed\r\n") + report},
         {dir.filePath(QStringLiteral("missing")), QStringLiteral("不能打开日志，可能原因是：")},
     };
     const QByteArray previous = qgetenv("PNW_DESKTOP_OPENER");
     for (const Case &c : cases) {
         qputenv("PNW_DESKTOP_OPENER", c.program.toLocal8Bit());
         MessageScript messages;
-        OpenReport(report, QStringLiteral("日志总览"));
+        OpenReport(report, QStringLiteral("AIS_UpgradeLog_币别"));
         if (c.message.isEmpty()) {
+            ASSERT_TRUE(waitFor([&] { return QFile::exists(opened); }, 10000));
+            waitFor([] { return false; }, 300);
             EXPECT_EQ(messages.count(), 0);
-            QFile opened(dir.filePath(QStringLiteral("opened")));
-            ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
-            EXPECT_EQ(QString::fromUtf8(opened.readAll()).trimmed(),
-                      ReportUrl(report, QStringLiteral("日志总览")).toString(QUrl::FullyEncoded));
+            // The handler gets a page that jumps to the report at the anchor.
+            QFile address(opened);
+            ASSERT_TRUE(address.open(QIODevice::ReadOnly));
+            QFile page(QUrl(QString::fromUtf8(address.readAll()).trimmed()).toLocalFile());
+            ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+            const QByteArray target = ReportUrl(report, QStringLiteral("AIS_UpgradeLog_币别")).toEncoded();
+            EXPECT_TRUE(target.contains("#AIS_UpgradeLog_%E5%B8%81%E5%88%AB"));
+            EXPECT_TRUE(page.readAll().contains("url=" + target + "\""));
+            page.remove();
         } else {
+            ASSERT_TRUE(waitFor([&] { return messages.count() > 0; }, 10000)) << c.program.toStdString();
             ASSERT_EQ(messages.count(), 1) << c.program.toStdString();
             EXPECT_TRUE(messages.last().prompt.startsWith(c.message)) << messages.last().prompt.toStdString();
             EXPECT_TRUE(messages.last().prompt.endsWith(report));

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractProxyModel>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -30,6 +35,43 @@ TEST(QtLanguageTest, TheSourceFileDialogHasTheReadOnlyBoxTicked) {
     ASSERT_NE(readOnly, nullptr);
     EXPECT_TRUE(readOnly->isChecked());
     EXPECT_EQ(readOnly->text(), QStringLiteral("以只读方式打开"));
+    delete dialog;
+}
+
+// Sizes and dates of the file list read as on a Chinese desktop, whatever
+// locale the session has.
+TEST(QtLanguageTest, TheFileDialogListsSizesAndDatesInChinese) {
+    QTemporaryDir dir;
+    const QDateTime modified(QDate(2026, 12, 12), QTime(8, 51));
+    const auto makeFile = [&](const QString &name, qint64 size) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(size, 'x'));
+        EXPECT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+    };
+    makeFile(QStringLiteral("big.ais"), 884736);
+    makeFile(QStringLiteral("small.ais"), 500);
+    FileChooserRequest request;
+    request.title = QStringLiteral("选择账套文件");
+    request.filter = QStringLiteral("账套文件 (*.ais)|*.ais");
+    request.initialFile = dir.filePath(QStringLiteral("big.ais"));
+    QFileDialog *dialog = MakeFileDialog(nullptr, request);
+    dialog->setViewMode(QFileDialog::Detail);
+    dialog->show();
+    auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    const auto row = [&](const QString &name) {
+        QStringList texts;
+        auto *files = qobject_cast<QFileSystemModel *>(dialog->findChild<QFileSystemModel *>());
+        const QModelIndex source = files ? files->index(dir.filePath(name)) : QModelIndex();
+        const QModelIndex shown = dialog->proxyModel() ? dialog->proxyModel()->mapFromSource(source) : source;
+        for (int column : {1, 3}) texts << view->model()->index(shown.row(), column, shown.parent()).data().toString();
+        return texts;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !row(QStringLiteral("big.ais")).first().isEmpty(); }, 10000));
+    EXPECT_EQ(row(QStringLiteral("big.ais")),
+              QStringList({QStringLiteral("864 KB"), QStringLiteral("2026/12/12 08:51")}));
+    EXPECT_EQ(row(QStringLiteral("small.ais")).first(), QStringLiteral("500 字节"));
     delete dialog;
 }
 

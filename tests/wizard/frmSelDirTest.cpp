@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -142,6 +144,39 @@ TEST_F(frmSelDirTest, TheKeyboardSelectionIsWhatOkReturns) {
     d->btn_OK_Click();
     EXPECT_EQ(d->CurrFullPath, m_drive);
     EXPECT_EQ(remembered(), m_drive);
+}
+
+// Enter on a folder chooses it as a double click does: the folder is
+// returned and remembered. On the server root neither chooses anything.
+TEST_F(frmSelDirTest, EnterOnAFolderDoesWhatADoubleClickDoes) {
+    const QString backup = m_drive + QStringLiteral("Backup/");
+    const std::function<void(QTreeWidget *, QTreeWidgetItem *)> ways[] = {
+        [](QTreeWidget *tree, QTreeWidgetItem *item) {
+            tree->setCurrentItem(item);
+            QTest::keyClick(tree, Qt::Key_Return);
+        },
+        [](QTreeWidget *tree, QTreeWidgetItem *item) {
+            const QPoint at = tree->visualItemRect(item).center();
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        },
+    };
+    for (const auto &way : ways) {
+        SetRSPathValue(GetLocalComputerName(), QString());
+        auto d = chooser();
+        d->show();
+        QTreeWidget *tree = d->tvPath();
+        tree->setFocus();
+        way(tree, tree->topLevelItem(0));
+        EXPECT_TRUE(d->isVisible());
+        tree->topLevelItem(0)->setExpanded(true);
+        d->node(m_drive)->setExpanded(true);
+        way(tree, d->node(backup));
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(d->result(), QDialog::Accepted);
+        EXPECT_EQ(d->CurrFullPath, backup);
+        EXPECT_EQ(remembered(), backup);
+    }
 }
 
 // The root names the server, "/" for this machine when the box is empty; a
