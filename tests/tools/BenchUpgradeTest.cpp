@@ -36,8 +36,13 @@ TEST(BenchUpgradeTest, EveryStageIsPrintedAgainstTheFloorMeasuredInTheSameRun) {
         added += line.section(QLatin1Char('\t'), 2, 2).toLongLong();
     }
     EXPECT_GE(added, floor.captured(2).toLongLong());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("\nwhole run\t[0-9.]+ s\t\\d+ rows\tratio to the floor [0-9.]+\tpeak "
-                                                  "[1-9]\\d* MB\n"))
+    // The floor with one commit per voucher, and the run's ratio to both.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\nfloor per voucher\tthe same write in [1-9]\\d* commits [0-9.]+ s"))
+                    .match(out)
+                    .hasMatch())
+        << out.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\nwhole run\t[0-9.]+ s\t\\d+ rows\tratio to the floor [0-9.]+, to "
+                                                  "the per-voucher floor [0-9.]+\tpeak [1-9]\\d* MB\n"))
                     .match(out)
                     .hasMatch())
         << out.toStdString();

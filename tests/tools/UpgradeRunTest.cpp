@@ -398,6 +398,8 @@ TEST_F(UpgradeRunTest, AnAnswerForARowItsDialogDoesNotShowFailsTheRun) {
         EXPECT_TRUE(r.out.contains(QRegularExpression(QStringLiteral(
             "message\t[^\t]*\t第1行，工资项目“职员代码”的数据“0[0-9]+”不能存为“整数”类型，请指定其他类型"))))
             << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("the dialog refuses the answer payitem 职员代码 = 整数")))
+            << r.err.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("account set\tRunRefused\tdeleted"))) << r.out.toStdString();
     }
 

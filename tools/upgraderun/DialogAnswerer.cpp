@@ -229,6 +229,7 @@ void DialogAnswerer::payItems(frmPApointDataType &d) {
                 continue;
             }
             grid->SetText(3, r, shown);
+            m_refused << AnswersFile::line(dialog, item, *a, QString());
             refused = true;
         }
         if (!shown.isEmpty()) {

@@ -41,6 +41,8 @@ public:
 
     // The answer lines that named a row their dialog did not show.
     const QStringList &unmatched() const { return m_unmatched; }
+    // The answer lines whose type could not hold the values of their row.
+    const QStringList &refused() const { return m_refused; }
 
 private:
     void answer(QDialog &dialog);
@@ -60,4 +62,5 @@ private:
     Print m_print;
     DialogSeam::Responder m_previous;
     QStringList m_unmatched;
+    QStringList m_refused;
 };

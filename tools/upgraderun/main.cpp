@@ -72,11 +72,13 @@ int fail(const QString &why) {
     return kFailed;
 }
 
-// Tells the answers that named rows their dialog did not show; true when
-// there were any.
-bool toldUnmatched(const QStringList &unmatched) {
-    for (const QString &line : unmatched) tell(QStringLiteral("the dialog shows no row for the answer ") + field(line));
-    return !unmatched.isEmpty();
+// Tells the answers that named rows their dialog did not show, or that
+// their dialog refused; true when there were any.
+bool toldUnmatched(const DialogAnswerer &dialogs) {
+    for (const QString &line : dialogs.unmatched())
+        tell(QStringLiteral("the dialog shows no row for the answer ") + field(line));
+    for (const QString &line : dialogs.refused()) tell(QStringLiteral("the dialog refuses the answer ") + field(line));
+    return !dialogs.unmatched().isEmpty() || !dialogs.refused().isEmpty();
 }
 
 // A folder of the user's own for the window system's run-time files, as the
@@ -224,11 +226,12 @@ int main(int argc, char *argv[]) {
     g_WizardStep = 2;
     const RunOutcome check = RunDataCheck(&checkBar, &label);
     out() << "check report\t" << field(g_CheckReportPath) << Qt::endl;
-    if (check != RunOutcome::Passed || options->checkOnly || !dialogs.unmatched().isEmpty()) {
+    if (check != RunOutcome::Passed || options->checkOnly || !dialogs.unmatched().isEmpty() ||
+        !dialogs.refused().isEmpty()) {
         // Nothing is left behind that was not upgraded: the number stays free.
         deleteNewAccount(in.acctNumber);
         unused();
-        const bool failed = toldUnmatched(dialogs.unmatched()) || check != RunOutcome::Passed;
+        const bool failed = toldUnmatched(dialogs) || check != RunOutcome::Passed;
         return finish(failed ? kFailed : warned ? kWarnings : kDone);
     }
 
@@ -245,9 +248,9 @@ int main(int argc, char *argv[]) {
 
     // Answers a dialog could not place fail the run as an unanswered
     // question does, also where the dialog's step cannot fail.
-    if (upgrade != RunOutcome::Passed || !dialogs.unmatched().isEmpty()) {
+    if (upgrade != RunOutcome::Passed || !dialogs.unmatched().isEmpty() || !dialogs.refused().isEmpty()) {
         deleteNewAccount(in.acctNumber);
-        toldUnmatched(dialogs.unmatched());
+        toldUnmatched(dialogs);
         return finish(kFailed);
     }
     for (const QString &error : errors)
