@@ -43,7 +43,7 @@ int clsCn::UpgradeCnBankAccounts(StepKit &kit, QString &strErr) {
         {
             ado::Recordset rs = bankAccounts(own);
             if (rs.RecordCount() >= 1) {
-                CashierBankAccountAnswer asked = CashierBankAccountAsk()(rs);
+                CashierBankAccountAnswer asked = CashierBankAccountAskerHook()(rs);
                 if (!asked.ResultOK) {
                     WriteUpgradeLog(QStringLiteral("银行账户设置"),
                                     QStringLiteral("必须为每个银行都指定对应的账户，您选择了关闭操作导致升级失败！"),
