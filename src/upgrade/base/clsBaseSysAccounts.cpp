@@ -15,7 +15,7 @@
 #include "platform/PnwConvert.h"
 #include "platform/PnwError.h"
 #include "upgrade/base/BaseDataAskers.h"
-#include "upgrade/base/PhaseLog.h"
+#include "upgrade/base/BaseSysKit.h"
 #include "upgrade/common/AccountLookups.h"
 #include "upgrade/common/IdentityMapping.h"
 #include "upgrade/common/ItemDetail.h"
@@ -40,8 +40,8 @@ int whole(const QVariant &value) {
 // classes: its main class, then customer, department and employee when
 // it carries several. Business units by the account's nature: customer,
 // supplier, or both.
-QList<int> targetClasses(clsDataInfo &dataInfo, const QString &connectString, const QString &account, int mainClass,
-                         bool several, bool customer, bool department, bool employee) {
+QList<int> targetClasses(StepKit &kit, const QString &account, int mainClass, bool several, bool customer,
+                         bool department, bool employee) {
     QList<int> sourceClasses{mainClass};
     if (several) {
         if (customer && mainClass != 1) sourceClasses.append(1);
@@ -59,9 +59,9 @@ QList<int> targetClasses(clsDataInfo &dataInfo, const QString &connectString, co
             classes.append(c);
         } else {
             QString error;
-            auto rs = dataInfo.GetRs(
-                connectString, QStringLiteral(" SELECT FZ8InterID FROM AIS_GLCls WHERE FClsID = ") + QString::number(c),
-                true, error);
+            auto rs = kit.data().GetRs(
+                kit.connectString(),
+                QStringLiteral(" SELECT FZ8InterID FROM AIS_GLCls WHERE FClsID = ") + QString::number(c), true, error);
             int target = 0;
             if (!rs || rs->Eof() || !ToLong(rs->value(QStringLiteral("FZ8InterID")), target) || target <= 0)
                 throw PnwError(-1, QStringLiteral("clsBaseSys.BuildItemDetail"), kHookFailed);
@@ -71,10 +71,10 @@ QList<int> targetClasses(clsDataInfo &dataInfo, const QString &connectString, co
     return classes;
 }
 
-int firstDetailID(clsDataInfo &dataInfo, const QString &connectString, const QString &condition) {
+int firstDetailID(StepKit &kit, const QString &condition) {
     QString error;
-    auto rs = dataInfo.GetRs(connectString, QStringLiteral(" SELECT FDetailID FROM T_ItemDetail WHERE ") + condition,
-                             true, error);
+    auto rs = kit.data().GetRs(kit.connectString(),
+                               QStringLiteral(" SELECT FDetailID FROM T_ItemDetail WHERE ") + condition, true, error);
     if (!rs) throw PnwError(-1, QStringLiteral("clsBaseSys.BuildItemDetail"), kHookFailed);
     if (rs->Eof()) return -1;
     int id = 0;
@@ -86,15 +86,14 @@ int firstDetailID(clsDataInfo &dataInfo, const QString &connectString, const QSt
 // The combination of whole classes (every value -1) that an account
 // carries, found or made with its per-class rows in one batch. -1 with
 // message set on failure.
-int BuildItemDetail(clsDataInfo &dataInfo, const QString &connectString, const QString &account, int mainClass,
-                    bool several, const QVariant &customer, const QVariant &department, const QVariant &employee,
-                    QString &message) {
+int BuildItemDetail(StepKit &kit, const QString &account, int mainClass, bool several, const QVariant &customer,
+                    const QVariant &department, const QVariant &employee, QString &message) {
     try {
-        const QList<int> classes = targetClasses(dataInfo, connectString, account, mainClass, several, flag(customer),
-                                                 flag(department), flag(employee));
+        const QList<int> classes =
+            targetClasses(kit, account, mainClass, several, flag(customer), flag(department), flag(employee));
         QString condition = QStringLiteral(" FDetailCount = ") + QString::number(classes.size());
         for (int c : classes) condition += QStringLiteral(" AND F%1 <> 0 ").arg(c);
-        int id = firstDetailID(dataInfo, connectString, condition);
+        int id = firstDetailID(kit, condition);
         if (id >= 0) return id;
 
         QString columns = QStringLiteral(" INSERT INTO T_ItemDetail(FDetailCount");
@@ -107,12 +106,11 @@ int BuildItemDetail(clsDataInfo &dataInfo, const QString &connectString, const Q
                         QStringLiteral(" SELECT FDetailID, %1, -1 FROM T_ItemDetail WHERE ").arg(c) + condition + kCrLf;
         }
         QString error;
-        if (!dataInfo.ExecuteSQL(
-                connectString, columns + QStringLiteral(")") + kCrLf + values + QStringLiteral(")") + kCrLf + perClass,
-                error))
+        if (!kit.execute(columns + QStringLiteral(")") + kCrLf + values + QStringLiteral(")") + kCrLf + perClass,
+                         error))
             throw PnwError(-1, QStringLiteral("clsBaseSys.BuildItemDetail"),
                            QStringLiteral("新增科目核算项目记录错误。") + kCrLf + error);
-        id = firstDetailID(dataInfo, connectString, condition);
+        id = firstDetailID(kit, condition);
         if (id < 0) throw PnwError(-1, QStringLiteral("clsBaseSys.BuildItemDetail"), kHookFailed);
         return id;
     } catch (const std::exception &e) {
@@ -124,14 +122,14 @@ int BuildItemDetail(clsDataInfo &dataInfo, const QString &connectString, const Q
 // Asks the operator for the unit of every quantity account that has none;
 // unitMap gets account code -> FMeasureUnitID. False when the accounts
 // cannot be read or the operator did not confirm.
-bool GetQuantityAccountUnits(clsDataInfo &dataInfo, const QString &connectString, PnwDictionary &unitMap) {
+bool GetQuantityAccountUnits(StepKit &kit, PnwDictionary &unitMap) {
     try {
         QString error;
-        auto rs = dataInfo.GetRs(connectString,
-                                 QStringLiteral(" SELECT FAcctID, FAcctName, '' AS FUnit, '' AS FUnitName\r\n"
-                                                " FROM AIS_GLAcct \r\n"
-                                                " WHERE FQtyAux <> 0 AND (FUnit = '' OR FUnit = '*')"),
-                                 true, error);
+        auto rs = kit.data().GetRs(kit.connectString(),
+                                   QStringLiteral(" SELECT FAcctID, FAcctName, '' AS FUnit, '' AS FUnitName\r\n"
+                                                  " FROM AIS_GLAcct \r\n"
+                                                  " WHERE FQtyAux <> 0 AND (FUnit = '' OR FUnit = '*')"),
+                                   true, error);
         if (!rs) return false;
         if (rs->Eof()) return true;
         PnwList records;
@@ -155,11 +153,13 @@ bool GetQuantityAccountUnits(clsDataInfo &dataInfo, const QString &connectString
 
 }  // namespace
 
-int clsBaseSys::UpgradeAccounts(clsDataInfo &dataInfo, const QString &connectString, ProgressBar *bar, QLabel *label) {
+int clsBaseSys::UpgradeAccounts(StepKit &kit) {
+    ProgressBar *bar = kit.bar();
+    QLabel *label = kit.label();
     try {
         QString error;
-        auto rs = dataInfo.GetRs(
-            connectString,
+        auto rs = kit.data().GetRs(
+            kit.connectString(),
             QStringLiteral(
                 "SELECT DISTINCT T1.FAcctID, T1.FAcctName, ISNULL(T1.FHelperCode, '') AS FHelperCode, "
                 "CASE WHEN T1.FGroup = 600 THEN 601 ELSE T1.FGroup END AS FGroup, T1.FDC, "
@@ -176,18 +176,18 @@ int clsBaseSys::UpgradeAccounts(clsDataInfo &dataInfo, const QString &connectStr
             WriteUpgradeLog(kProject, QStringLiteral("获取源账套会计科目资料时发生错误。"), QString(), 2);
             return 2;
         }
-        clsDetailLogInfo detail = DetailTable(kProject, {QStringLiteral("代码"), QStringLiteral("名称")});
+        DetailTable detail(kProject, {QStringLiteral("代码"), QStringLiteral("名称")});
 
         PnwDictionary unitMap;
-        if (!GetQuantityAccountUnits(dataInfo, connectString, unitMap))
+        if (!GetQuantityAccountUnits(kit, unitMap))
             throw PnwError(-1, QStringLiteral("SpecifyUnit"),
                            QStringLiteral("某些会计科目勾选了数量金额核算，但是未正确指定计量单位。"));
 
         // The counter holds the last id used: the next account takes one
         // more, and each account's batch moves the counter to its id.
-        auto maxNum = dataInfo.GetRs(connectString,
-                                     QStringLiteral("SELECT FMaxNum FROM ICMaxNum WHERE FTableName = N'T_Account' "),
-                                     true, error);
+        auto maxNum = kit.data().GetRs(kit.connectString(),
+                                       QStringLiteral("SELECT FMaxNum FROM ICMaxNum WHERE FTableName = N'T_Account' "),
+                                       true, error);
         int lastID = 0;
         if (!maxNum || maxNum->Eof() ||
             (!maxNum->value(QStringLiteral("FMaxNum")).isNull() &&
@@ -195,13 +195,12 @@ int clsBaseSys::UpgradeAccounts(clsDataInfo &dataInfo, const QString &connectStr
             throw PnwError(-1, QStringLiteral("clsBaseSys.UpgradeAccounts"),
                            QStringLiteral("ICMaxNum 中没有 T_Account 的记录。"));
 
-        AddInterIDColumn(dataInfo, connectString, QStringLiteral("AIS_GLAcct"), QStringLiteral("FZ8InterID"));
+        AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_GLAcct"), QStringLiteral("FZ8InterID"));
         // Every account looks up the names of its levels and writes its
         // mapping by code: keyed by an index rather than a scan each time
         // (an index left by an earlier run stays, so a failure here is
         // passed over).
-        dataInfo.ExecuteSQL(connectString, QStringLiteral("CREATE INDEX ix_AIS_GLAcct_FAcctID ON AIS_GLAcct (FAcctID)"),
-                            error);
+        kit.execute(QStringLiteral("CREATE INDEX ix_AIS_GLAcct_FAcctID ON AIS_GLAcct (FAcctID)"), error);
 
         const int total = rs->RecordCount();
         int k = 0;
@@ -225,7 +224,7 @@ int clsBaseSys::UpgradeAccounts(clsDataInfo &dataInfo, const QString &connectStr
                                QStringLiteral("会计科目（") + code + QStringLiteral("）没有名称。"));
             const QString name = text(nameValue).remove(QLatin1Char('\''));
             const AccountNumberInfo info =
-                ParseAccountNumber(g_AcctLevelCount, g_AcctLevelLengths, code, dataInfo, connectString);
+                ParseAccountNumber(g_AcctLevelCount, g_AcctLevelLengths, code, kit.data(), kit.connectString());
             if (info.number.isEmpty()) {
                 failure =
                     QStringLiteral("会计科目（") + code + QStringLiteral("）的代码不符合科目结构，无法分级。") + kCrLf;
@@ -250,7 +249,8 @@ int clsBaseSys::UpgradeAccounts(clsDataInfo &dataInfo, const QString &connectStr
                 unitGroupID = whole(rs->value(QStringLiteral("FUnitGroupID")));
                 if (unitID == -1 || unitGroupID == -1) unmapped << code + QStringLiteral("（计量单位）");
             } else if (quantities) {
-                const MeasureUnitInfo chosen = GetMeasureUnitInfo(dataInfo, connectString, whole(unitMap.Item(code)));
+                const MeasureUnitInfo chosen =
+                    GetMeasureUnitInfo(kit.data(), kit.connectString(), whole(unitMap.Item(code)));
                 unitID = chosen.unitID;
                 unitGroupID = chosen.unitGroupID;
                 if (unitID == 0) unmapped << code + QStringLiteral("（计量单位）");
@@ -293,10 +293,10 @@ int clsBaseSys::UpgradeAccounts(clsDataInfo &dataInfo, const QString &connectStr
                     .str();
             if (carries) {
                 QString message;
-                const int detailID = BuildItemDetail(
-                    dataInfo, connectString, code, mainClass, flag(rs->value(QStringLiteral("FMutiCls"))),
-                    rs->value(QStringLiteral("FCustomer")), rs->value(QStringLiteral("FDepartment")),
-                    rs->value(QStringLiteral("FEmployee")), message);
+                const int detailID =
+                    BuildItemDetail(kit, code, mainClass, flag(rs->value(QStringLiteral("FMutiCls"))),
+                                    rs->value(QStringLiteral("FCustomer")), rs->value(QStringLiteral("FDepartment")),
+                                    rs->value(QStringLiteral("FEmployee")), message);
                 if (detailID < 0) {
                     failure = QStringLiteral("会计科目（") + code + QStringLiteral("）：") + message + kCrLf;
                     break;
@@ -307,13 +307,13 @@ int clsBaseSys::UpgradeAccounts(clsDataInfo &dataInfo, const QString &connectStr
             }
             batch += kCrLf +
                      QStringLiteral(" UPDATE ICMaxNum SET FMaxNum = %1 WHERE FTableName = N'T_Account'").arg(accountID);
-            if (!dataInfo.ExecuteSQL(connectString, batch, error)) {
+            if (!kit.execute(batch, error)) {
                 failure = error + kCrLf + FailedStatement(batch) + kCrLf;
                 break;
             }
-            SetZ8InterIDByName(dataInfo, connectString, QStringLiteral("AIS_GLAcct"), QStringLiteral("FAcctID"), code,
-                               accountID, false);
-            AddDetailRow(detail, {code, text(nameValue)});
+            SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_GLAcct"), QStringLiteral("FAcctID"),
+                               code, accountID, false);
+            detail.add({code, text(nameValue)});
             LetEventsRun();
             lastID = accountID;
         }
@@ -327,7 +327,7 @@ int clsBaseSys::UpgradeAccounts(clsDataInfo &dataInfo, const QString &connectStr
                                 unmapped.join(QStringLiteral("、")),
                             QString(), 1);
         WriteUpgradeLog(kProject, QStringLiteral("升级会计科目数目：") + QString::number(k), QStringLiteral("详细日志"),
-                        0, detail.PackDetailLog());
+                        0, detail.packed());
         return unmapped.isEmpty() ? 0 : 1;
     } catch (const std::exception &e) {
         WriteUpgradeLog(kProject, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);

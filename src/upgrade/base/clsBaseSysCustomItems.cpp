@@ -12,7 +12,7 @@
 #include "foundation/SqlText.h"
 #include "platform/PnwConvert.h"
 #include "platform/PnwError.h"
-#include "upgrade/base/PhaseLog.h"
+#include "upgrade/base/BaseSysKit.h"
 #include "upgrade/common/IdentityMapping.h"
 #include "upgrade/common/ValueConvert.h"
 
@@ -21,9 +21,9 @@ namespace {
 QString text(const QVariant &value) { return PnwConvert::ToText(value, QString()); }
 
 // A value read from the target that must be a whole number.
-int numberOf(clsDataInfo &dataInfo, const QString &connectString, const QString &sql, int whenNull) {
+int numberOf(StepKit &kit, const QString &sql, int whenNull) {
     QString error;
-    auto rs = dataInfo.GetRs(connectString, sql, true, error);
+    auto rs = kit.data().GetRs(kit.connectString(), sql, true, error);
     if (!rs) throw PnwError(-1, QStringLiteral("clsBaseSys.UpgradeCustomItemClass"), error);
     if (rs->Eof() || rs->Fields(0).Value.isNull()) return whenNull;
     int value = 0;
@@ -77,16 +77,16 @@ bool nearestKind(int xtype, int length, Property &p) {
 
 // The property columns of the source table in the server's order, each
 // given the kind nearest to its type.
-Properties propertiesOf(clsDataInfo &dataInfo, const QString &connectString, const QString &sourceTable) {
+Properties propertiesOf(StepKit &kit, const QString &sourceTable) {
     QString error;
-    auto rs = dataInfo.GetRs(connectString,
-                             SqlText("SELECT T2.name AS FName, T2.xtype AS FType, T2.length AS FLength "
-                                     "FROM sysobjects T1 INNER JOIN syscolumns T2 ON T1.id = T2.id "
-                                     "WHERE T1.name = {table} AND T2.name NOT IN ('FClsID', 'FObjID', 'FZ8InterID') "
-                                     "ORDER BY T2.colid")
-                                 .arg("table", sourceTable)
-                                 .str(),
-                             true, error);
+    auto rs = kit.data().GetRs(kit.connectString(),
+                               SqlText("SELECT T2.name AS FName, T2.xtype AS FType, T2.length AS FLength "
+                                       "FROM sysobjects T1 INNER JOIN syscolumns T2 ON T1.id = T2.id "
+                                       "WHERE T1.name = {table} AND T2.name NOT IN ('FClsID', 'FObjID', 'FZ8InterID') "
+                                       "ORDER BY T2.colid")
+                                   .arg("table", sourceTable)
+                                   .str(),
+                               true, error);
     if (!rs) throw PnwError(-1, QStringLiteral("clsBaseSys.UpgradeCustomItemClass"), error);
     Properties properties;
     for (; !rs->Eof(); rs->MoveNext()) {
@@ -124,40 +124,36 @@ const AccessType kAccessTypes[] = {
     {11, 134217728, 3145728, "反审核", "用户反审核信息", "反審核", "Uncheck", "用戶反審核資訊", ""},
 };
 
-int upgradeCustomItemClass(clsDataInfo &dataInfo, const QString &connectString, int sourceClass,
-                           const QString &className, const QString &tableName) {
+int upgradeCustomItemClass(StepKit &kit, int sourceClass, const QString &className, const QString &tableName) {
     const QString project = QStringLiteral("核算项目-") + className;
     try {
         QString error;
-        auto same = dataInfo.GetRs(
-            connectString,
+        auto same = kit.data().GetRs(
+            kit.connectString(),
             SqlText("SELECT FItemClassID FROM t_ItemClass WHERE FName = {name}").arg("name", className).str(), true,
             error);
         const QString written = (same && !same->Eof()) ? className + QLatin1Char('_') + g_SourceEdition : className;
-        dataInfo.ExecuteSQL(
-            connectString,
-            QStringLiteral("IF NOT EXISTS(SELECT 1 FROM SYSOBJECTS t1 INNER JOIN SYSCOLUMNS t2 ON t1.id "
-                           "= t2.id WHERE (t1.name = 'AIS_GLObj') AND (t2.name = 'FInterID'))\r\n"
-                           "ALTER TABLE AIS_GLObj ADD FInterID INT IDENTITY (1, 1)"),
-            error);
-        AddInterIDColumn(dataInfo, connectString, QStringLiteral("AIS_GLCls"), QStringLiteral("FZ8InterID"));
+        kit.execute(QStringLiteral("IF NOT EXISTS(SELECT 1 FROM SYSOBJECTS t1 INNER JOIN SYSCOLUMNS t2 ON t1.id "
+                                   "= t2.id WHERE (t1.name = 'AIS_GLObj') AND (t2.name = 'FInterID'))\r\n"
+                                   "ALTER TABLE AIS_GLObj ADD FInterID INT IDENTITY (1, 1)"),
+                    error);
+        AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_GLCls"), QStringLiteral("FZ8InterID"));
 
-        const int classID = numberOf(dataInfo, connectString,
+        const int classID = numberOf(kit,
                                      QStringLiteral("SELECT ISNULL(MAX(FItemClassID),3000)+1 FROM t_ItemClass WHERE "
                                                     "FItemClassID >= 3001"),
                                      3001);
         // New item ids lie above every id in use and above the counter.
-        const int counter = numberOf(dataInfo, connectString,
-                                     QStringLiteral("SELECT FMaxNum FROM ICMaxNum WHERE FTableName = 'T_Item'"), 0);
-        const int highest = numberOf(dataInfo, connectString, QStringLiteral("SELECT MAX(FItemID) FROM T_Item"), 0);
+        const int counter =
+            numberOf(kit, QStringLiteral("SELECT FMaxNum FROM ICMaxNum WHERE FTableName = 'T_Item'"), 0);
+        const int highest = numberOf(kit, QStringLiteral("SELECT MAX(FItemID) FROM T_Item"), 0);
         const int base = qMax(counter, highest);
         const int levels = numberOf(
-            dataInfo, connectString,
-            SqlText("SELECT MAX(FLevel) FROM AIS_GLObj WHERE FClsID = {cls}").arg("cls", sourceClass).str(), 0);
+            kit, SqlText("SELECT MAX(FLevel) FROM AIS_GLObj WHERE FClsID = {cls}").arg("cls", sourceClass).str(), 0);
         const QString sourceTable = QStringLiteral("AIS_") + tableName;
-        const Properties properties = propertiesOf(dataInfo, connectString, sourceTable);
+        const Properties properties = propertiesOf(kit, sourceTable);
         const bool hasColumn =
-            numberOf(dataInfo, connectString,
+            numberOf(kit,
                      SqlText("SELECT COUNT(*) FROM syscolumns WHERE id = OBJECT_ID('t_ItemDetail') AND name = {col}")
                          .arg("col", QStringLiteral("F%1").arg(classID))
                          .str(),
@@ -269,28 +265,28 @@ int upgradeCustomItemClass(clsDataInfo &dataInfo, const QString &connectString, 
                                 "AND T1.FParentID <> 0")
                      .arg(id);
         const QString sql = batch.join(kCrLf);
-        if (!dataInfo.ExecuteSQL(connectString, sql, error)) {
+        if (!kit.execute(sql, error)) {
             WriteUpgradeLog(project, QStringLiteral("错误：") + error + kCrLf + FailedStatement(sql), QString(), 2);
             return 2;
         }
 
         const int count =
-            numberOf(dataInfo, connectString,
+            numberOf(kit,
                      SqlText("SELECT COUNT(*) AS FRowCount FROM AIS_GLObj WHERE FClsID = {cls} AND FObjID <> '*'")
                          .arg("cls", sourceClass)
                          .str(),
                      0);
-        clsDetailLogInfo table = DetailTable(className, {QStringLiteral("代码"), QStringLiteral("名称")});
-        auto rs = dataInfo.GetRs(connectString,
-                                 SqlText(" SELECT FObjID, FObjName FROM AIS_GLObj \r\n WHERE FClsID = {cls} AND FObjID "
-                                         "<> '*' \r\n ORDER BY FFullPath ")
-                                     .arg("cls", sourceClass)
-                                     .str(),
-                                 true, error);
+        DetailTable table(className, {QStringLiteral("代码"), QStringLiteral("名称")});
+        auto rs =
+            kit.data().GetRs(kit.connectString(),
+                             SqlText(" SELECT FObjID, FObjName FROM AIS_GLObj \r\n WHERE FClsID = {cls} AND FObjID "
+                                     "<> '*' \r\n ORDER BY FFullPath ")
+                                 .arg("cls", sourceClass)
+                                 .str(),
+                             true, error);
         if (rs)
             for (; !rs->Eof(); rs->MoveNext())
-                AddDetailRow(table,
-                             {text(rs->value(QStringLiteral("FObjID"))), text(rs->value(QStringLiteral("FObjName")))});
+                table.add({text(rs->value(QStringLiteral("FObjID"))), text(rs->value(QStringLiteral("FObjName")))});
         // A property of a type no kind can hold is left behind, and said so.
         if (!properties.dropped.isEmpty())
             WriteUpgradeLog(project,
@@ -298,7 +294,7 @@ int upgradeCustomItemClass(clsDataInfo &dataInfo, const QString &connectString, 
                                 properties.dropped.join(QStringLiteral("、")),
                             QString(), 1);
         WriteUpgradeLog(project, project + QStringLiteral("数目：") + QString::number(count),
-                        QStringLiteral("详细日志"), 0, table.PackDetailLog());
+                        QStringLiteral("详细日志"), 0, table.packed());
         return properties.dropped.isEmpty() ? 0 : 1;
     } catch (const std::exception &e) {
         WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
@@ -308,12 +304,12 @@ int upgradeCustomItemClass(clsDataInfo &dataInfo, const QString &connectString, 
 
 }  // namespace
 
-int clsBaseSys::UpgradeCustomItems(clsDataInfo &dataInfo, const QString &connectString) {
+int clsBaseSys::UpgradeCustomItems(StepKit &kit) {
     try {
         QString error;
-        auto rs = dataInfo.GetRs(
-            connectString, QStringLiteral(" SELECT FClsID, FClsName, FObjTableName FROM AIS_GLCls WHERE FClsID > 3 "),
-            true, error);
+        auto rs = kit.data().GetRs(
+            kit.connectString(),
+            QStringLiteral(" SELECT FClsID, FClsName, FObjTableName FROM AIS_GLCls WHERE FClsID > 3 "), true, error);
         if (!rs) throw PnwError(-1, QStringLiteral("clsBaseSys.UpgradeCustomItems"), error);
         int result = 0;
         for (; !rs->Eof(); rs->MoveNext()) {
@@ -322,8 +318,7 @@ int clsBaseSys::UpgradeCustomItems(clsDataInfo &dataInfo, const QString &connect
             const QVariant table = rs->value(QStringLiteral("FObjTableName"));
             if (!ToLong(rs->value(QStringLiteral("FClsID")), sourceClass) || name.isNull() || table.isNull()) return 2;
             // 1: converted, with properties left behind.
-            const int classResult =
-                upgradeCustomItemClass(dataInfo, connectString, sourceClass, name.toString(), table.toString());
+            const int classResult = upgradeCustomItemClass(kit, sourceClass, name.toString(), table.toString());
             if (classResult == 2) return 2;
             result = qMax(result, classResult);
         }
