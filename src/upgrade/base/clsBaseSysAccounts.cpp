@@ -151,11 +151,116 @@ bool GetQuantityAccountUnits(StepKit &kit, PnwDictionary &unitMap) {
     }
 }
 
+// The last account id the target has used (its ICMaxNum counter): the next
+// account takes one more, and each account's batch moves the counter on.
+int lastAccountID(StepKit &kit) {
+    QString error;
+    auto maxNum =
+        kit.data().GetRs(kit.connectString(),
+                         QStringLiteral("SELECT FMaxNum FROM ICMaxNum WHERE FTableName = N'T_Account' "), true, error);
+    int lastID = 0;
+    if (!maxNum || maxNum->Eof() ||
+        (!maxNum->value(QStringLiteral("FMaxNum")).isNull() &&
+         !ToLong(maxNum->value(QStringLiteral("FMaxNum")), lastID)))
+        throw PnwError(-1, QStringLiteral("clsBaseSys.UpgradeAccounts"),
+                       QStringLiteral("ICMaxNum 中没有 T_Account 的记录。"));
+    return lastID;
+}
+
+// The account carries items: a main class, business units, departments or
+// employees.
+bool carriesItems(const ado::Recordset &rs) {
+    return whole(rs.value(QStringLiteral("FClsID"))) != 0 || flag(rs.value(QStringLiteral("FCustomer"))) ||
+           flag(rs.value(QStringLiteral("FDepartment"))) || flag(rs.value(QStringLiteral("FEmployee")));
+}
+
+// The T_Account row of the current source account under accountID; a
+// currency or unit without its target is added to unmapped.
+QString accountInsert(StepKit &kit, const ado::Recordset &rs, const QString &code, const QString &name,
+                      const AccountNumberInfo &info, int accountID, const PnwDictionary &unitMap,
+                      QStringList &unmapped) {
+    int currency = 1;
+    if (!text(rs.value(QStringLiteral("FForCy"))).isEmpty()) {
+        currency = whole(rs.value(QStringLiteral("FCurrencyID")));
+        if (currency == -1) unmapped << code + QStringLiteral("（币别）");
+    }
+    const bool cash = info.number.left(4) == QLatin1String("1001") || flag(rs.value(QStringLiteral("FIsCash")));
+    const QVariant unitValue = rs.value(QStringLiteral("FUnit"));
+    const QString unit = text(unitValue);
+    const bool quantities =
+        whole(rs.value(QStringLiteral("FQtyAux"))) != 0 || flag(rs.value(QStringLiteral("FQtyAux")));
+    int unitID = 0, unitGroupID = 0;
+    if (!unitValue.isNull() && !unit.isEmpty() && unit != QLatin1String("*")) {
+        unitID = whole(rs.value(QStringLiteral("FUnitID")));
+        unitGroupID = whole(rs.value(QStringLiteral("FUnitGroupID")));
+        if (unitID == -1 || unitGroupID == -1) unmapped << code + QStringLiteral("（计量单位）");
+    } else if (quantities) {
+        const MeasureUnitInfo chosen = GetMeasureUnitInfo(kit.data(), kit.connectString(), whole(unitMap.Item(code)));
+        unitID = chosen.unitID;
+        unitGroupID = chosen.unitGroupID;
+        if (unitID == 0) unmapped << code + QStringLiteral("（计量单位）");
+    }
+    const bool carries = carriesItems(rs);
+    const QString helper = text(rs.value(QStringLiteral("FHelperCode")));
+
+    return SqlText(" INSERT INTO T_Account(FAccountID, FNumber, FName, FLevel, FDetail, FParentID, FRootID, "
+                   "FGroupID, FDC, FHelperCode, FCurrencyID, FAdjustRate, FQuantities, FUnitGroupID, "
+                   "FMeasureUnitID, FIsCash, FIsBank, FJournal, FDetailID, FFullName, FContact)\r\n"
+                   " VALUES({id}, {number}, {name}, {level}, {detail}, {parent}, {root}, {group}, {dc}, {helper}, "
+                   "{currency}, {adjust}, {quantities}, {unitGroup}, {unit}, {cash}, {bank}, {journal}, 0, "
+                   "{fullName}, {contact} )\r\n")
+        .arg("id", accountID)
+        .text("number", info.number)
+        .arg("name", name)
+        .arg("level", whole(rs.value(QStringLiteral("FLevel"))))
+        .arg("detail", flag(rs.value(QStringLiteral("FDetail"))) ? 1 : 0)
+        .arg("parent", info.parentID)
+        .arg("root", info.rootID == 0 ? accountID : info.rootID)
+        .arg("group", whole(rs.value(QStringLiteral("FGroup"))))
+        .arg("dc", text(rs.value(QStringLiteral("FDC"))) == QLatin1String("D") ? 1 : -1)
+        .arg("helper", helper.isEmpty() ? QVariant() : QVariant(helper))
+        .arg("currency", currency)
+        .arg("adjust", flag(rs.value(QStringLiteral("FRateAdj"))) ? 1 : 0)
+        .arg("quantities", quantities ? 1 : 0)
+        .arg("unitGroup", unitGroupID)
+        .arg("unit", unitID)
+        .arg("cash", cash ? 1 : 0)
+        .arg("bank", flag(rs.value(QStringLiteral("FIsBankAc"))) && flag(rs.value(QStringLiteral("FBank"))) ? 1 : 0)
+        .arg("journal", flag(rs.value(QStringLiteral("FJrnl"))) ? 1 : 0)
+        .arg("fullName", QString(info.fullName).remove(QLatin1Char('\'')))
+        .arg("contact", flag(rs.value(QStringLiteral("FTrans"))) && carries ? 1 : 0)
+        .str();
+}
+
+// The account's whole batch: its row, its item detail when it carries
+// items, and the counter moved to its id. "" with failure set when its item
+// detail cannot be made.
+QString accountBatch(StepKit &kit, const ado::Recordset &rs, const QString &code, const QString &name,
+                     const AccountNumberInfo &info, int accountID, const PnwDictionary &unitMap, QStringList &unmapped,
+                     QString &failure) {
+    QString batch = accountInsert(kit, rs, code, name, info, accountID, unitMap, unmapped);
+    if (carriesItems(rs)) {
+        QString message;
+        const int detailID =
+            BuildItemDetail(kit, code, whole(rs.value(QStringLiteral("FClsID"))),
+                            flag(rs.value(QStringLiteral("FMutiCls"))), rs.value(QStringLiteral("FCustomer")),
+                            rs.value(QStringLiteral("FDepartment")), rs.value(QStringLiteral("FEmployee")), message);
+        if (detailID < 0) {
+            failure = QStringLiteral("会计科目（") + code + QStringLiteral("）：") + message + kCrLf;
+            return QString();
+        }
+        batch += kCrLf + SqlText(" UPDATE T_Account SET FDetailID = {detail} WHERE FAccountID = '{id}'")
+                             .arg("detail", detailID)
+                             .arg("id", accountID)
+                             .str();
+    }
+    return batch + kCrLf +
+           SqlText(" UPDATE ICMaxNum SET FMaxNum = {id} WHERE FTableName = N'T_Account'").arg("id", accountID).str();
+}
+
 }  // namespace
 
 int clsBaseSys::UpgradeAccounts(StepKit &kit) {
-    ProgressBar *bar = kit.bar();
-    QLabel *label = kit.label();
     try {
         QString error;
         auto rs = kit.data().GetRs(
@@ -183,18 +288,7 @@ int clsBaseSys::UpgradeAccounts(StepKit &kit) {
             throw PnwError(-1, QStringLiteral("SpecifyUnit"),
                            QStringLiteral("某些会计科目勾选了数量金额核算，但是未正确指定计量单位。"));
 
-        // The counter holds the last id used: the next account takes one
-        // more, and each account's batch moves the counter to its id.
-        auto maxNum = kit.data().GetRs(kit.connectString(),
-                                       QStringLiteral("SELECT FMaxNum FROM ICMaxNum WHERE FTableName = N'T_Account' "),
-                                       true, error);
-        int lastID = 0;
-        if (!maxNum || maxNum->Eof() ||
-            (!maxNum->value(QStringLiteral("FMaxNum")).isNull() &&
-             !ToLong(maxNum->value(QStringLiteral("FMaxNum")), lastID)))
-            throw PnwError(-1, QStringLiteral("clsBaseSys.UpgradeAccounts"),
-                           QStringLiteral("ICMaxNum 中没有 T_Account 的记录。"));
-
+        int lastID = lastAccountID(kit);
         AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_GLAcct"), QStringLiteral("FZ8InterID"));
         // Every account looks up the names of its levels and writes its
         // mapping by code: keyed by an index rather than a scan each time
@@ -210,11 +304,10 @@ int clsBaseSys::UpgradeAccounts(StepKit &kit) {
         for (; !rs->Eof(); rs->MoveNext()) {
             ++k;
             const QString code = text(rs->value(QStringLiteral("FAcctID")));
-            if (label)
-                SetStatusCaption(label, QStringLiteral("升级科目(%1 / %2) - 当前科目代码：").arg(k).arg(total) + code);
+            kit.caption(QStringLiteral("升级科目(%1 / %2) - 当前科目代码：").arg(k).arg(total) + code);
             const int value = static_cast<int>(std::nearbyint(double(k) / total * 40.0 + 60.0));
-            if (bar && value != shown) {
-                SetProgress(bar, value);
+            if (value != shown) {
+                kit.progress(value);
                 shown = value;
             }
 
@@ -231,82 +324,8 @@ int clsBaseSys::UpgradeAccounts(StepKit &kit) {
                 break;
             }
             const int accountID = lastID + 1;
-
-            int currency = 1;
-            if (!text(rs->value(QStringLiteral("FForCy"))).isEmpty()) {
-                currency = whole(rs->value(QStringLiteral("FCurrencyID")));
-                if (currency == -1) unmapped << code + QStringLiteral("（币别）");
-            }
-            const bool cash =
-                info.number.left(4) == QLatin1String("1001") || flag(rs->value(QStringLiteral("FIsCash")));
-            const QVariant unitValue = rs->value(QStringLiteral("FUnit"));
-            const QString unit = text(unitValue);
-            const bool quantities =
-                whole(rs->value(QStringLiteral("FQtyAux"))) != 0 || flag(rs->value(QStringLiteral("FQtyAux")));
-            int unitID = 0, unitGroupID = 0;
-            if (!unitValue.isNull() && !unit.isEmpty() && unit != QLatin1String("*")) {
-                unitID = whole(rs->value(QStringLiteral("FUnitID")));
-                unitGroupID = whole(rs->value(QStringLiteral("FUnitGroupID")));
-                if (unitID == -1 || unitGroupID == -1) unmapped << code + QStringLiteral("（计量单位）");
-            } else if (quantities) {
-                const MeasureUnitInfo chosen =
-                    GetMeasureUnitInfo(kit.data(), kit.connectString(), whole(unitMap.Item(code)));
-                unitID = chosen.unitID;
-                unitGroupID = chosen.unitGroupID;
-                if (unitID == 0) unmapped << code + QStringLiteral("（计量单位）");
-            }
-            const int mainClass = whole(rs->value(QStringLiteral("FClsID")));
-            const bool carries = mainClass != 0 || flag(rs->value(QStringLiteral("FCustomer"))) ||
-                                 flag(rs->value(QStringLiteral("FDepartment"))) ||
-                                 flag(rs->value(QStringLiteral("FEmployee")));
-            const QString helper = text(rs->value(QStringLiteral("FHelperCode")));
-
-            QString batch =
-                SqlText(" INSERT INTO T_Account(FAccountID, FNumber, FName, FLevel, FDetail, FParentID, FRootID, "
-                        "FGroupID, FDC, FHelperCode, FCurrencyID, FAdjustRate, FQuantities, FUnitGroupID, "
-                        "FMeasureUnitID, FIsCash, FIsBank, FJournal, FDetailID, FFullName, FContact)\r\n"
-                        " VALUES({id}, {number}, {name}, {level}, {detail}, {parent}, {root}, {group}, {dc}, {helper}, "
-                        "{currency}, {adjust}, {quantities}, {unitGroup}, {unit}, {cash}, {bank}, {journal}, 0, "
-                        "{fullName}, {contact} )\r\n")
-                    .arg("id", accountID)
-                    .text("number", info.number)
-                    .arg("name", name)
-                    .arg("level", whole(rs->value(QStringLiteral("FLevel"))))
-                    .arg("detail", flag(rs->value(QStringLiteral("FDetail"))) ? 1 : 0)
-                    .arg("parent", info.parentID)
-                    .arg("root", info.rootID == 0 ? accountID : info.rootID)
-                    .arg("group", whole(rs->value(QStringLiteral("FGroup"))))
-                    .arg("dc", text(rs->value(QStringLiteral("FDC"))) == QLatin1String("D") ? 1 : -1)
-                    .arg("helper", helper.isEmpty() ? QVariant() : QVariant(helper))
-                    .arg("currency", currency)
-                    .arg("adjust", flag(rs->value(QStringLiteral("FRateAdj"))) ? 1 : 0)
-                    .arg("quantities", quantities ? 1 : 0)
-                    .arg("unitGroup", unitGroupID)
-                    .arg("unit", unitID)
-                    .arg("cash", cash ? 1 : 0)
-                    .arg("bank",
-                         flag(rs->value(QStringLiteral("FIsBankAc"))) && flag(rs->value(QStringLiteral("FBank"))) ? 1
-                                                                                                                  : 0)
-                    .arg("journal", flag(rs->value(QStringLiteral("FJrnl"))) ? 1 : 0)
-                    .arg("fullName", QString(info.fullName).remove(QLatin1Char('\'')))
-                    .arg("contact", flag(rs->value(QStringLiteral("FTrans"))) && carries ? 1 : 0)
-                    .str();
-            if (carries) {
-                QString message;
-                const int detailID =
-                    BuildItemDetail(kit, code, mainClass, flag(rs->value(QStringLiteral("FMutiCls"))),
-                                    rs->value(QStringLiteral("FCustomer")), rs->value(QStringLiteral("FDepartment")),
-                                    rs->value(QStringLiteral("FEmployee")), message);
-                if (detailID < 0) {
-                    failure = QStringLiteral("会计科目（") + code + QStringLiteral("）：") + message + kCrLf;
-                    break;
-                }
-                batch += kCrLf + QStringLiteral(" UPDATE T_Account SET FDetailID = %1 WHERE FAccountID = '%2'")
-                                     .arg(detailID)
-                                     .arg(accountID);
-            }
-            batch += kCrLf +
-                     QStringLiteral(" UPDATE ICMaxNum SET FMaxNum = %1 WHERE FTableName = N'T_Account'").arg(accountID);
+            const QString batch = accountBatch(kit, *rs, code, name, info, accountID, unitMap, unmapped, failure);
+            if (batch.isEmpty()) break;
             if (!kit.execute(batch, error)) {
                 failure = error + kCrLf + FailedStatement(batch) + kCrLf;
                 break;
