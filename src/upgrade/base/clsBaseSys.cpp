@@ -6,7 +6,6 @@
 
 #include <exception>
 
-#include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/UpgradeLog.h"
 #include "upgrade/base/BaseSysKit.h"
@@ -79,7 +78,7 @@ int clsBaseSys::UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLCo
         kit.progress(100);
         return kit.result();
     } catch (const std::exception &e) {
-        WriteUpgradeLog(QStringLiteral("基础资料"), QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(QStringLiteral("基础资料"), e);
         kit.caption(QString());
         return 2;
     }

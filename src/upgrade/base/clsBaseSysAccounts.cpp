@@ -3,6 +3,7 @@
 // and the combination of the item classes it carries; its new FAccountID
 // is mapped back into AIS_GLAcct.
 #include "upgrade/base/clsBaseSys.h"
+#include "upgrade/common/StepKit.h"
 
 #include <cmath>
 
@@ -349,7 +350,7 @@ int clsBaseSys::UpgradeAccounts(StepKit &kit) {
                         0, detail.packed());
         return unmapped.isEmpty() ? 0 : 1;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(kProject, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(kProject, e);
         return 2;
     }
 }

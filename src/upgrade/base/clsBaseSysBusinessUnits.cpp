@@ -4,6 +4,7 @@
 // rest. Also the repair of the staged items' paths, which the item phases
 // order by.
 #include "upgrade/base/clsBaseSys.h"
+#include "upgrade/common/StepKit.h"
 
 #include <QSet>
 
@@ -298,7 +299,7 @@ int clsBaseSys::RepairItemFullPath(StepKit &kit) {
         WriteUpgradeLog(project, QStringLiteral("发生错误：") + error, QString(), 2);
         return 2;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(project, e);
         return 2;
     }
 }
@@ -368,7 +369,7 @@ int clsBaseSys::UpgradeBusinessUnits(StepKit &kit) {
         WriteUpgradeLog(kProject, description, QStringLiteral("详细日志"), warning.isEmpty() ? 0 : 1, detail.packed());
         return status;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(kProject, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(kProject, e);
         return 2;
     }
 }

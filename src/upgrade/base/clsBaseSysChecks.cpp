@@ -6,15 +6,15 @@
 
 #include <QCoreApplication>
 
-#include "foundation/ErrorText.h"
+#include "foundation/DataRecords.h"
 #include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
-#include "foundation/DataRecords.h"
 #include "platform/PnwConvert.h"
 #include "platform/PnwError.h"
 #include "upgrade/base/BaseSysKit.h"
 #include "upgrade/base/SubLedgerNatureAsker.h"
 #include "upgrade/base/clsBaseSys.h"
+#include "upgrade/common/StepKit.h"
 #include "upgrade/common/UpgradeGlobals.h"
 
 namespace {
@@ -26,7 +26,7 @@ bool guarded(const QString &project, const std::function<bool()> &check) {
     try {
         return check();
     } catch (const std::exception &e) {
-        WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(project, e);
         return false;
     }
 }

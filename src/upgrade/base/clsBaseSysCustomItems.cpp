@@ -4,10 +4,10 @@
 // rows, its items with their hierarchy and numbers, and the property
 // values; all of one class in one transaction.
 #include "upgrade/base/clsBaseSys.h"
+#include "upgrade/common/StepKit.h"
 
 #include <QList>
 
-#include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/SqlText.h"
 #include "platform/PnwConvert.h"
@@ -336,7 +336,7 @@ int upgradeCustomItemClass(StepKit &kit, int sourceClass, const QString &classNa
                         QStringLiteral("详细日志"), 0, table.packed());
         return properties.dropped.isEmpty() ? 0 : 1;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(project, e);
         return 2;
     }
 }
@@ -363,8 +363,7 @@ int clsBaseSys::UpgradeCustomItems(StepKit &kit) {
         }
         return result;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(QStringLiteral("自定义核算项目"), QStringLiteral("发生错误：") + ErrorDescription(e), QString(),
-                        2);
+        LogRaised(QStringLiteral("自定义核算项目"), e);
         return 2;
     }
 }

@@ -2,10 +2,10 @@
 // then t_Department) and employees (items of class 3, then t_Emp with their
 // attributes). Both map each staged item to its new FItemID.
 #include "upgrade/base/clsBaseSys.h"
+#include "upgrade/common/StepKit.h"
 
 #include <QHash>
 
-#include "foundation/ErrorText.h"
 #include "foundation/PinyinInitials.h"
 #include "foundation/SqlText.h"
 #include "platform/PnwConvert.h"
@@ -181,7 +181,7 @@ int clsBaseSys::UpgradeDepartment(StepKit &kit) {
                         table.packed());
         return 0;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(kDeptProject, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(kDeptProject, e);
         return 2;
     }
 }
@@ -252,7 +252,7 @@ int clsBaseSys::UpgradeEmployee(StepKit &kit) {
                         noteText + kCrLf + detailText, 0, table.packed());
         return 0;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(kEmpProject, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(kEmpProject, e);
         return 2;
     }
 }

@@ -5,12 +5,12 @@
 
 #include <QDate>
 
-#include "foundation/ErrorText.h"
 #include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
 #include "platform/PnwError.h"
 #include "upgrade/base/BaseSysKit.h"
 #include "upgrade/base/clsBaseSys.h"
+#include "upgrade/common/StepKit.h"
 #include "upgrade/common/UpgradeGlobals.h"
 
 namespace {
@@ -133,7 +133,7 @@ int clsBaseSys::UpgradeOptions(StepKit &kit) {
             QString(), 0);
         return 0;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(project, e);
         return 2;
     }
 }
@@ -207,7 +207,7 @@ int clsBaseSys::UpgradePeriods(StepKit &kit) {
         kit.execute(update(QStringLiteral("GL"), QStringLiteral("PeriodDates"), SqlString(days)), ignored);
         return 0;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(project, e);
         return 2;
     }
 }

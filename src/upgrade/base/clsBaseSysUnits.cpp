@@ -2,10 +2,10 @@
 // auxiliary lists of the payroll side: employee categories, duties and
 // degrees, each a type of T_SubMessage.
 #include "upgrade/base/clsBaseSys.h"
+#include "upgrade/common/StepKit.h"
 
 #include <QRegularExpression>
 
-#include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/SqlText.h"
 #include "platform/PnwConvert.h"
@@ -162,7 +162,7 @@ int upgradeAuxList(StepKit &kit, const AuxList &list) {
         WriteUpgradeLog(list.project, QStringLiteral("错误：") + errors, list.failureDetail, 2);
         return 2;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(list.project, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(list.project, e);
         return 2;
     }
 }
@@ -249,7 +249,7 @@ int clsBaseSys::UpgradeMeteringUnit(StepKit &kit) {
         WriteUpgradeLog(project, QStringLiteral("错误：") + errors, QString(), 2);
         return 2;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(project, e);
         return 2;
     }
 }

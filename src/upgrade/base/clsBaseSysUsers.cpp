@@ -11,6 +11,7 @@
 #include "upgrade/base/BaseSysKit.h"
 #include "upgrade/base/clsBaseSys.h"
 #include "upgrade/common/IdentityMapping.h"
+#include "upgrade/common/StepKit.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ int clsBaseSys::UpgradeUsers(StepKit &kit) {
         WriteUpgradeLog(project, QStringLiteral("错误：") + errors, QString(), 2);
         return 2;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(project, e);
         return 2;
     }
 }
@@ -176,8 +177,7 @@ int clsBaseSys::UpgradeCurrency(StepKit &kit) {
         WriteUpgradeLog(QStringLiteral("币种"), QStringLiteral("错误：") + errors, QString(), 2);
         return 2;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(QStringLiteral("基础资料-货币资料"), QStringLiteral("发生错误：") + ErrorDescription(e),
-                        QString(), 2);
+        LogRaised(QStringLiteral("基础资料-货币资料"), e);
         return 2;
     }
 }

@@ -3,7 +3,6 @@
 // settlement methods (always added, a clashing name suffixed).
 #include <exception>
 
-#include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
@@ -11,6 +10,7 @@
 #include "upgrade/base/clsBaseSys.h"
 #include "upgrade/common/AccountLookups.h"
 #include "upgrade/common/IdentityMapping.h"
+#include "upgrade/common/StepKit.h"
 #include "upgrade/common/UpgradeGlobals.h"
 
 namespace {
@@ -91,8 +91,7 @@ int clsBaseSys::UpgradeVoucherGroups(StepKit &kit) {
         GetStandardVoucherGroup(kit.data(), kit.connectString(), g_StdVoucherGroupID, g_StdVoucherGroupName);
         return result;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e),
-                        tableStarted ? QStringLiteral("详细日志") : QString(), 2);
+        LogRaised(project, e, tableStarted ? QStringLiteral("详细日志") : QString());
         return 2;
     }
 }
@@ -185,7 +184,7 @@ int clsBaseSys::UpgradeVoucherExplanations(StepKit &kit) {
                         QStringLiteral("详细日志"), 0, table.packed());
         return 0;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e), QStringLiteral("详细日志"), 2);
+        LogRaised(project, e, QStringLiteral("详细日志"));
         return 2;
     }
 }
@@ -234,7 +233,7 @@ int clsBaseSys::UpgradeSettlements(StepKit &kit) {
         WriteUpgradeLog(project, QStringLiteral("错误：") + errors, QString(), 2);
         return 2;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(project, e);
         return 2;
     }
 }

@@ -6,7 +6,6 @@
 // than one item class are left out (Tmp_Mult_Item) and reported.
 #include <QStringList>
 
-#include "foundation/ErrorText.h"
 #include "foundation/UpgradeLog.h"
 #include "platform/PnwError.h"
 #include "platform/PnwList.h"
@@ -400,7 +399,7 @@ int clsEboGL::UpgradeGLBalance(StepKit &kit) {
                         reset ? detail.packed() : PnwList());
         return 1;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(kProject, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(kProject, e);
         return 2;
     }
 }

@@ -4,7 +4,6 @@
 
 #include <QStringList>
 
-#include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/UpgradeLog.h"
 #include "platform/PnwError.h"
@@ -49,7 +48,7 @@ bool runCheck(StepKit &kit, const Check &check, const QString &sql, bool &warned
         warned = true;
         return true;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(check.project, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(check.project, e);
         return false;
     }
 }

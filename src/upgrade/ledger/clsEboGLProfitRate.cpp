@@ -3,7 +3,6 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "foundation/ErrorText.h"
 #include "foundation/Progress.h"
 #include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
@@ -107,7 +106,7 @@ int clsEboGL::UpgradeProfitAndLoss(StepKit &kit) {
                         0);
         return 0;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(project, e);
         return 2;
     }
 }
@@ -201,7 +200,7 @@ int clsEboGL::UpgradeExRateAdjustment(StepKit &kit) {
         WriteUpgradeLog(project, QStringLiteral("期末调汇记录数目：") + QString::number(count), QString(), 0);
         return 0;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(project, e);
         return 2;
     }
 }

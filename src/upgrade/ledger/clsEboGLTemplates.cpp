@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
@@ -176,7 +175,7 @@ int clsEboGL::UpgradeVoucherTemplate(StepKit &kit) {
                         0, detail.packed());
         return 0;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e), QStringLiteral("详细日志"), 2);
+        LogRaised(project, e, QStringLiteral("详细日志"));
         return 2;
     }
 }
@@ -289,7 +288,7 @@ int clsEboGL::UpgradeAutoTransfer(StepKit &kit) {
                         QStringLiteral("详细日志"), 0, detail.packed());
         return 0;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e), QStringLiteral("详细日志"), 2);
+        LogRaised(project, e, QStringLiteral("详细日志"));
         return 2;
     }
 }

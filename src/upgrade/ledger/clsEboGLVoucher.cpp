@@ -11,7 +11,6 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/Progress.h"
 #include "foundation/SqlText.h"
@@ -494,7 +493,7 @@ int clsEboGL::UpgradeVoucher(StepKit &kit) {
                         QString(), 0);
         return result;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(kProject, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(kProject, e);
         return 2;
     }
 }
