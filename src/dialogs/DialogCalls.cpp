@@ -2,8 +2,6 @@
 
 #include "dialogs/DialogSeam.h"
 #include "dialogs/frmBussinessUnits.h"
-#include "dialogs/frmPApointDataType.h"
-#include "dialogs/frmSetBankAccount.h"
 #include "dialogs/frmSubLedgerNature.h"
 #include "dialogs/frmUnit.h"
 
@@ -31,22 +29,6 @@ void AskBusinessUnits(const PnwList &undecided, PnwList &customers, PnwList &sup
     customers = dialog.Customer();
     suppliers = dialog.Supplier();
     warning = dialog.WarningMsg();
-}
-
-PnwList AskPayrollDataTypes(const ado::Recordset &items, const DataTypeValues::ItemValues &values) {
-    frmPApointDataType dialog;
-    dialog.setRs(items);
-    dialog.setSourceValues(values);
-    DialogSeam::showModal(dialog);
-    return dialog.returndata();
-}
-
-bool AskBankAccounts(const ado::Recordset &accounts, PnwList &returndata) {
-    frmSetBankAccount dialog;
-    dialog.setRs(accounts);
-    DialogSeam::showModal(dialog);
-    if (dialog.ResultOK()) returndata = dialog.returndata();
-    return dialog.ResultOK();
 }
 
 }  // namespace DialogCalls

@@ -15,5 +15,5 @@ void InstallMappingDialogs() {
         return choice;
     };
     SetPayrollDataTypeAsker(AskPayrollDataTypesInDialog);
-    CashierBankAccountAsk() = CashierAskBankAccountDialog;
+    CashierBankAccountAskerHook() = CashierAskBankAccountDialog;
 }

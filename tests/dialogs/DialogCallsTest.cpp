@@ -4,8 +4,6 @@
 #include "dialogs/DialogCalls.h"
 #include "dialogs/DialogScript.h"
 #include "dialogs/frmBussinessUnits.h"
-#include "dialogs/frmPApointDataType.h"
-#include "dialogs/frmSetBankAccount.h"
 #include "dialogs/frmSubLedgerNature.h"
 #include "dialogs/frmUnit.h"
 #include "platform/MessageScript.h"
@@ -30,11 +28,6 @@ TEST(DialogCalls, EachCallRunsItsDialogAndReadsItBack) {
         click(d.btnCustomer(1));
         click(d.btn_OK());
     });
-    script.add<frmPApointDataType>([](frmPApointDataType &d) { click(d.cmdOK()); });
-    script.add<frmSetBankAccount>([](frmSetBankAccount &d) {
-        d.fpSpread()->SetText(5, 1, "123");
-        click(d.cmdOK());
-    });
 
     PnwList natures;
     natures.Add(record({{"FAcctID", "1"}, {"FAcctName", "甲"}, {"FIsCustomer", 0}, {"FIsSupplier", 0}}));
@@ -56,17 +49,7 @@ TEST(DialogCalls, EachCallRunsItsDialogAndReadsItBack) {
     EXPECT_EQ(suppliers.Count(), 0);
     EXPECT_EQ(warning, "");
 
-    const PnwList types =
-        DialogCalls::AskPayrollDataTypes(recordset({"FitemName", "FIsPayrollData"}, {{"备注", false}}));
-    ASSERT_EQ(types.Count(), 1);
-    EXPECT_EQ(recordAt(types, 1).Item("FDataType").toInt(), 200);
-
-    PnwList numbers;
-    EXPECT_TRUE(DialogCalls::AskBankAccounts(
-        recordset({"FKMID", "FKMdm", "FKMmc", "FBB"}, {{"7", "1002", "银行", "人民币"}}), numbers));
-    ASSERT_EQ(numbers.Count(), 1);
-    EXPECT_EQ(recordAt(numbers, 1).Item("FYHZH"), QVariant("123"));
-    EXPECT_EQ(script.count(), 5);
+    EXPECT_EQ(script.count(), 3);
 }
 
 }  // namespace

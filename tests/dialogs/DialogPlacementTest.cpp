@@ -40,6 +40,18 @@ PnwList businessUnits() {
 
 ado::Recordset payItems() { return recordset({"FitemName", "FIsPayrollData"}, {{"基本工资", true}}); }
 
+// The pay-item and bank-account dialogs as their steps show them.
+void askPayItems() {
+    frmPApointDataType dialog;
+    dialog.setRs(payItems());
+    DialogSeam::showModal(dialog);
+}
+void askBankAccounts(const ado::Recordset &accounts) {
+    frmSetBankAccount dialog;
+    dialog.setRs(accounts);
+    DialogSeam::showModal(dialog);
+}
+
 // Centres match to a pixel on each axis (odd sizes halve unevenly).
 int distance(const QRect &a, const QRect &b) { return (a.center() - b.center()).manhattanLength(); }
 
@@ -82,13 +94,9 @@ TEST_F(DialogPlacement, MappingDialogsOpenOverTheMainWindow) {
              QString warning;
              DialogCalls::AskBusinessUnits(businessUnits(), customers, suppliers, warning);
          }},
-        {"payItems", [] { DialogCalls::AskPayrollDataTypes(payItems()); }},
+        {"payItems", [] { askPayItems(); }},
         {"bankAccounts",
-         [] {
-             PnwList numbers;
-             DialogCalls::AskBankAccounts(
-                 recordset({"FKMID", "FKMdm", "FKMmc", "FBB"}, {{11, "1002.01", "工行", "人民币"}}), numbers);
-         }},
+         [] { askBankAccounts(recordset({"FKMID", "FKMdm", "FKMmc", "FBB"}, {{11, "1002.01", "工行", "人民币"}})); }},
     };
     for (const Case &c : cases) {
         QRect shown;
@@ -114,7 +122,7 @@ TEST_F(DialogPlacement, TheTypePickerOpensOverThePayItemDialog) {
         payDialog = dialog->frameGeometry();
         click(dialog->cmdBatedit());
     });
-    DialogCalls::AskPayrollDataTypes(payItems());
+    askPayItems();
     ASSERT_TRUE(picker.isValid());
     EXPECT_LE(distance(picker, payDialog), 1);
 }

@@ -1,32 +1,19 @@
-// Small helpers the base-data step's checks and phases share: recordsets
-// opened read-only, values read strictly (a Null where a value is needed
-// raises, as reading it into a typed variable would), detail-table rows.
+// What the base-data step's checks and phases share beside the common kit
+// (StepKit, record:: readers, DetailTable): a recordset that must come back,
+// and the text of a failed statement.
 #pragma once
-
-#include <initializer_list>
-#include <optional>
 
 #include <QString>
 
 #include "foundation/Messages.h"
-#include "foundation/clsDataInfo.h"
-#include "platform/PnwList.h"
+#include "foundation/UpgradeLog.h"
+#include "upgrade/common/DetailTable.h"
+#include "upgrade/common/RecordValues.h"
+#include "upgrade/common/StepKit.h"
 
-namespace basesys {
+// A read-only recordset, or a raised PnwError with noRecordsetText when the
+// server gives none (7303).
+ado::Recordset openOrRaise(StepKit &kit, const QString &sql, const QString &noRecordsetText);
 
-// A read-only recordset; none (no error) when the server answers 7303.
-std::optional<ado::Recordset> open(clsDataInfo &dataInfo, const QString &connectString, const QString &sql);
-// A recordset, or a raised PnwError with noRecordsetText when there is none.
-ado::Recordset openOrRaise(clsDataInfo &dataInfo, const QString &connectString, const QString &sql,
-                           const QString &noRecordsetText);
-
-// The field as text; raises PnwError 94 for Null.
-QString text(const ado::Recordset &rs, const QString &field);
-// The field as a 32-bit whole number; raises PnwError 94 for Null and 13
-// for a value that is no number.
-int number(const ado::Recordset &rs, const QString &field);
-
-// A detail-table row of value cells.
-PnwList row(std::initializer_list<QString> cells);
-
-}  // namespace basesys
+// "（SQL语句执行错误）", a line break and the statement.
+inline QString FailedStatement(const QString &sql) { return QStringLiteral("（SQL语句执行错误）") + kCrLf + sql; }

@@ -3,18 +3,30 @@
 // currencies, voucher groups, explanations, settlement methods, measure
 // units, auxiliary lists, departments, employees, business units, custom
 // item classes and the chart of accounts in the upgrade run. One object per
-// call; each call makes one clsDataInfo and hands it with the connection
-// string to every check and phase. Every phase logs its own results; the
-// driver logs only its own statements. UI thread only.
+// call; each call makes one StepKit (one clsDataInfo and the connection
+// string) and hands it to every check and phase. Every phase logs its own
+// results; the driver logs only its own statements. UI thread only.
 #pragma once
 
 #include <QString>
 
 #include "accounts/interface.h"
-#include "foundation/clsDataInfo.h"
 
 class ProgressBar;
 class QLabel;
+class StepKit;
+
+// The source options that later phases build on, read by UpgradeOptions.
+struct SourceOptions {
+    int startYear = 0;
+    int yearBeginMonth = 0;
+    int yearBeginDay = 0;
+    int periodByMonth = 0;  // -1 calendar months, 0 fixed days, 1 copy
+    int periodsPerYear = 0;
+    int daysPerPeriod = 0;
+    int currentPeriod = 0;
+    QString baseCurrency;
+};
 
 class clsBaseSys : public interface {
 public:
@@ -26,57 +38,60 @@ private:
     friend class clsBaseSysTestAccess;
 
     // Checks (true: passed; false: a finding was logged or the check failed).
-    bool CheckAccountPeriod(clsDataInfo &dataInfo, const QString &connectString);
-    bool CheckUser(clsDataInfo &dataInfo, const QString &connectString);
-    bool CheckTransAccounts(clsDataInfo &dataInfo, const QString &connectString);
-    bool CheckAccountNameQuote(clsDataInfo &dataInfo, const QString &connectString);
-    bool CheckGLAccountLength(clsDataInfo &dataInfo, const QString &connectString);
-    bool CheckSubledgerNature(clsDataInfo &dataInfo, const QString &connectString);
-    bool CheckSubledger(clsDataInfo &dataInfo, const QString &connectString);
-    bool CheckDepartment(clsDataInfo &dataInfo, const QString &connectString);
-    bool CheckCustomizeItem(clsDataInfo &dataInfo, const QString &connectString);
+    bool CheckAccountPeriod(StepKit &kit);
+    bool CheckUser(StepKit &kit);
+    bool CheckTransAccounts(StepKit &kit);
+    bool CheckAccountNameQuote(StepKit &kit);
+    bool CheckGLAccountLength(StepKit &kit);
+    bool CheckSubledgerNature(StepKit &kit);
+    bool CheckSubledger(StepKit &kit);
+    bool CheckDepartment(StepKit &kit);
+    bool CheckCustomizeItem(StepKit &kit);
 
     // Phases, in the order the upgrade runs them; each returns 0 done,
     // 1 done with warnings, 2 failed.
-    // 1: the options row; the outputs are set only on success.
-    int UpgradeOptions(clsDataInfo &dataInfo, const QString &connectString, int &startYear, int &yearBeginMonth,
-                       int &yearBeginDay, int &periodByMonth, int &periodsPerYear, int &daysPerPeriod,
-                       int &currentPeriod, QString &baseCurrency);
-    // 2: the accounting periods (-1 calendar months, 0 fixed days, 1 copy).
-    int UpgradePeriods(int startYear, int periodsPerYear, int periodByMonth, int yearBeginMonth, int yearBeginDay,
-                       int daysPerPeriod, clsDataInfo &dataInfo, const QString &connectString);
+    // 1: the options row; m_options is set only on success.
+    int UpgradeOptions(StepKit &kit);
+    // 2: the accounting periods of m_options (-1 calendar months, 0 fixed
+    // days, 1 copy).
+    int UpgradePeriods(StepKit &kit);
     // 3: user groups and users.
-    int UpgradeUsers(clsDataInfo &dataInfo, const QString &connectString);
-    // 4: currencies, the base currency moved to identifier 1.
-    int UpgradeCurrency(clsDataInfo &dataInfo, const QString &connectString, int currentPeriod,
-                        const QString &baseCurrency);
-    // 5 is the driver's base-currency fix-up.
+    int UpgradeUsers(StepKit &kit);
+    // 4: currencies, m_options' base currency moved to identifier 1.
+    int UpgradeCurrency(StepKit &kit);
+    // 5: the driver's base-currency fix-up (after a currency phase that
+    // gave 0).
+    int FixBaseCurrencyID(StepKit &kit);
     // 6-8: voucher groups, voucher explanations, settlement methods.
-    int UpgradeVoucherGroups(clsDataInfo &dataInfo, const QString &connectString);
-    int UpgradeVoucherExplanations(clsDataInfo &dataInfo, const QString &connectString);
-    int UpgradeSettlements(clsDataInfo &dataInfo, const QString &connectString);
+    int UpgradeVoucherGroups(StepKit &kit);
+    int UpgradeVoucherExplanations(StepKit &kit);
+    int UpgradeSettlements(StepKit &kit);
     // 9-12 (clsBaseSysUnits.cpp): measure units, employee categories,
     // duties, degrees.
-    int UpgradeMeteringUnit(clsDataInfo &dataInfo, const QString &connectString);
-    int UpgradeEmpGroups(clsDataInfo &dataInfo, const QString &connectString);
-    int UpgradeDuties(clsDataInfo &dataInfo, const QString &connectString);
-    int UpgradeDegrees(clsDataInfo &dataInfo, const QString &connectString);
+    int UpgradeMeteringUnit(StepKit &kit);
+    int UpgradeEmpGroups(StepKit &kit);
+    int UpgradeDuties(StepKit &kit);
+    int UpgradeDegrees(StepKit &kit);
     // 13 and 16 (clsBaseSysBusinessUnits.cpp): repair of item paths, business
     // units.
-    int RepairItemFullPath(clsDataInfo &dataInfo, const QString &connectString);
-    int UpgradeBusinessUnits(clsDataInfo &dataInfo, const QString &connectString);
+    int RepairItemFullPath(StepKit &kit);
+    int UpgradeBusinessUnits(StepKit &kit);
     // 14-15 (clsBaseSysDepartments.cpp): departments, employees.
-    int UpgradeDepartment(clsDataInfo &dataInfo, const QString &connectString);
-    int UpgradeEmployee(clsDataInfo &dataInfo, const QString &connectString);
+    int UpgradeDepartment(StepKit &kit);
+    int UpgradeEmployee(StepKit &kit);
     // 17 (clsBaseSysCustomItems.cpp): custom item classes.
-    int UpgradeCustomItems(clsDataInfo &dataInfo, const QString &connectString);
-    // 18 (clsBaseSysAccounts.cpp): chart of accounts.
-    int UpgradeAccounts(clsDataInfo &dataInfo, const QString &connectString, ProgressBar *PoBar, QLabel *LblObject);
+    int UpgradeCustomItems(StepKit &kit);
+    // 18 (clsBaseSysAccounts.cpp): chart of accounts, with the kit's bar and
+    // label.
+    int UpgradeAccounts(StepKit &kit);
     // 19: the intelligent-closing defaults (from version "14.1"); false with
     // errorText on failure.
-    bool SetIntelTransferDefaults(clsDataInfo &dataInfo, const QString &connectString, ProgressBar *PoBar,
-                                  QLabel *LblObject, QString &errorText);
+    bool SetIntelTransferDefaults(StepKit &kit, QString &errorText);
+    // 19 as a phase: a failure is logged under "智能结账参数".
+    int UpgradeIntelTransferDefaults(StepKit &kit);
 
     // The start day (MMDD) of every period of the year, in date order.
-    QString GetPeriodStartDays(clsDataInfo &dataInfo, const QString &connectString, int year);
+    QString GetPeriodStartDays(StepKit &kit, int year);
+
+    SourceOptions m_options;
 };

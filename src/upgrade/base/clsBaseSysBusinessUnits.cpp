@@ -4,6 +4,7 @@
 // rest. Also the repair of the staged items' paths, which the item phases
 // order by.
 #include "upgrade/base/clsBaseSys.h"
+#include "upgrade/common/StepKit.h"
 
 #include <QSet>
 
@@ -15,7 +16,7 @@
 #include "platform/PnwConvert.h"
 #include "platform/PnwError.h"
 #include "upgrade/base/BaseDataAskers.h"
-#include "upgrade/base/PhaseLog.h"
+#include "upgrade/base/BaseSysKit.h"
 #include "upgrade/common/BusinessUnitTree.h"
 #include "upgrade/common/IdentityMapping.h"
 #include "upgrade/common/ItemDetail.h"
@@ -41,23 +42,19 @@ const Kind kKinds[2] = {
 // out (a failure or an unwinding quit included).
 class FullNameTriggerOff {
 public:
-    FullNameTriggerOff(clsDataInfo &dataInfo, const QString &connectString, bool &good)
-        : m_data(dataInfo), m_connectString(connectString), m_good(good) {
+    FullNameTriggerOff(StepKit &kit, bool &good) : m_kit(kit), m_good(good) {
         QString error;
-        if (!m_data.ExecuteSQL(m_connectString, QStringLiteral("ALTER TABLE T_Item DISABLE TRIGGER [T_Item_FullName]"),
-                               error))
+        if (!m_kit.execute(QStringLiteral("ALTER TABLE T_Item DISABLE TRIGGER [T_Item_FullName]"), error))
             m_good = false;
     }
     ~FullNameTriggerOff() {
         QString error;
-        if (!m_data.ExecuteSQL(m_connectString, QStringLiteral("ALTER TABLE T_Item ENABLE TRIGGER [T_Item_FullName]"),
-                               error))
+        if (!m_kit.execute(QStringLiteral("ALTER TABLE T_Item ENABLE TRIGGER [T_Item_FullName]"), error))
             m_good = false;
     }
 
 private:
-    clsDataInfo &m_data;
-    QString m_connectString;
+    StepKit &m_kit;
     bool &m_good;
 };
 
@@ -67,23 +64,20 @@ private:
 // staged tables go when the run ends, and the column with them.
 const QString kCodeColumn = QStringLiteral("FObjCodeNoDots");
 
-bool indexUnitCodes(clsDataInfo &dataInfo, const QString &connectString, QString &error) {
-    if (!dataInfo.ExecuteSQL(connectString,
-                             QStringLiteral("IF NOT EXISTS(SELECT 1 FROM sysobjects T1 INNER JOIN syscolumns T2 ON "
-                                            "T1.ID = T2.ID WHERE T1.Name = 'AIS_GLObj' AND T2.Name = '") +
-                                 kCodeColumn + QStringLiteral("')\r\n ALTER TABLE AIS_GLObj ADD ") + kCodeColumn +
-                                 QStringLiteral(" NVARCHAR(255)"),
-                             error))
+bool indexUnitCodes(StepKit &kit, QString &error) {
+    if (!kit.execute(QStringLiteral("IF NOT EXISTS(SELECT 1 FROM sysobjects T1 INNER JOIN syscolumns T2 ON "
+                                    "T1.ID = T2.ID WHERE T1.Name = 'AIS_GLObj' AND T2.Name = '") +
+                         kCodeColumn + QStringLiteral("')\r\n ALTER TABLE AIS_GLObj ADD ") + kCodeColumn +
+                         QStringLiteral(" NVARCHAR(255)"),
+                     error))
         return false;
-    if (!dataInfo.ExecuteSQL(
-            connectString,
+    if (!kit.execute(
             QStringLiteral("UPDATE AIS_GLObj SET ") + kCodeColumn + QStringLiteral(" = REPLACE(FObjID,'.','')"), error))
         return false;
     QString ignored;  // already there from an earlier run of the phase
-    dataInfo.ExecuteSQL(connectString,
-                        QStringLiteral("CREATE INDEX ix_AIS_GLObj_CodeNoDots ON AIS_GLObj (") + kCodeColumn +
-                            QStringLiteral(", FClsID)"),
-                        ignored);
+    kit.execute(QStringLiteral("CREATE INDEX ix_AIS_GLObj_CodeNoDots ON AIS_GLObj (") + kCodeColumn +
+                    QStringLiteral(", FClsID)"),
+                ignored);
     return true;
 }
 
@@ -102,13 +96,13 @@ QString mappingColumn(int kindIndex) {
 
 // The unit's new identifier of a kind: 0 when it has none, -2 when it
 // cannot be read.
-int unitMapping(clsDataInfo &dataInfo, const QString &connectString, const QString &code, int kindIndex) {
+int unitMapping(StepKit &kit, const QString &code, int kindIndex) {
     try {
         QString error;
-        auto rs = dataInfo.GetRs(connectString,
-                                 QStringLiteral("SELECT ") + mappingColumn(kindIndex) +
-                                     QStringLiteral(" FROM AIS_GLObj ") + unitRows(code),
-                                 true, error);
+        auto rs = kit.data().GetRs(kit.connectString(),
+                                   QStringLiteral("SELECT ") + mappingColumn(kindIndex) +
+                                       QStringLiteral(" FROM AIS_GLObj ") + unitRows(code),
+                                   true, error);
         if (!rs) return -2;
         if (rs->Eof()) return 0;
         int value = 0;
@@ -118,34 +112,31 @@ int unitMapping(clsDataInfo &dataInfo, const QString &connectString, const QStri
     }
 }
 
-bool setUnitMapping(clsDataInfo &dataInfo, const QString &connectString, const QString &code, int itemID,
-                    int kindIndex) {
+bool setUnitMapping(StepKit &kit, const QString &code, int itemID, int kindIndex) {
     QString error;
-    return dataInfo.ExecuteSQL(connectString,
-                               QStringLiteral("UPDATE AIS_GLObj SET ") + mappingColumn(kindIndex) +
-                                   QStringLiteral(" = ") + QString::number(itemID) + unitRows(code),
-                               error);
+    return kit.execute(QStringLiteral("UPDATE AIS_GLObj SET ") + mappingColumn(kindIndex) + QStringLiteral(" = ") +
+                           QString::number(itemID) + unitRows(code),
+                       error);
 }
 
 // Creates the units of one kind (0 customers, 1 suppliers); failures are
 // appended to errorText. 0 done, 2 failed.
-int InsertBusinessUnits(clsDataInfo &dataInfo, const QString &connectString, const PnwList &units, int kindIndex,
-                        QString &errorText, clsDetailLogInfo *detail) {
+int InsertBusinessUnits(StepKit &kit, const PnwList &units, int kindIndex, QString &errorText, DetailTable *detail) {
     if (units.Count() == 0) return 0;
     const Kind &kind = kKinds[kindIndex];
     bool good = true;
     try {
-        AddInterIDColumn(dataInfo, connectString, QStringLiteral("AIS_GLObj"),
+        AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_GLObj"),
                          kindIndex == 1 ? QStringLiteral("FZ8InterID_2") : QStringLiteral("FZ8InterID"));
         QString indexError;
-        if (!indexUnitCodes(dataInfo, connectString, indexError))
+        if (!indexUnitCodes(kit, indexError))
             throw PnwError(-1, QStringLiteral("clsBaseSys.InsertBusinessUnits"), indexError);
         {
-            FullNameTriggerOff triggerOff(dataInfo, connectString, good);
+            FullNameTriggerOff triggerOff(kit, good);
             for (int i = 1; i <= units.Count(); ++i) {
                 const PnwDictionary node = units.DictionaryItem(i);
                 const QString shortID = text(node.Item(QStringLiteral("FShortObjID")));
-                if (unitMapping(dataInfo, connectString, shortID, kindIndex) > 0) continue;
+                if (unitMapping(kit, shortID, kindIndex) > 0) continue;
                 const QString number = text(node.Item(QStringLiteral("FNumber")));
                 // A unit put at the top because its parent was missing is a
                 // first-level item, whatever level the source gave it.
@@ -165,31 +156,32 @@ int InsertBusinessUnits(clsDataInfo &dataInfo, const QString &connectString, con
                         .arg("cls", kind.itemClass)
                         .str();
                 QString error;
-                if (!dataInfo.ExecuteSQL(connectString, sql, error)) {
+                if (!kit.execute(sql, error)) {
                     errorText += QStringLiteral("插入T_Item") + kind.name + QStringLiteral("SQL语句执行错误:") + kCrLf +
                                  sql + kCrLf + error + kCrLf;
                     good = false;
                     LetEventsRun();
                     continue;
                 }
-                auto rs = dataInfo.GetRs(connectString,
-                                         SqlText("SELECT FItemID FROM T_Item WHERE FItemClassID = {cls} AND FNumber = "
-                                                 "{number}")
-                                             .arg("cls", kind.itemClass)
-                                             .arg("number", number)
-                                             .str(),
-                                         true, error);
+                auto rs =
+                    kit.data().GetRs(kit.connectString(),
+                                     SqlText("SELECT FItemID FROM T_Item WHERE FItemClassID = {cls} AND FNumber = "
+                                             "{number}")
+                                         .arg("cls", kind.itemClass)
+                                         .arg("number", number)
+                                         .str(),
+                                     true, error);
                 int itemID = 0;
                 if (!rs || rs->Eof() || !ToLong(rs->value(QStringLiteral("FItemID")), itemID))
                     throw PnwError(-1, QStringLiteral("clsBaseSys.InsertBusinessUnits"),
                                    QStringLiteral("找不到新增的") + kind.name + QStringLiteral("：") + number);
-                if (!setUnitMapping(dataInfo, connectString, shortID, itemID, kindIndex)) {
+                if (!setUnitMapping(kit, shortID, itemID, kindIndex)) {
                     errorText += QStringLiteral("写入") + kind.name + QStringLiteral("（") + shortID +
                                  QStringLiteral("）的升级对照时发生错误。") + kCrLf;
                     good = false;
                 } else if (detail) {
-                    AddDetailRow(*detail, {shortID, NodeDisplayID(text(node.Item(QStringLiteral("FObjID")))),
-                                           text(node.Item(QStringLiteral("FObjName"))), kind.name});
+                    detail->add({shortID, NodeDisplayID(text(node.Item(QStringLiteral("FObjID")))),
+                                 text(node.Item(QStringLiteral("FObjName"))), kind.name});
                 }
                 LetEventsRun();
             }
@@ -203,7 +195,7 @@ int InsertBusinessUnits(clsDataInfo &dataInfo, const QString &connectString, con
                     .arg("cls", kind.itemClass)
                     .str();
             QString error;
-            if (!dataInfo.ExecuteSQL(connectString, sql, error)) {
+            if (!kit.execute(sql, error)) {
                 errorText += QStringLiteral("填写") + kind.name + QStringLiteral("FParentID的SQL语句执行错误:") +
                              kCrLf + sql + kCrLf + error + kCrLf;
                 good = false;
@@ -224,7 +216,7 @@ int InsertBusinessUnits(clsDataInfo &dataInfo, const QString &connectString, con
                     .arg("cls", kind.itemClass)
                     .str();
             QString error;
-            if (!dataInfo.ExecuteSQL(connectString, sql, error)) {
+            if (!kit.execute(sql, error)) {
                 errorText += QStringLiteral("用于插入") + kind.logLabel + QStringLiteral("数据的SQL语句执行错误:") +
                              kCrLf + sql + kCrLf + error + kCrLf;
                 good = false;
@@ -232,12 +224,11 @@ int InsertBusinessUnits(clsDataInfo &dataInfo, const QString &connectString, con
         }
         if (good) {
             QString error;
-            auto rs = dataInfo.GetRs(
-                connectString, SqlText("SELECT FItemID, FNumber, FName FROM {table}").raw("table", kind.table).str(),
-                true, error);
+            auto rs = kit.data().GetRs(
+                kit.connectString(),
+                SqlText("SELECT FItemID, FNumber, FName FROM {table}").raw("table", kind.table).str(), true, error);
             if (!rs) throw PnwError(-1, QStringLiteral("clsBaseSys.InsertBusinessUnits"), error);
-            clsDetailLogInfo failed =
-                DetailTable(kind.name, {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("助记码")});
+            DetailTable failed(kind.name, {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("助记码")});
             bool anyFailed = false;
             for (; !rs->Eof(); rs->MoveNext()) {
                 const QString name = text(rs->value(QStringLiteral("FName")));
@@ -247,15 +238,15 @@ int InsertBusinessUnits(clsDataInfo &dataInfo, const QString &connectString, con
                                         .arg("code", initials)
                                         .arg("id", rs->value(QStringLiteral("FItemID")))
                                         .str();
-                if (!dataInfo.ExecuteSQL(connectString, sql, error)) {
-                    AddDetailRow(failed, {text(rs->value(QStringLiteral("FNumber"))), name, initials});
+                if (!kit.execute(sql, error)) {
+                    failed.add({text(rs->value(QStringLiteral("FNumber"))), name, initials});
                     anyFailed = true;
                 }
                 LetEventsRun();
             }
             if (anyFailed) {
                 WriteUpgradeLog(kProject, QStringLiteral("更新助记码失败。"), QStringLiteral("请双击查看详细内容"), 2,
-                                failed.PackDetailLog());
+                                failed.packed());
                 good = false;
             }
         }
@@ -283,7 +274,7 @@ void appendMissing(PnwList &to, const PnwList &from) {
 
 }  // namespace
 
-int clsBaseSys::RepairItemFullPath(clsDataInfo &dataInfo, const QString &connectString) {
+int clsBaseSys::RepairItemFullPath(StepKit &kit) {
     // Deeper items take their parent's path; repeated once per level so
     // every level ends with its parent's repaired path.
     const QString sql = QStringLiteral(
@@ -304,23 +295,23 @@ int clsBaseSys::RepairItemFullPath(clsDataInfo &dataInfo, const QString &connect
     const QString project = QStringLiteral("检查校正核算项目信息");
     try {
         QString error;
-        if (dataInfo.ExecuteSQL(connectString, sql, error)) return 0;
+        if (kit.execute(sql, error)) return 0;
         WriteUpgradeLog(project, QStringLiteral("发生错误：") + error, QString(), 2);
         return 2;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(project, e);
         return 2;
     }
 }
 
-int clsBaseSys::UpgradeBusinessUnits(clsDataInfo &dataInfo, const QString &connectString) {
+int clsBaseSys::UpgradeBusinessUnits(StepKit &kit) {
     try {
         QString error;
-        auto units = dataInfo.GetRs(connectString,
-                                    QStringLiteral("SELECT FObjID, FObjName, ISNULL(FParentID, '*') AS FParentID, "
-                                                   "FFullPath, FObjID AS FShortID FROM AIS_GLObj "
-                                                   "WHERE FClsID = 1 AND FObjID <> '*' ORDER BY FFullPath"),
-                                    true, error);
+        auto units = kit.data().GetRs(kit.connectString(),
+                                      QStringLiteral("SELECT FObjID, FObjName, ISNULL(FParentID, '*') AS FParentID, "
+                                                     "FFullPath, FObjID AS FShortID FROM AIS_GLObj "
+                                                     "WHERE FClsID = 1 AND FObjID <> '*' ORDER BY FFullPath"),
+                                      true, error);
         if (!units || units->RecordCount() == 0) return 0;
         const int unitCount = units->RecordCount();
 
@@ -328,7 +319,7 @@ int clsBaseSys::UpgradeBusinessUnits(clsDataInfo &dataInfo, const QString &conne
         // a supplier, on an account of both natures both.
         PnwDictionary customerKeys;
         PnwDictionary supplierKeys;
-        if (auto used = GetUsedBusinessUnits(dataInfo, connectString)) {
+        if (auto used = GetUsedBusinessUnits(kit.data(), kit.connectString())) {
             for (; !used->Eof(); used->MoveNext()) {
                 const QString unit = text(used->value(QStringLiteral("FObjID")));
                 const int nature = GetSubLedgerNature(text(used->value(QStringLiteral("FAcctID"))));
@@ -357,12 +348,12 @@ int clsBaseSys::UpgradeBusinessUnits(clsDataInfo &dataInfo, const QString &conne
             appendMissing(suppliers, supplierTree);
         }
 
-        clsDetailLogInfo detail = DetailTable(QStringLiteral("往来单位列表"),
-                                              {g_SourceEdition + QStringLiteral("代码"), QStringLiteral("代码"),
-                                               QStringLiteral("名称"), QStringLiteral("性质")});
+        DetailTable detail(QStringLiteral("往来单位列表"),
+                           {g_SourceEdition + QStringLiteral("代码"), QStringLiteral("代码"), QStringLiteral("名称"),
+                            QStringLiteral("性质")});
         QString errorText;
-        const int customerResult = InsertBusinessUnits(dataInfo, connectString, customers, 0, errorText, &detail);
-        const int supplierResult = InsertBusinessUnits(dataInfo, connectString, suppliers, 1, errorText, &detail);
+        const int customerResult = InsertBusinessUnits(kit, customers, 0, errorText, &detail);
+        const int supplierResult = InsertBusinessUnits(kit, suppliers, 1, errorText, &detail);
         if (customerResult == 2 || supplierResult == 2) {
             WriteUpgradeLog(kProject, QStringLiteral("升级失败，原因：") + kCrLf + errorText, QString(), 2);
             return 2;
@@ -375,11 +366,10 @@ int clsBaseSys::UpgradeBusinessUnits(clsDataInfo &dataInfo, const QString &conne
         QString description = QStringLiteral("升级往来单位数目：") + QString::number(unitCount);
         if (!warning.isEmpty()) description += kCrLf + QStringLiteral("\r") + warning;
         const int status = (warning.isEmpty() && detached.isEmpty()) ? 0 : 1;
-        WriteUpgradeLog(kProject, description, QStringLiteral("详细日志"), warning.isEmpty() ? 0 : 1,
-                        detail.PackDetailLog());
+        WriteUpgradeLog(kProject, description, QStringLiteral("详细日志"), warning.isEmpty() ? 0 : 1, detail.packed());
         return status;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(kProject, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(kProject, e);
         return 2;
     }
 }

@@ -6,19 +6,16 @@
 
 #include <QCoreApplication>
 
-#include "foundation/ErrorText.h"
+#include "foundation/DataRecords.h"
 #include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
-#include "foundation/clsDetailLogInfo.h"
-#include "foundation/DataRecords.h"
 #include "platform/PnwConvert.h"
 #include "platform/PnwError.h"
 #include "upgrade/base/BaseSysKit.h"
 #include "upgrade/base/SubLedgerNatureAsker.h"
 #include "upgrade/base/clsBaseSys.h"
+#include "upgrade/common/StepKit.h"
 #include "upgrade/common/UpgradeGlobals.h"
-
-using namespace basesys;
 
 namespace {
 
@@ -29,7 +26,7 @@ bool guarded(const QString &project, const std::function<bool()> &check) {
     try {
         return check();
     } catch (const std::exception &e) {
-        WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(project, e);
         return false;
     }
 }
@@ -41,34 +38,25 @@ void letEventsRun() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
-clsDetailLogInfo detailTable(const QString &title, std::initializer_list<QString> captions) {
-    clsDetailLogInfo table;
-    table.setTitle(title);
-    for (const QString &caption : captions) table.InsertCaption(caption);
-    return table;
-}
-
 // Accounts of a query, listed as a warning of the accounts project (no
 // accounts: passed without an entry). withCleanName adds the name with its
 // quotes removed.
-bool listAccounts(clsDataInfo &dataInfo, const QString &connectString, const QString &sql, const QString &description,
-                  bool withCleanName) {
-    ado::Recordset rs =
-        openOrRaise(dataInfo, connectString, sql, noResult(QStringLiteral("获取会计科目资料时发生错误: "), sql));
+bool listAccounts(StepKit &kit, const QString &sql, const QString &description, bool withCleanName) {
+    ado::Recordset rs = openOrRaise(kit, sql, noResult(QStringLiteral("获取会计科目资料时发生错误: "), sql));
     if (rs.Eof()) return true;
-    clsDetailLogInfo table =
-        withCleanName ? detailTable(kAccountsProject, {QStringLiteral("科目代码"), QStringLiteral("科目名称（升级前）"),
+    DetailTable table =
+        withCleanName ? DetailTable(kAccountsProject, {QStringLiteral("科目代码"), QStringLiteral("科目名称（升级前）"),
                                                        QStringLiteral("科目名称（升级后）")})
-                      : detailTable(kAccountsProject, {QStringLiteral("科目代码"), QStringLiteral("科目名称")});
+                      : DetailTable(kAccountsProject, {QStringLiteral("科目代码"), QStringLiteral("科目名称")});
     for (; !rs.Eof(); rs.MoveNext()) {
-        const QString code = text(rs, QStringLiteral("FAcctID"));
-        const QString name = text(rs, QStringLiteral("FAcctName"));
+        const QString code = record::requiredText(rs, QStringLiteral("FAcctID"));
+        const QString name = record::requiredText(rs, QStringLiteral("FAcctName"));
         if (withCleanName)
-            table.InsertSingleEntry(row({code, name, QString(name).remove(QLatin1Char('\''))}));
+            table.add({code, name, QString(name).remove(QLatin1Char('\''))});
         else
-            table.InsertSingleEntry(row({code, name}));
+            table.add({code, name});
     }
-    WriteUpgradeLog(kAccountsProject, description, QStringLiteral("会计科目列表"), 1, table.PackDetailLog());
+    WriteUpgradeLog(kAccountsProject, description, QStringLiteral("会计科目列表"), 1, table.packed());
     return true;
 }
 
@@ -86,7 +74,7 @@ struct ItemCheck {
     bool withClassName;
 };
 
-bool checkNonDetailItems(clsDataInfo &dataInfo, const QString &connectString, const ItemCheck &c) {
+bool checkNonDetailItems(StepKit &kit, const ItemCheck &c) {
     const QString cond = c.classCondition;
     QString used = QStringLiteral("SELECT DISTINCT FClsID, FObjID FROM AIS_GLVch WHERE FClsID ") + cond +
                    QStringLiteral(" UNION SELECT DISTINCT FClsID, FObjID FROM AIS_GLBal WHERE FClsID ") + cond +
@@ -106,31 +94,31 @@ bool checkNonDetailItems(clsDataInfo &dataInfo, const QString &connectString, co
         QStringLiteral(") U ON U.FClsID = T1.FClsID AND U.FObjID = T1.FObjID") + QStringLiteral(" WHERE T1.FClsID ") +
         cond +
         (c.withClassName ? QStringLiteral(" ORDER BY T1.FClsID, T1.FObjID") : QStringLiteral(" ORDER BY T1.FObjID"));
-    ado::Recordset rs = openOrRaise(dataInfo, connectString, sql, noResult(c.errorText, sql));
+    ado::Recordset rs = openOrRaise(kit, sql, noResult(c.errorText, sql));
     if (rs.Eof()) return true;
-    clsDetailLogInfo table =
-        c.withClassName ? detailTable(c.project, {QStringLiteral("核算项目类别"), c.codeCaption, c.nameCaption})
-                        : detailTable(c.project, {c.codeCaption, c.nameCaption});
+    DetailTable table = c.withClassName
+                            ? DetailTable(c.project, {QStringLiteral("核算项目类别"), c.codeCaption, c.nameCaption})
+                            : DetailTable(c.project, {c.codeCaption, c.nameCaption});
     for (; !rs.Eof(); rs.MoveNext()) {
-        const QString code = text(rs, QStringLiteral("FObjID"));
+        const QString code = record::requiredText(rs, QStringLiteral("FObjID"));
         const QString name = PnwConvert::ToText(rs.value(QStringLiteral("FObjName")), QString());
         if (c.withClassName)
-            table.InsertSingleEntry(row({text(rs, QStringLiteral("FClsName")), code, name}));
+            table.add({record::requiredText(rs, QStringLiteral("FClsName")), code, name});
         else
-            table.InsertSingleEntry(row({code, name}));
+            table.add({code, name});
     }
-    WriteUpgradeLog(c.project, c.description, c.detail, 1, table.PackDetailLog());
+    WriteUpgradeLog(c.project, c.description, c.detail, 1, table.packed());
     return false;
 }
 
 }  // namespace
 
-bool clsBaseSys::CheckAccountPeriod(clsDataInfo &dataInfo, const QString &connectString) {
+bool clsBaseSys::CheckAccountPeriod(StepKit &kit) {
     const QString project = QStringLiteral("检测会计期间设置");
     return guarded(project, [&] {
         const QString sql = QStringLiteral("SELECT FPeriodsPerYear FROM AIS_GLPref");
         const QString failure = noResult(QStringLiteral("获取会计期间数时发生错误: "), sql);
-        ado::Recordset rs = openOrRaise(dataInfo, connectString, sql, failure);
+        ado::Recordset rs = openOrRaise(kit, sql, failure);
         if (rs.Eof()) throw PnwError(-1, QStringLiteral("clsBaseSys"), failure);
         const QVariant periods = rs.value(QStringLiteral("FPeriodsPerYear"));
         if (!periods.isNull() && (periods.toInt() == 12 || periods.toInt() == 13)) {
@@ -143,34 +131,33 @@ bool clsBaseSys::CheckAccountPeriod(clsDataInfo &dataInfo, const QString &connec
     });
 }
 
-bool clsBaseSys::CheckUser(clsDataInfo &dataInfo, const QString &connectString) {
+bool clsBaseSys::CheckUser(StepKit &kit) {
     const QString project = QStringLiteral("用户组及用户设置");
     return guarded(project, [&] {
         const QString sql =
             QStringLiteral("SELECT DISTINCT T1.FUserGroupName FROM AIS_GLUserGroup T1 INNER JOIN AIS_SysUsers T2 "
                            "ON T1.FUserGroupID = T2.FUserGroupID WHERE T1.FUserGroupName = T2.FUser");
-        ado::Recordset rs = openOrRaise(dataInfo, connectString, sql,
-                                        noResult(QStringLiteral("获取用户组及用户资料时发生错误: "), sql));
+        ado::Recordset rs = openOrRaise(kit, sql, noResult(QStringLiteral("获取用户组及用户资料时发生错误: "), sql));
         const QString passwords = QStringLiteral("升级后需要重新设置操作员密码。");
         if (rs.Eof()) {
             WriteUpgradeLog(project, passwords + kCrLf, QString(), 1);
             return true;
         }
-        clsDetailLogInfo table = detailTable(project, {QStringLiteral("用户组名称")});
-        for (; !rs.Eof(); rs.MoveNext()) table.InsertSingleEntry(row({text(rs, QStringLiteral("FUserGroupName"))}));
+        DetailTable table(project, {QStringLiteral("用户组名称")});
+        for (; !rs.Eof(); rs.MoveNext()) table.add({record::requiredText(rs, QStringLiteral("FUserGroupName"))});
         WriteUpgradeLog(project,
                         passwords + kCrLf + kCrLf +
                             QStringLiteral("存在用户组与用户名称相同的情况，系统升级之后用户组名称将会添加后缀'_组别'"
                                            "，详情见详细日志。"),
-                        QStringLiteral("用户组列表"), 1, table.PackDetailLog());
+                        QStringLiteral("用户组列表"), 1, table.packed());
         return false;
     });
 }
 
-bool clsBaseSys::CheckTransAccounts(clsDataInfo &dataInfo, const QString &connectString) {
+bool clsBaseSys::CheckTransAccounts(StepKit &kit) {
     return guarded(kAccountsProject, [&] {
         return listAccounts(
-            dataInfo, connectString,
+            kit,
             QStringLiteral("SELECT FAcctID, FAcctName FROM AIS_GLAcct WHERE FTrans = 1 AND FClsID <> 1 "
                            "AND FCustomer = 0 ORDER BY FAcctID"),
             QStringLiteral("某些会计科目设置了核算往来业务，但并未下挂往来单位核算项目，升级后系统自动取消"
@@ -179,10 +166,10 @@ bool clsBaseSys::CheckTransAccounts(clsDataInfo &dataInfo, const QString &connec
     });
 }
 
-bool clsBaseSys::CheckAccountNameQuote(clsDataInfo &dataInfo, const QString &connectString) {
+bool clsBaseSys::CheckAccountNameQuote(StepKit &kit) {
     return guarded(kAccountsProject, [&] {
         return listAccounts(
-            dataInfo, connectString,
+            kit,
             QStringLiteral("SELECT FAcctID, FAcctName FROM AIS_GLAcct WHERE FAcctName LIKE N'%''%' "
                            "ORDER BY FAcctID"),
             QStringLiteral("以下会计科目名称包含系统不支持的特殊字符（单引号），升级后系统自动去掉这些字"
@@ -191,21 +178,21 @@ bool clsBaseSys::CheckAccountNameQuote(clsDataInfo &dataInfo, const QString &con
     });
 }
 
-bool clsBaseSys::CheckGLAccountLength(clsDataInfo &dataInfo, const QString &connectString) {
+bool clsBaseSys::CheckGLAccountLength(StepKit &kit) {
     return guarded(kAccountsProject, [&] {
         QString sql = QStringLiteral("SELECT ISNULL(FACLevels, 0) AS FACLevels");
         for (int i = 1; i <= 10; ++i) sql += QStringLiteral(", ISNULL(FACLen%1, 0) AS FACLen%1").arg(i);
         sql += QStringLiteral(" FROM AIS_GLPref");
-        auto rs = open(dataInfo, connectString, sql);
+        auto rs = kit.query(sql);
         if (!rs || rs->Eof()) {
             WriteUpgradeLog(kAccountsProject, QStringLiteral("发生错误：无法获取源账套的会计科目结构。"), QString(), 2);
             return false;
         }
-        g_AcctLevelCount = number(*rs, QStringLiteral("FACLevels"));
+        g_AcctLevelCount = record::requiredNumber(*rs, QStringLiteral("FACLevels"));
         PnwDictionary lengths;
         int previous = 0;
         for (int i = 1; i <= 10; ++i) {
-            const int cumulative = number(*rs, QStringLiteral("FACLen%1").arg(i));
+            const int cumulative = record::requiredNumber(*rs, QStringLiteral("FACLen%1").arg(i));
             lengths.setItem(QString::number(i), cumulative - previous);
             previous = cumulative;
         }
@@ -215,46 +202,45 @@ bool clsBaseSys::CheckGLAccountLength(clsDataInfo &dataInfo, const QString &conn
         for (int i = 1; i <= g_AcctLevelCount; ++i) maxLength += g_AcctLevelLengths.Item(QString::number(i)).toInt();
         const QString listSql = QStringLiteral("SELECT FAcctID, FAcctName FROM AIS_GLAcct WHERE LEN(FAcctID) > ") +
                                 QString::number(maxLength) + QStringLiteral(" ORDER BY FAcctID");
-        ado::Recordset accounts = openOrRaise(dataInfo, connectString, listSql,
-                                              noResult(QStringLiteral("检测会计科目长度时发生错误: "), listSql));
+        ado::Recordset accounts =
+            openOrRaise(kit, listSql, noResult(QStringLiteral("检测会计科目长度时发生错误: "), listSql));
         if (accounts.Eof()) return true;
-        clsDetailLogInfo table =
-            detailTable(kAccountsProject, {QStringLiteral("科目代码"), QStringLiteral("科目名称")});
+        DetailTable table(kAccountsProject, {QStringLiteral("科目代码"), QStringLiteral("科目名称")});
         for (; !accounts.Eof(); accounts.MoveNext())
-            table.InsertSingleEntry(
-                row({text(accounts, QStringLiteral("FAcctID")), text(accounts, QStringLiteral("FAcctName"))}));
+            table.add({record::requiredText(accounts, QStringLiteral("FAcctID")),
+                       record::requiredText(accounts, QStringLiteral("FAcctName"))});
         WriteUpgradeLog(kAccountsProject,
                         QStringLiteral("某些科目代码长度超过了账套选项中设置的最大长度:") + QString::number(maxLength) +
                             QStringLiteral("，请修复后再升级。"),
-                        QStringLiteral("会计科目列表"), 2, table.PackDetailLog());
+                        QStringLiteral("会计科目列表"), 2, table.packed());
         return false;
     });
 }
 
-bool clsBaseSys::CheckSubledgerNature(clsDataInfo &dataInfo, const QString &connectString) {
+bool clsBaseSys::CheckSubledgerNature(StepKit &kit) {
     try {
         const QString sql = QStringLiteral("SELECT T.FAcctID, A.FAcctName, 0 AS FIsCustomer, 0 AS FIsSupplier FROM ("
                                            "SELECT FAcctID FROM AIS_GLAcct WHERE FClsID = 1 OR FCustomer = 1 "
                                            "UNION SELECT FAcctID FROM AIS_GLBal WHERE FClsID = 1 "
                                            "UNION SELECT FAcctID FROM AIS_GLQtyBal WHERE FClsID = 1) T "
                                            "INNER JOIN AIS_GLAcct A ON T.FAcctID = A.FAcctID ORDER BY T.FAcctID");
-        auto rs = open(dataInfo, connectString, sql);
+        auto rs = kit.query(sql);
 
         QString ignored;
-        dataInfo.ExecuteSQL(connectString,
-                            QStringLiteral("IF EXISTS (SELECT 1 FROM SysObjects WHERE Name = 'TempGLAcctMapping' AND "
-                                           "xtype = 'U') DROP TABLE TempGLAcctMapping") +
-                                kCrLf +
-                                QStringLiteral("SELECT FAcctID, 0 AS FSubledgerType INTO TempGLAcctMapping FROM "
-                                               "AIS_GLAcct WHERE 1 > 1"),
-                            ignored);
+        kit.execute(QStringLiteral("IF EXISTS (SELECT 1 FROM SysObjects WHERE Name = 'TempGLAcctMapping' AND "
+                                   "xtype = 'U') DROP TABLE TempGLAcctMapping") +
+                        kCrLf +
+                        QStringLiteral("SELECT FAcctID, 0 AS FSubledgerType INTO TempGLAcctMapping FROM "
+                                       "AIS_GLAcct WHERE 1 > 1"),
+                    ignored);
         if (!rs) return false;
         if (rs->Eof()) return true;
 
         // The accounts asked about, kept for the finding of a closed dialog.
         QList<QPair<QString, QString>> asked;
         for (; !rs->Eof(); rs->MoveNext())
-            asked.append({text(*rs, QStringLiteral("FAcctID")), text(*rs, QStringLiteral("FAcctName"))});
+            asked.append({record::requiredText(*rs, QStringLiteral("FAcctID")),
+                          record::requiredText(*rs, QStringLiteral("FAcctName"))});
         rs->MoveFirst();
         const QVariant records = RecordsetToRecords(*rs);
 
@@ -275,7 +261,7 @@ bool clsBaseSys::CheckSubledgerNature(clsDataInfo &dataInfo, const QString &conn
                     QStringLiteral("INSERT INTO TempGLAcctMapping (FAcctID, FSubledgerType) VALUES (") +
                     SqlString(code) + QStringLiteral(", ") + QString::number(nature == 0 ? 1 : 8) + QStringLiteral(")");
                 QString error;
-                if (!dataInfo.ExecuteSQL(connectString, insert, error)) {
+                if (!kit.execute(insert, error)) {
                     WriteUpgradeLog(kAccountsProject,
                                     QStringLiteral("发生错误：") + error + kCrLf +
                                         QStringLiteral("（SQL语句执行错误）") + kCrLf + insert,
@@ -287,22 +273,21 @@ bool clsBaseSys::CheckSubledgerNature(clsDataInfo &dataInfo, const QString &conn
             return true;
         }
 
-        clsDetailLogInfo table =
-            detailTable(kAccountsProject, {QStringLiteral("科目代码"), QStringLiteral("科目名称")});
+        DetailTable table(kAccountsProject, {QStringLiteral("科目代码"), QStringLiteral("科目名称")});
         for (const auto &account : asked) {
-            table.InsertSingleEntry(row({account.first, account.second}));
+            table.add({account.first, account.second});
             letEventsRun();
         }
         WriteUpgradeLog(kAccountsProject,
                         QStringLiteral("某些会计科目下挂了往来单位核算项目，但并未指定往来单位性质（客户/供应商）。"),
-                        QStringLiteral("会计科目列表"), 2, table.PackDetailLog());
+                        QStringLiteral("会计科目列表"), 2, table.packed());
         return false;
     } catch (const std::exception &) {
         return false;
     }
 }
 
-bool clsBaseSys::CheckSubledger(clsDataInfo &dataInfo, const QString &connectString) {
+bool clsBaseSys::CheckSubledger(StepKit &kit) {
     const ItemCheck c{
         QStringLiteral("= 1"),
         QStringLiteral("FCustID"),
@@ -315,10 +300,10 @@ bool clsBaseSys::CheckSubledger(clsDataInfo &dataInfo, const QString &connectStr
                        "详情见详细日志。"),
         QStringLiteral("获取往来单位使用情况资料时发生错误: "),
         false};
-    return guarded(c.project, [&] { return checkNonDetailItems(dataInfo, connectString, c); });
+    return guarded(c.project, [&] { return checkNonDetailItems(kit, c); });
 }
 
-bool clsBaseSys::CheckDepartment(clsDataInfo &dataInfo, const QString &connectString) {
+bool clsBaseSys::CheckDepartment(StepKit &kit) {
     const ItemCheck c{
         QStringLiteral("= 2"),
         QStringLiteral("FDeptID"),
@@ -331,10 +316,10 @@ bool clsBaseSys::CheckDepartment(clsDataInfo &dataInfo, const QString &connectSt
                        "见详细日志。"),
         QStringLiteral("获取部门使用情况资料时发生错误: "),
         false};
-    return guarded(c.project, [&] { return checkNonDetailItems(dataInfo, connectString, c); });
+    return guarded(c.project, [&] { return checkNonDetailItems(kit, c); });
 }
 
-bool clsBaseSys::CheckCustomizeItem(clsDataInfo &dataInfo, const QString &connectString) {
+bool clsBaseSys::CheckCustomizeItem(StepKit &kit) {
     const ItemCheck c{
         QStringLiteral("> 3"),
         QString(),
@@ -347,5 +332,5 @@ bool clsBaseSys::CheckCustomizeItem(clsDataInfo &dataInfo, const QString &connec
                        "中输入，详情见详细日志。"),
         QStringLiteral("获取自定义核算项目使用情况资料时发生错误: "),
         true};
-    return guarded(c.project, [&] { return checkNonDetailItems(dataInfo, connectString, c); });
+    return guarded(c.project, [&] { return checkNonDetailItems(kit, c); });
 }

@@ -2,15 +2,15 @@
 // then t_Department) and employees (items of class 3, then t_Emp with their
 // attributes). Both map each staged item to its new FItemID.
 #include "upgrade/base/clsBaseSys.h"
+#include "upgrade/common/StepKit.h"
 
 #include <QHash>
 
-#include "foundation/ErrorText.h"
 #include "foundation/PinyinInitials.h"
 #include "foundation/SqlText.h"
 #include "platform/PnwConvert.h"
 #include "platform/PnwError.h"
-#include "upgrade/base/PhaseLog.h"
+#include "upgrade/base/BaseSysKit.h"
 #include "upgrade/common/ValueConvert.h"
 
 namespace {
@@ -22,18 +22,18 @@ QString text(const QVariant &value) { return PnwConvert::ToText(value, QString()
 
 // Runs one batch; a failure adds the server's text and the statement to
 // errors.
-bool run(clsDataInfo &dataInfo, const QString &connectString, const QString &sql, QString &errors) {
+bool run(StepKit &kit, const QString &sql, QString &errors) {
     QString error;
-    if (dataInfo.ExecuteSQL(connectString, sql, error)) return true;
+    if (kit.execute(sql, error)) return true;
     errors += error + kCrLf + FailedStatement(sql) + kCrLf;
     return false;
 }
 
 // Help codes of every row of table, one statement each.
-bool writeHelpCodes(clsDataInfo &dataInfo, const QString &connectString, const QString &table, QString &errors) {
+bool writeHelpCodes(StepKit &kit, const QString &table, QString &errors) {
     QString error;
-    auto rs = dataInfo.GetRs(connectString, SqlText(" SELECT FItemID, FName FROM {table} ").raw("table", table).str(),
-                             true, error);
+    auto rs = kit.data().GetRs(kit.connectString(),
+                               SqlText(" SELECT FItemID, FName FROM {table} ").raw("table", table).str(), true, error);
     if (!rs) throw PnwError(-1, QStringLiteral("clsBaseSys"), error);
     bool good = true;
     for (; !rs->Eof(); rs->MoveNext()) {
@@ -42,15 +42,15 @@ bool writeHelpCodes(clsDataInfo &dataInfo, const QString &connectString, const Q
                                 .arg("code", GetPinyinInitials(text(rs->value(QStringLiteral("FName")))))
                                 .arg("id", rs->value(QStringLiteral("FItemID")))
                                 .str();
-        if (!run(dataInfo, connectString, sql, errors)) good = false;
+        if (!run(kit, sql, errors)) good = false;
     }
     return good;
 }
 
-int countItems(clsDataInfo &dataInfo, const QString &connectString, int itemClass) {
+int countItems(StepKit &kit, int itemClass) {
     QString error;
-    auto rs = dataInfo.GetRs(
-        connectString,
+    auto rs = kit.data().GetRs(
+        kit.connectString(),
         SqlText(" SELECT COUNT(*) AS FRowCount FROM t_Item WHERE FItemClassID = {cls} ").arg("cls", itemClass).str(),
         true, error);
     int count = 0;
@@ -61,36 +61,36 @@ int countItems(clsDataInfo &dataInfo, const QString &connectString, int itemClas
 
 // The detail table of the source items of a class; "详细日志" into
 // detailText when it could be read.
-clsDetailLogInfo itemTable(clsDataInfo &dataInfo, const QString &connectString, int itemClass, const QString &title,
-                           const QStringList &captions, QString &detailText) {
-    clsDetailLogInfo table = DetailTable(title, captions);
+DetailTable itemTable(StepKit &kit, int itemClass, const QString &title, const QStringList &captions,
+                      QString &detailText) {
+    DetailTable table(title, captions);
     QString error;
-    auto rs = dataInfo.GetRs(
-        connectString,
+    auto rs = kit.data().GetRs(
+        kit.connectString(),
         SqlText(" SELECT FObjID, FObjName FROM AIS_GLObj WHERE FClsID = {cls} AND FObjID <> '*' ORDER BY FFullPath ")
             .arg("cls", itemClass)
             .str(),
         true, error);
     if (!rs) return table;
     for (; !rs->Eof(); rs->MoveNext())
-        AddDetailRow(table, {PnwConvert::ToText(rs->value(QStringLiteral("FObjID")), QString()),
-                             PnwConvert::ToText(rs->value(QStringLiteral("FObjName")), QString())});
+        table.add({PnwConvert::ToText(rs->value(QStringLiteral("FObjID")), QString()),
+                   PnwConvert::ToText(rs->value(QStringLiteral("FObjName")), QString())});
     detailText = QStringLiteral("详细日志");
     return table;
 }
 
 // Every department's number and full number: the short numbers of its
 // ancestors (at most 15, nearest last) and its own, joined by ".".
-QString departmentNumbersBatch(clsDataInfo &dataInfo, const QString &connectString) {
+QString departmentNumbersBatch(StepKit &kit) {
     struct Item {
         int parent;
         QString shortNumber, number;
     };
     QString error;
-    auto rs = dataInfo.GetRs(connectString,
-                             QStringLiteral("SELECT FItemID, FParentID, FShortNumber, FNumber FROM t_Item "
-                                            "WHERE FItemClassID = 2"),
-                             true, error);
+    auto rs = kit.data().GetRs(kit.connectString(),
+                               QStringLiteral("SELECT FItemID, FParentID, FShortNumber, FNumber FROM t_Item "
+                                              "WHERE FItemClassID = 2"),
+                               true, error);
     if (!rs) throw PnwError(-1, QStringLiteral("clsBaseSys"), error);
     QHash<int, Item> items;
     QList<int> order;
@@ -123,17 +123,17 @@ QString departmentNumbersBatch(clsDataInfo &dataInfo, const QString &connectStri
 
 }  // namespace
 
-int clsBaseSys::UpgradeDepartment(clsDataInfo &dataInfo, const QString &connectString) {
+int clsBaseSys::UpgradeDepartment(StepKit &kit) {
     try {
         QString errors;
-        bool good = run(dataInfo, connectString,
+        bool good = run(kit,
                         QStringLiteral(" IF NOT EXISTS(SELECT 1 FROM syscolumns WHERE [ID]= OBJECT_ID('t_Item') AND "
                                        "[Name]='FParentIDTmp')\r\n ALTER TABLE t_Item ADD FParentIDTmp NVARCHAR(255)"),
                         errors);
         // Items already made (a code counts by its short number, which a
         // department's dotted number no longer equals) are left out.
         if (good)
-            good = run(dataInfo, connectString,
+            good = run(kit,
                        QStringLiteral(
                            "INSERT INTO t_Item (FItemClassID, FDetail, FLevel, FNumber, FName, FParentID, "
                            "FParentIDTmp, FFullNumber, FShortNumber)\r\n"
@@ -149,17 +149,17 @@ int clsBaseSys::UpgradeDepartment(clsDataInfo &dataInfo, const QString &connectS
                            "ALTER TABLE t_Item DROP COLUMN FParentIDTmp"),
                        errors);
         if (good) {
-            const QString numbers = departmentNumbersBatch(dataInfo, connectString);
-            if (!numbers.isEmpty()) good = run(dataInfo, connectString, numbers, errors);
+            const QString numbers = departmentNumbersBatch(kit);
+            if (!numbers.isEmpty()) good = run(kit, numbers, errors);
         }
         if (good)
-            good = run(dataInfo, connectString,
+            good = run(kit,
                        QStringLiteral(" UPDATE AIS_GLObj SET FZ8InterID = T_Item.FItemID FROM AIS_GLObj "
                                       " INNER JOIN T_Item ON REPLACE(AIS_GLObj.FObjID,'.','') = T_Item.FShortNumber "
                                       " WHERE AIS_GLObj.FClsID = 2 AND T_Item.FItemClassID = 2"),
                        errors);
         if (good)
-            good = run(dataInfo, connectString,
+            good = run(kit,
                        QStringLiteral("INSERT INTO t_Department (FItemID, FName, FparentID, FNumber, FShortNumber, "
                                       "FDeleted)\r\n"
                                       " SELECT FItemID, FName, 0, FNumber, FShortNumber, FDeleted FROM t_Item "
@@ -169,28 +169,28 @@ int clsBaseSys::UpgradeDepartment(clsDataInfo &dataInfo, const QString &connectS
             WriteUpgradeLog(kDeptProject, QStringLiteral("错误：") + errors, QString(), 2);
             return 2;
         }
-        const int count = countItems(dataInfo, connectString, 2);
-        if (!writeHelpCodes(dataInfo, connectString, QStringLiteral("t_Department"), errors)) {
+        const int count = countItems(kit, 2);
+        if (!writeHelpCodes(kit, QStringLiteral("t_Department"), errors)) {
             WriteUpgradeLog(kDeptProject, QStringLiteral("错误：") + errors, QString(), 2);
             return 2;
         }
         QString detailText;
-        clsDetailLogInfo table = itemTable(dataInfo, connectString, 2, QStringLiteral("部门"),
-                                           {QStringLiteral("部门代码"), QStringLiteral("部门名称")}, detailText);
+        DetailTable table = itemTable(kit, 2, QStringLiteral("部门"),
+                                      {QStringLiteral("部门代码"), QStringLiteral("部门名称")}, detailText);
         WriteUpgradeLog(kDeptProject, QStringLiteral("基础资料-部门数目：") + QString::number(count), detailText, 0,
-                        table.PackDetailLog());
+                        table.packed());
         return 0;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(kDeptProject, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(kDeptProject, e);
         return 2;
     }
 }
 
-int clsBaseSys::UpgradeEmployee(clsDataInfo &dataInfo, const QString &connectString) {
+int clsBaseSys::UpgradeEmployee(StepKit &kit) {
     try {
         QString errors;
         bool good =
-            run(dataInfo, connectString,
+            run(kit,
                 QStringLiteral(
                     "INSERT INTO t_Item (FItemClassID, FDetail, FLevel, FNumber, FName, FParentID, FFullNumber, "
                     "FShortNumber, FDeleted)\r\n"
@@ -207,13 +207,13 @@ int clsBaseSys::UpgradeEmployee(clsDataInfo &dataInfo, const QString &connectStr
                     " INNER JOIN T_Item ON REPLACE(AIS_GLObj.FObjID,'.','') = T_Item.FShortNumber "
                     " WHERE AIS_GLObj.FClsID = 3 AND T_Item.FItemClassID = 3"),
                 errors);
-        const int count = countItems(dataInfo, connectString, 3);
+        const int count = countItems(kit, 3);
         // Degree, duty and category through the mapping their list phases
         // wrote; the department through its item, or for a department that
         // is not a detail item the first detail department below it.
         if (good)
             good = run(
-                dataInfo, connectString,
+                kit,
                 QStringLiteral(
                     "UPDATE a SET a.FAddress = b.FAddress, a.FBankAccount = b.FBankAccount, a.FBirthday = b.FBirthday, "
                     "a.FPhone = b.FPhone, a.FId = b.FId, a.FHireDate = b.FHireDate, a.FLeaveDate = b.FLeaveDate,\r\n"
@@ -230,29 +230,29 @@ int clsBaseSys::UpgradeEmployee(clsDataInfo &dataInfo, const QString &connectStr
                     " FROM t_Emp a LEFT JOIN AIS_GLEmp b ON LTRIM(RTRIM(a.FNumber)) = "
                     "LTRIM(RTRIM(REPLACE(b.FObjID,'.','')))"),
                 errors);
-        if (good) good = writeHelpCodes(dataInfo, connectString, QStringLiteral("t_Emp"), errors);
+        if (good) good = writeHelpCodes(kit, QStringLiteral("t_Emp"), errors);
         if (!good) {
             WriteUpgradeLog(kEmpProject, QStringLiteral("错误：") + errors, QString(), 2);
             return 2;
         }
         QString detailText;
-        clsDetailLogInfo table = itemTable(dataInfo, connectString, 3, QStringLiteral("职员"),
-                                           {QStringLiteral("职员代码"), QStringLiteral("职员名称")}, detailText);
+        DetailTable table = itemTable(kit, 3, QStringLiteral("职员"),
+                                      {QStringLiteral("职员代码"), QStringLiteral("职员名称")}, detailText);
         QString error;
-        auto note = dataInfo.GetRs(connectString,
-                                   QStringLiteral("SELECT COUNT(*) AS FCount FROM AIS_GLObj WHERE FClsID = 2 AND "
-                                                  "FDetail = 0 AND FObjID IN (SELECT FDeptObjID FROM AIS_GLEmp)"),
-                                   true, error);
+        auto note = kit.data().GetRs(kit.connectString(),
+                                     QStringLiteral("SELECT COUNT(*) AS FCount FROM AIS_GLObj WHERE FClsID = 2 AND "
+                                                    "FDetail = 0 AND FObjID IN (SELECT FDeptObjID FROM AIS_GLEmp)"),
+                                     true, error);
         int notDetail = 0;
         if (note && !note->Eof()) ToLong(note->value(QStringLiteral("FCount")), notDetail);
         const QString noteText =
             notDetail > 0 ? QStringLiteral("职员中的部门不是明细级别内容，升级时默认选择该部门下第一个明细级别内容回填")
                           : QString();
         WriteUpgradeLog(kEmpProject, QStringLiteral("基础资料-职员数目：") + QString::number(count),
-                        noteText + kCrLf + detailText, 0, table.PackDetailLog());
+                        noteText + kCrLf + detailText, 0, table.packed());
         return 0;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(kEmpProject, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(kEmpProject, e);
         return 2;
     }
 }

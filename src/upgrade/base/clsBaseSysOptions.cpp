@@ -5,15 +5,13 @@
 
 #include <QDate>
 
-#include "foundation/ErrorText.h"
 #include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
 #include "platform/PnwError.h"
 #include "upgrade/base/BaseSysKit.h"
 #include "upgrade/base/clsBaseSys.h"
+#include "upgrade/common/StepKit.h"
 #include "upgrade/common/UpgradeGlobals.h"
-
-using namespace basesys;
 
 namespace {
 
@@ -51,18 +49,15 @@ QString isoDate(const QDate &date) { return SqlString(date.toString(QStringLiter
 
 }  // namespace
 
-int clsBaseSys::UpgradeOptions(clsDataInfo &dataInfo, const QString &connectString, int &startYear, int &yearBeginMonth,
-                               int &yearBeginDay, int &periodByMonth, int &periodsPerYear, int &daysPerPeriod,
-                               int &currentPeriod, QString &baseCurrency) {
+int clsBaseSys::UpgradeOptions(StepKit &kit) {
     const QString project = QStringLiteral("账套选项");
     try {
         auto rs =
-            open(dataInfo, connectString,
-                 QStringLiteral("SELECT FAisNo, FCompany, ISNULL(FTax, '') AS FTax, ISNULL(FBank, '') AS FBank, "
-                                "ISNULL(FPhone, '') AS FPhone, ISNULL(FAddress, '') AS FAddress, FBaseCy, "
-                                "ISNULL(FCoType, 0) AS FCoType, FStartYear, FStartPeriod, FCurrYear, FCurrPeriod, "
-                                "FAcctYearBeginMonth, FAcctYearBeginDay, FPeriodByMonth, FPeriodsPerYear, "
-                                "FDaysPerPeriod, FDeprMade FROM AIS_GLPref"));
+            kit.query(QStringLiteral("SELECT FAisNo, FCompany, ISNULL(FTax, '') AS FTax, ISNULL(FBank, '') AS FBank, "
+                                     "ISNULL(FPhone, '') AS FPhone, ISNULL(FAddress, '') AS FAddress, FBaseCy, "
+                                     "ISNULL(FCoType, 0) AS FCoType, FStartYear, FStartPeriod, FCurrYear, FCurrPeriod, "
+                                     "FAcctYearBeginMonth, FAcctYearBeginDay, FPeriodByMonth, FPeriodsPerYear, "
+                                     "FDaysPerPeriod, FDeprMade FROM AIS_GLPref"));
         if (!rs || rs->Eof()) {
             WriteUpgradeLog(project, QStringLiteral("不能取得源账套的账套选项资料"), QString(), 2);
             return 2;
@@ -70,16 +65,16 @@ int clsBaseSys::UpgradeOptions(clsDataInfo &dataInfo, const QString &connectStri
         const ado::Recordset &r = *rs;
         const QString company = r.value(QStringLiteral("FCompany")).toString();
         const QString base = r.value(QStringLiteral("FBaseCy")).toString();
-        const int sYear = number(r, QStringLiteral("FStartYear"));
-        const int sPeriod = number(r, QStringLiteral("FStartPeriod"));
-        const int cYear = number(r, QStringLiteral("FCurrYear"));
-        const int cPeriod = number(r, QStringLiteral("FCurrPeriod"));
-        const int perYear = number(r, QStringLiteral("FPeriodsPerYear"));
-        const int mode = number(r, QStringLiteral("FPeriodByMonth"));
-        const int beginMonth = number(r, QStringLiteral("FAcctYearBeginMonth"));
-        const int beginDay = number(r, QStringLiteral("FAcctYearBeginDay"));
+        const int sYear = record::requiredNumber(r, QStringLiteral("FStartYear"));
+        const int sPeriod = record::requiredNumber(r, QStringLiteral("FStartPeriod"));
+        const int cYear = record::requiredNumber(r, QStringLiteral("FCurrYear"));
+        const int cPeriod = record::requiredNumber(r, QStringLiteral("FCurrPeriod"));
+        const int perYear = record::requiredNumber(r, QStringLiteral("FPeriodsPerYear"));
+        const int mode = record::requiredNumber(r, QStringLiteral("FPeriodByMonth"));
+        const int beginMonth = record::requiredNumber(r, QStringLiteral("FAcctYearBeginMonth"));
+        const int beginDay = record::requiredNumber(r, QStringLiteral("FAcctYearBeginDay"));
         const QVariant days = r.value(QStringLiteral("FDaysPerPeriod"));
-        const bool deprMade = number(r, QStringLiteral("FDeprMade")) != 0;
+        const bool deprMade = record::requiredNumber(r, QStringLiteral("FDeprMade")) != 0;
 
         const QStringList batch = {
             update(QStringLiteral("General"), QStringLiteral("CompanyName"), SqlNString(company)),
@@ -99,11 +94,12 @@ int clsBaseSys::UpgradeOptions(clsDataInfo &dataInfo, const QString &connectStri
                            "N'AccountType') INSERT INTO t_SystemProfile (FCategory, FKey, FValue, FReadOnly, FLevel, "
                            "FDescription, FExplanation, FFormat, FDescription_cht, FDescription_en, FSort) VALUES "
                            "(N'GL', N'AccountType', N'") +
-                accountType(number(r, QStringLiteral("FCoType"))) +
+                accountType(record::requiredNumber(r, QStringLiteral("FCoType"))) +
                 QStringLiteral("', 1, 0, N'1：企业会计准则，2：小企业会计准则，3：新会计准则，4：新小企业会计准则', "
                                "'', '', '', '', '1.00') ELSE ") +
                 update(QStringLiteral("GL"), QStringLiteral("AccountType"),
-                       QStringLiteral("N'") + accountType(number(r, QStringLiteral("FCoType"))) + QStringLiteral("'")),
+                       QStringLiteral("N'") + accountType(record::requiredNumber(r, QStringLiteral("FCoType"))) +
+                           QStringLiteral("'")),
             updateModules(QStringLiteral("StartYear"), sYear),
             updateModules(QStringLiteral("StartPeriod"), sPeriod),
             update(QStringLiteral("GL"), QStringLiteral("PeriodCount"),
@@ -123,18 +119,12 @@ int clsBaseSys::UpgradeOptions(clsDataInfo &dataInfo, const QString &connectStri
         };
         const QString sql = batch.join(kCrLf);
         QString error;
-        if (!dataInfo.ExecuteSQL(connectString, sql, error))
+        if (!kit.execute(sql, error))
             throw PnwError(-1, QStringLiteral("clsBaseSys.UpgradeOptions"),
                            QStringLiteral("更新账套选项时发生错误：") + error + kCrLf + sql + kCrLf);
 
-        startYear = sYear;
-        yearBeginMonth = beginMonth;
-        yearBeginDay = beginDay;
-        periodByMonth = mode;
-        periodsPerYear = perYear;
-        daysPerPeriod = days.isNull() ? 0 : days.toInt();
-        currentPeriod = cPeriod;
-        baseCurrency = base;
+        m_options =
+            SourceOptions{sYear, beginMonth, beginDay, mode, perYear, days.isNull() ? 0 : days.toInt(), cPeriod, base};
         g_PeriodsPerYear = perYear;
         WriteUpgradeLog(
             project,
@@ -143,14 +133,18 @@ int clsBaseSys::UpgradeOptions(clsDataInfo &dataInfo, const QString &connectStri
             QString(), 0);
         return 0;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(project, e);
         return 2;
     }
 }
 
-int clsBaseSys::UpgradePeriods(int startYear, int periodsPerYear, int periodByMonth, int yearBeginMonth,
-                               int yearBeginDay, int daysPerPeriod, clsDataInfo &dataInfo,
-                               const QString &connectString) {
+int clsBaseSys::UpgradePeriods(StepKit &kit) {
+    const int startYear = m_options.startYear;
+    const int periodsPerYear = m_options.periodsPerYear;
+    const int periodByMonth = m_options.periodByMonth;
+    const int yearBeginMonth = m_options.yearBeginMonth;
+    const int yearBeginDay = m_options.yearBeginDay;
+    const int daysPerPeriod = m_options.daysPerPeriod;
     const QString project = QStringLiteral("基础资料-会计期间");
     try {
         QString sql;
@@ -201,34 +195,32 @@ int clsBaseSys::UpgradePeriods(int startYear, int periodsPerYear, int periodByMo
         }
         // A failed batch is a failure of the phase, not a silent success.
         QString error;
-        if (!sql.isEmpty() && !dataInfo.ExecuteSQL(connectString, sql, error)) {
+        if (!sql.isEmpty() && !kit.execute(sql, error)) {
             WriteUpgradeLog(project,
                             QStringLiteral("发生错误：") + error + kCrLf + QStringLiteral("（SQL语句执行错误）") +
                                 kCrLf + sql.left(1000),
                             QString(), 2);
             return 2;
         }
-        const QString days = GetPeriodStartDays(dataInfo, connectString, startYear);
+        const QString days = GetPeriodStartDays(kit, startYear);
         QString ignored;
-        dataInfo.ExecuteSQL(connectString, update(QStringLiteral("GL"), QStringLiteral("PeriodDates"), SqlString(days)),
-                            ignored);
+        kit.execute(update(QStringLiteral("GL"), QStringLiteral("PeriodDates"), SqlString(days)), ignored);
         return 0;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(project, e);
         return 2;
     }
 }
 
-QString clsBaseSys::GetPeriodStartDays(clsDataInfo &dataInfo, const QString &connectString, int year) {
-    auto rs = open(dataInfo, connectString,
-                   QStringLiteral("SELECT MONTH(FStartDate) AS FMonth, DAY(FStartDate) AS FDay FROM t_PeriodDate "
-                                  "WHERE FYear = ") +
-                       QString::number(year) + QStringLiteral(" ORDER BY FStartDate"));
+QString clsBaseSys::GetPeriodStartDays(StepKit &kit, int year) {
+    auto rs = kit.query(QStringLiteral("SELECT MONTH(FStartDate) AS FMonth, DAY(FStartDate) AS FDay FROM t_PeriodDate "
+                                       "WHERE FYear = ") +
+                        QString::number(year) + QStringLiteral(" ORDER BY FStartDate"));
     if (!rs) return QString();
     QString days;
     for (; !rs->Eof(); rs->MoveNext())
         days += QStringLiteral("%1%2")
-                    .arg(number(*rs, QStringLiteral("FMonth")), 2, 10, QLatin1Char('0'))
-                    .arg(number(*rs, QStringLiteral("FDay")), 2, 10, QLatin1Char('0'));
+                    .arg(record::requiredNumber(*rs, QStringLiteral("FMonth")), 2, 10, QLatin1Char('0'))
+                    .arg(record::requiredNumber(*rs, QStringLiteral("FDay")), 2, 10, QLatin1Char('0'));
     return days;
 }

@@ -2,15 +2,15 @@
 // auxiliary lists of the payroll side: employee categories, duties and
 // degrees, each a type of T_SubMessage.
 #include "upgrade/base/clsBaseSys.h"
+#include "upgrade/common/StepKit.h"
 
 #include <QRegularExpression>
 
-#include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/SqlText.h"
 #include "platform/PnwConvert.h"
 #include "platform/PnwError.h"
-#include "upgrade/base/PhaseLog.h"
+#include "upgrade/base/BaseSysKit.h"
 #include "upgrade/common/IdentityMapping.h"
 #include "upgrade/common/MeasureUnits.h"
 #include "upgrade/common/ValueConvert.h"
@@ -21,9 +21,9 @@ QString text(const QVariant &value) { return PnwConvert::ToText(value, QString()
 
 // The next unit number: one above the highest number the target's units
 // hold (the unit dialog numbers the same way).
-int nextUnitNumber(clsDataInfo &dataInfo, const QString &connectString) {
+int nextUnitNumber(StepKit &kit) {
     QString error;
-    auto rs = dataInfo.GetRs(connectString, QStringLiteral("SELECT FNumber FROM T_MeasureUnit"), true, error);
+    auto rs = kit.data().GetRs(kit.connectString(), QStringLiteral("SELECT FNumber FROM T_MeasureUnit"), true, error);
     int highest = 0;
     if (rs) {
         for (; !rs->Eof(); rs->MoveNext()) {
@@ -83,27 +83,27 @@ const AuxList kDegrees{QStringLiteral("AIS_GLDegree"),
 // written into the staged row's FZ8InterID, so the employees find their
 // category, duty and degree by mapping rather than by a name that a clash
 // suffix may have changed.
-int upgradeAuxList(clsDataInfo &dataInfo, const QString &connectString, const AuxList &list) {
+int upgradeAuxList(StepKit &kit, const AuxList &list) {
     try {
         QString error;
-        auto rs = dataInfo.GetRs(connectString,
-                                 SqlText("SELECT {key}, {name} FROM {table} ORDER BY {key}")
-                                     .raw("key", list.keyColumn)
-                                     .raw("name", list.nameColumn)
-                                     .raw("table", list.table)
-                                     .str(),
-                                 true, error);
+        auto rs = kit.data().GetRs(kit.connectString(),
+                                   SqlText("SELECT {key}, {name} FROM {table} ORDER BY {key}")
+                                       .raw("key", list.keyColumn)
+                                       .raw("name", list.nameColumn)
+                                       .raw("table", list.table)
+                                       .str(),
+                                   true, error);
         if (!rs) {
             WriteUpgradeLog(list.project, list.fetchFailed, QString(), 2);
             return 2;
         }
-        clsDetailLogInfo detail = DetailTable(list.title, list.captions);
-        AddInterIDColumn(dataInfo, connectString, list.table, QStringLiteral("FZ8InterID"));
+        DetailTable detail(list.title, list.captions);
+        AddInterIDColumn(kit.data(), kit.connectString(), list.table, QStringLiteral("FZ8InterID"));
 
         const QVariant maxNum = [&] {
-            auto max = dataInfo.GetRs(connectString,
-                                      QStringLiteral("SELECT FMaxNum FROM ICMaxNum WHERE FTableName = N'T_SubMessage'"),
-                                      true, error);
+            auto max = kit.data().GetRs(
+                kit.connectString(), QStringLiteral("SELECT FMaxNum FROM ICMaxNum WHERE FTableName = N'T_SubMessage'"),
+                true, error);
             if (!max || max->Eof())
                 throw PnwError(-1, QStringLiteral("clsBaseSys"),
                                QStringLiteral("ICMaxNum 中没有 T_SubMessage 的记录。"));
@@ -123,12 +123,12 @@ int upgradeAuxList(clsDataInfo &dataInfo, const QString &connectString, const Au
             QString written = name;
             QString kind = QStringLiteral("新增");
             auto clash =
-                dataInfo.GetRs(connectString,
-                               SqlText("SELECT FInterID FROM T_SubMessage WHERE FTypeID = {type} AND FName = {name}")
-                                   .arg("type", list.typeID)
-                                   .arg("name", name)
-                                   .str(),
-                               true, error);
+                kit.data().GetRs(kit.connectString(),
+                                 SqlText("SELECT FInterID FROM T_SubMessage WHERE FTypeID = {type} AND FName = {name}")
+                                     .arg("type", list.typeID)
+                                     .arg("name", name)
+                                     .str(),
+                                 true, error);
             if (clash && !clash->Eof()) {
                 written = name + QLatin1Char('_') + g_SourceEdition;
                 kind = QStringLiteral("新增（名称加后缀）");
@@ -148,58 +148,54 @@ int upgradeAuxList(clsDataInfo &dataInfo, const QString &connectString, const Au
                                       .arg("keyValue", key)
                                       .str();
             QString batchError;
-            if (dataInfo.ExecuteSQL(connectString, batch, batchError)) {
-                AddDetailRow(detail, list.codeAndName ? QStringList{text(key), name} : QStringList{name, kind});
+            if (kit.execute(batch, batchError)) {
+                detail.add(list.codeAndName ? QStringList{text(key), name} : QStringList{name, kind});
             } else {
                 errors += FailedStatement(batch) + kCrLf + batchError + kCrLf;
             }
         }
         if (errors.isEmpty()) {
             WriteUpgradeLog(list.project, list.countText + QString::number(rows), QStringLiteral("详细日志"), 0,
-                            detail.PackDetailLog());
+                            detail.packed());
             return 0;
         }
         WriteUpgradeLog(list.project, QStringLiteral("错误：") + errors, list.failureDetail, 2);
         return 2;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(list.project, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(list.project, e);
         return 2;
     }
 }
 
 }  // namespace
 
-int clsBaseSys::UpgradeMeteringUnit(clsDataInfo &dataInfo, const QString &connectString) {
+int clsBaseSys::UpgradeMeteringUnit(StepKit &kit) {
     const QString project = QStringLiteral("计量单位");
     try {
         QString error;
-        if (!dataInfo.ExecuteSQL(
-                connectString,
-                QStringLiteral("IF NOT EXISTS(SELECT 1 FROM SysObjects WHERE Name = 'AIS_GLUnit' AND "
-                               "XType = 'U')\r\n"
-                               " CREATE TABLE AIS_GLUnit(FUnit NVARCHAR(10) NULL, FUnitAux NVARCHAR(10) "
-                               "NULL, FOper NVARCHAR(1) NULL, FCoef FLOAT NULL, "
-                               "FZ8InterID INTEGER NULL, FZ8InterID_2 INTEGER NULL)"),
-                error))
+        if (!kit.execute(QStringLiteral("IF NOT EXISTS(SELECT 1 FROM SysObjects WHERE Name = 'AIS_GLUnit' AND "
+                                        "XType = 'U')\r\n"
+                                        " CREATE TABLE AIS_GLUnit(FUnit NVARCHAR(10) NULL, FUnitAux NVARCHAR(10) "
+                                        "NULL, FOper NVARCHAR(1) NULL, FCoef FLOAT NULL, "
+                                        "FZ8InterID INTEGER NULL, FZ8InterID_2 INTEGER NULL)"),
+                         error))
             throw PnwError(-1, QStringLiteral("UpgradeMeteringUnit"),
                            QStringLiteral("创建账套缺失的计量单位数据表时发生错误，原因：") + kCrLf + error);
 
-        auto rs = dataInfo.GetRs(
-            connectString,
+        auto rs = kit.data().GetRs(
+            kit.connectString(),
             QStringLiteral("SELECT DISTINCT FUnit FROM AIS_GLAcct WHERE FUnit <> '' AND FUnit <> '*' ORDER BY FUnit"),
             true, error);
         if (!rs) {
             WriteUpgradeLog(project, QStringLiteral("获取源账套计量单位资料时发生错误"), QString(), 2);
             return 2;
         }
-        clsDetailLogInfo detail = DetailTable(project, {QStringLiteral("代码")});
-        int number = nextUnitNumber(dataInfo, connectString);
+        DetailTable detail(project, {QStringLiteral("代码")});
+        int number = nextUnitNumber(kit);
 
-        AddInterIDColumn(dataInfo, connectString, QStringLiteral("AIS_GLUnit"), QStringLiteral("FZ8InterID"));
-        AddInterIDColumn(dataInfo, connectString, QStringLiteral("AIS_GLUnit"), QStringLiteral("FZ8InterID_2"));
-        dataInfo.ExecuteSQL(connectString,
-                            QStringLiteral("UPDATE AIS_GLUnit SET FZ8InterID = 0, FZ8InterID_2 = 0 WHERE FUnit = '*'"),
-                            error);
+        AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_GLUnit"), QStringLiteral("FZ8InterID"));
+        AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_GLUnit"), QStringLiteral("FZ8InterID_2"));
+        kit.execute(QStringLiteral("UPDATE AIS_GLUnit SET FZ8InterID = 0, FZ8InterID_2 = 0 WHERE FUnit = '*'"), error);
 
         int units = 0;
         QString errors;
@@ -216,7 +212,7 @@ int clsBaseSys::UpgradeMeteringUnit(clsDataInfo &dataInfo, const QString &connec
                     .arg("name", unit)
                     .str();
             QString batchError;
-            if (!dataInfo.ExecuteSQL(connectString, groupSql, batchError)) {
+            if (!kit.execute(groupSql, batchError)) {
                 errors += FailedStatement(groupSql) + kCrLf + batchError + kCrLf;
                 continue;
             }
@@ -234,12 +230,12 @@ int clsBaseSys::UpgradeMeteringUnit(clsDataInfo &dataInfo, const QString &connec
                     .arg("number", number)  // bare: the unit row holds 1, its item "001"
                     .arg("name", unit)
                     .str();
-            if (dataInfo.ExecuteSQL(connectString, batch, batchError)) {
-                SetZ8InterIDByName(dataInfo, connectString, QStringLiteral("AIS_GLUnit"), QStringLiteral("FUnit"), unit,
-                                   groupItem, true);
-                SetZ8InterIDByName(dataInfo, connectString, QStringLiteral("AIS_GLUnit"), QStringLiteral("FUnit"), unit,
-                                   unitItem, false);
-                AddDetailRow(detail, {unit});
+            if (kit.execute(batch, batchError)) {
+                SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_GLUnit"),
+                                   QStringLiteral("FUnit"), unit, groupItem, true);
+                SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_GLUnit"),
+                                   QStringLiteral("FUnit"), unit, unitItem, false);
+                detail.add({unit});
             } else {
                 errors += FailedStatement(batch) + kCrLf + batchError + kCrLf;
             }
@@ -247,25 +243,19 @@ int clsBaseSys::UpgradeMeteringUnit(clsDataInfo &dataInfo, const QString &connec
         }
         if (errors.isEmpty()) {
             WriteUpgradeLog(project, QStringLiteral("计量单位数目：") + QString::number(units),
-                            QStringLiteral("详细日志"), 0, detail.PackDetailLog());
+                            QStringLiteral("详细日志"), 0, detail.packed());
             return 0;
         }
         WriteUpgradeLog(project, QStringLiteral("错误：") + errors, QString(), 2);
         return 2;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(project, e);
         return 2;
     }
 }
 
-int clsBaseSys::UpgradeEmpGroups(clsDataInfo &dataInfo, const QString &connectString) {
-    return upgradeAuxList(dataInfo, connectString, kEmpGroups);
-}
+int clsBaseSys::UpgradeEmpGroups(StepKit &kit) { return upgradeAuxList(kit, kEmpGroups); }
 
-int clsBaseSys::UpgradeDuties(clsDataInfo &dataInfo, const QString &connectString) {
-    return upgradeAuxList(dataInfo, connectString, kDuties);
-}
+int clsBaseSys::UpgradeDuties(StepKit &kit) { return upgradeAuxList(kit, kDuties); }
 
-int clsBaseSys::UpgradeDegrees(clsDataInfo &dataInfo, const QString &connectString) {
-    return upgradeAuxList(dataInfo, connectString, kDegrees);
-}
+int clsBaseSys::UpgradeDegrees(StepKit &kit) { return upgradeAuxList(kit, kDegrees); }

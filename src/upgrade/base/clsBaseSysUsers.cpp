@@ -7,13 +7,11 @@
 #include "foundation/ErrorText.h"
 #include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
-#include "foundation/clsDetailLogInfo.h"
 #include "platform/PnwError.h"
 #include "upgrade/base/BaseSysKit.h"
 #include "upgrade/base/clsBaseSys.h"
 #include "upgrade/common/IdentityMapping.h"
-
-using namespace basesys;
+#include "upgrade/common/StepKit.h"
 
 namespace {
 
@@ -32,18 +30,18 @@ QString membership(int user, int group) {
 
 }  // namespace
 
-int clsBaseSys::UpgradeUsers(clsDataInfo &dataInfo, const QString &connectString) {
+int clsBaseSys::UpgradeUsers(StepKit &kit) {
     const QString project = QStringLiteral("用户资料");
     try {
-        auto groups = open(dataInfo, connectString,
-                           QStringLiteral("SELECT DISTINCT T1.FUserGroupID, T1.FUserGroupName, ISNULL(T2.FUser, '') AS "
-                                          "FUserName FROM AIS_GLUserGroup T1 LEFT JOIN AIS_SysUsers T2 ON "
-                                          "T1.FUserGroupName = T2.FUser ORDER BY T1.FUserGroupID"));
+        auto groups =
+            kit.query(QStringLiteral("SELECT DISTINCT T1.FUserGroupID, T1.FUserGroupName, ISNULL(T2.FUser, '') AS "
+                                     "FUserName FROM AIS_GLUserGroup T1 LEFT JOIN AIS_SysUsers T2 ON "
+                                     "T1.FUserGroupName = T2.FUser ORDER BY T1.FUserGroupID"));
         if (!groups) {
             WriteUpgradeLog(project, QStringLiteral("获取源账套用户资料时发生错误"), QString(), 2);
             return 2;
         }
-        AddInterIDColumn(dataInfo, connectString, QStringLiteral("AIS_SysUsers"), QStringLiteral("FZ8InterID"));
+        AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_SysUsers"), QStringLiteral("FZ8InterID"));
         int groupCounter = 10;
         int nextUser = 16500;
         int targetGroup = 0;
@@ -51,9 +49,9 @@ int clsBaseSys::UpgradeUsers(clsDataInfo &dataInfo, const QString &connectString
         QString errors;
         for (; !groups->Eof(); groups->MoveNext()) {
             ++groupCount;
-            const int sourceGroup = number(*groups, QStringLiteral("FUserGroupID"));
-            QString name = text(*groups, QStringLiteral("FUserGroupName"));
-            if (!text(*groups, QStringLiteral("FUserName")).isEmpty()) name += QStringLiteral("_组别");
+            const int sourceGroup = record::requiredNumber(*groups, QStringLiteral("FUserGroupID"));
+            QString name = record::requiredText(*groups, QStringLiteral("FUserGroupName"));
+            if (!record::requiredText(*groups, QStringLiteral("FUserName")).isEmpty()) name += QStringLiteral("_组别");
             QStringList batch;
             if (sourceGroup == 0) {
                 targetGroup = 1;
@@ -66,17 +64,16 @@ int clsBaseSys::UpgradeUsers(clsDataInfo &dataInfo, const QString &connectString
             QString groupError;
             // Users' mappings wait for their group's batch to succeed.
             QList<QPair<QString, int>> mappings;
-            auto users = open(dataInfo, connectString,
-                              QStringLiteral("SELECT FUser, FUID FROM AIS_SysUsers WHERE FUserGroupID = ") +
-                                  QString::number(sourceGroup) + QStringLiteral(" ORDER BY FUser"));
+            auto users = kit.query(QStringLiteral("SELECT FUser, FUID FROM AIS_SysUsers WHERE FUserGroupID = ") +
+                                   QString::number(sourceGroup) + QStringLiteral(" ORDER BY FUser"));
             if (!users) {
                 groupError = QStringLiteral("无法获取源账套用户资料，可能是数据库连接失败导致的问题。");
             } else {
                 for (; !users->Eof(); users->MoveNext()) {
                     ++userCount;
-                    const QString user = text(*users, QStringLiteral("FUser"));
-                    if (number(*users, QStringLiteral("FUID")) == 312) {
-                        SetZ8InterIDByName(dataInfo, connectString, QStringLiteral("AIS_SysUsers"),
+                    const QString user = record::requiredText(*users, QStringLiteral("FUser"));
+                    if (record::requiredNumber(*users, QStringLiteral("FUID")) == 312) {
+                        SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_SysUsers"),
                                            QStringLiteral("FUser"), user, 16394, false);
                         continue;
                     }
@@ -88,12 +85,12 @@ int clsBaseSys::UpgradeUsers(clsDataInfo &dataInfo, const QString &connectString
                 if (!batch.isEmpty()) {
                     const QString sql = batch.join(kCrLf);
                     QString error;
-                    if (!dataInfo.ExecuteSQL(connectString, sql, error))
+                    if (!kit.execute(sql, error))
                         groupError = QStringLiteral("（SQL语句执行错误）") + error + kCrLf + sql;
                 }
                 if (groupError.isEmpty())
                     for (const auto &mapping : mappings)
-                        SetZ8InterIDByName(dataInfo, connectString, QStringLiteral("AIS_SysUsers"),
+                        SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_SysUsers"),
                                            QStringLiteral("FUser"), mapping.first, mapping.second, false);
             }
             if (!groupError.isEmpty()) errors += groupError + kCrLf;
@@ -108,54 +105,53 @@ int clsBaseSys::UpgradeUsers(clsDataInfo &dataInfo, const QString &connectString
         WriteUpgradeLog(project, QStringLiteral("错误：") + errors, QString(), 2);
         return 2;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(project, e);
         return 2;
     }
 }
 
-int clsBaseSys::UpgradeCurrency(clsDataInfo &dataInfo, const QString &connectString, int currentPeriod,
-                                const QString &baseCurrency) {
+int clsBaseSys::UpgradeCurrency(StepKit &kit) {
+    const int currentPeriod = m_options.currentPeriod;
+    const QString &baseCurrency = m_options.baseCurrency;
     try {
-        auto rs = open(dataInfo, connectString,
-                       QStringLiteral("SELECT T1.FCyID, T1.FCyName, T1.FOper, ISNULL(T2.FBegRate, 1) AS FBegRate FROM "
-                                      "AIS_GLCy T1 LEFT JOIN AIS_GLRate T2 ON T1.FCyID = T2.FCyID AND T2.FPeriod = ") +
-                           QString::number(currentPeriod) + QStringLiteral(" ORDER BY T1.FCyID"));
+        auto rs =
+            kit.query(QStringLiteral("SELECT T1.FCyID, T1.FCyName, T1.FOper, ISNULL(T2.FBegRate, 1) AS FBegRate FROM "
+                                     "AIS_GLCy T1 LEFT JOIN AIS_GLRate T2 ON T1.FCyID = T2.FCyID AND T2.FPeriod = ") +
+                      QString::number(currentPeriod) + QStringLiteral(" ORDER BY T1.FCyID"));
         if (!rs) {
             WriteUpgradeLog(QStringLiteral("基础资料-币种"), QStringLiteral("获取源账套货币资料时发生错误"), QString(),
                             2);
             return 2;
         }
-        clsDetailLogInfo table;
-        table.setTitle(QStringLiteral("货币"));
-        table.InsertCaption(QStringLiteral("货币代码"));
-        table.InsertCaption(QStringLiteral("货币名称"));
+        DetailTable table(QStringLiteral("货币"), {QStringLiteral("货币代码"), QStringLiteral("货币名称")});
         const QString staged = QStringLiteral("AIS_GLCy");
         const QString key = QStringLiteral("FCyID");
-        AddInterIDColumn(dataInfo, connectString, staged, QStringLiteral("FZ8InterID"));
-        SetZ8InterIDByName(dataInfo, connectString, staged, key, QStringLiteral("*"), 0, false);
-        SetZ8InterIDByName(dataInfo, connectString, staged, key, QStringLiteral("RMB"), 1, false);
+        AddInterIDColumn(kit.data(), kit.connectString(), staged, QStringLiteral("FZ8InterID"));
+        SetZ8InterIDByName(kit.data(), kit.connectString(), staged, key, QStringLiteral("*"), 0, false);
+        SetZ8InterIDByName(kit.data(), kit.connectString(), staged, key, QStringLiteral("RMB"), 1, false);
 
         int nextID = 1000, baseID = 1, count = 0;
         QString errors;
         for (; !rs->Eof(); rs->MoveNext()) {
-            const QString code = text(*rs, QStringLiteral("FCyID"));
+            const QString code = record::requiredText(*rs, QStringLiteral("FCyID"));
             if (code == QStringLiteral("*")) continue;
             ++count;
-            const QString name = text(*rs, QStringLiteral("FCyName"));
+            const QString name = record::requiredText(*rs, QStringLiteral("FCyName"));
             if (code == QStringLiteral("RMB")) {
-                table.InsertSingleEntry(row({code, name}));
+                table.add({code, name});
                 continue;
             }
             const QString insert =
                 QStringLiteral("INSERT INTO T_Currency (FCurrencyID, FNumber, FName, FOperator, FExchangeRate) VALUES "
                                "(%1, %2, %3, %4, %5)")
                     .arg(nextID)
-                    .arg(SqlNString(code), SqlNString(name), SqlString(text(*rs, QStringLiteral("FOper"))),
+                    .arg(SqlNString(code), SqlNString(name),
+                         SqlString(record::requiredText(*rs, QStringLiteral("FOper"))),
                          SqlValue(rs->value(QStringLiteral("FBegRate")).toDouble()));
             QString error;
-            if (dataInfo.ExecuteSQL(connectString, insert, error)) {
-                SetZ8InterIDByName(dataInfo, connectString, staged, key, code, nextID, false);
-                table.InsertSingleEntry(row({code, name}));
+            if (kit.execute(insert, error)) {
+                SetZ8InterIDByName(kit.data(), kit.connectString(), staged, key, code, nextID, false);
+                table.add({code, name});
             } else {
                 errors += QStringLiteral("（SQL语句执行错误）") + kCrLf + insert + kCrLf + error + kCrLf;
             }
@@ -171,26 +167,22 @@ int clsBaseSys::UpgradeCurrency(clsDataInfo &dataInfo, const QString &connectStr
                                      .arg(baseID)
                                      .arg(SqlNString(baseCurrency));
             QString error;
-            if (!dataInfo.ExecuteSQL(connectString, move, error))
-                errors = QStringLiteral("设置本位币时发生错误:") + error;
+            if (!kit.execute(move, error)) errors = QStringLiteral("设置本位币时发生错误:") + error;
         }
         if (errors.isEmpty()) {
             WriteUpgradeLog(QStringLiteral("币种"), QStringLiteral("币种数目：") + QString::number(count),
-                            QStringLiteral("详细日志"), 0, table.PackDetailLog());
+                            QStringLiteral("详细日志"), 0, table.packed());
             return 0;
         }
         WriteUpgradeLog(QStringLiteral("币种"), QStringLiteral("错误：") + errors, QString(), 2);
         return 2;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(QStringLiteral("基础资料-货币资料"), QStringLiteral("发生错误：") + ErrorDescription(e),
-                        QString(), 2);
+        LogRaised(QStringLiteral("基础资料-货币资料"), e);
         return 2;
     }
 }
 
-bool clsBaseSys::SetIntelTransferDefaults(clsDataInfo &dataInfo, const QString &connectString, ProgressBar *PoBar,
-                                          QLabel *LblObject, QString &errorText) {
-    (void)PoBar, (void)LblObject;
+bool clsBaseSys::SetIntelTransferDefaults(StepKit &kit, QString &errorText) {
     errorText.clear();
     QString error;
     try {
@@ -201,10 +193,17 @@ bool clsBaseSys::SetIntelTransferDefaults(clsDataInfo &dataInfo, const QString &
             "    SELECT @AccountType = FValue FROM t_SystemProfile WHERE FCategory = 'GL' AND FKey = 'AccountType'\r\n"
             "    IF @AccountType BETWEEN 1 AND 4 EXEC pr_InitIntelTransfer @AccountType\r\n"
             "END");
-        if (dataInfo.ExecuteSQL(connectString, sql, error)) return true;
+        if (kit.execute(sql, error)) return true;
     } catch (const std::exception &e) {
         error = ErrorDescription(e);
     }
     errorText = QStringLiteral("设置默认智能结账参数时发生异常：") + error;
     return false;
+}
+
+int clsBaseSys::UpgradeIntelTransferDefaults(StepKit &kit) {
+    QString errorText;
+    if (SetIntelTransferDefaults(kit, errorText)) return 0;
+    WriteUpgradeLog(QStringLiteral("智能结账参数"), errorText, QString(), 2);
+    return 2;
 }

@@ -1,7 +1,7 @@
 #include "upgrade/common/StepKit.h"
 
-#include "foundation/Globals.h"
 #include "foundation/ErrorText.h"
+#include "foundation/Globals.h"
 #include "foundation/Progress.h"
 #include "foundation/UpgradeLog.h"
 #include "platform/ado/AdoError.h"
@@ -14,6 +14,10 @@ namespace {
 constexpr int kLinkedSourceError = 7303;
 
 }  // namespace
+
+void LogRaised(const QString &project, const std::exception &e, const QString &detail) {
+    WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e), detail, 2);
+}
 
 StepKit::StepKit(ProgressBar *bar, QLabel *label, const QString &connectString)
     : m_bar(bar), m_label(label), m_connectString(connectString.isEmpty() ? g_TargetConnectString : connectString) {}
@@ -38,8 +42,7 @@ bool StepKit::runPhase(const QString &captionText, int progressAfter, const std:
     try {
         phaseResult = phase();
     } catch (const std::exception &e) {
-        WriteUpgradeLog(project.isEmpty() ? captionText : project, QStringLiteral("发生错误：") + ErrorDescription(e),
-                        QString(), 2);
+        LogRaised(project.isEmpty() ? captionText : project, e);
     }
     fold(phaseResult);
     if (progressAfter >= 0) progress(progressAfter);

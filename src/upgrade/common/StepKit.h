@@ -12,6 +12,7 @@
 // A null bar or label is allowed (checks show no progress). UI thread only.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -21,6 +22,10 @@
 
 class ProgressBar;
 class QLabel;
+
+// The entry of a failure that raised an error: project, "发生错误：" and the
+// error's description, status 2, with the detail text when one is given.
+void LogRaised(const QString &project, const std::exception &e, const QString &detail = QString());
 
 class StepKit {
 public:

@@ -4,7 +4,6 @@
 
 #include "foundation/Globals.h"
 #include "foundation/SqlText.h"
-#include "platform/ado/Recordset.h"
 #include "upgrade/common/AccountLookups.h"
 #include "upgrade/common/StepKit.h"
 
@@ -28,18 +27,5 @@ QString num(const QVariant &value) {
 }
 
 QString num(double value) { return SqlValue(QVariant(value)); }
-
-QVariant field(const ado::Recordset &rs, const char *name, const QVariant &fallback) {
-    const QVariant v = rs.value(QString::fromLatin1(name));
-    return v.isNull() ? fallback : v;
-}
-
-QString text(const ado::Recordset &rs, const char *name) { return field(rs, name, QString()).toString(); }
-
-int integer(const ado::Recordset &rs, const char *name, int fallback) { return field(rs, name, fallback).toInt(); }
-
-double real(const ado::Recordset &rs, const char *name, double fallback) {
-    return field(rs, name, fallback).toDouble();
-}
 
 }  // namespace ledger

@@ -2,7 +2,6 @@
 
 #include <QVariant>
 
-#include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/UpgradeLog.h"
 #include "platform/PnwDictionary.h"
@@ -90,7 +89,7 @@ int clsEboGL::UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConn
         return kit.result();
     } catch (const std::exception &e) {
         // A failure of the driver itself is told and leaves no work table.
-        WriteUpgradeLog(GetStepName(4), QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(GetStepName(4), e);
         dropWorkTables(kit);
         kit.caption(QString());
         return 2;

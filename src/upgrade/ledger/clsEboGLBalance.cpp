@@ -6,13 +6,13 @@
 // than one item class are left out (Tmp_Mult_Item) and reported.
 #include <QStringList>
 
-#include "foundation/ErrorText.h"
 #include "foundation/UpgradeLog.h"
-#include "foundation/clsDetailLogInfo.h"
 #include "platform/PnwError.h"
 #include "platform/PnwList.h"
 #include "platform/ado/Recordset.h"
+#include "upgrade/common/DetailTable.h"
 #include "upgrade/common/IdentityMapping.h"
+#include "upgrade/common/RecordValues.h"
 #include "upgrade/common/StepKit.h"
 #include "upgrade/ledger/LedgerSql.h"
 #include "upgrade/ledger/clsEboGL.h"
@@ -378,34 +378,28 @@ int clsEboGL::UpgradeGLBalance(StepKit &kit) {
             return 0;
         }
         QStringList lines;
-        clsDetailLogInfo detail;
-        detail.setTitle(QStringLiteral("科目列表"));
+        DetailTable detail(
+            QStringLiteral("科目列表"),
+            reset ? QStringList{QStringLiteral("科目代码"), QStringLiteral("科目名称"), QStringLiteral("余额类型")}
+                  : QStringList());
         if (reset) {
             lines << QStringLiteral("无法升级存在多核算项目期初余额的记录，系统将不会升级这些科目余额。")
                   << QStringLiteral("系统将重置为初始化状态，并且将所有凭证还原到未过账状态。")
                   << QStringLiteral("您必须在升级完成后，在VEQ专业版中重新初始化详细日志中列出的科目的期初余额，"
                                     "并逐期结账！");
-            detail.InsertCaption(QStringLiteral("科目代码"));
-            detail.InsertCaption(QStringLiteral("科目名称"));
-            detail.InsertCaption(QStringLiteral("余额类型"));
-            for (; !rs->Eof(); rs->MoveNext()) {
-                PnwList row;
-                AddValueCell(row, ledger::text(*rs, "FAcctID"));
-                AddValueCell(row, ledger::text(*rs, "FAcctName"));
-                AddValueCell(row, ledger::text(*rs, "FTableName") == QStringLiteral("t_Balance")
-                                      ? QStringLiteral("金额")
-                                      : QStringLiteral("数量"));
-                detail.InsertSingleEntry(row);
-            }
+            for (; !rs->Eof(); rs->MoveNext())
+                detail.add({record::text(*rs, "FAcctID"), record::text(*rs, "FAcctName"),
+                            record::text(*rs, "FTableName") == QStringLiteral("t_Balance") ? QStringLiteral("金额")
+                                                                                           : QStringLiteral("数量")});
         }
         if (noRate > 0)
             lines << QStringLiteral("汇率为零或为空、无法折算原币金额的已过账凭证分录数：") + QString::number(noRate);
         WriteUpgradeLog(kProject, lines.join(QStringLiteral("\r\n")),
                         reset ? QStringLiteral("存在多核算项目余额的科目") : QString(), 1,
-                        reset ? detail.PackDetailLog() : PnwList());
+                        reset ? detail.packed() : PnwList());
         return 1;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(kProject, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(kProject, e);
         return 2;
     }
 }

@@ -4,13 +4,12 @@
 
 #include <QStringList>
 
-#include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/UpgradeLog.h"
-#include "foundation/clsDetailLogInfo.h"
 #include "platform/PnwError.h"
 #include "platform/PnwList.h"
 #include "platform/ado/Recordset.h"
+#include "upgrade/common/DetailTable.h"
 #include "upgrade/common/StepKit.h"
 #include "upgrade/common/UpgradeGlobals.h"
 #include "upgrade/ledger/clsEboGL.h"
@@ -39,21 +38,17 @@ bool runCheck(StepKit &kit, const Check &check, const QString &sql, bool &warned
         if (!rs)
             throw PnwError(-1, QString(), check.fetchMessage + QStringLiteral("\r\n") + sql + QStringLiteral("\r\n"));
         if (rs->Eof()) return true;
-        clsDetailLogInfo detail;
-        detail.setTitle(check.title);
-        for (const QString &caption : check.captions) detail.InsertCaption(caption);
+        DetailTable detail(check.title, check.captions);
         for (; !rs->Eof(); rs->MoveNext()) {
-            PnwList row;
-            for (const QString &name : check.fields) AddValueCell(row, rs->value(name).toString());
-            detail.InsertSingleEntry(row);
+            detail.addRecord(*rs, check.fields);
             if (onRow) onRow(*rs);
         }
-        WriteUpgradeLog(check.project, check.description, check.detail, check.status, detail.PackDetailLog());
+        WriteUpgradeLog(check.project, check.description, check.detail, check.status, detail.packed());
         if (check.status == 2) return false;
         warned = true;
         return true;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(check.project, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(check.project, e);
         return false;
     }
 }

@@ -3,12 +3,12 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "foundation/ErrorText.h"
 #include "foundation/Progress.h"
 #include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
 #include "platform/PnwError.h"
 #include "platform/ado/Recordset.h"
+#include "upgrade/common/RecordValues.h"
 #include "upgrade/common/StepKit.h"
 #include "upgrade/common/UpgradeGlobals.h"
 #include "upgrade/ledger/LedgerLookups.h"
@@ -58,12 +58,12 @@ int clsEboGL::UpgradeProfitAndLoss(StepKit &kit) {
             QString batch;
             int row = 0;
             for (; !rs->Eof(); rs->MoveNext(), ++row) {
-                const int itemClass = ledger::integer(*rs, "FClsID");
-                const QString item = ledger::text(*rs, "FObjID");
+                const int itemClass = record::integer(*rs, "FClsID");
+                const QString item = record::text(*rs, "FObjID");
                 int detailID = 0;
                 if (itemClass > 0 && !item.isEmpty()) {
                     QString message;
-                    detailID = lookups.singleItemDetail(itemClass, item, ledger::text(*rs, "FAcctID"), message);
+                    detailID = lookups.singleItemDetail(itemClass, item, record::text(*rs, "FAcctID"), message);
                     if (detailID == -1) {
                         errorText = QStringLiteral("原因：") + message;
                         break;
@@ -71,9 +71,9 @@ int clsEboGL::UpgradeProfitAndLoss(StepKit &kit) {
                 }
                 batch += QStringLiteral("INSERT INTO T_ProfitAndLoss (FYear, FPeriod, FAccountID, FDetailID, "
                                         "FCurrencyID, FAmountFor, FYtdAmountFor, FAmount, FYtdAmount) VALUES(") +
-                         QStringList{QString::number(year), QString::number(ledger::integer(*rs, "FPeriod")),
-                                     QString::number(ledger::integer(*rs, "FAccountID")), QString::number(detailID),
-                                     QString::number(ledger::integer(*rs, "FCurrencyID"))}
+                         QStringList{QString::number(year), QString::number(record::integer(*rs, "FPeriod")),
+                                     QString::number(record::integer(*rs, "FAccountID")), QString::number(detailID),
+                                     QString::number(record::integer(*rs, "FCurrencyID"))}
                              .join(QStringLiteral(", ")) +
                          QStringLiteral(",\r\n") +
                          QStringList{ledger::num(rs->value(QStringLiteral("FAmt"))),
@@ -89,8 +89,7 @@ int clsEboGL::UpgradeProfitAndLoss(StepKit &kit) {
                     QString error;
                     if (!kit.execute(batch, error)) {
                         errorText = QStringLiteral("用于插入损益类科目实际发生额表的SQL语句错误：") + error +
-                                    QStringLiteral("\r\n") + batch +
-                                    QStringLiteral("\r\n");
+                                    QStringLiteral("\r\n") + batch + QStringLiteral("\r\n");
                         break;
                     }
                     batch.clear();
@@ -107,7 +106,7 @@ int clsEboGL::UpgradeProfitAndLoss(StepKit &kit) {
                         0);
         return 0;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(project, e);
         return 2;
     }
 }
@@ -144,21 +143,21 @@ int clsEboGL::UpgradeExRateAdjustment(StepKit &kit) {
         int count = 0;
         QString errorText;
         for (; !rs->Eof(); rs->MoveNext()) {
-            const int itemClass = ledger::integer(*rs, "FClsID");
-            const QString item = ledger::text(*rs, "FObjID");
+            const int itemClass = record::integer(*rs, "FClsID");
+            const QString item = record::text(*rs, "FObjID");
             int detailID = 0;
             if (itemClass > 0 && !item.isEmpty()) {
                 if (g_RateAdjustSkipList.Exists(QString::number(itemClass) + QLatin1Char(' ') + item)) continue;
                 QString message;
-                detailID = lookups.singleItemDetail(itemClass, item, ledger::text(*rs, "FAcctID"), message);
+                detailID = lookups.singleItemDetail(itemClass, item, record::text(*rs, "FAcctID"), message);
                 if (detailID == -1) {
                     errorText = QStringLiteral("原因：") + message;
                     break;
                 }
             }
-            const QString currency = QString::number(ledger::integer(*rs, "FZ8InterID_Cy"));
-            const QString period = QString::number(ledger::integer(*rs, "FPeriod"));
-            const double balanceBase = ledger::real(*rs, "FBalBase");
+            const QString currency = QString::number(record::integer(*rs, "FZ8InterID_Cy"));
+            const QString period = QString::number(record::integer(*rs, "FPeriod"));
+            const double balanceBase = record::real(*rs, "FBalBase");
             // One rate row per currency and period, however many accounts
             // were adjusted in it.
             const QString batch =
@@ -167,13 +166,13 @@ int clsEboGL::UpgradeExRateAdjustment(StepKit &kit) {
                     "FExchangeRate, FEndBalanceFor, FEndBalance, FDifference, FExchangeRateBefore) VALUES(") +
                 QStringList{QString::number(year),
                             period,
-                            QString::number(ledger::integer(*rs, "FZ8InterID_Acct")),
+                            QString::number(record::integer(*rs, "FZ8InterID_Acct")),
                             QString::number(detailID),
                             currency,
                             ledger::num(rs->value(QStringLiteral("FEndRate"))),
                             ledger::num(rs->value(QStringLiteral("FBalFor"))),
                             ledger::num(balanceBase),
-                            ledger::num(ledger::real(*rs, "FBalAdj") - balanceBase),
+                            ledger::num(record::real(*rs, "FBalAdj") - balanceBase),
                             ledger::num(rs->value(QStringLiteral("FBegRate")))}
                     .join(QStringLiteral(", ")) +
                 QStringLiteral(")\r\n") +
@@ -188,8 +187,8 @@ int clsEboGL::UpgradeExRateAdjustment(StepKit &kit) {
                     .raw("adjust", ledger::num(rs->value(QStringLiteral("FEndRate"))))
                     .str();
             if (!kit.execute(batch, error)) {
-                errorText = QStringLiteral("用于插入期末调汇表的SQL语句错误：") + error + QStringLiteral("\r\n") + batch +
-                            QStringLiteral("\r\n");
+                errorText = QStringLiteral("用于插入期末调汇表的SQL语句错误：") + error + QStringLiteral("\r\n") +
+                            batch + QStringLiteral("\r\n");
                 break;
             }
             ++count;
@@ -201,7 +200,7 @@ int clsEboGL::UpgradeExRateAdjustment(StepKit &kit) {
         WriteUpgradeLog(project, QStringLiteral("期末调汇记录数目：") + QString::number(count), QString(), 0);
         return 0;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e), QString(), 2);
+        LogRaised(project, e);
         return 2;
     }
 }

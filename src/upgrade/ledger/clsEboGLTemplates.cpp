@@ -7,16 +7,16 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
-#include "foundation/clsDetailLogInfo.h"
 #include "platform/PnwConvert.h"
 #include "platform/PnwList.h"
 #include "platform/ado/Recordset.h"
+#include "upgrade/common/DetailTable.h"
 #include "upgrade/common/IdentityMapping.h"
 #include "upgrade/common/ItemDetail.h"
+#include "upgrade/common/RecordValues.h"
 #include "upgrade/common/StepKit.h"
 #include "upgrade/ledger/LedgerLookups.h"
 #include "upgrade/ledger/LedgerSql.h"
@@ -39,15 +39,9 @@ struct Group {
 };
 
 Group groupOf(const ado::Recordset &rs) {
-    const int id = ledger::integer(rs, "FGroupID");
+    const int id = record::integer(rs, "FGroupID");
     if (id == 0) return {g_StdVoucherGroupID, g_StdVoucherGroupName, true};
-    return {id, ledger::text(rs, "FGroupName"), false};
-}
-
-PnwList detailRow(const QStringList &cells) {
-    PnwList row;
-    for (const QString &cell : cells) AddValueCell(row, cell);
-    return row;
+    return {id, record::text(rs, "FGroupName"), false};
 }
 
 // An auto-transfer entry's kind in the target: 0 and 1 stay, 2 splits by
@@ -75,27 +69,26 @@ int clsEboGL::UpgradeVoucherTemplate(StepKit &kit) {
             WriteUpgradeLog(project, kReadFailure, QString(), 2);
             return 2;
         }
-        clsDetailLogInfo detail;
-        detail.setTitle(project);
-        for (const char *caption : {"类别", "名称", "凭证字", "备注"}) detail.InsertCaption(QString::fromUtf8(caption));
+        DetailTable detail(project, {QStringLiteral("类别"), QStringLiteral("名称"), QStringLiteral("凭证字"),
+                                     QStringLiteral("备注")});
         ledger::Lookups lookups(kit);
         QSet<int> typesInserted;
         int count = 0;
         QString errorText;
         for (; !headers->Eof(); headers->MoveNext()) {
-            const int id = ledger::integer(*headers, "FID");
-            const int typeID = ledger::integer(*headers, "FTypeID");
+            const int id = record::integer(*headers, "FID");
+            const int typeID = record::integer(*headers, "FTypeID");
             const Group group = groupOf(*headers);
             QString batch;
             const bool newType = !typesInserted.contains(typeID);
             if (newType)
                 batch += QStringLiteral("\r\nINSERT INTO T_VoucherTemplateType (FTypeID, FName)") +
-                         values({QString::number(typeID), SqlNString(ledger::text(*headers, "FTypeName"))}) +
+                         values({QString::number(typeID), SqlNString(record::text(*headers, "FTypeName"))}) +
                          QStringLiteral("\r\n");
             batch += QStringLiteral("\r\nINSERT INTO T_VoucherTemplate (FVoucherTempID, FName, FTypeID, FGroupID, "
                                     "FAttachments)") +
-                     values({QString::number(id), SqlNString(ledger::text(*headers, "FName")), QString::number(typeID),
-                             QString::number(group.id), QString::number(ledger::integer(*headers, "FAttachment"))}) +
+                     values({QString::number(id), SqlNString(record::text(*headers, "FName")), QString::number(typeID),
+                             QString::number(group.id), QString::number(record::integer(*headers, "FAttachment"))}) +
                      QStringLiteral("\r\n");
 
             // One unit per account even where the unit list holds a twin.
@@ -119,12 +112,12 @@ int clsEboGL::UpgradeVoucherTemplate(StepKit &kit) {
             if (!entries) throw std::runtime_error("template entries");
             for (; !entries->Eof(); entries->MoveNext()) {
                 ledger::RowItems items;
-                items.account = ledger::text(*entries, "FAcctID");
-                items.itemClass = ledger::integer(*entries, "FClsID");
-                items.item = ledger::text(*entries, "FObjID");
-                items.businessUnit = ledger::text(*entries, "FCustID");
-                items.department = ledger::text(*entries, "FDeptID");
-                items.employee = ledger::text(*entries, "FEmplID");
+                items.account = record::text(*entries, "FAcctID");
+                items.itemClass = record::integer(*entries, "FClsID");
+                items.item = record::text(*entries, "FObjID");
+                items.businessUnit = record::text(*entries, "FCustID");
+                items.department = record::text(*entries, "FDeptID");
+                items.employee = record::text(*entries, "FEmplID");
                 int detailID = 0;
                 if ((items.itemClass != 0 && !items.item.isEmpty()) || !items.businessUnit.isEmpty() ||
                     !items.department.isEmpty() || !items.employee.isEmpty()) {
@@ -135,26 +128,26 @@ int clsEboGL::UpgradeVoucherTemplate(StepKit &kit) {
                         break;
                     }
                 }
-                const double debit = ledger::real(*entries, "FDebit");
-                const double credit = ledger::real(*entries, "FCredit");
-                const double quantity = ledger::real(*entries, "FQty", -1);
+                const double debit = record::real(*entries, "FDebit");
+                const double credit = record::real(*entries, "FCredit");
+                const double quantity = record::real(*entries, "FQty", -1);
                 batch += QStringLiteral("\r\nINSERT INTO T_VoucherEntryTemplate (FVoucherTempID, FEntryID, "
                                         "FExplanation, FAccountID, FDetailID, FCurrencyID, FExchangeRate, FDC, "
                                         "FAmountFor, FAmount, FQuantity, FMeasureUnitID, FUnitPrice, FSettleTypeID, "
                                         "FSettleNo)") +
-                         values({QString::number(id), QString::number(ledger::integer(*entries, "FIndex")),
-                                 SqlNString(ledger::text(*entries, "FExp")),
-                                 QString::number(ledger::integer(*entries, "FAccountID")), QString::number(detailID),
-                                 QString::number(ledger::integer(*entries, "FCurrencyID")),
-                                 ledger::num(ledger::real(*entries, "FExchRate", 1)),
+                         values({QString::number(id), QString::number(record::integer(*entries, "FIndex")),
+                                 SqlNString(record::text(*entries, "FExp")),
+                                 QString::number(record::integer(*entries, "FAccountID")), QString::number(detailID),
+                                 QString::number(record::integer(*entries, "FCurrencyID")),
+                                 ledger::num(record::real(*entries, "FExchRate", 1)),
                                  debit != 0 ? QStringLiteral("1") : QStringLiteral("0"),
                                  ledger::num(entries->value(QStringLiteral("FFCyAmt"))), ledger::num(debit + credit),
                                  // No quantity (-1) is no quantity in the target.
                                  quantity == -1 ? QStringLiteral("0") : ledger::num(quantity),
-                                 QString::number(ledger::integer(*entries, "FUnitID")),
-                                 ledger::num(ledger::real(*entries, "FPrice")),
-                                 QString::number(ledger::integer(*entries, "FSettleID")),
-                                 SqlNString(ledger::text(*entries, "FSettleNo"))}) +
+                                 QString::number(record::integer(*entries, "FUnitID")),
+                                 ledger::num(record::real(*entries, "FPrice")),
+                                 QString::number(record::integer(*entries, "FSettleID")),
+                                 SqlNString(record::text(*entries, "FSettleNo"))}) +
                          QStringLiteral("\r\n");
             }
             if (!errorText.isEmpty()) break;
@@ -170,8 +163,8 @@ int clsEboGL::UpgradeVoucherTemplate(StepKit &kit) {
                 SetZ8InterIDByID(kit.data(), kit.connectString(), QStringLiteral("AIS_GLVchTemplateType"),
                                  QStringLiteral("FTypeID"), typeID, typeID, false);
             }
-            detail.InsertSingleEntry(detailRow({ledger::text(*headers, "FTypeName"), ledger::text(*headers, "FName"),
-                                                group.name, group.replaced ? kReplacedGroup : QString()}));
+            detail.add({record::text(*headers, "FTypeName"), record::text(*headers, "FName"), group.name,
+                        group.replaced ? kReplacedGroup : QString()});
             ++count;
         }
         if (!errorText.isEmpty()) {
@@ -179,10 +172,10 @@ int clsEboGL::UpgradeVoucherTemplate(StepKit &kit) {
             return 2;
         }
         WriteUpgradeLog(project, QStringLiteral("模式凭证数目：") + QString::number(count), QStringLiteral("详细日志"),
-                        0, detail.PackDetailLog());
+                        0, detail.packed());
         return 0;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e), QStringLiteral("详细日志"), 2);
+        LogRaised(project, e, QStringLiteral("详细日志"));
         return 2;
     }
 }
@@ -200,14 +193,12 @@ int clsEboGL::UpgradeAutoTransfer(StepKit &kit) {
             WriteUpgradeLog(project, kReadFailure, QString(), 2);
             return 2;
         }
-        clsDetailLogInfo detail;
-        detail.setTitle(QStringLiteral("自动转账凭证"));
-        for (const char *caption : {"凭证名称", "转账期间", "凭证字", "备注"})
-            detail.InsertCaption(QString::fromUtf8(caption));
+        DetailTable detail(QStringLiteral("自动转账凭证"), {QStringLiteral("凭证名称"), QStringLiteral("转账期间"),
+                                                            QStringLiteral("凭证字"), QStringLiteral("备注")});
         int count = 0;
         QString errorText;
         for (; !headers->Eof(); headers->MoveNext()) {
-            const QString sourceName = ledger::text(*headers, "FRecurName");
+            const QString sourceName = record::text(*headers, "FRecurName");
             const Group group = groupOf(*headers);
             const QString periods = PnwConvert::ToText(headers->value(QStringLiteral("FPeriods")), QString());
             // A name the target holds gets the edition; a name that still
@@ -243,41 +234,41 @@ int clsEboGL::UpgradeAutoTransfer(StepKit &kit) {
                     " INNER JOIN AIS_GLCy T3 ON T1.FCyID = T3.FCyID\r\n"
                     " WHERE T1.FRecurID = {id}\r\n"
                     " ORDER BY T1.FEntryID")
-                    .arg("id", ledger::integer(*headers, "FRecurID"))
+                    .arg("id", record::integer(*headers, "FRecurID"))
                     .str());
             if (!entries) throw std::runtime_error("auto-transfer entries");
             for (; !entries->Eof(); entries->MoveNext()) {
-                const int entryID = ledger::integer(*entries, "FEntryID");
-                const bool debit = ledger::text(*entries, "FDC") == QStringLiteral("D");
-                const QString amountFor = ledger::text(*entries, "FAmountFor");
-                const QString amount = ledger::text(*entries, "FAmount");
-                const QString quantity = ledger::text(*entries, "FQty");
+                const int entryID = record::integer(*entries, "FEntryID");
+                const bool debit = record::text(*entries, "FDC") == QStringLiteral("D");
+                const QString amountFor = record::text(*entries, "FAmountFor");
+                const QString amount = record::text(*entries, "FAmount");
+                const QString quantity = record::text(*entries, "FQty");
                 const bool formula = !amountFor.isEmpty() || !amount.isEmpty() || !quantity.isEmpty();
                 // A percentage to two decimals of a whole, halves to even.
-                const double rate = std::nearbyint(ledger::real(*entries, "FTransRate")) / 100.0;
+                const double rate = std::nearbyint(record::real(*entries, "FTransRate")) / 100.0;
                 batch +=
                     QStringLiteral("\r\nINSERT INTO T_AutoTransferEntry (FTransferID, FEntryID, FExplanation, "
                                    "FAccountID, FDetailID, FCurrencyID, FTransRate, FType, FDC, "
                                    "FAmountForFormula, FAmountFormula, FQuantityFormula, FFormulaType, "
                                    "FPosted)") +
                     values({QString::number(transferID), QString::number(entryID),
-                            SqlNString(ledger::text(*entries, "FExp")),
-                            QString::number(ledger::integer(*entries, "FAccountID")), QStringLiteral("0"),
-                            QString::number(ledger::integer(*entries, "FCurrencyID")), ledger::num(rate),
-                            QString::number(transferType(ledger::integer(*entries, "FTransType"), debit)),
+                            SqlNString(record::text(*entries, "FExp")),
+                            QString::number(record::integer(*entries, "FAccountID")), QStringLiteral("0"),
+                            QString::number(record::integer(*entries, "FCurrencyID")), ledger::num(rate),
+                            QString::number(transferType(record::integer(*entries, "FTransType"), debit)),
                             debit ? QStringLiteral("1") : QStringLiteral("2"), SqlString(amountFor), SqlString(amount),
                             SqlString(quantity), formula ? QStringLiteral("1") : QStringLiteral("0"),
                             entries->value(QStringLiteral("FIsNew")).toBool() ? QStringLiteral("1")
                                                                               : QStringLiteral("0")}) +
                     QStringLiteral("\r\n");
-                const int itemClass = ledger::integer(*entries, "FClsID");
-                const QString item = ledger::text(*entries, "FObjID");
+                const int itemClass = record::integer(*entries, "FClsID");
+                const QString item = record::text(*entries, "FObjID");
                 if (itemClass != 0 && !item.isEmpty())
                     batch +=
                         QStringLiteral("\r\nINSERT INTO T_AutoTransferEntryItem (FTransferID, FEntryID, "
                                        "FItemClassID, FItemNumber, FEndItemNumber)") +
                         values({QString::number(transferID), QString::number(entryID),
-                                QString::number(MapItemClassID(itemClass, item, ledger::text(*entries, "FAcctID"))),
+                                QString::number(MapItemClassID(itemClass, item, record::text(*entries, "FAcctID"))),
                                 SqlNString(item), SqlNString(item)}) +
                         QStringLiteral("\r\n");
             }
@@ -286,8 +277,7 @@ int clsEboGL::UpgradeAutoTransfer(StepKit &kit) {
                 errorText = kBatchFailure + error + QStringLiteral("\r\n") + batch;
                 break;
             }
-            detail.InsertSingleEntry(
-                detailRow({sourceName, periods, group.name, group.replaced ? kReplacedGroup : QString()}));
+            detail.add({sourceName, periods, group.name, group.replaced ? kReplacedGroup : QString()});
             ++count;
         }
         if (!errorText.isEmpty()) {
@@ -295,10 +285,10 @@ int clsEboGL::UpgradeAutoTransfer(StepKit &kit) {
             return 2;
         }
         WriteUpgradeLog(project, QStringLiteral("自动转账凭证数目：") + QString::number(count),
-                        QStringLiteral("详细日志"), 0, detail.PackDetailLog());
+                        QStringLiteral("详细日志"), 0, detail.packed());
         return 0;
     } catch (const std::exception &e) {
-        WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e), QStringLiteral("详细日志"), 2);
+        LogRaised(project, e, QStringLiteral("详细日志"));
         return 2;
     }
 }

@@ -13,10 +13,11 @@
 #include "foundation/ErrorText.h"
 #include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
-#include "foundation/clsDetailLogInfo.h"
 #include "platform/PnwError.h"
 #include "platform/PnwList.h"
 #include "platform/ado/Recordset.h"
+#include "upgrade/common/DetailTable.h"
+#include "upgrade/common/RecordValues.h"
 #include "upgrade/common/StepKit.h"
 #include "upgrade/common/UpgradeGlobals.h"
 #include "upgrade/ledger/LedgerLookups.h"
@@ -33,12 +34,12 @@ const char *const kNotMultiItem = "NOT EXISTS (SELECT 1 FROM Tmp_Mult_Item M WHE
 
 ledger::RowItems itemsOf(const ado::Recordset &rs) {
     ledger::RowItems row;
-    row.account = ledger::text(rs, "FAcctID");
-    row.itemClass = ledger::integer(rs, "FClsID");
-    row.item = ledger::text(rs, "FObjID");
-    row.businessUnit = ledger::text(rs, "FCustID");
-    row.department = ledger::text(rs, "FDeptID");
-    row.employee = ledger::text(rs, "FEmplID");
+    row.account = record::text(rs, "FAcctID");
+    row.itemClass = record::integer(rs, "FClsID");
+    row.item = record::text(rs, "FObjID");
+    row.businessUnit = record::text(rs, "FCustID");
+    row.department = record::text(rs, "FDeptID");
+    row.employee = record::text(rs, "FEmplID");
     return row;
 }
 
@@ -96,10 +97,10 @@ bool clsEboGL::UpgradeTransInitBalance(StepKit &kit, int &count, QString &errorT
                     " INSERT INTO T_TransInitBalance (FAccountID, FDetailID, FCurrencyID, FTransNo, FTransDate, "
                     "FBeginBalanceFor, FBeginBalance, FBeginQty, FYtdDebitFor, FYtdCreditFor)\r\n"
                     " VALUES({acct}, {detail}, {cy}, {no}, {date}, {balFor}, {bal}, {qty}, {debit}, {credit})")
-                    .arg("acct", ledger::integer(*rs, "FAccountID"))
+                    .arg("acct", record::integer(*rs, "FAccountID"))
                     .arg("detail", detailID)
-                    .arg("cy", ledger::integer(*rs, "FCurrencyID"))
-                    .arg("no", ledger::text(*rs, "FTransID"))
+                    .arg("cy", record::integer(*rs, "FCurrencyID"))
+                    .arg("no", record::text(*rs, "FTransID"))
                     .arg("date", rs->value(QStringLiteral("FTransDate")))
                     .arg("balFor", rs->value(QStringLiteral("FBeginBalanceFor")))
                     .arg("bal", rs->value(QStringLiteral("FBeginBalance")))
@@ -187,7 +188,7 @@ bool clsEboGL::UpgradeTransCheckInfo(StepKit &kit, int &count, QString &errorTex
                 errorText = QStringLiteral("升级往来核销记录错误。原因：\r\n") + message + QStringLiteral("\r\n");
                 return false;
             }
-            const QString transNo = ledger::text(*rs, "FTransNo");
+            const QString transNo = record::text(*rs, "FTransNo");
             // Every record of a transaction number carries its latest date.
             if (row == 1 || transNo != previousNo) checkDate = rs->value(QStringLiteral("FDate"));
             previousNo = transNo;
@@ -199,17 +200,17 @@ bool clsEboGL::UpgradeTransCheckInfo(StepKit &kit, int &count, QString &errorTex
                     " VALUES(1, {no}, {vch}, {entry}, {acct}, {cy}, {detail}, {date}, 16394, {amount}, {amountFor}, "
                     "{qty}, {init}, {diff})")
                     .arg("no", transNo)
-                    .arg("vch", ledger::integer(*rs, "FVoucherID"))
-                    .arg("entry", ledger::integer(*rs, "FVoucherEntryID"))
-                    .arg("acct", ledger::integer(*rs, "FAccountID"))
-                    .arg("cy", ledger::integer(*rs, "FCurrencyID"))
+                    .arg("vch", record::integer(*rs, "FVoucherID"))
+                    .arg("entry", record::integer(*rs, "FVoucherEntryID"))
+                    .arg("acct", record::integer(*rs, "FAccountID"))
+                    .arg("cy", record::integer(*rs, "FCurrencyID"))
                     .arg("detail", detailID)
                     .arg("date", checkDate)
                     .arg("amount", rs->value(QStringLiteral("FCheckAmount")))
                     .arg("amountFor", rs->value(QStringLiteral("FCheckAmountFor")))
                     .arg("qty", rs->value(QStringLiteral("FCheckQty")))
-                    .arg("init", ledger::integer(*rs, "FInitBalance"))
-                    .arg("diff", ledger::integer(*rs, "FRateDiffAmount"))
+                    .arg("init", record::integer(*rs, "FInitBalance"))
+                    .arg("diff", record::integer(*rs, "FRateDiffAmount"))
                     .str();
             QString error;
             if (!kit.execute(sql, error)) {
@@ -267,26 +268,21 @@ int clsEboGL::UpgradeTransaction(StepKit &kit) {
         const bool anyUnmapped = unmapped && !unmapped->Eof();
         if (!anyUnmapped && noRate == 0) return 0;
         QStringList lines;
-        clsDetailLogInfo detail;
-        detail.setTitle(QStringLiteral("未升级的往来业务科目"));
-        for (const char *caption : {"科目代码", "科目名称", "来源"}) detail.InsertCaption(QString::fromUtf8(caption));
+        DetailTable detail(QStringLiteral("未升级的往来业务科目"),
+                           {QStringLiteral("科目代码"), QStringLiteral("科目名称"), QStringLiteral("来源")});
         if (anyUnmapped) {
             lines << QStringLiteral("部分往来业务的科目或币别无法对应，这些记录未升级。");
-            for (; !unmapped->Eof(); unmapped->MoveNext()) {
-                PnwList row;
-                AddValueCell(row, ledger::text(*unmapped, "FAcctID"));
-                AddValueCell(row, ledger::text(*unmapped, "FAcctName"));
-                AddValueCell(row, ledger::text(*unmapped, "FWhat") == QStringLiteral("GLTrans")
-                                      ? QStringLiteral("往来业务历史余额")
-                                      : QStringLiteral("到期凭证分录"));
-                detail.InsertSingleEntry(row);
-            }
+            for (; !unmapped->Eof(); unmapped->MoveNext())
+                detail.add({record::text(*unmapped, "FAcctID"), record::text(*unmapped, "FAcctName"),
+                            record::text(*unmapped, "FWhat") == QStringLiteral("GLTrans")
+                                ? QStringLiteral("往来业务历史余额")
+                                : QStringLiteral("到期凭证分录")});
         }
         if (noRate > 0)
             lines << QStringLiteral("汇率为零或为空、无法折算金额的往来业务记录数：") + QString::number(noRate);
         WriteUpgradeLog(kProject, lines.join(QStringLiteral("\r\n")),
                         anyUnmapped ? QStringLiteral("详细日志") : QString(), 1,
-                        anyUnmapped ? detail.PackDetailLog() : PnwList());
+                        anyUnmapped ? detail.packed() : PnwList());
         return 1;
     } catch (const std::exception &e) {
         WriteUpgradeLog(kProject, QStringLiteral("发生错误：\r\n") + ErrorDescription(e), QString(), 2);

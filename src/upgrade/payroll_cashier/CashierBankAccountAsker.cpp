@@ -2,7 +2,7 @@
 
 #include "platform/PnwDictionary.h"
 
-CashierBankAccountAsker &CashierBankAccountAsk() {
+CashierBankAccountAsker &CashierBankAccountAskerHook() {
     static CashierBankAccountAsker asker = CashierKeepAccountNames;
     return asker;
 }

@@ -20,7 +20,7 @@ struct CashierBankAccountAnswer {
 using CashierBankAccountAsker = std::function<CashierBankAccountAnswer(ado::Recordset &accounts)>;
 
 // The asker in use (by default CashierKeepAccountNames).
-CashierBankAccountAsker &CashierBankAccountAsk();
+CashierBankAccountAsker &CashierBankAccountAskerHook();
 
 // The answer of an operator who types each account's name as its number:
 // the steps' tests run on it; the program and the runner ask the dialog.

@@ -7,7 +7,7 @@
 #include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/UpgradeLog.h"
-#include "foundation/clsDetailLogInfo.h"
+#include "upgrade/common/DetailTable.h"
 #include "upgrade/common/StepKit.h"
 #include "upgrade/payroll_cashier/CashierSettings.h"
 
@@ -122,8 +122,6 @@ bool clsCn::CashierInUse(StepKit &kit) {
 
 int clsCn::UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnectString) {
     StepKit kit(PoBar, LblObject, SQLConnectString);
-    QString strErr;
-    int status = 0;
     try {
         kit.caption(QStringLiteral("正在升级出纳管理..."));
         kit.progress(0);
@@ -132,56 +130,67 @@ int clsCn::UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnect
             return 0;
         }
         if (!CashierInUse(kit)) {
-            strErr = QStringLiteral("未启用出纳管理模块，不升级出纳管理");
-            WriteUpgradeLog(kProject, strErr, QString(), 1);
+            WriteUpgradeLog(kProject, QStringLiteral("未启用出纳管理模块，不升级出纳管理"), QString(), 1);
             return 0;
         }
-        struct Phase {
-            const char *caption;
-            int (clsCn::*run)(StepKit &, QString &);
-            int progressAfter;  // -1: none
-        };
-        const Phase phases[] = {
-            {"正在升级出纳管理 - 更新出纳系统信息 ...", &clsCn::UpgradeCnProfile, 10},
-            {"正在升级出纳管理 - 现金 ...", &clsCn::UpgradeCnJournals, 20},
-            {"正在升级出纳管理 - 银行存款 ...", &clsCn::UpgradeCnBankAccounts, 40},
-            {"正在升级出纳管理 - 日记账 ...", &clsCn::UpgradeCnJournalBalance, 60},
-            {"正在升级出纳管理 - 银行对账单 ...", &clsCn::UpgradeCnStatementBalance, 80},
-            {"正在升级出纳管理 - 更新合计金额 ...", &clsCn::UpgradeCnTotals, -1},
-        };
-        for (const Phase &phase : phases) {
-            kit.caption(QString::fromUtf8(phase.caption));
-            status = (this->*phase.run)(kit, strErr);
-            if (status == 2) break;
-            if (phase.progressAfter >= 0) kit.progress(phase.progressAfter);
-        }
-        if (status != 2) {
-            if (CashierBalancesOnly()) {
-                kit.caption(QStringLiteral("正在升级出纳管理--更新出纳系统余额信息"));
-                status = UpdateCNInfo(kit, strErr);
-            }
-            if (status != 2) kit.progress(100);
-        }
     } catch (const std::exception &e) {
-        m_lastRaised = ErrorDescription(e);
-        strErr.clear();
-        status = 2;
-    }
-    if (status == 2) {
-        QString description = strErr.isEmpty() ? m_lastRaised : strErr;
-        if (description.isEmpty()) description = QStringLiteral("升级出纳管理没有完成。");
-        WriteUpgradeLog(kProject, description, QString(), 2);
+        NoteRaised(e);
+        LogFailure();
         return 2;
     }
+
+    struct Phase {
+        const char *caption;
+        int (clsCn::*run)(StepKit &);
+        int progressAfter;  // -1: none
+    };
+    static const Phase phases[] = {
+        {"正在升级出纳管理 - 更新出纳系统信息 ...", &clsCn::UpgradeCnProfile, 10},
+        {"正在升级出纳管理 - 现金 ...", &clsCn::UpgradeCnJournals, 20},
+        {"正在升级出纳管理 - 银行存款 ...", &clsCn::UpgradeCnBankAccounts, 40},
+        {"正在升级出纳管理 - 日记账 ...", &clsCn::UpgradeCnJournalBalance, 60},
+        {"正在升级出纳管理 - 银行对账单 ...", &clsCn::UpgradeCnStatementBalance, 80},
+        {"正在升级出纳管理 - 更新合计金额 ...", &clsCn::UpgradeCnTotals, -1},
+    };
+    static const Phase balancesOnly = {"正在升级出纳管理--更新出纳系统余额信息", &clsCn::UpdateCNInfo, -1};
+    const auto run = [&](const Phase &phase) {
+        // A failed phase leaves the bar where it was.
+        if (kit.runPhase(QString::fromUtf8(phase.caption), -1, [&] { return Guarded(kit, phase.run); }) &&
+            phase.progressAfter >= 0)
+            kit.progress(phase.progressAfter);
+    };
+    for (const Phase &phase : phases) run(phase);
+    if (CashierBalancesOnly()) run(balancesOnly);
+    if (kit.failed()) {
+        LogFailure();
+        return 2;
+    }
+    kit.progress(100);
     return m_warned ? 1 : 0;
 }
 
-bool clsCn::Run(StepKit &kit, const QString &sql, const QString &message, QString &strErr) {
+int clsCn::Guarded(StepKit &kit, int (clsCn::*phase)(StepKit &)) {
+    try {
+        return (this->*phase)(kit);
+    } catch (const std::exception &e) {
+        NoteRaised(e);
+        m_strErr.clear();
+        return 2;
+    }
+}
+
+void clsCn::LogFailure() {
+    QString description = m_strErr.isEmpty() ? m_lastRaised : m_strErr;
+    if (description.isEmpty()) description = QStringLiteral("升级出纳管理没有完成。");
+    WriteUpgradeLog(kProject, description, QString(), 2);
+}
+
+bool clsCn::Run(StepKit &kit, const QString &sql, const QString &message) {
     QString error;
     if (kit.execute(sql, error)) return true;
     m_lastRaised = error;
     // The statement as the message names it, then the server's reason.
-    strErr = message + sql + QStringLiteral("\r\n") + error;
+    m_strErr = message + sql + QStringLiteral("\r\n") + error;
     return false;
 }
 
@@ -196,21 +205,14 @@ bool clsCn::ReportRows(StepKit &kit, const QString &sql, const QString &title, c
                        const QString &finding) {
     auto rs = kit.query(sql);
     if (!rs || rs->RecordCount() == 0) return true;
-    clsDetailLogInfo detail;
-    detail.setTitle(title);
-    detail.InsertCaption(firstCaption);
-    for (const char *caption : {"日期", "摘要", "币别"}) detail.InsertCaption(QString::fromUtf8(caption));
-    const int count = rs->RecordCount();
+    DetailTable detail(title, {firstCaption, QStringLiteral("日期"), QStringLiteral("摘要"), QStringLiteral("币别")});
     for (; !rs->Eof(); rs->MoveNext()) {
-        PnwList row;
-        AddValueCell(row, rs->Fields(0).Value.toString());
         const QVariant date = rs->Fields(1).Value;
-        AddValueCell(row, date.isNull() ? QString() : date.toDate().toString(QStringLiteral("yyyy-MM-dd")));
-        AddValueCell(row, rs->Fields(2).Value.toString());
-        AddValueCell(row, rs->Fields(3).Value.toString());
-        detail.InsertSingleEntry(row);
+        detail.add({rs->Fields(0).Value.toString(),
+                    date.isNull() ? QString() : date.toDate().toString(QStringLiteral("yyyy-MM-dd")),
+                    rs->Fields(2).Value.toString(), rs->Fields(3).Value.toString()});
     }
-    WriteUpgradeLog(kProject, finding.arg(count), QString(), 1, detail.PackDetailLog());
+    WriteUpgradeLog(kProject, finding.arg(detail.count()), QString(), 1, detail.packed());
     m_warned = true;
     return false;
 }

@@ -17,8 +17,8 @@ class StepKit;
 class clsCn : public interface {
 public:
     // Balances-only conversion, the last phase when the settings ask for
-    // balances only. 0 done, 2 failed (strErr set).
-    int UpdateCNInfo(StepKit &kit, QString &strErr);
+    // balances only. 0 done, 2 failed (the step's error text set).
+    int UpdateCNInfo(StepKit &kit);
 
     // 0 passed, 2 failed or cancelled.
     int CheckData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnectString) override;
@@ -27,19 +27,26 @@ public:
     int UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnectString) override;
 
 private:
-    // The phases: 0 done, 2 failed; strErr gets the failed statement's
-    // message and text.
-    int UpgradeCnProfile(StepKit &kit, QString &strErr);
-    int UpgradeCnJournals(StepKit &kit, QString &strErr);
-    int UpgradeCnBankAccounts(StepKit &kit, QString &strErr);
-    int UpgradeCnJournalBalance(StepKit &kit, QString &strErr);
-    int UpgradeCnStatementBalance(StepKit &kit, QString &strErr);
-    int UpgradeCnTotals(StepKit &kit, QString &strErr);
+    // The phases: 0 done, 2 failed; a failed statement leaves its message
+    // and text in m_strErr.
+    int UpgradeCnProfile(StepKit &kit);
+    int UpgradeCnJournals(StepKit &kit);
+    int UpgradeCnBankAccounts(StepKit &kit);
+    int UpgradeCnJournalBalance(StepKit &kit);
+    int UpgradeCnStatementBalance(StepKit &kit);
+    int UpgradeCnTotals(StepKit &kit);
 
     // The in-use probe: the source used the cashier module.
     bool CashierInUse(StepKit &kit);
-    // Runs one statement; on failure strErr = message + statement, false.
-    bool Run(StepKit &kit, const QString &sql, const QString &message, QString &strErr);
+    // Runs one statement; on failure m_strErr = message + statement +
+    // the server's reason, and false.
+    bool Run(StepKit &kit, const QString &sql, const QString &message);
+    // Runs a phase as the driver does: a raised error is kept (NoteRaised)
+    // and counts as a failure without an error text.
+    int Guarded(StepKit &kit, int (clsCn::*phase)(StepKit &));
+    // The step's one failure entry: the error text, or the error last
+    // raised when there is none.
+    void LogFailure();
     // Reports journal rows whose base amounts could not be converted
     // (a dividing currency with a zero or missing rate); true when none.
     bool ReportUnconvertible(StepKit &kit, const QString &sql, const QString &what);
@@ -54,6 +61,8 @@ private:
     // Keeps a raised error's description for the driver's entry.
     void NoteRaised(const std::exception &e);
 
+    // The step's error text: the failed statement's message and text.
+    QString m_strErr;
     // The description of the error last raised inside a phase, for the
     // entry of a phase that failed without a statement text.
     QString m_lastRaised;

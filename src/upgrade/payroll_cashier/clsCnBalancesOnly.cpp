@@ -50,12 +50,12 @@ QString keepUnreconciled(const QString &table, const QString &work, const QStrin
 
 }  // namespace
 
-int clsCn::UpdateCNInfo(StepKit &kit, QString &strErr) {
+int clsCn::UpdateCNInfo(StepKit &kit) {
     if (!Run(kit, foldJournal(QStringLiteral("CN_XJRJZ"), QString()),
-             QStringLiteral("升级【更新现金日记账的期初余额】的时候出错："), strErr))
+             QStringLiteral("升级【更新现金日记账的期初余额】的时候出错：")))
         return 2;
     if (!Run(kit, foldJournal(QStringLiteral("CN_YHRJZ"), kPosted),
-             QStringLiteral("升级【更新银行日记账的期初余额】的时候出错："), strErr))
+             QStringLiteral("升级【更新银行日记账的期初余额】的时候出错：")))
         return 2;
     if (!Run(
             kit,
@@ -63,25 +63,24 @@ int clsCn::UpdateCNInfo(StepKit &kit, QString &strErr) {
                            "(SELECT FKmID, SUM(ISNULL(FDebit, 0)) AS FDebit, SUM(ISNULL(FCredit, 0)) AS FCredit FROM "
                            "CN_YHDZD") +
                 kPosted + QStringLiteral(" GROUP BY FKmID) b ON b.FKmID = t.FID"),
-            QStringLiteral("升级【 】的时候出错："), strErr))
+            QStringLiteral("升级【 】的时候出错：")))
         return 2;
     if (!Run(kit, keepUnreconciled(QStringLiteral("CN_YHRJZ"), QStringLiteral("cn_yhrjztmp"), kJournalColumns),
-             QStringLiteral("升级【更新银行未达账】的时候出错："), strErr))
+             QStringLiteral("升级【更新银行未达账】的时候出错：")))
         return 2;
     if (!Run(kit, keepUnreconciled(QStringLiteral("CN_YHDZD"), QStringLiteral("cn_yhdzdtmp"), kStatementColumns),
-             QStringLiteral("升级【更新企业未达账】的时候出错："), strErr))
+             QStringLiteral("升级【更新企业未达账】的时候出错：")))
         return 2;
     if (!Run(kit,
              QStringLiteral("UPDATE a SET a.FYhrjzTzhYe = CASE WHEN x.FIsCash = 1 THEN 0 ELSE a.FYe END, "
                             "a.FYhdzdTzhYe = CASE WHEN x.FIsCash = 1 THEN 0 ELSE a.FYhdzdYe END\r\n"
                             "FROM cn_Account a LEFT JOIN t_Account x ON x.FAccountID = a.FKmID"),
-             QStringLiteral("升级【出纳管理银行日记账调整后余额】的时候出错："), strErr))
+             QStringLiteral("升级【出纳管理银行日记账调整后余额】的时候出错：")))
         return 2;
-    if (!Run(kit, CashierAdjustedJournalBalance(), QStringLiteral("升级【出纳管理银行日记账调整后余额】的时候出错："),
-             strErr))
+    if (!Run(kit, CashierAdjustedJournalBalance(), QStringLiteral("升级【出纳管理银行日记账调整后余额】的时候出错：")))
         return 2;
-    if (!Run(kit, CashierAdjustedStatementBalance(), QStringLiteral("升级【出纳管理银行对账单调整后余额】的时候出错："),
-             strErr))
+    if (!Run(kit, CashierAdjustedStatementBalance(),
+             QStringLiteral("升级【出纳管理银行对账单调整后余额】的时候出错：")))
         return 2;
     // The journals' base opening is the folded one of the account (the
     // source's base opening and each row's own base amounts); only the
@@ -94,26 +93,26 @@ int clsCn::UpdateCNInfo(StepKit &kit, QString &strErr) {
                  QStringLiteral(" ELSE a.FYeB END") +
                  QStringLiteral("\r\nFROM Cn_Lcye l INNER JOIN cn_Account a ON a.FID = l.FKmID INNER JOIN t_Currency "
                                 "c ON c.FCurrencyID = a.FBbID"),
-             QStringLiteral("升级【更新年初余额表余额内容】的时候出错："), strErr))
+             QStringLiteral("升级【更新年初余额表余额内容】的时候出错：")))
         return 2;
 
     int result = 0;
     const QString deletes = QStringLiteral("DELETE FROM CN_YHDZD WHERE FYear <> 0\r\n"
                                            "DELETE FROM CN_YHRJZ WHERE FYear <> 0\r\n"
                                            "DELETE FROM CN_XJRJZ\r\n");
-    if (!Run(kit, deletes, QStringLiteral("升级【 】的时候出错："), strErr)) result = 2;
+    if (!Run(kit, deletes, QStringLiteral("升级【 】的时候出错："))) result = 2;
 
     const bool balancesOnly = CashierBalancesOnly();
     if (!Run(kit,
              CnProfileKey(QStringLiteral("CN_START_PERIOD"),
                           QStringLiteral("case WHEN FCurrYear=FStartYear THEN FCurrPeriod ELSE 1 END"),
                           balancesOnly ? QStringLiteral("t2.FCurrPeriod") : QStringLiteral("t2.FstartPeriod")),
-             QStringLiteral("错误代码4: 升级【出纳管理系统出纳参数启用会计期间】的时候出错："), strErr))
+             QStringLiteral("错误代码4: 升级【出纳管理系统出纳参数启用会计期间】的时候出错：")))
         return 2;
     if (!Run(kit,
              CnProfileKey(QStringLiteral("CN_START_YEAR"), QStringLiteral("t2.FCurrYear"),
                           balancesOnly ? QStringLiteral("t2.FCurrYear") : QStringLiteral("t2.FStartYear")),
-             QStringLiteral("错误代码5: 升级【出纳管理系统出纳参数启用会计年度】的时候出错："), strErr))
+             QStringLiteral("错误代码5: 升级【出纳管理系统出纳参数启用会计年度】的时候出错：")))
         return 2;
     const QString year = QString::number(g_SourceCurrYear);
     const QString period = QString::number(g_SourceCurrPeriod);
@@ -121,7 +120,7 @@ int clsCn::UpdateCNInfo(StepKit &kit, QString &strErr) {
     // Each carried copy points at the opening item it stems from.
     for (const QString &table : {QStringLiteral("CN_YHRJZ"), QStringLiteral("CN_YHDZD")})
         if (!Run(kit, CarryCopy(table, year, period, opening, QStringLiteral("t.FID")),
-                 QStringLiteral("错误代码38： 升级【把期初未达账信息写入】的时候出错："), strErr))
+                 QStringLiteral("错误代码38： 升级【把期初未达账信息写入】的时候出错：")))
             return 2;
     return result;
 }

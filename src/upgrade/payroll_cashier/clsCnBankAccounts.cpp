@@ -33,8 +33,7 @@ QString openingBalance(const QString &table, const QString &assignments) {
 
 }  // namespace
 
-int clsCn::UpgradeCnBankAccounts(StepKit &kit, QString &strErr) {
-    (void)strErr;
+int clsCn::UpgradeCnBankAccounts(StepKit &kit) {
     try {
         ado::Connection own;
         own.CursorLocation = ado::adUseClient;
@@ -43,7 +42,7 @@ int clsCn::UpgradeCnBankAccounts(StepKit &kit, QString &strErr) {
         {
             ado::Recordset rs = bankAccounts(own);
             if (rs.RecordCount() >= 1) {
-                CashierBankAccountAnswer asked = CashierBankAccountAsk()(rs);
+                CashierBankAccountAnswer asked = CashierBankAccountAskerHook()(rs);
                 if (!asked.ResultOK) {
                     WriteUpgradeLog(QStringLiteral("银行账户设置"),
                                     QStringLiteral("必须为每个银行都指定对应的账户，您选择了关闭操作导致升级失败！"),
@@ -88,11 +87,11 @@ int clsCn::UpgradeCnBankAccounts(StepKit &kit, QString &strErr) {
     }
 }
 
-int clsCn::UpgradeCnJournalBalance(StepKit &kit, QString &strErr) {
+int clsCn::UpgradeCnJournalBalance(StepKit &kit) {
     const QString sql = openingBalance(QStringLiteral("AIS_TRBankJnlBal"),
                                        QStringLiteral("a.FYe = b.FBegBal, a.FYeB = ") +
                                            JournalBaseOpening(QStringLiteral("b"), QStringLiteral("c")));
-    if (!Run(kit, sql, QStringLiteral("升级【出纳管理升级日记账（包含现金和银行）】的时候出错："), strErr)) return 2;
+    if (!Run(kit, sql, QStringLiteral("升级【出纳管理升级日记账（包含现金和银行）】的时候出错："))) return 2;
     ReportUnconvertible(
         kit,
         QStringLiteral("SELECT a.FID, NULL, a.FKmdm, c.FName FROM cn_Account a INNER JOIN t_Currency c ON "
@@ -102,8 +101,8 @@ int clsCn::UpgradeCnJournalBalance(StepKit &kit, QString &strErr) {
     return 0;
 }
 
-int clsCn::UpgradeCnStatementBalance(StepKit &kit, QString &strErr) {
+int clsCn::UpgradeCnStatementBalance(StepKit &kit) {
     // Statement balances start at their own table's lowest period.
     const QString sql = openingBalance(QStringLiteral("AIS_TRBankChkBal"), QStringLiteral("a.FYhdzdYe = b.FBegBal"));
-    return Run(kit, sql, QStringLiteral("升级【出纳管理升级对账单（包含银行）】的时候出错："), strErr) ? 0 : 2;
+    return Run(kit, sql, QStringLiteral("升级【出纳管理升级对账单（包含银行）】的时候出错：")) ? 0 : 2;
 }

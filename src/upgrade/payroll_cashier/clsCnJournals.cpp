@@ -110,7 +110,7 @@ void clsCn::ReportUnconverted(StepKit &kit, const QString &table, const QString 
         what + QStringLiteral("有%1行找不到对应的出纳科目（科目或币别没有升级，或不是现金、银行科目），没有升级。"));
 }
 
-int clsCn::UpgradeCnJournals(StepKit &kit, QString &strErr) {
+int clsCn::UpgradeCnJournals(StepKit &kit) {
     try {
         ado::Connection own;
         own.CursorLocation = ado::adUseClient;
@@ -119,53 +119,52 @@ int clsCn::UpgradeCnJournals(StepKit &kit, QString &strErr) {
         if (!Run(kit,
                  addColumnWhenMissing(QStringLiteral("AIS_TRCashJnl"), QStringLiteral("FZ8InterID"),
                                       QStringLiteral("int")),
-                 QStringLiteral("错误代码18: 升级【出纳管理添加Z8内码】的时候出错："), strErr))
+                 QStringLiteral("错误代码18: 升级【出纳管理添加Z8内码】的时候出错：")))
             return 2;
         own.Execute(QStringLiteral("DELETE FROM CN_XJRJZ"));
-        if (!Run(kit, insertCash(), QStringLiteral("错误代码19: 升级【出纳管理- - - 】的时候出错："), strErr)) return 2;
+        if (!Run(kit, insertCash(), QStringLiteral("错误代码19: 升级【出纳管理- - - 】的时候出错："))) return 2;
         if (!Run(kit,
                  QStringLiteral("UPDATE t1 SET t1.FZ8InterID = t2.FID FROM AIS_TRCashJnl t1 INNER JOIN CN_XJRJZ t2 ON "
                                 "t1.FID = t2.FID"),
-                 QStringLiteral("错误代码20: 升级【出纳管理- - - 】的时候出错："), strErr))
+                 QStringLiteral("错误代码20: 升级【出纳管理- - - 】的时候出错：")))
             return 2;
         if (!Run(kit, BaseAmounts(QStringLiteral("CN_XJRJZ"), QLatin1Char('*')),
-                 QStringLiteral("错误代码22: 升级【出纳管理更新本位币的借贷款(乘)】的时候出错："), strErr))
+                 QStringLiteral("错误代码22: 升级【出纳管理更新本位币的借贷款(乘)】的时候出错：")))
             return 2;
         if (!Run(kit, BaseAmounts(QStringLiteral("CN_XJRJZ"), QLatin1Char('/')),
-                 QStringLiteral("错误代码23： 升级【出纳管理更新本位币的借贷款(除)】的时候出错："), strErr))
+                 QStringLiteral("错误代码23： 升级【出纳管理更新本位币的借贷款(除)】的时候出错：")))
             return 2;
 
         if (!Run(kit,
                  addColumnWhenMissing(QStringLiteral("AIS_TRBankJnl"), QStringLiteral("FZ8InterID"),
                                       QStringLiteral("int")),
-                 QStringLiteral("错误代码24： 升级【出纳管理添加Z8内码】的时候出错："), strErr))
+                 QStringLiteral("错误代码24： 升级【出纳管理添加Z8内码】的时候出错：")))
             return 2;
         if (!Run(kit,
                  addColumnWhenMissing(QStringLiteral("AIS_TRBankJnl"), QStringLiteral("FInterID"),
                                       QStringLiteral("INT IDENTITY (1, 1)")),
-                 QStringLiteral("错误代码25： 升级【出纳管理增加唯一标识】的时候出错："), strErr))
+                 QStringLiteral("错误代码25： 升级【出纳管理增加唯一标识】的时候出错：")))
             return 2;
         if (!Run(kit,
                  QStringLiteral("UPDATE j SET j.FZ8InterID = j.FInterID FROM AIS_TRBankJnl j INNER JOIN "
                                 "AIS_TRBankChkNote s\r\n") +
                      kPairs,
-                 QStringLiteral("错误代码26： 升级【出纳管理生成对账序号】的时候出错："), strErr))
+                 QStringLiteral("错误代码26： 升级【出纳管理生成对账序号】的时候出错：")))
             return 2;
         if (!Run(kit,
                  QStringLiteral("UPDATE s SET s.FZ8InterID = j.FInterID FROM AIS_TRBankChkNote s INNER JOIN "
                                 "AIS_TRBankJnl j\r\n") +
                      kPairs,
-                 QStringLiteral("错误代码27： 升级【出纳管理- - - 】的时候出错："), strErr))
+                 QStringLiteral("错误代码27： 升级【出纳管理- - - 】的时候出错：")))
             return 2;
         own.Execute(QStringLiteral("DELETE FROM CN_YHRJZ"));
-        if (!Run(kit, insertBank(), QStringLiteral("错误代码29： 升级【出纳管理- - - 】的时候出错："), strErr))
-            return 2;
+        if (!Run(kit, insertBank(), QStringLiteral("错误代码29： 升级【出纳管理- - - 】的时候出错："))) return 2;
         own.Execute(QStringLiteral("UPDATE CN_YHRJZ SET FOldID = FID WHERE FJz = 0"));
         if (!Run(kit, BaseAmounts(QStringLiteral("CN_YHRJZ"), QLatin1Char('*')),
-                 QStringLiteral("错误代码32： 升级【出纳管理更新本位币的借贷款(乘)】的时候出错："), strErr))
+                 QStringLiteral("错误代码32： 升级【出纳管理更新本位币的借贷款(乘)】的时候出错：")))
             return 2;
         if (!Run(kit, BaseAmounts(QStringLiteral("CN_YHRJZ"), QLatin1Char('/')),
-                 QStringLiteral("错误代码33： 升级【出纳管理更新本位币的借贷款(除)】的时候出错："), strErr))
+                 QStringLiteral("错误代码33： 升级【出纳管理更新本位币的借贷款(除)】的时候出错：")))
             return 2;
         ReportUnconverted(kit, QStringLiteral("AIS_TRCashJnl"), QStringLiteral("现金日记账"),
                           QStringLiteral("AND ") + kFromStartMonth);
@@ -174,8 +173,7 @@ int clsCn::UpgradeCnJournals(StepKit &kit, QString &strErr) {
         ReportUnconvertible(kit, UnconvertibleRows(QStringLiteral("CN_YHRJZ")), QStringLiteral("银行存款日记账"));
 
         own.Execute(QStringLiteral("DELETE FROM CN_YHDZD"));
-        if (!Run(kit, insertStatement(), QStringLiteral("错误代码34： 升级【出纳管理- - - 】的时候出错："), strErr))
-            return 2;
+        if (!Run(kit, insertStatement(), QStringLiteral("错误代码34： 升级【出纳管理- - - 】的时候出错："))) return 2;
         own.Execute(QStringLiteral("UPDATE CN_YHDZD SET FOldID = FID WHERE FJz = 0"));
         ReportUnconverted(kit, QStringLiteral("AIS_TRBankChkNote"), QStringLiteral("银行对账单"), QString());
 
@@ -186,13 +184,13 @@ int clsCn::UpgradeCnJournals(StepKit &kit, QString &strErr) {
                                 "b.FDebitB, a.FDfje = b.FCredit, a.FDfjeB = b.FCreditB\r\n"
                                 "FROM cn_Account a INNER JOIN Cn_Lcye b ON b.FKmID = a.FID WHERE b.FYear = ") +
                      startYear,
-                 QStringLiteral("错误代码35： 升级【出纳管理银行日记账期初余额】的时候出错："), strErr))
+                 QStringLiteral("错误代码35： 升级【出纳管理银行日记账期初余额】的时候出错：")))
             return 2;
         if (!Run(kit,
                  QStringLiteral("UPDATE a SET a.FYhdzdYe = b.FYe FROM cn_Account a INNER JOIN Cn_Lcye b ON b.FKmID = "
                                 "a.FID WHERE b.FType = 3 AND b.FYear = ") +
                      startYear,
-                 QStringLiteral("错误代码37： 升级【出纳管理银行对账单期初余额】的时候出错："), strErr))
+                 QStringLiteral("错误代码37： 升级【出纳管理银行对账单期初余额】的时候出错：")))
             return 2;
         if (!Run(kit,
                  QStringLiteral(
@@ -201,8 +199,7 @@ int clsCn::UpgradeCnJournals(StepKit &kit, QString &strErr) {
                      "g.FGroupID\r\n"
                      "WHERE v.FYear = CN_YHRJZ.FVchYear AND v.FPeriod = CN_YHRJZ.FVchPeriod AND v.FNumber = "
                      "CN_YHRJZ.FNum AND g.FName = CN_YHRJZ.FGroup)"),
-                 QStringLiteral("错误代码39： 升级【出纳管理特殊处理提前填了不存在凭证的银行日记账】的时候出错："),
-                 strErr))
+                 QStringLiteral("错误代码39： 升级【出纳管理特殊处理提前填了不存在凭证的银行日记账】的时候出错：")))
             return 2;
         own.Close();
         return 0;

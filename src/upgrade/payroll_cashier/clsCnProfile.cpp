@@ -51,7 +51,7 @@ QString openingRows(const QString &table, const QString &type) {
 
 }  // namespace
 
-int clsCn::UpgradeCnProfile(StepKit &kit, QString &strErr) {
+int clsCn::UpgradeCnProfile(StepKit &kit) {
     try {
         struct KeyStep {
             QString sql;
@@ -75,7 +75,7 @@ int clsCn::UpgradeCnProfile(StepKit &kit, QString &strErr) {
              "错误代码5: 升级【出纳管理系统出纳参数启用会计年度】的时候出错："},
         };
         for (const KeyStep &key : keys) {
-            if (!Run(kit, key.sql, QString::fromUtf8(key.message), strErr)) return 2;
+            if (!Run(kit, key.sql, QString::fromUtf8(key.message))) return 2;
             if (cancelled()) return 2;
         }
         const QString clearing = QStringLiteral("错误代码%1: 升级【出纳管理- - - 】的时候出错：");
@@ -95,7 +95,7 @@ int clsCn::UpgradeCnProfile(StepKit &kit, QString &strErr) {
              QStringLiteral("错误代码14: 升级【出纳管理根据VEQ中是否启用出纳业务来设置科目是否启用】的时候出错：")},
         };
         for (const auto &[sql, message] : steps)
-            if (!Run(kit, sql, message, strErr)) return 2;
+            if (!Run(kit, sql, message)) return 2;
 
         ado::Connection own;
         own.CursorLocation = ado::adUseClient;
@@ -108,7 +108,7 @@ int clsCn::UpgradeCnProfile(StepKit &kit, QString &strErr) {
                                 openingRows(QStringLiteral("AIS_TRBankJnlBal"),
                                             QStringLiteral("CASE WHEN c.FIsCash = 1 THEN 1 ELSE 2 END")) +
                                 openingRows(QStringLiteral("AIS_TRBankChkBal"), QStringLiteral("3"));
-        if (!Run(kit, opening, QStringLiteral("错误代码16: 升级【出纳管理银行对账单】的时候出错："), strErr)) return 2;
+        if (!Run(kit, opening, QStringLiteral("错误代码16: 升级【出纳管理银行对账单】的时候出错："))) return 2;
         if (cancelled()) return 2;
         return 0;
     } catch (const std::exception &e) {

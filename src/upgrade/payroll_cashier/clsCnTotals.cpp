@@ -95,10 +95,9 @@ QString CashierAdjustedStatementBalance() {
            openingItems(QStringLiteral("CN_YHRJZ")) + QStringLiteral(" b ON b.FKmID = a.FID\r\n");
 }
 
-int clsCn::UpgradeCnTotals(StepKit &kit, QString &strErr) {
+int clsCn::UpgradeCnTotals(StepKit &kit) {
     try {
-        if (!Run(kit, kTotalsBeforeStart, QStringLiteral("升级【出纳管理日记账期初借\\贷方累计金额】的时候出错："),
-                 strErr))
+        if (!Run(kit, kTotalsBeforeStart, QStringLiteral("升级【出纳管理日记账期初借\\贷方累计金额】的时候出错：")))
             return 2;
         if (!Run(kit,
                  QStringLiteral("DECLARE @Year int\r\nSELECT @Year = FCurrYear FROM AIS_GLPref\r\n") +
@@ -106,19 +105,19 @@ int clsCn::UpgradeCnTotals(StepKit &kit, QString &strErr) {
                                  JournalBaseOpening(QStringLiteral("b"), QStringLiteral("cy"))) +
                      yearOpening(QStringLiteral("3"), QStringLiteral("AIS_TRBankChkBal"),
                                  base(QStringLiteral("b.FBegBal"), QStringLiteral("cy"))),
-                 QStringLiteral("升级【更新年初余额表余额】的时候出错："), strErr))
+                 QStringLiteral("升级【更新年初余额表余额】的时候出错：")))
             return 2;
         if (!Run(kit,
                  yearOpeningMovement(QStringLiteral("1, 2"), QStringLiteral("CN_YHDZD")) +
                      yearOpeningMovement(QStringLiteral("3"), QStringLiteral("CN_YHRJZ")),
-                 QStringLiteral("升级【更新年初余额表借方贷方金额】的时候出错："), strErr))
+                 QStringLiteral("升级【更新年初余额表借方贷方金额】的时候出错：")))
             return 2;
         if (!Run(kit, QStringLiteral("UPDATE cn_Account SET FYhrjzTzhYe = FYe\r\n") + CashierAdjustedJournalBalance(),
-                 QStringLiteral("错误代码36： 升级【出纳管理银行日记账调整后余额】的时候出错："), strErr))
+                 QStringLiteral("错误代码36： 升级【出纳管理银行日记账调整后余额】的时候出错：")))
             return 2;
         if (!Run(kit,
                  QStringLiteral("UPDATE cn_Account SET FYhdzdTzhYe = FYhdzdYe\r\n") + CashierAdjustedStatementBalance(),
-                 QStringLiteral("错误代码38： 升级【出纳管理银行对账单调整后余额】的时候出错："), strErr))
+                 QStringLiteral("错误代码38： 升级【出纳管理银行对账单调整后余额】的时候出错：")))
             return 2;
 
         // The start year is read from the same keys as the start period, so
@@ -133,12 +132,10 @@ int clsCn::UpgradeCnTotals(StepKit &kit, QString &strErr) {
         const QString period = QString::number(startPeriod);
         const QString opening = QStringLiteral("t.FYear = 0 AND t.FPeriod = 0");
         if (!Run(kit, CarryCopy(QStringLiteral("CN_YHRJZ"), year, period, opening),
-                 QStringLiteral("错误代码38： 升级【把期初未达账信息写入") + year + QStringLiteral("1】的时候出错："),
-                 strErr))
+                 QStringLiteral("错误代码38： 升级【把期初未达账信息写入") + year + QStringLiteral("1】的时候出错：")))
             return 2;
         if (!Run(kit, CarryCopy(QStringLiteral("CN_YHDZD"), year, period, opening),
-                 QStringLiteral("错误代码38： 升级【把期初未达账信息写入") + year + QStringLiteral("2】的时候出错："),
-                 strErr))
+                 QStringLiteral("错误代码38： 升级【把期初未达账信息写入") + year + QStringLiteral("2】的时候出错：")))
             return 2;
 
         if (startYear == currentYear && startPeriod == currentPeriod) return 0;
@@ -158,8 +155,7 @@ int clsCn::UpgradeCnTotals(StepKit &kit, QString &strErr) {
                 ++p;
             }
             if (!Run(kit, carryForward(y, p, prevYear, prevPeriod),
-                     QStringLiteral("错误代码38： 升级【把各个期间未达账信息循环写入各自的期间数据】的时候出错："),
-                     strErr))
+                     QStringLiteral("错误代码38： 升级【把各个期间未达账信息循环写入各自的期间数据】的时候出错：")))
                 return 2;
         }
         return 0;

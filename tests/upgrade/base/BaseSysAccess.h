@@ -3,54 +3,77 @@
 
 #include "foundation/Globals.h"
 #include "upgrade/base/clsBaseSys.h"
+#include "upgrade/common/StepKit.h"
 
 class clsBaseSysTestAccess {
 public:
     clsBaseSys step;
-    clsDataInfo data;
-    QString cs() const { return g_TargetConnectString; }
 
-    bool CheckAccountPeriod() { return step.CheckAccountPeriod(data, cs()); }
-    bool CheckUser() { return step.CheckUser(data, cs()); }
-    bool CheckTransAccounts() { return step.CheckTransAccounts(data, cs()); }
-    bool CheckAccountNameQuote() { return step.CheckAccountNameQuote(data, cs()); }
-    bool CheckGLAccountLength() { return step.CheckGLAccountLength(data, cs()); }
-    bool CheckSubledgerNature() { return step.CheckSubledgerNature(data, cs()); }
-    bool CheckSubledger() { return step.CheckSubledger(data, cs()); }
-    bool CheckDepartment() { return step.CheckDepartment(data, cs()); }
-    bool CheckCustomizeItem() { return step.CheckCustomizeItem(data, cs()); }
+    bool CheckAccountPeriod() { return call(&clsBaseSys::CheckAccountPeriod); }
+    bool CheckUser() { return call(&clsBaseSys::CheckUser); }
+    bool CheckTransAccounts() { return call(&clsBaseSys::CheckTransAccounts); }
+    bool CheckAccountNameQuote() { return call(&clsBaseSys::CheckAccountNameQuote); }
+    bool CheckGLAccountLength() { return call(&clsBaseSys::CheckGLAccountLength); }
+    bool CheckSubledgerNature() { return call(&clsBaseSys::CheckSubledgerNature); }
+    bool CheckSubledger() { return call(&clsBaseSys::CheckSubledger); }
+    bool CheckDepartment() { return call(&clsBaseSys::CheckDepartment); }
+    bool CheckCustomizeItem() { return call(&clsBaseSys::CheckCustomizeItem); }
 
+    // The options phase; its outputs read back from the step (-7 / "unset"
+    // until it succeeds).
     int UpgradeOptions() {
-        return step.UpgradeOptions(data, cs(), startYear, yearBeginMonth, yearBeginDay, periodByMonth, periodsPerYear,
-                                   daysPerPeriod, currentPeriod, baseCurrency);
+        step.m_options = SourceOptions{-7, -7, -7, -7, -7, -7, -7, QStringLiteral("unset")};
+        const int result = call(&clsBaseSys::UpgradeOptions);
+        const SourceOptions &o = step.m_options;
+        startYear = o.startYear, yearBeginMonth = o.yearBeginMonth, yearBeginDay = o.yearBeginDay;
+        periodByMonth = o.periodByMonth, periodsPerYear = o.periodsPerYear, daysPerPeriod = o.daysPerPeriod;
+        currentPeriod = o.currentPeriod, baseCurrency = o.baseCurrency;
+        return result;
     }
-    // The outputs of UpgradeOptions (-7 / "unset" until it succeeds).
     int startYear = -7, yearBeginMonth = -7, yearBeginDay = -7, periodByMonth = -7, periodsPerYear = -7,
         daysPerPeriod = -7, currentPeriod = -7;
     QString baseCurrency = QStringLiteral("unset");
 
     int UpgradePeriods(int startYear, int periodsPerYear, int mode, int beginMonth, int beginDay, int days) {
-        return step.UpgradePeriods(startYear, periodsPerYear, mode, beginMonth, beginDay, days, data, cs());
+        step.m_options.startYear = startYear;
+        step.m_options.periodsPerYear = periodsPerYear;
+        step.m_options.periodByMonth = mode;
+        step.m_options.yearBeginMonth = beginMonth;
+        step.m_options.yearBeginDay = beginDay;
+        step.m_options.daysPerPeriod = days;
+        return call(&clsBaseSys::UpgradePeriods);
     }
-    int UpgradeUsers() { return step.UpgradeUsers(data, cs()); }
+    int UpgradeUsers() { return call(&clsBaseSys::UpgradeUsers); }
     int UpgradeCurrency(int currentPeriod, const QString &base) {
-        return step.UpgradeCurrency(data, cs(), currentPeriod, base);
+        step.m_options.currentPeriod = currentPeriod;
+        step.m_options.baseCurrency = base;
+        return call(&clsBaseSys::UpgradeCurrency);
     }
-    int UpgradeVoucherGroups() { return step.UpgradeVoucherGroups(data, cs()); }
-    int UpgradeVoucherExplanations() { return step.UpgradeVoucherExplanations(data, cs()); }
-    int UpgradeSettlements() { return step.UpgradeSettlements(data, cs()); }
+    int UpgradeVoucherGroups() { return call(&clsBaseSys::UpgradeVoucherGroups); }
+    int UpgradeVoucherExplanations() { return call(&clsBaseSys::UpgradeVoucherExplanations); }
+    int UpgradeSettlements() { return call(&clsBaseSys::UpgradeSettlements); }
     bool SetIntelTransferDefaults(QString &errorText) {
-        return step.SetIntelTransferDefaults(data, cs(), nullptr, nullptr, errorText);
+        StepKit kit(nullptr, nullptr, QString());
+        return step.SetIntelTransferDefaults(kit, errorText);
     }
 
-    int UpgradeMeteringUnit() { return step.UpgradeMeteringUnit(data, cs()); }
-    int UpgradeEmpGroups() { return step.UpgradeEmpGroups(data, cs()); }
-    int UpgradeDuties() { return step.UpgradeDuties(data, cs()); }
-    int UpgradeDegrees() { return step.UpgradeDegrees(data, cs()); }
-    int RepairItemFullPath() { return step.RepairItemFullPath(data, cs()); }
-    int UpgradeBusinessUnits() { return step.UpgradeBusinessUnits(data, cs()); }
-    int UpgradeDepartment() { return step.UpgradeDepartment(data, cs()); }
-    int UpgradeEmployee() { return step.UpgradeEmployee(data, cs()); }
-    int UpgradeCustomItems() { return step.UpgradeCustomItems(data, cs()); }
-    int UpgradeAccounts() { return step.UpgradeAccounts(data, cs(), nullptr, nullptr); }
+    int UpgradeMeteringUnit() { return call(&clsBaseSys::UpgradeMeteringUnit); }
+    int UpgradeEmpGroups() { return call(&clsBaseSys::UpgradeEmpGroups); }
+    int UpgradeDuties() { return call(&clsBaseSys::UpgradeDuties); }
+    int UpgradeDegrees() { return call(&clsBaseSys::UpgradeDegrees); }
+    int RepairItemFullPath() { return call(&clsBaseSys::RepairItemFullPath); }
+    int UpgradeBusinessUnits() { return call(&clsBaseSys::UpgradeBusinessUnits); }
+    int UpgradeDepartment() { return call(&clsBaseSys::UpgradeDepartment); }
+    int UpgradeEmployee() { return call(&clsBaseSys::UpgradeEmployee); }
+    int UpgradeCustomItems() { return call(&clsBaseSys::UpgradeCustomItems); }
+    int UpgradeAccounts() { return call(&clsBaseSys::UpgradeAccounts); }
+
+private:
+    // One call on the current target (g_TargetConnectString), without a bar
+    // or a label, as the check run makes it.
+    template <typename Result>
+    Result call(Result (clsBaseSys::*member)(StepKit &)) {
+        StepKit kit(nullptr, nullptr, QString());
+        return (step.*member)(kit);
+    }
 };

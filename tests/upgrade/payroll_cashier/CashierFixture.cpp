@@ -6,14 +6,14 @@
 void CashierFixture::SetUp() {
     UpgradeStepFixture::SetUp();
     asked = CashierKeepAccountNames;
-    CashierBankAccountAsk() = [this](ado::Recordset &rs) {
+    CashierBankAccountAskerHook() = [this](ado::Recordset &rs) {
         ++askedCount;
         return asked(rs);
     };
 }
 
 void CashierFixture::TearDown() {
-    CashierBankAccountAsk() = CashierKeepAccountNames;
+    CashierBankAccountAskerHook() = CashierKeepAccountNames;
     UpgradeStepFixture::TearDown();
 }
 

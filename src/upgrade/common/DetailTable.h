@@ -1,0 +1,36 @@
+// The detail table of one upgrade-log entry, as a phase gathers it: a
+// title, a caption row and rows of text cells, packed for WriteUpgradeLog.
+//
+//   DetailTable detail(QStringLiteral("需要检查的凭证"), {QStringLiteral("会计期间"), ...});
+//   detail.add({period, group, number});
+//   WriteUpgradeLog(project, finding, title, 1, detail.packed());
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "foundation/clsDetailLogInfo.h"
+#include "platform/PnwList.h"
+
+namespace ado {
+class Recordset;
+}
+
+class DetailTable {
+public:
+    DetailTable(const QString &title, const QStringList &captions);
+
+    // Appends one row of value cells.
+    void add(const QStringList &cells);
+    // Appends the current record's columns as one row (Null shown as "").
+    void addRecord(const ado::Recordset &rs, const QStringList &columns);
+
+    int count() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
+    // The packed table for WriteUpgradeLog.
+    PnwList packed() const { return m_info.PackDetailLog(); }
+
+private:
+    clsDetailLogInfo m_info;
+    int m_count = 0;
+};
