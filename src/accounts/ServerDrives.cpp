@@ -92,10 +92,15 @@ bool ServerDrives::ExistFolder(const QString &sSpec) { return !sSpec.isEmpty() &
 QString ServerDrives::FolderWriteFailure(const QString &folder) {
     // Permissions alone do not tell: a read-only or full file system, or a
     // folder marked immutable, refuses whoever asks.
-    const QByteArray probe = QFile::encodeName(folder + QStringLiteral("/.write-test-") +
-                                               QString::number(QCoreApplication::applicationPid()));
+    static int probes = 0;
+    QByteArray probe;
+    int fd = -1;
+    do {  // a name of its own: never an existing file
+        probe = QFile::encodeName(
+            folder + QStringLiteral("/.write-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(++probes));
+        fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EEXIST);
     int err = 0;
-    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         err = errno;
     } else {
