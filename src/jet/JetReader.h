@@ -5,7 +5,8 @@
 // damage surfaces as JetError(kErrFormat), never as a crash. Opening
 // checks the header and the catalogue; a damaged table definition only
 // marks that table (JetTableInfo::damage), so tables nobody reads cannot
-// make the file unreadable.
+// make the file unreadable. So does a table of an account set whose columns
+// cannot be what the upgrade reads there (SourceColumnTypes.h).
 #pragma once
 
 #include <memory>

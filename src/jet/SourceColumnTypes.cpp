@@ -25,7 +25,8 @@ bool takes(Kind kind, int code) {
     case Kind::Currency: return code == kMoney;
     case Kind::Date: return code == kDateTime;
     case Kind::Flag: return code == kBool;
-    case Kind::Text: return code == kText;
+    // A source may hold a text longer than a Text column takes in a Memo.
+    case Kind::Text: return code == kText || code == kMemo;
     case Kind::LongText: return code == kText || code == kMemo;
     }
     return false;

@@ -155,7 +155,7 @@ TEST(JetDefinitionCheck, AnAccountSetColumnOfAnotherKindIsRefused) {
     const Case cases[] = {
         {"GLPref", "FCurrYear:Single\tFCompany:Text(80)", true},      // a whole number read as a real one
         {"glpref", "FCurrYear:Long\tFCompany:Text(80)", false},       // any whole number serves
-        {"GLPref", "FCurrYear:Integer\tFCompany:Memo", true},         // a text the steps compare
+        {"GLPref", "FCurrYear:Integer\tFCompany:Memo", false},        // a long text where a text is read
         {"GLBal", "FAcctID:Text(20)\tFDebit:Double", true},           // an amount
         {"GLVch", "FSerialNum:Long\tFChecked:Integer", true},         // a flag
         {"GLVch", "FSerialNum:Long\tFDate:Text(10)", true},           // a date
