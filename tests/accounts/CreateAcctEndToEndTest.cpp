@@ -61,6 +61,18 @@ protected:
         }
     }
 
+    // Account creation from a damaged file fails; the last log entry, which
+    // names the damage. The set it may have left is deleted again.
+    QString refusedEntry(const QString &ais) {
+        source = ais;
+        sourceHash = FileHash(ais);
+        useSettings(ais, kNumber);
+        EXPECT_EQ(runCreation(), 2);
+        const QStringList log = logRows();
+        dropIfCreated();
+        return log.isEmpty() ? QString() : log.last();
+    }
+
     // Every staged table against its source table.
     void checkStaging() {
         std::unique_ptr<dao::Database> db = OpenSourceFile(source);
@@ -615,16 +627,10 @@ TEST_F(CreateAcctEndToEnd, ARequiredTableTheFileCannotGiveStopsTheCreationAsADam
             f.seek(0);
             f.write(bytes);
         }
-        source = ais;
-        sourceHash = FileHash(ais);
-        useSettings(ais, kNumber);
-        EXPECT_EQ(runCreation(), 2);
-        const QStringList log = logRows();
-        ASSERT_FALSE(log.isEmpty());
-        EXPECT_TRUE(log.last().endsWith(QStringLiteral("源账套文件已损坏，无法读取表") + c.table +
-                                        QStringLiteral("。文件：") + ais))
-            << log.last().toStdString();
-        dropIfCreated();
+        const QString entry = refusedEntry(ais);
+        EXPECT_TRUE(
+            entry.endsWith(QStringLiteral("源账套文件已损坏，无法读取表") + c.table + QStringLiteral("。文件：") + ais))
+            << entry.toStdString();
     }
 }
 
@@ -709,17 +715,11 @@ TEST_F(CreateAcctEndToEnd, DamageTheOptionsReadOrACopyMeetsIsToldAsADamagedFile)
             f.seek(0);
             f.write(bytes);
         }
-        source = ais;
-        sourceHash = FileHash(ais);
-        useSettings(ais, kNumber);
-        EXPECT_EQ(runCreation(), 2);
-        const QStringList log = logRows();
-        ASSERT_FALSE(log.isEmpty());
-        EXPECT_TRUE(log.last().contains(QStringLiteral("源账套文件已损坏，无法读取表") + c.table +
-                                        QStringLiteral("。文件：") + ais))
-            << log.last().toStdString();
-        EXPECT_FALSE(log.last().contains(QStringLiteral("Access数据引擎"))) << log.last().toStdString();
-        dropIfCreated();
+        const QString entry = refusedEntry(ais);
+        EXPECT_TRUE(
+            entry.contains(QStringLiteral("源账套文件已损坏，无法读取表") + c.table + QStringLiteral("。文件：") + ais))
+            << entry.toStdString();
+        EXPECT_FALSE(entry.contains(QStringLiteral("Access数据引擎"))) << entry.toStdString();
     }
 }
 

@@ -21,6 +21,14 @@ inline PnwDictionary record(std::initializer_list<Field> fields) {
     return d;
 }
 
+// One top business unit, as the business-unit dialog is handed its units.
+inline PnwList businessUnits() {
+    PnwList list;
+    list.Add(record(
+        {{"FObjID", "01"}, {"FObjName", "华北"}, {"FParentID", "0"}, {"FFullObjName", "华北"}, {"FFullPath", "01"}}));
+    return list;
+}
+
 inline PnwDictionary recordAt(const PnwList &list, int i) { return list.Item(i).value<PnwDictionary>(); }
 
 inline void click(zqbutton *button) { QTest::mouseClick(button, Qt::LeftButton); }

@@ -28,13 +28,6 @@ PnwList accounts(const QString &name) {
     return list;
 }
 
-PnwList businessUnits() {
-    PnwList list;
-    list.Add(record(
-        {{"FObjID", "01"}, {"FObjName", "华北"}, {"FParentID", "0"}, {"FFullObjName", "华北"}, {"FFullPath", "01"}}));
-    return list;
-}
-
 struct KeyCase {
     const char *name;
     std::function<std::unique_ptr<DialogFrame>()> make;

@@ -31,13 +31,6 @@ PnwList accounts() {
     return list;
 }
 
-PnwList businessUnits() {
-    PnwList list;
-    list.Add(record(
-        {{"FObjID", "01"}, {"FObjName", "华北"}, {"FParentID", "0"}, {"FFullObjName", "华北"}, {"FFullPath", "01"}}));
-    return list;
-}
-
 ado::Recordset payItems() { return recordset({"FitemName", "FIsPayrollData"}, {{"基本工资", true}}); }
 
 // The pay-item and bank-account dialogs as their steps show them.
@@ -96,7 +89,9 @@ TEST_F(DialogPlacement, MappingDialogsOpenOverTheMainWindow) {
          }},
         {"payItems", [] { askPayItems(); }},
         {"bankAccounts",
-         [] { askBankAccounts(recordset({"FKMID", "FKMdm", "FKMmc", "FBB"}, {{11, "1002.01", "工行", "人民币"}})); }},
+         [] {
+             askBankAccounts(recordset({"FKMID", "FKMdm", "FKMmc", "FBB"}, {{11, "1002.01", "工行", "人民币"}}));
+         }},
     };
     for (const Case &c : cases) {
         QRect shown;

@@ -3,10 +3,30 @@
 // after each test.
 #pragma once
 
+#include <QListWidget>
+#include <QTest>
+
+#include "controls/zqbutton.h"
+#include "dialogs/DialogScript.h"
+#include "dialogs/frmDataType.h"
+#include "dialogs/frmPApointDataType.h"
 #include "kit/UpgradeStepFixture.h"
 #include "PayrollBaseSeed.h"
 #include "upgrade/payroll_cashier/PayrollDataTypeAsker.h"
 #include "upgrade/payroll_cashier/clsEboPa.h"
+
+// The operator's answer to the data-type dialog: every item typed with the
+// picker's entry `entry` at once through the batch edit, then OK.
+inline void TypeEveryItemAtOnce(DialogScript &script, int entry) {
+    script.add<frmPApointDataType>([](frmPApointDataType &dialog) {
+        QTest::mouseClick(dialog.cmdBatedit(), Qt::LeftButton);
+        QTest::mouseClick(dialog.cmdOK(), Qt::LeftButton);
+    });
+    script.add<frmDataType>([entry](frmDataType &picker) {
+        picker.listEntry()->item(entry)->setSelected(true);
+        QTest::mouseClick(picker.cmdOK(), Qt::LeftButton);
+    });
+}
 
 class PayrollFixture : public UpgradeStepFixture {
 protected:

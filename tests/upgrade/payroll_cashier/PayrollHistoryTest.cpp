@@ -126,14 +126,7 @@ TEST_F(PayrollHistoryTest, TwoCategoriesGiveARowEachWithItsOwnValues) {
 TEST_F(PayrollHistoryTest, TheBatchEditLeavesTextItemsTheirType) {
     SetPayrollDataTypeAsker(AskPayrollDataTypesInDialog);
     DialogScript script;
-    script.add<frmPApointDataType>([](frmPApointDataType &dialog) {
-        QTest::mouseClick(dialog.cmdBatedit(), Qt::LeftButton);
-        QTest::mouseClick(dialog.cmdOK(), Qt::LeftButton);
-    });
-    script.add<frmDataType>([](frmDataType &picker) {
-        picker.listEntry()->item(4)->setSelected(true);
-        QTest::mouseClick(picker.cmdOK(), Qt::LeftButton);
-    });
+    TypeEveryItemAtOnce(script, 4);
     EXPECT_EQ(upgradePayroll(), 0);
     EXPECT_FALSE(script.shown()[0].leftOpen);
     EXPECT_EQ(

@@ -174,14 +174,7 @@ TEST_F(PayrollItemsTest, NoNewItemWritesNothing) {
 TEST_F(PayrollItemsTest, TheDialogsAnswerTypesTheNewItems) {
     SetPayrollDataTypeAsker(AskPayrollDataTypesInDialog);
     DialogScript script;
-    script.add<frmPApointDataType>([](frmPApointDataType &dialog) {
-        QTest::mouseClick(dialog.cmdBatedit(), Qt::LeftButton);
-        QTest::mouseClick(dialog.cmdOK(), Qt::LeftButton);
-    });
-    script.add<frmDataType>([](frmDataType &picker) {
-        picker.listEntry()->item(4)->setSelected(true);
-        QTest::mouseClick(picker.cmdOK(), Qt::LeftButton);
-    });
+    TypeEveryItemAtOnce(script, 4);
     EXPECT_EQ(upgradePayroll(), 0);
     ASSERT_EQ(script.count(), 2);
     EXPECT_FALSE(script.shown()[0].leftOpen);
