@@ -81,8 +81,7 @@ public:
         return st;
     }
     void step(sqlite3_stmt *st) {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-        }
+        while (sqlite3_step(st) == SQLITE_ROW) {}
         sqlite3_reset(st);
     }
 
@@ -136,19 +135,17 @@ void inTransaction(ado::Connection &cn, const std::string &sql) {
 
 std::vector<Path> paths() {
     std::vector<Path> out;
-    out.push_back(
-        {"insert",
-         [](ado::Connection &cn) { cn.Execute(q(std::string("create table t_PathInsert") + kEntryTable)); },
-         [](ado::Connection &cn, int i) {
-             inTransaction(cn, "insert into t_PathInsert(FVoucherID,FAccountID,FAmount,FExplanation) " +
-                                   entryValues(i));
-         },
-         false,
-         [](Raw &r) { r.exec(std::string("create table t_PathInsert") + kRawEntryTable); },
-         [](Raw &r, int i) {
-             static sqlite3_stmt *st = nullptr;
-             rawInsertEntry(r, st, "t_PathInsert", i, true);
-         }});
+    out.push_back({"insert",
+                   [](ado::Connection &cn) { cn.Execute(q(std::string("create table t_PathInsert") + kEntryTable)); },
+                   [](ado::Connection &cn, int i) {
+                       inTransaction(cn, "insert into t_PathInsert(FVoucherID,FAccountID,FAmount,FExplanation) " +
+                                             entryValues(i));
+                   },
+                   false, [](Raw &r) { r.exec(std::string("create table t_PathInsert") + kRawEntryTable); },
+                   [](Raw &r, int i) {
+                       static sqlite3_stmt *st = nullptr;
+                       rawInsertEntry(r, st, "t_PathInsert", i, true);
+                   }});
     out.push_back(
         {"update",
          [](ado::Connection &cn) {
@@ -185,65 +182,59 @@ std::vector<Path> paths() {
              r.exec("COMMIT");
          }});
     out.push_back(
-        {"session",
-         [](ado::Connection &cn) { cn.Execute(q(std::string("create table t_PathSession") + kEntryTable)); },
+        {"session", [](ado::Connection &cn) { cn.Execute(q(std::string("create table t_PathSession") + kEntryTable)); },
          [](ado::Connection &, int i) {
              ado::Connection cn;
              cn.Open(kConnection);
              cn.Execute(q("insert into t_PathSession(FVoucherID,FAccountID,FAmount,FExplanation) " + entryValues(i)));
              cn.Close();
          },
-         true,
-         [](Raw &r) { r.exec(std::string("create table t_PathSession") + kRawEntryTable); },
+         true, [](Raw &r) { r.exec(std::string("create table t_PathSession") + kRawEntryTable); },
          [](Raw &r, int i) {
              static sqlite3_stmt *st = nullptr;
              rawInsertEntry(r, st, "t_PathSession", i, false);
          }});
-    out.push_back(
-        {"trigger",
-         [](ado::Connection &cn) {
-             cn.Execute(q(std::string("create table t_PathTrigger") + kEntryTable));
-             cn.Execute(QStringLiteral("create table t_PathAudit(FEntryID int, FAmount money)"));
-             cn.Execute(QStringLiteral("create trigger tr_PathTrigger on t_PathTrigger for insert\nas\n"
-                                       "insert into t_PathAudit(FEntryID, FAmount) select FEntryID, FAmount "
-                                       "from inserted"));
-         },
-         [](ado::Connection &cn, int i) {
-             inTransaction(cn, "insert into t_PathTrigger(FVoucherID,FAccountID,FAmount,FExplanation) " +
-                                   entryValues(i));
-         },
-         false,
-         [](Raw &r) {
-             r.exec(std::string("create table t_PathTrigger") + kRawEntryTable + ";\n" +
-                    "create table t_PathAudit(FEntryID INT, FAmount REAL);\n"
-                    "create trigger tr_PathTrigger after insert on t_PathTrigger begin "
-                    "insert into t_PathAudit(FEntryID, FAmount) values (new.FEntryID, new.FAmount); end;");
-         },
-         [](Raw &r, int i) {
-             static sqlite3_stmt *st = nullptr;
-             rawInsertEntry(r, st, "t_PathTrigger", i, true);
-         }});
-    out.push_back(
-        {"temp",
-         [](ado::Connection &) {},
-         [](ado::Connection &cn, int i) {
-             inTransaction(cn, "create table #TPathEntry(FEntryID int, FAccountID int, FAmount money)\n"
-                               "insert into #TPathEntry values (" +
-                                   std::to_string(i) + "," + std::to_string(i % 2000) + "," + amount(i) +
-                                   ")\n"
-                                   "update #TPathEntry set FAmount = FAmount * 2 where FEntryID = " +
-                                   std::to_string(i) + "\ndrop table #TPathEntry");
-         },
-         false,
-         [](Raw &) {},
-         [](Raw &r, int i) {
-             r.exec("BEGIN;\ncreate temp table TPathEntry(FEntryID INT, FAccountID INT, FAmount REAL);\n"
-                    "insert into TPathEntry values (" +
-                    std::to_string(i) + "," + std::to_string(i % 2000) + "," + amount(i) +
-                    ");\n"
-                    "update TPathEntry set FAmount = FAmount * 2 where FEntryID = " +
-                    std::to_string(i) + ";\ndrop table TPathEntry;\nCOMMIT;");
-         }});
+    out.push_back({"trigger",
+                   [](ado::Connection &cn) {
+                       cn.Execute(q(std::string("create table t_PathTrigger") + kEntryTable));
+                       cn.Execute(QStringLiteral("create table t_PathAudit(FEntryID int, FAmount money)"));
+                       cn.Execute(QStringLiteral("create trigger tr_PathTrigger on t_PathTrigger for insert\nas\n"
+                                                 "insert into t_PathAudit(FEntryID, FAmount) select FEntryID, FAmount "
+                                                 "from inserted"));
+                   },
+                   [](ado::Connection &cn, int i) {
+                       inTransaction(cn, "insert into t_PathTrigger(FVoucherID,FAccountID,FAmount,FExplanation) " +
+                                             entryValues(i));
+                   },
+                   false,
+                   [](Raw &r) {
+                       r.exec(std::string("create table t_PathTrigger") + kRawEntryTable + ";\n" +
+                              "create table t_PathAudit(FEntryID INT, FAmount REAL);\n"
+                              "create trigger tr_PathTrigger after insert on t_PathTrigger begin "
+                              "insert into t_PathAudit(FEntryID, FAmount) values (new.FEntryID, new.FAmount); end;");
+                   },
+                   [](Raw &r, int i) {
+                       static sqlite3_stmt *st = nullptr;
+                       rawInsertEntry(r, st, "t_PathTrigger", i, true);
+                   }});
+    out.push_back({"temp", [](ado::Connection &) {},
+                   [](ado::Connection &cn, int i) {
+                       inTransaction(cn, "create table #TPathEntry(FEntryID int, FAccountID int, FAmount money)\n"
+                                         "insert into #TPathEntry values (" +
+                                             std::to_string(i) + "," + std::to_string(i % 2000) + "," + amount(i) +
+                                             ")\n"
+                                             "update #TPathEntry set FAmount = FAmount * 2 where FEntryID = " +
+                                             std::to_string(i) + "\ndrop table #TPathEntry");
+                   },
+                   false, [](Raw &) {},
+                   [](Raw &r, int i) {
+                       r.exec("BEGIN;\ncreate temp table TPathEntry(FEntryID INT, FAccountID INT, FAmount REAL);\n"
+                              "insert into TPathEntry values (" +
+                              std::to_string(i) + "," + std::to_string(i % 2000) + "," + amount(i) +
+                              ");\n"
+                              "update TPathEntry set FAmount = FAmount * 2 where FEntryID = " +
+                              std::to_string(i) + ";\ndrop table TPathEntry;\nCOMMIT;");
+                   }});
     out.push_back(
         {"temploop",
          [](ado::Connection &cn) {
@@ -252,8 +243,8 @@ std::vector<Path> paths() {
                                        "create table t_PathOut(FID int, FAmount money)"));
              cn.BeginTrans();
              for (int a = 0; a < 2000; ++a)
-                 cn.Execute(q("insert into t_PathSource values (" + std::to_string(a) + "," +
-                              std::to_string(a % 97) + "," + amount(a) + ")"));
+                 cn.Execute(q("insert into t_PathSource values (" + std::to_string(a) + "," + std::to_string(a % 97) +
+                              "," + amount(a) + ")"));
              cn.CommitTrans();
          },
          [](ado::Connection &cn, int i) {

@@ -45,8 +45,7 @@ public:
         index_.emplace(key, Slot{order_.begin(), textSize, sessionOwn});
         text_ += textSize;
         sessionOwn_ += sessionOwn ? 1 : 0;
-        while (order_.size() > 1 && (order_.size() > kMaxBatches || text_ > kMaxText))
-            erase(order_.back().first);
+        while (order_.size() > 1 && (order_.size() > kMaxBatches || text_ > kMaxText)) erase(order_.back().first);
     }
 
     void erase(const std::string &key) {

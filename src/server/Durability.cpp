@@ -34,8 +34,8 @@ constexpr intptr_t kDelayedCheckpointPages = 50000;
 // SQLite's automatic checkpoint, with the delayed interval for the main file
 // only (attached files keep the ordinary one).
 int delayedCheckpointHook(void *pages, sqlite3 *db, const char *schema, int frames) {
-    const int limit = std::strcmp(schema, "main") == 0 ? int(reinterpret_cast<intptr_t>(pages))
-                                                        : kOrdinaryCheckpointPages;
+    const int limit =
+        std::strcmp(schema, "main") == 0 ? int(reinterpret_cast<intptr_t>(pages)) : kOrdinaryCheckpointPages;
     if (frames >= limit) sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     return SQLITE_OK;
 }

@@ -243,7 +243,8 @@ Instance::SessionStart Instance::sessionStart(const std::string &login, const st
     };
     // Each call of a step opens a session: while master is unchanged the
     // same question has the same answer.
-    std::string key = std::string(integratedSecurity ? "1" : "0") + '\x01' + login + '\x01' + password + '\x01' + database;
+    std::string key =
+        std::string(integratedSecurity ? "1" : "0") + '\x01' + login + '\x01' + password + '\x01' + database;
     int64_t dataVersion = -1;
     {
         Stmt st(masterStatements_, db, "PRAGMA data_version");

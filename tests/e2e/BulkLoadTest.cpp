@@ -41,7 +41,8 @@ FileContents fileContents(const std::string &path, int flags) {
     std::vector<std::string> tables;
     if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr) != SQLITE_OK)
         return fail("schema");
-    while (sqlite3_step(st) == SQLITE_ROW) tables.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    while (sqlite3_step(st) == SQLITE_ROW)
+        tables.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
     for (const std::string &table : tables) {
         std::string key = table;
@@ -64,7 +65,8 @@ FileContents fileContents(const std::string &path, int flags) {
         if (rc != SQLITE_DONE) return fail(table);
         std::sort(rows.begin(), rows.end());
     }
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
         all["<integrity>"].emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
     sqlite3_close(db);
@@ -82,8 +84,7 @@ std::vector<std::string> fileDifferences(const FileContents &expected, const Fil
         auto got = actual.find(name);
         if (want != expected.end() && got != actual.end() && want->second == got->second) continue;
         found.push_back(name + ": " + (got == actual.end() ? "missing" : std::to_string(got->second.size())) +
-                        " rows, expected " +
-                        (want == expected.end() ? "none" : std::to_string(want->second.size())));
+                        " rows, expected " + (want == expected.end() ? "none" : std::to_string(want->second.size())));
     }
     return found;
 }
@@ -99,9 +100,10 @@ TEST_F(BulkLoadTest, APowerCutRightAfterTheRunReportsSuccessLosesNothing) {
     SetStageObserver([&](int code, int, double) {
         if (g_WizardStep != 3) return;
         if (file.empty())
-            file = server.value(QStringLiteral("master"),
-                                QStringLiteral("select filename from sysdatabases where name = '") + kTarget +
-                                    QLatin1Char('\''))
+            file = server
+                       .value(QStringLiteral("master"),
+                              QStringLiteral("select filename from sysdatabases where name = '") + kTarget +
+                                  QLatin1Char('\''))
                        .toStdString();
         upgradeSyncs.push_back(powercut::Syncs(file) + powercut::Syncs(file + "-wal"));
         (void)code;

@@ -19,7 +19,8 @@ TEST_F(SourceWithoutBooksTest, FixedAssetsAndCashierAreNotedAndPassedOver) {
     for (const char *note : {"警告\t固定资产数据检测\t源帐套没有固定资产数据表，跳过固定资产检测。",
                              "警告\t固定资产\t源帐套没有固定资产数据表，跳过固定资产升级。",
                              "警告\t出纳管理\t源帐套没有出纳管理数据表，跳过出纳管理升级。"})
-        EXPECT_TRUE(lines.contains(QString::fromUtf8(note))) << note << "\n" << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(note))) << note << "\n"
+                                                             << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM t_FACard")), QStringLiteral("0"));
     EXPECT_NE(targetValue(QStringLiteral("SELECT COUNT(*) FROM t_Voucher")), QStringLiteral("0"));
 }

@@ -27,8 +27,8 @@ TEST_P(UpgradeInvariantsTest, TheTargetAgreesWithTheStagedSource) {
 // carries the source shapes the other samples lack.
 INSTANTIATE_TEST_SUITE_P(Samples, UpgradeInvariantsTest,
                          ::testing::Values(Run{"standard", false}, Run{"mini", false}, Run{"mini_open", false},
-                                           Run{"mini_open", true}, Run{"broad", false},
-                                           Run{"broad_open", false}, Run{"broad_open", true}),
+                                           Run{"mini_open", true}, Run{"broad", false}, Run{"broad_open", false},
+                                           Run{"broad_open", true}),
                          [](const ::testing::TestParamInfo<Run> &info) {
                              return std::string(info.param.sample) + (info.param.balancesOnly ? "_balances" : "_all");
                          });

@@ -83,11 +83,25 @@ int xFetch(sqlite3_file *f, sqlite3_int64 o, int n, void **out) {
 }
 int xUnfetch(sqlite3_file *f, sqlite3_int64 o, void *p) { return real(f)->pMethods->xUnfetch(real(f), o, p); }
 
-const sqlite3_io_methods kMethods = {3,         xClose,       xRead,       xWrite,
-                                     xTruncate, xSync,        xFileSize,   xLock,
-                                     xUnlock,   xCheckReservedLock, xFileControl, xSectorSize,
-                                     xDeviceCharacteristics, xShmMap, xShmLock, xShmBarrier,
-                                     xShmUnmap, xFetch,       xUnfetch};
+const sqlite3_io_methods kMethods = {3,
+                                     xClose,
+                                     xRead,
+                                     xWrite,
+                                     xTruncate,
+                                     xSync,
+                                     xFileSize,
+                                     xLock,
+                                     xUnlock,
+                                     xCheckReservedLock,
+                                     xFileControl,
+                                     xSectorSize,
+                                     xDeviceCharacteristics,
+                                     xShmMap,
+                                     xShmLock,
+                                     xShmBarrier,
+                                     xShmUnmap,
+                                     xFetch,
+                                     xUnfetch};
 
 int xOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *f, int flags, int *outFlags) {
     File *file = reinterpret_cast<File *>(f);
@@ -109,7 +123,8 @@ int xDelete(sqlite3_vfs *vfs, const char *name, int syncDir) {
     return rc;
 }
 
-#define PASS(name, ...) static_cast<sqlite3_vfs *>(vfs->pAppData)->name(static_cast<sqlite3_vfs *>(vfs->pAppData), __VA_ARGS__)
+#define PASS(name, ...)                                                                                                \
+    static_cast<sqlite3_vfs *>(vfs->pAppData)->name(static_cast<sqlite3_vfs *>(vfs->pAppData), __VA_ARGS__)
 int xAccess(sqlite3_vfs *vfs, const char *n, int f, int *out) { return PASS(xAccess, n, f, out); }
 int xFullPathname(sqlite3_vfs *vfs, const char *n, int size, char *out) { return PASS(xFullPathname, n, size, out); }
 void *xDlOpen(sqlite3_vfs *vfs, const char *n) { return PASS(xDlOpen, n); }

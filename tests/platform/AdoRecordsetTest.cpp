@@ -130,7 +130,8 @@ TEST_F(AdoRecordsetTest, DatesAreReadToTheMillisecond) {
         {"9999-12-31 08:07:06.030", QDateTime(QDate(9999, 12, 31), QTime(8, 7, 6, 30))},
     };
     for (const auto &c : cases) {
-        ado::Recordset rs = cn.Execute(QStringLiteral("select cast('%1' as datetime) as d").arg(QLatin1String(c.stored)));
+        ado::Recordset rs =
+            cn.Execute(QStringLiteral("select cast('%1' as datetime) as d").arg(QLatin1String(c.stored)));
         const QVariant value = rs.value(QStringLiteral("d"));
         EXPECT_EQ(value.typeId(), QMetaType::QDateTime) << c.stored;
         EXPECT_EQ(value.toDateTime(), c.read) << c.stored;

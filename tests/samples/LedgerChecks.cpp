@@ -276,7 +276,8 @@ Problems checkVouchers(const SampleSet &s) {
             } else if (fcy == 0) {
                 r.expect(a.flag(ar, "FRateAdj") && cy == forCy, "foreign entry of " + id + " without currency amount");
             } else {
-                const double local = dividing.count(cy) ? static_cast<double>(fcy) / rate : static_cast<double>(fcy) * rate;
+                const double local =
+                    dividing.count(cy) ? static_cast<double>(fcy) / rate : static_cast<double>(fcy) * rate;
                 r.expect(cy == forCy && static_cast<Cents>(std::llround(local)) == amount,
                          "currency amount at its rate of " + id + " is not its amount");
             }

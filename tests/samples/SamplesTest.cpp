@@ -117,7 +117,8 @@ TEST(Samples, BroadCarriesTheFixedAssetShapes) {
     }
     EXPECT_TRUE(twoInOnePeriod && inAdditionPeriod);
     bool clearedEarlier = false, twoAccounts = false, twoDepartments = false;
-    for (size_t i = 0; i < s["FABal"].size(); ++i) clearedEarlier = clearedEarlier || s["FABal"].integer(i, "FPost") == 2;
+    for (size_t i = 0; i < s["FABal"].size(); ++i)
+        clearedEarlier = clearedEarlier || s["FABal"].integer(i, "FPost") == 2;
     std::map<std::tuple<std::string, int64_t>, std::set<std::string>> accounts, departments;
     const Table &e = s["FABalExpense"];
     for (size_t i = 0; i < e.size(); ++i)
@@ -134,7 +135,8 @@ TEST(Samples, BroadCarriesTheFixedAssetShapes) {
     bool fullyDepreciated = false;
     const Table &b = s["FABal"];
     for (size_t i = 0; i < b.size(); ++i)
-        fullyDepreciated = fullyDepreciated || (b.cents(i, "FOrgVal") > 0 && b.integer(i, "FPeriods") >= b.integer(i, "FLife"));
+        fullyDepreciated =
+            fullyDepreciated || (b.cents(i, "FOrgVal") > 0 && b.integer(i, "FPeriods") >= b.integer(i, "FLife"));
     EXPECT_TRUE(fullyDepreciated);
 }
 
@@ -203,10 +205,10 @@ TEST(Samples, LargeSetKeepsTheInvariants) {
 
 TEST(Samples, GeneratorRefusesBadArguments) {
     TempDir out("bad");
-    for (const char *args : {"--edition pro --size small", "--edition mini --size huge",
-                             "--edition mini --size small --vouchers x", "--edition mini --size small --employees 2",
-                             "--edition mini --size small --broad", "--edition standard --size large --broad",
-                             "--edition standard --size small --empty-current"})
+    for (const char *args :
+         {"--edition pro --size small", "--edition mini --size huge", "--edition mini --size small --vouchers x",
+          "--edition mini --size small --employees 2", "--edition mini --size small --broad",
+          "--edition standard --size large --broad", "--edition standard --size small --empty-current"})
         EXPECT_NE(runGenerator(std::string(args) + " " + out.str()), 0) << args;
     EXPECT_NE(runGenerator("--edition mini --size small"), 0);
 }

@@ -67,10 +67,8 @@ TEST(LiteralShape, SameKeyOnlyForOtherValuesOfTheSameKinds) {
 
 TEST(LiteralShape, NotForVariablesControlFlowOrLongBatches) {
     const char *batches[] = {
-        "declare @i int select @i = 1",
-        "if exists (select 1 from t) delete t",
-        "while 1 = 0 select 1",
-        "begin transaction",
+        "declare @i int select @i = 1", "if exists (select 1 from t) delete t",
+        "while 1 = 0 select 1",         "begin transaction",
         "update t set a = @v",
     };
     std::string key;

@@ -52,14 +52,14 @@ TEST(ServerSession, EachStartSeesMasterAsItStands) {
     sqlite3 *other = nullptr;
     ASSERT_EQ(sqlite3_open((fx.folder() + "/master").c_str(), &other), SQLITE_OK);
     sqlite3_busy_timeout(other, 5000);
-    ASSERT_EQ(sqlite3_exec(other, "UPDATE __pnw_logins SET password = 'new' WHERE name = 'sa'", nullptr, nullptr,
-                           nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "UPDATE __pnw_logins SET password = 'new' WHERE name = 'sa'", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     EXPECT_EQ(refusedWith("pw", "test"), 18456);
     EXPECT_EQ(refusedWith("new", "test"), 0);
-    ASSERT_EQ(sqlite3_exec(other, "UPDATE __pnw_logins SET password = 'pw' WHERE name = 'sa'", nullptr, nullptr,
-                           nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "UPDATE __pnw_logins SET password = 'pw' WHERE name = 'sa'", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(other);
     EXPECT_EQ(refusedWith("pw", "test"), 0);
     fx.instance->markSuspect(int(id.resultSets[0].rows[0][0].i));

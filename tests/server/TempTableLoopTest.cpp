@@ -79,16 +79,15 @@ TEST(TempTableLoop, TakenAgainWithItsConstraints) {
 TEST(TempTableLoop, EachTurnReadsItsOwnLayout) {
     TestServer fx;
     auto s = fx.connect();
-    auto r = s->execute(
-        "declare @i int\nset @i = 0\ncreate table #lay_out(i int, n int)\n"
-        "while @i < 4\nbegin\n"
-        "  if (@i / 2) * 2 = @i select cast('' as varchar(5)) as v into #lay_t where 1 = 0\n"
-        "  else select cast('' as varchar(10)) as v into #lay_t where 1 = 0\n"
-        "  insert into #lay_t values ('abcdefgh')\n"
-        "  insert into #lay_out select @i, count(*) from #lay_t\n"
-        "  drop table #lay_t\n"
-        "  set @i = @i + 1\nend\n"
-        "select i, n from #lay_out order by i");
+    auto r = s->execute("declare @i int\nset @i = 0\ncreate table #lay_out(i int, n int)\n"
+                        "while @i < 4\nbegin\n"
+                        "  if (@i / 2) * 2 = @i select cast('' as varchar(5)) as v into #lay_t where 1 = 0\n"
+                        "  else select cast('' as varchar(10)) as v into #lay_t where 1 = 0\n"
+                        "  insert into #lay_t values ('abcdefgh')\n"
+                        "  insert into #lay_out select @i, count(*) from #lay_t\n"
+                        "  drop table #lay_t\n"
+                        "  set @i = @i + 1\nend\n"
+                        "select i, n from #lay_out order by i");
     ASSERT_EQ(r.errors.size(), 2u);
     for (const auto &e : r.errors) EXPECT_EQ(e.number(), 8152);
     ASSERT_EQ(r.resultSets.size(), 1u);

@@ -44,9 +44,7 @@ SampleEdit TableEdits(const QList<TableEdit> &edits) {
                 table.rows.insert(table.rows.end(), rows.begin(), rows.end());
                 break;
             }
-            case TableEdit::Kind::Replace:
-                table.rows = rowsOf(table, edit.text);
-                break;
+            case TableEdit::Kind::Replace: table.rows = rowsOf(table, edit.text); break;
             case TableEdit::Kind::Set: {
                 const QStringList lines = edit.text.split(QLatin1Char('\n'));
                 const QStringList names = lines.value(0).trimmed().split(QLatin1Char('\t'));

@@ -12,13 +12,14 @@ TEST(BenchUpgradeTest, EveryStageIsPrintedAgainstTheFloorMeasuredInTheSameRun) {
     const QString program = QStringLiteral(PNW_BINARY_DIR "/bin/bench_upgrade");
     if (!QFileInfo::exists(program)) GTEST_SKIP() << "built without the benchmarks";
     QProcess p;
-    p.start(program,
-            {QStringLiteral("--edition"), QStringLiteral("standard"), QStringLiteral("--size"), QStringLiteral("small")});
+    p.start(program, {QStringLiteral("--edition"), QStringLiteral("standard"), QStringLiteral("--size"),
+                      QStringLiteral("small")});
     ASSERT_TRUE(p.waitForFinished(600000));
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     ASSERT_EQ(p.exitCode(), 0) << out.toStdString();
     const QRegularExpressionMatch floor =
-        QRegularExpression(QStringLiteral("\nfloor\tread (\\d+) source rows [0-9.]+ s, write (\\d+) target rows [0-9.]+ s"))
+        QRegularExpression(
+            QStringLiteral("\nfloor\tread (\\d+) source rows [0-9.]+ s, write (\\d+) target rows [0-9.]+ s"))
             .match(out);
     ASSERT_TRUE(floor.hasMatch()) << out.toStdString();
     EXPECT_GT(floor.captured(1).toLongLong(), 1000);
@@ -26,7 +27,8 @@ TEST(BenchUpgradeTest, EveryStageIsPrintedAgainstTheFloorMeasuredInTheSameRun) {
     // Check and upgrade: every stage once per run (and what was written after
     // them), each with time, rows, rows per second, floor, ratio and peak memory.
     const QString table = out.section(QStringLiteral("stage\ttime s\trows\trows/s\tfloor s\tratio\tpeak MB\n"), 1);
-    const QStringList rows = table.section(QStringLiteral("whole run\t"), 0, 0).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList rows =
+        table.section(QStringLiteral("whole run\t"), 0, 0).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_GE(rows.size(), 11) << out.toStdString();
     static const QRegularExpression row(
         QStringLiteral("^[^\t]+\t[0-9.]+\t\\d+\t(\\d+|-)\t[0-9.]+\t([0-9.]+|-)\t[1-9]\\d*$"));

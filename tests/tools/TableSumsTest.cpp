@@ -37,37 +37,42 @@ struct Case {
     bool sameAsBase;   // Kinds sums equal to the base's
 };
 
-const char *const kBaseRows =
-    "insert into Kinds values (1, 1.10, 0.5, 0.1, N'现金', '2024-01-31', 1)\n"
-    "insert into Kinds values (2, 0, NULL, NULL, N'', NULL, NULL)\n"
-    "insert into Kinds values (3, -5.25, 2, 1e10, N'bank ', '2024-02-29 12:30:00', 0)\n";
+const char *const kBaseRows = "insert into Kinds values (1, 1.10, 0.5, 0.1, N'现金', '2024-01-31', 1)\n"
+                              "insert into Kinds values (2, 0, NULL, NULL, N'', NULL, NULL)\n"
+                              "insert into Kinds values (3, -5.25, 2, 1e10, N'bank ', '2024-02-29 12:30:00', 0)\n";
 
 const Case kCases[] = {
-    {"rows in another order", "insert into Kinds values (3, -5.25, 2, 1e10, N'bank ', '2024-02-29 12:30:00', 0)\n"
-                              "insert into Kinds values (2, 0, NULL, NULL, N'', NULL, NULL)\n"
-                              "insert into Kinds values (1, 1.1, 0.500000, 0.1, N'现金', '2024-01-31', 1)\n",
+    {"rows in another order",
+     "insert into Kinds values (3, -5.25, 2, 1e10, N'bank ', '2024-02-29 12:30:00', 0)\n"
+     "insert into Kinds values (2, 0, NULL, NULL, N'', NULL, NULL)\n"
+     "insert into Kinds values (1, 1.1, 0.500000, 0.1, N'现金', '2024-01-31', 1)\n",
      true},
-    {"one amount changed", "insert into Kinds values (1, 1.11, 0.5, 0.1, N'现金', '2024-01-31', 1)\n"
-                           "insert into Kinds values (2, 0, NULL, NULL, N'', NULL, NULL)\n"
-                           "insert into Kinds values (3, -5.25, 2, 1e10, N'bank ', '2024-02-29 12:30:00', 0)\n",
+    {"one amount changed",
+     "insert into Kinds values (1, 1.11, 0.5, 0.1, N'现金', '2024-01-31', 1)\n"
+     "insert into Kinds values (2, 0, NULL, NULL, N'', NULL, NULL)\n"
+     "insert into Kinds values (3, -5.25, 2, 1e10, N'bank ', '2024-02-29 12:30:00', 0)\n",
      false},
-    {"a text's trailing blank dropped", "insert into Kinds values (1, 1.10, 0.5, 0.1, N'现金', '2024-01-31', 1)\n"
-                                        "insert into Kinds values (2, 0, NULL, NULL, N'', NULL, NULL)\n"
-                                        "insert into Kinds values (3, -5.25, 2, 1e10, N'bank', '2024-02-29 "
-                                        "12:30:00', 0)\n",
+    {"a text's trailing blank dropped",
+     "insert into Kinds values (1, 1.10, 0.5, 0.1, N'现金', '2024-01-31', 1)\n"
+     "insert into Kinds values (2, 0, NULL, NULL, N'', NULL, NULL)\n"
+     "insert into Kinds values (3, -5.25, 2, 1e10, N'bank', '2024-02-29 "
+     "12:30:00', 0)\n",
      false},
-    {"NULL for an empty text", "insert into Kinds values (1, 1.10, 0.5, 0.1, N'现金', '2024-01-31', 1)\n"
-                               "insert into Kinds values (2, 0, NULL, NULL, NULL, NULL, NULL)\n"
-                               "insert into Kinds values (3, -5.25, 2, 1e10, N'bank ', '2024-02-29 12:30:00', 0)\n",
+    {"NULL for an empty text",
+     "insert into Kinds values (1, 1.10, 0.5, 0.1, N'现金', '2024-01-31', 1)\n"
+     "insert into Kinds values (2, 0, NULL, NULL, NULL, NULL, NULL)\n"
+     "insert into Kinds values (3, -5.25, 2, 1e10, N'bank ', '2024-02-29 12:30:00', 0)\n",
      false},
-    {"values moved between rows", "insert into Kinds values (1, 1.10, 0.5, 0.1, N'现金', '2024-02-29 12:30:00', 1)\n"
-                                  "insert into Kinds values (2, 0, NULL, NULL, N'', NULL, NULL)\n"
-                                  "insert into Kinds values (3, -5.25, 2, 1e10, N'bank ', '2024-01-31', 0)\n",
+    {"values moved between rows",
+     "insert into Kinds values (1, 1.10, 0.5, 0.1, N'现金', '2024-02-29 12:30:00', 1)\n"
+     "insert into Kinds values (2, 0, NULL, NULL, N'', NULL, NULL)\n"
+     "insert into Kinds values (3, -5.25, 2, 1e10, N'bank ', '2024-01-31', 0)\n",
      false},
-    {"a row twice, another missing", "insert into Kinds values (1, 1.10, 0.5, 0.1, N'现金', '2024-01-31', 1)\n"
-                                     "insert into Kinds values (1, 1.10, 0.5, 0.1, N'现金', '2024-01-31', 1)\n"
-                                     "insert into Kinds values (3, -5.25, 2, 1e10, N'bank ', '2024-02-29 12:30:00', "
-                                     "0)\n",
+    {"a row twice, another missing",
+     "insert into Kinds values (1, 1.10, 0.5, 0.1, N'现金', '2024-01-31', 1)\n"
+     "insert into Kinds values (1, 1.10, 0.5, 0.1, N'现金', '2024-01-31', 1)\n"
+     "insert into Kinds values (3, -5.25, 2, 1e10, N'bank ', '2024-02-29 12:30:00', "
+     "0)\n",
      false},
 };
 
@@ -81,8 +86,8 @@ protected:
         ToolRun r = runTool(QStringLiteral("localsql"),
                             {"-S", instance(), "-U", "sa", "-P", "pw", "-Q", "create database " + name});
         ASSERT_EQ(r.code, 0) << r.out.toStdString();
-        r = runTool(QStringLiteral("localsql"), {"-S", instance(), "-d", name, "-U", "sa", "-P", "pw", "-Q",
-                                                 QString::fromUtf8(kTables) + rows});
+        r = runTool(QStringLiteral("localsql"),
+                    {"-S", instance(), "-d", name, "-U", "sa", "-P", "pw", "-Q", QString::fromUtf8(kTables) + rows});
         ASSERT_EQ(r.code, 0) << r.out.toStdString();
     }
     // The lines of one table (its own line, and its columns' with --columns).
@@ -125,7 +130,8 @@ TEST_F(TableSumsTest, AnIgnoredColumnIsLeftOutAndColumnsShowWhereTablesDiffer) {
     const QStringList ignoring = {"--ignore", "kinds.AMOUNT"};
     const QStringList left = sums(QStringLiteral("Base"), ignoring);
     EXPECT_EQ(left, sums(QStringLiteral("Changed"), ignoring));
-    EXPECT_TRUE(left.contains(QStringLiteral("#\tignored\tKinds.amount"))) << left.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(left.contains(QStringLiteral("#\tignored\tKinds.amount")))
+        << left.join(QLatin1Char('\n')).toStdString();
     EXPECT_NE(left.at(0), base.at(0));
 }
 

@@ -254,15 +254,16 @@ QStringList recordsOf(const QString &output, const QString &prefix) {
 // given.
 TEST_F(UpgradeRunTest, TheAnswersFileAnswersEveryMappingDialog) {
     const QString source = openQuestionsSample();
-    const QString answers = writeFile(QStringLiteral("answers.txt"), QStringLiteral(
-        "# natures: the name says customer, the file says supplier\n"
-        "nature 1122 = 供应商\n"
-        "unit 14050101 = 条\nunit 14050102 = 块\nunit 14050103 = 套\n"
-        "unit 14050201 = 台\nunit 14050202 = 箱\nunit 14050203 = 只   # a unit the target lacks\n"
-        "businessunit 03.0301 = 供应商\n"
-        "payitem 基本工资 = 实数\n"
-        "bank 1002.01 人民币 = 6222 0202 0011 2233  # pasted with blanks\n"
-        "bank 1002.02  美元 = 4563-5100-0088\n"));
+    const QString answers = writeFile(
+        QStringLiteral("answers.txt"),
+        QStringLiteral("# natures: the name says customer, the file says supplier\n"
+                       "nature 1122 = 供应商\n"
+                       "unit 14050101 = 条\nunit 14050102 = 块\nunit 14050103 = 套\n"
+                       "unit 14050201 = 台\nunit 14050202 = 箱\nunit 14050203 = 只   # a unit the target lacks\n"
+                       "businessunit 03.0301 = 供应商\n"
+                       "payitem 基本工资 = 实数\n"
+                       "bank 1002.01 人民币 = 6222 0202 0011 2233  # pasted with blanks\n"
+                       "bank 1002.02  美元 = 4563-5100-0088\n"));
     const RunResult r = run(upgrade(source, QStringLiteral("RunAsk"), {QStringLiteral("--answers"), answers}));
     ASSERT_EQ(r.code, 1) << r.output.toStdString();
     const QStringList given = recordsOf(r.out, QStringLiteral("answer\t"));
@@ -287,8 +288,8 @@ TEST_F(UpgradeRunTest, TheAnswersFileAnswersEveryMappingDialog) {
     EXPECT_EQ(query(QStringLiteral("RunAsk"), QStringLiteral("select FBB, FYHZH from cn_Account where FKMID <> 1001 "
                                                              "order by FKMID")),
               QStringList({QStringLiteral("人民币\t6222 0202 0011 2233"), QStringLiteral("美元\t4563-5100-0088")}));
-    QStringList units =
-        query(QStringLiteral("RunAsk"), QStringLiteral("select FName from t_MeasureUnit where FName in (N'条', N'只')"));
+    QStringList units = query(QStringLiteral("RunAsk"),
+                              QStringLiteral("select FName from t_MeasureUnit where FName in (N'条', N'只')"));
     units.sort();
     EXPECT_EQ(units, QStringList({QStringLiteral("只"), QStringLiteral("条")}));
     // The unit nothing was booked on became a supplier only.
@@ -301,11 +302,11 @@ TEST_F(UpgradeRunTest, TheAnswersFileAnswersEveryMappingDialog) {
 // own code included (the broad set's top unit 02.0201 beside the supplier
 // 0201 under 02), and the record prints it so.
 TEST_F(UpgradeRunTest, ABusinessUnitIsAnsweredByTheCodeItsTreeShows) {
-    const QString answers = writeFile(QStringLiteral("units.txt"),
-                                      QStringLiteral("businessunit 02.0201 = 客户\n"
-                                                     "bank 1002.001 人民币 = 1\nbank 1002.002 美元 = 2\n"));
-    const RunResult r = run(upgrade(sample(QStringLiteral("broad")), QStringLiteral("RunDot"),
-                                    {QStringLiteral("--answers"), answers}));
+    const QString answers =
+        writeFile(QStringLiteral("units.txt"), QStringLiteral("businessunit 02.0201 = 客户\n"
+                                                              "bank 1002.001 人民币 = 1\nbank 1002.002 美元 = 2\n"));
+    const RunResult r =
+        run(upgrade(sample(QStringLiteral("broad")), QStringLiteral("RunDot"), {QStringLiteral("--answers"), answers}));
     ASSERT_EQ(r.code, 1) << r.output.toStdString();
     EXPECT_TRUE(recordsOf(r.out, QStringLiteral("answer\t"))
                     .contains(QStringLiteral("file\tbusinessunit 02.0201 = 客户  # 外协加工点（待定）")))
@@ -328,8 +329,11 @@ TEST_F(UpgradeRunTest, UnansweredQuestionsArePrintedToBeFilledIn) {
         int questions;
         QString later;  // answers to what the failed run never reached
     } cases[] = {
-        {sample(QStringLiteral("standard")), QStringLiteral("RunBank"),
-         QStringLiteral("错误\t银行账户设置\t必须为每个银行都指定对应的账户，您选择了关闭操作导致升级失败！"), 2, {}},
+        {sample(QStringLiteral("standard")),
+         QStringLiteral("RunBank"),
+         QStringLiteral("错误\t银行账户设置\t必须为每个银行都指定对应的账户，您选择了关闭操作导致升级失败！"),
+         2,
+         {}},
         {openQuestionsSample(), QStringLiteral("RunUnit"),
          QStringLiteral("错误\t会计科目\t发生错误：某些会计科目勾选了数量金额核算，但是未正确指定计量单位。"), 6,
          QStringLiteral("bank 1002.01 人民币 = 11\nbank 1002.02 美元 = 12\n")},
@@ -347,11 +351,13 @@ TEST_F(UpgradeRunTest, UnansweredQuestionsArePrintedToBeFilledIn) {
         for (const QString &line : unanswered) {
             // "bank 1002.01 人民币 =  # 工商银行浦东支行": the answer goes before the note.
             const qsizetype note = line.indexOf(QStringLiteral(" # "));
-            filled += line.left(note) + QStringLiteral(" 6") + QString::number(++n) + line.mid(note) + QLatin1Char('\n');
+            filled +=
+                line.left(note) + QStringLiteral(" 6") + QString::number(++n) + line.mid(note) + QLatin1Char('\n');
         }
         filled += c.later;
         const QString answers = writeFile(c.number + QStringLiteral(".answers"), filled);
-        r = run(upgrade(c.source, c.number, {QStringLiteral("--name"), c.number, QStringLiteral("--answers"), answers}));
+        r = run(
+            upgrade(c.source, c.number, {QStringLiteral("--name"), c.number, QStringLiteral("--answers"), answers}));
         EXPECT_EQ(r.code, 1) << filled.toStdString() << r.output.toStdString();
         EXPECT_TRUE(recordsOf(r.out, QStringLiteral("unanswered\t")).isEmpty()) << r.out.toStdString();
     }
@@ -389,11 +395,11 @@ TEST_F(UpgradeRunTest, AnAnswerForARowItsDialogDoesNotShowFailsTheRun) {
     // A type that cannot hold the item's values is refused as the dialog
     // refuses it (the codes' leading zeros), and the run fails the same way.
     {
-        const QString answers = writeFile(QStringLiteral("refused.txt"),
-                                          answered + QStringLiteral("payitem 职员代码 = 整数\n"));
-        const RunResult r = run(upgrade(source, QStringLiteral("RunRefused"),
-                                        {QStringLiteral("--name"), QStringLiteral("RunRefused"),
-                                         QStringLiteral("--answers"), answers}));
+        const QString answers =
+            writeFile(QStringLiteral("refused.txt"), answered + QStringLiteral("payitem 职员代码 = 整数\n"));
+        const RunResult r = run(
+            upgrade(source, QStringLiteral("RunRefused"),
+                    {QStringLiteral("--name"), QStringLiteral("RunRefused"), QStringLiteral("--answers"), answers}));
         EXPECT_EQ(r.code, 2) << r.output.toStdString();
         EXPECT_TRUE(r.out.contains(QRegularExpression(QStringLiteral(
             "message\t[^\t]*\t第1行，工资项目“职员代码”的数据“0[0-9]+”不能存为“整数”类型，请指定其他类型"))))
@@ -449,9 +455,8 @@ TEST_F(UpgradeRunTest, TheCommandLineAsAScriptMeetsIt) {
     const QString standard = sample(QStringLiteral("standard"));
     const QString source = QFileInfo(standard).dir().filePath(QStringLiteral("hidden2-bo.ais"));
     ASSERT_TRUE(QFile::rename(standard, source));
-    const RunResult r =
-        run(upgrade(source, QStringLiteral("RunHid"), {QStringLiteral("--check-only")}),
-            {{QStringLiteral("XDG_RUNTIME_DIR"), QString()}, {QStringLiteral("TMPDIR"), m_dir.path()}});
+    const RunResult r = run(upgrade(source, QStringLiteral("RunHid"), {QStringLiteral("--check-only")}),
+                            {{QStringLiteral("XDG_RUNTIME_DIR"), QString()}, {QStringLiteral("TMPDIR"), m_dir.path()}});
     EXPECT_EQ(r.code, 1) << r.output.toStdString();
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("警告\t用户组及用户设置\t升级后需要重新设置操作员密码。\\r\\n\n")))
@@ -461,16 +466,15 @@ TEST_F(UpgradeRunTest, TheCommandLineAsAScriptMeetsIt) {
     QString units;
     for (const char *account : {"14050101", "14050102", "14050103", "14050201", "14050202", "14050203"})
         units += QStringLiteral("unit %1 = %2\n").arg(QString::fromLatin1(account), QString(120, QLatin1Char('x')));
-    const RunResult tooLong =
-        run(upgrade(openQuestionsSample(), QStringLiteral("RunLong"),
-                    {QStringLiteral("--name"), QStringLiteral("RunLong"), QStringLiteral("--answers"),
-                     writeFile(QStringLiteral("long.txt"), units)}));
+    const RunResult tooLong = run(upgrade(openQuestionsSample(), QStringLiteral("RunLong"),
+                                          {QStringLiteral("--name"), QStringLiteral("RunLong"),
+                                           QStringLiteral("--answers"), writeFile(QStringLiteral("long.txt"), units)}));
     EXPECT_EQ(tooLong.code, 2) << tooLong.output.toStdString();
-    EXPECT_TRUE(tooLong.out.contains(
-        QStringLiteral("message\t岫禾提示\t计量单位输入错误。原因：新增计量单位失败。原因：\\r\\nSQL语句执行错误：\\r\\n")))
+    EXPECT_TRUE(tooLong.out.contains(QStringLiteral(
+        "message\t岫禾提示\t计量单位输入错误。原因：新增计量单位失败。原因：\\r\\nSQL语句执行错误：\\r\\n")))
         << tooLong.out.toStdString();
-    static const QRegularExpression record(QStringLiteral(
-        "^(成功|警告|错误|stage|message|answer|unanswered|unused|check report|upgrade report|account set|peak memory)\t"));
+    static const QRegularExpression record(QStringLiteral("^(成功|警告|错误|stage|message|answer|unanswered|unused|"
+                                                          "check report|upgrade report|account set|peak memory)\t"));
     for (const QString &line : (r.out + tooLong.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         EXPECT_TRUE(record.match(line).hasMatch()) << line.toStdString();
 }
@@ -496,7 +500,8 @@ TEST_F(UpgradeRunTest, NothingIsLeftBehindAndALeftSetCanBeDeleted) {
         QProcess killed;
         killed.start(kBin + QStringLiteral("upgraderun"), arguments);
         QByteArray seen;
-        while (!seen.contains("check report\t") && killed.waitForReadyRead(120000)) seen += killed.readAllStandardOutput();
+        while (!seen.contains("check report\t") && killed.waitForReadyRead(120000))
+            seen += killed.readAllStandardOutput();
         ASSERT_TRUE(seen.contains("check report\t")) << seen.toStdString();
         killed.kill();
         killed.waitForFinished();
@@ -506,7 +511,8 @@ TEST_F(UpgradeRunTest, NothingIsLeftBehindAndALeftSetCanBeDeleted) {
 
         r = run(arguments);
         EXPECT_EQ(r.code, 2) << r.output.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("账套号:") + number + QStringLiteral("已使用"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("账套号:") + number + QStringLiteral("已使用")))
+            << r.err.toStdString();
         r = run(withInstallation({QStringLiteral("--delete"), number}));
         EXPECT_EQ(r.code, 0) << r.output.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("account set\t") + number + QStringLiteral("\tdeleted")))
@@ -528,8 +534,8 @@ TEST_F(UpgradeRunTest, ARunKilledWhileWritingTheSetThenRetriedEqualsACleanRun) {
         writeFile(QStringLiteral("banks.txt"), QStringLiteral("bank 1002.01 人民币 = 1\nbank 1002.02 美元 = 2\n"));
     const QString number = QStringLiteral("Killed");
     // A name of its own: the file's name may belong to a set another case left.
-    const QStringList arguments =
-        upgrade(source, number, {QStringLiteral("--name"), QStringLiteral("中断重做"), QStringLiteral("--answers"), answers});
+    const QStringList arguments = upgrade(
+        source, number, {QStringLiteral("--name"), QStringLiteral("中断重做"), QStringLiteral("--answers"), answers});
     // The times the run writes into the set are left out.
     auto sums = [&number] {
         QStringList arguments = {QStringLiteral("-S"), s_dir->filePath(QStringLiteral("inst/sql/MSSQLSERVER")),
@@ -599,8 +605,9 @@ TEST_F(UpgradeRunTest, TheScreenshotsRoadPicturesEveryMappingDialogWithTheSetsOw
              QStringLiteral("dialog\tsetbankaccount\t1002.01 工商银行浦东支行 人民币"),
          })
         EXPECT_TRUE(said.contains(expected)) << expected.toStdString() << "\n" << said.toStdString();
-    for (const QString &name : {QStringLiteral("subledgernature"), QStringLiteral("unit"), QStringLiteral("bussinessunits"),
-                                QStringLiteral("papointdatatype"), QStringLiteral("datatype"),
-                                QStringLiteral("setbankaccount")})
-        EXPECT_TRUE(QFile::exists(out + QStringLiteral("/real-dialog-") + name + QStringLiteral(".png"))) << name.toStdString();
+    for (const QString &name :
+         {QStringLiteral("subledgernature"), QStringLiteral("unit"), QStringLiteral("bussinessunits"),
+          QStringLiteral("papointdatatype"), QStringLiteral("datatype"), QStringLiteral("setbankaccount")})
+        EXPECT_TRUE(QFile::exists(out + QStringLiteral("/real-dialog-") + name + QStringLiteral(".png")))
+            << name.toStdString();
 }

@@ -44,7 +44,8 @@ TEST(Readme, NamesWhatTheSettingsPageShowsAndWhatScriptsRunLaysOut) {
     // The tools the README says scripts/run builds are among its targets.
     static const QRegularExpression targets(QStringLiteral("PNW_TARGETS=\"([^\"]+)\""));
     const QStringList built = targets.match(run).captured(1).split(QLatin1Char(' '));
-    for (const QString &tool : {QStringLiteral("upgraderun"), QStringLiteral("localsql"), QStringLiteral("samplegen")}) {
+    for (const QString &tool :
+         {QStringLiteral("upgraderun"), QStringLiteral("localsql"), QStringLiteral("samplegen")}) {
         EXPECT_TRUE(built.contains(tool)) << tool.toStdString();
         EXPECT_TRUE(readme.contains(QLatin1Char('`') + tool + QLatin1Char('`'))) << tool.toStdString();
     }

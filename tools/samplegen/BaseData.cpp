@@ -39,17 +39,16 @@ void writeOptions(TableSet &set, const Ledger &l) {
     auto row = set.add("GLPref");
     row("FProgramVersion", std15 ? "15" : "1")("FDBVersion", "910")("LastAppWriterID",
                                                                     std15 ? "201310315" : "201300129")("FClosed", "1")(
-        "FICClosed", flag(std15))("FPeriodsPerYear", "12")("FStartYear", integer(p.startYear()))("FStartPeriod", integer(p.startPeriod()))(
-        "FCurrYear", integer(p.year))("FCurrPeriod", integer(p.currPeriod))("FDaysPerPeriod", "30")("FBaseCy", "RMB")(
-        "FAcctYearBeginMonth", "1")("FAcctYearBeginDay", "1")("FCompany", p.broad ? "苏州澄远机电有限公司"
-                                                                          : std15 ? "上海岫川商贸有限公司"
-                                                                                  : "杭州小禾文具店")(
-        "FPhone", std15 ? "021-58881234" : "0571-86653321")("FAddress", std15 ? "上海市浦东新区张江路1688号"
-                                                                              : "杭州市西湖区文三路99号")(
+        "FICClosed", flag(std15))("FPeriodsPerYear", "12")("FStartYear", integer(p.startYear()))(
+        "FStartPeriod", integer(p.startPeriod()))("FCurrYear", integer(p.year))("FCurrPeriod", integer(p.currPeriod))(
+        "FDaysPerPeriod", "30")("FBaseCy", "RMB")("FAcctYearBeginMonth", "1")("FAcctYearBeginDay", "1")(
+        "FCompany", p.broad ? "苏州澄远机电有限公司"
+                    : std15 ? "上海岫川商贸有限公司"
+                            : "杭州小禾文具店")("FPhone", std15 ? "021-58881234" : "0571-86653321")(
+        "FAddress", std15 ? "上海市浦东新区张江路1688号" : "杭州市西湖区文三路99号")(
         "FTax", std15 ? "91310115MA1H8K2X3Q" : std::optional<std::string>())(
-        "FBank", std15 ? "中国工商银行上海张江支行 1001 2345 0900 1234 567"
-                       : "")("FAisNo", std15 ? "001" : "002")("FCoType", "22")("FPeriodByMonth", "-1")(
-        "FDeprMade", flag(p.fixedAssets() && !p.emptyCurrent));
+        "FBank", std15 ? "中国工商银行上海张江支行 1001 2345 0900 1234 567" : "")("FAisNo", std15 ? "001" : "002")(
+        "FCoType", "22")("FPeriodByMonth", "-1")("FDeprMade", flag(p.fixedAssets() && !p.emptyCurrent));
     // Cumulative code lengths of the levels.
     const std::vector<int> lengths = p.wideCodes() ? std::vector<int>{4, 7, 10, 12} : std::vector<int>{4, 6, 8};
     row("FACLevels", integer(static_cast<long>(lengths.size())));

@@ -184,9 +184,8 @@ void writeCashier(TableSet &set, const Ledger &l) {
     // yet (none where nothing happened in the open period yet).
     if (!l.profile.emptyCurrent) {
         set.add("TRBankChkNote")("FAcctID", "100201")("FCyID", "RMB")("FDate", date(l.year(), periods, 15))(
-            "FPeriod", integer(periods))("FSettleCode", "网上银行")("FSettleNo", "")("FExp", "短信服务费")(
-            "FDC", "D")("FAmount", "30.00")("FPreparer", "李娜")("FHandler", "李娜")("FChecked", "0")(
-            "FAutoChecked", "0");
+            "FPeriod", integer(periods))("FSettleCode", "网上银行")("FSettleNo", "")("FExp", "短信服务费")("FDC", "D")(
+            "FAmount", "30.00")("FPreparer", "李娜")("FHandler", "李娜")("FChecked", "0")("FAutoChecked", "0");
         statements["100201"].debit[n - 1] += 3000;
     }
 

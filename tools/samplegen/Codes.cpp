@@ -20,10 +20,9 @@ void widenAccountCodes(TableSet &set) {
                 if (row[c]) codes.insert(*row[c]);
     // Every column that holds an account code; first-level codes keep their
     // four digits, so the options' cash and bank accounts stay as they are.
-    const std::set<std::string> columns = {
-        "FAcctID",     "FAcctIDSide", "FExpenseAcctID", "FDevAcctID", "FAssetAcID", "FDeprAcID", "FDevalueAcID",
-        "FCashAc",     "FBankAc",     "FDRange",        "FCRange",    "FDCRange",   "FNDRange",  "FNCRange",
-        "FNDCRange"};
+    const std::set<std::string> columns = {"FAcctID",   "FAcctIDSide",  "FExpenseAcctID", "FDevAcctID", "FAssetAcID",
+                                           "FDeprAcID", "FDevalueAcID", "FCashAc",        "FBankAc",    "FDRange",
+                                           "FCRange",   "FDCRange",     "FNDRange",       "FNCRange",   "FNDCRange"};
     set.changeColumns(columns, [&](const jet::Cell &cell) -> jet::Cell {
         if (!cell || !codes.count(*cell)) return cell;
         return wideCode(*cell);

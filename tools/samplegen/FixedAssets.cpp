@@ -179,8 +179,8 @@ FixedAssets::FixedAssets(const Ledger &ledger, Rng &rng, bool deprMade) : ledger
 // a card of a dotted department on an account without items.
 void FixedAssets::addBroadCards() {
     const int year = ledger_.profile.year;
-    auto card = [&](const char *id, const char *name, const char *model, const char *location, int group, int y,
-                    int m, int d, Cents org, int life, std::vector<std::pair<std::string, double>> depts) {
+    auto card = [&](const char *id, const char *name, const char *model, const char *location, int group, int y, int m,
+                    int d, Cents org, int life, std::vector<std::pair<std::string, double>> depts) {
         AssetCard c;
         c.id = id, c.name = name, c.model = model, c.location = location, c.group = group;
         c.serviceYear = y, c.serviceMonth = m, c.serviceDay = d;
@@ -199,8 +199,7 @@ void FixedAssets::addBroadCards() {
     cards_.push_back(c);
     // FA011 and FA012 stand on the base data's departments written with
     // points (06.01, 06.02 under 06).
-    c = card("FA011", "注塑成型机", "海天 MA1600", "二号车间", 2, year - 2, 5, 20, 18000000, 96,
-             {{"06.01", 100}});
+    c = card("FA011", "注塑成型机", "海天 MA1600", "二号车间", 2, year - 2, 5, 20, 18000000, 96, {{"06.01", 100}});
     c.totalWork = 40000;
     c.work = {0, 310, 280, 335, 298, 320, 305, 290, 315, 300, 325, 310, 305, 300};
     cards_.push_back(c);
@@ -260,8 +259,8 @@ void FixedAssets::simulate(AssetCard &c) const {
         }
         if ((p < curr || deprMade_) && s.periodsDone < c.life && s.accum < s.org - s.salvage) {
             // A workload card depreciates by the period's hours.
-            const Cents due = c.totalWork ? (s.org - s.salvage) * c.work[static_cast<size_t>(p)] / c.totalWork
-                                          : s.monthly;
+            const Cents due =
+                c.totalWork ? (s.org - s.salvage) * c.work[static_cast<size_t>(p)] / c.totalWork : s.monthly;
             s.depr = std::min(due, s.org - s.salvage - s.accum);
             s.accum += s.depr;
             s.ytdDepr += s.depr;
@@ -422,8 +421,8 @@ void FixedAssets::write(TableSet &set, const Ledger &ledger) const {
             "FLocation", c.location)("FRemark", c.clearPeriod ? "报废前放在'" + c.location + "'" : "")(
             "FAlterID", integer(c.alterId))("FServiceDate", service)("FOrgValService", money(c.org))(
             "FDeprService", zero)("FUseBeforeService", "0")("FBeginUseDate", service)("FPeriodsBeforeService", "0")(
-            "FJobUnit", c.totalWork ? "小时" : "")("FDeprAll", "0")("FFormularyType", "0")("FAssetAcID", "1601")("FDeprAcID", "1602")(
-            "FTaxAmount", money(c.tax))("FProduceFactory", c.factory)(
+            "FJobUnit", c.totalWork ? "小时" : "")("FDeprAll", "0")("FFormularyType", "0")("FAssetAcID", "1601")(
+            "FDeprAcID", "1602")("FTaxAmount", money(c.tax))("FProduceFactory", c.factory)(
             "FProduceDate", date(c.serviceYear, std::max(1, c.serviceMonth - 1), 1))("FDevalueService",
                                                                                      zero)("FDevalueAcID", "1603");
         if (c.addedPeriod == 0)
@@ -436,10 +435,9 @@ void FixedAssets::write(TableSet &set, const Ledger &ledger) const {
                 "FCreditOrg", money(s.ytdCreditOrg))("FDebitDepr", money(s.ytdDepr))(
                 "FCreditDepr", money(s.ytdCreditDepr))("FYtdDevalue", zero)("FAccumDevalue", zero)(
                 "FGroupID", integer(c.group))("FStatus", "1")("FDeprMethod", c.totalWork ? "2" : "1")(
-                "FLife", integer(c.life))(
-                "FLifeA", integer(c.life))("FPeriods", integer(s.periodsDone))("FPeriodsA", integer(s.periodsDone))(
-                "FSalvage", money(s.salvage))("FPost", c.clearedYear ? "2" : "0")("FFormularyType", "0")(
-                "FYtdDebitOrg", money(s.ytdDebitOrg))("FYtdCreditOrg", money(s.ytdCreditOrg))(
+                "FLife", integer(c.life))("FLifeA", integer(c.life))("FPeriods", integer(s.periodsDone))(
+                "FPeriodsA", integer(s.periodsDone))("FSalvage", money(s.salvage))("FPost", c.clearedYear ? "2" : "0")(
+                "FFormularyType", "0")("FYtdDebitOrg", money(s.ytdDebitOrg))("FYtdCreditOrg", money(s.ytdCreditOrg))(
                 "FYtdDebitDepr", money(s.ytdDepr))("FYtdCreditDepr", money(s.ytdCreditDepr))(
                 "FYtdDepr", money(s.ytdDepr))("FOrgValA", money(s.org))("FAccumDeprA", money(s.accum))(
                 "FTaxAmount", money(c.tax))("FDevalue", zero)("FDebitDevalue", zero)("FCreditDevalue", zero)(
@@ -454,7 +452,7 @@ void FixedAssets::write(TableSet &set, const Ledger &ledger) const {
                 for (const auto &a : c.accounts)
                     set.add("FABalExpense")("FPeriod", per)("FAssetID", c.id)("FExpenseAcctID", a.first)(
                         "FExpenseClsID", "0")("FExpenseObjID", "")("FRate", number(a.second, 4))("FDepr",
-                                                                                                  money(s.depr));
+                                                                                                 money(s.depr));
             else if (c.expenseCls == 0)
                 set.add("FABalExpense")("FPeriod", per)("FAssetID", c.id)("FExpenseAcctID", c.expenseAcct)(
                     "FExpenseClsID", "0")("FExpenseObjID", "")("FRate", "100")("FDepr", money(s.depr));

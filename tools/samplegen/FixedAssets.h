@@ -44,7 +44,7 @@ struct AssetCard {
     int clearedYear = 0;                                   // cleared in that earlier year: no value this year
     int totalWork = 0;                                     // workload method: the life's work, in hours
     std::vector<int> work;                                 // hours of periods 1..; depreciation follows them
-    std::vector<AssetState> states;  // from the entry period (0 or the addition) on
+    std::vector<AssetState> states;                        // from the entry period (0 or the addition) on
 };
 
 class FixedAssets {

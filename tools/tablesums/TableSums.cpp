@@ -40,8 +40,7 @@ std::string framed(const server::Value &v, const server::SqlType &type) {
     std::string body;
     char tag = 'N';
     switch (v.kind) {
-    case server::Value::Kind::Null:
-        break;
+    case server::Value::Kind::Null: break;
     case server::Value::Kind::Int:
         tag = 'I';
         body = std::to_string(v.i);

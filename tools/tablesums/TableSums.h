@@ -22,8 +22,8 @@ struct ColumnSum {
 struct TableSum {
     std::string name;
     int64_t rows = 0;
-    uint64_t sum[2] = {0, 0};      // the sum over the rows of each row's hash
-    std::vector<ColumnSum> columns;  // per column, the sum of its values' hashes
+    uint64_t sum[2] = {0, 0};          // the sum over the rows of each row's hash
+    std::vector<ColumnSum> columns;    // per column, the sum of its values' hashes
     std::vector<std::string> ignored;  // columns left out, as created
 };
 

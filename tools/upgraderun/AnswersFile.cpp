@@ -51,7 +51,8 @@ const QStringList &AnswersFile::dialogs() {
 
 QString AnswersFile::line(const QString &dialog, const QString &row, const QString &answer, const QString &note) {
     QString text = keyOf(dialog, row) + QStringLiteral(" = ") + answer;
-    if (!note.isEmpty()) text += (answer.isEmpty() ? QStringLiteral(" # ") : QStringLiteral("  # ")) + note.simplified();
+    if (!note.isEmpty())
+        text += (answer.isEmpty() ? QStringLiteral(" # ") : QStringLiteral("  # ")) + note.simplified();
     return text;
 }
 
@@ -75,7 +76,8 @@ std::optional<AnswersFile> AnswersFile::parse(const QString &text, QString &erro
             error = QStringLiteral("line %1: %2: %3").arg(i + 1).arg(why, line);
             return std::nullopt;
         };
-        if (!dialogs().contains(dialog)) return where(QStringLiteral("not a dialog (") + dialogs().join(QStringLiteral(", ")) + QLatin1Char(')'));
+        if (!dialogs().contains(dialog))
+            return where(QStringLiteral("not a dialog (") + dialogs().join(QStringLiteral(", ")) + QLatin1Char(')'));
         if (row.isEmpty()) return where(QStringLiteral("no row named"));
         const QString answer = withoutNote(line.mid(equals + 1));
         const QString why = refusal(dialog, answer);

@@ -18,7 +18,7 @@ struct RunnerOptions {
     QString name;  // "" takes the name the source file suggests
     bool balancesOnly = false;
     bool checkOnly = false;
-    QString answers;  // "" answers every box with its default button
+    QString answers;       // "" answers every box with its default button
     QString deleteNumber;  // the account set to delete instead of a run
     bool help = false;
 

@@ -121,8 +121,8 @@ int RunRealRoad(const QString &out, const QString &source, const QString &acctNu
     }
     window.btnNext_Click();
     int missing = 0;
-    for (const char *name : {"subledgernature", "unit", "bussinessunits", "papointdatatype", "datatype",
-                             "setbankaccount"})
+    for (const char *name :
+         {"subledgernature", "unit", "bussinessunits", "papointdatatype", "datatype", "setbankaccount"})
         if (!dialogs.shot().contains(QString::fromLatin1(name))) {
             QTextStream(stderr) << "not reached: the mapping dialog " << name << "\n";
             ++missing;

@@ -48,7 +48,7 @@ public:
 
     int fieldCount() const;
     Field Fields(int index) const;
-    Field Fields(const QString &name) const;  // case-insensitive
+    Field Fields(const QString &name) const;    // case-insensitive
     QVariant value(const QString &name) const;  // Fields(name).Value, without making the field
 
     // Filter "Name='value'" (several joined with AND; =, <>, <, >, <=, >=;
@@ -71,9 +71,9 @@ private:
 
     bool open_ = false;
     server::ResultSet rs_;
-    std::vector<QString> names_;     // column names as the client sees them
-    QHash<QString, int> byName_;     // case-folded name -> first column of that name
-    QHash<QString, int> byExact_;    // each column's name as it stands -> the same column as byName_
+    std::vector<QString> names_;   // column names as the client sees them
+    QHash<QString, int> byName_;   // case-folded name -> first column of that name
+    QHash<QString, int> byExact_;  // each column's name as it stands -> the same column as byName_
     std::shared_ptr<server::Session> session_;
     std::vector<int> visible_;            // row indexes passing the filter
     std::vector<server::Value> current_;  // forward-only: the current row

@@ -157,8 +157,7 @@ bool clsEboFa::CheckFASourceTables(StepKit &kit) {
                 return false;
             } catch (const std::exception &e) {
                 WriteUpgradeLog(QStringLiteral("固定资产数据检测"),
-                                QStringLiteral("源帐套数据表") + QString::fromLatin1(table.label) +
-                                    ErrorDescription(e),
+                                QStringLiteral("源帐套数据表") + QString::fromLatin1(table.label) + ErrorDescription(e),
                                 QString(), 1);
             }
         }

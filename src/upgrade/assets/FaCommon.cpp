@@ -105,8 +105,7 @@ int FaRowStep(FaRun &run, const QString &query, const std::function<QString(cons
     return FaDone;
 }
 
-QString FaCardExpenseRows(const QString &alterId, const QString &number, const QString &period,
-                          const QString &count) {
+QString FaCardExpenseRows(const QString &alterId, const QString &number, const QString &period, const QString &count) {
     return QStringLiteral(
                "SELECT %1, ISNULL(a.FZ8InterID, 0), CASE WHEN ISNULL(a.FExpenseClsID, 0) = 0 THEN 0 ELSE "
                "ISNULL((SELECT TOP 1 v.FDetailID FROM t_ItemDetailV v INNER JOIN t_ItemDetail d ON d.FDetailID = "
@@ -120,8 +119,9 @@ QString FaCardExpenseRows(const QString &alterId, const QString &number, const Q
 
 void FaReportAlterationsWithoutCard(StepKit &kit) {
     try {
-        auto rs = kit.query(QStringLiteral("SELECT DISTINCT v.FAssetID FROM AIS_FAVch v WHERE NOT EXISTS (SELECT 1 FROM "
-                                           "AIS_FACard c WHERE c.FAssetID = v.FAssetID) ORDER BY v.FAssetID"));
+        auto rs =
+            kit.query(QStringLiteral("SELECT DISTINCT v.FAssetID FROM AIS_FAVch v WHERE NOT EXISTS (SELECT 1 FROM "
+                                     "AIS_FACard c WHERE c.FAssetID = v.FAssetID) ORDER BY v.FAssetID"));
         if (!rs || rs->Eof()) return;
         FaCardList cards;
         for (; !rs->Eof(); rs->MoveNext()) cards.add(rs->value(QStringLiteral("FAssetID")).toString());

@@ -57,8 +57,7 @@ int FaRowStep(FaRun &run, const QString &query, const std::function<QString(cons
 // are the batch's variables (or literals) of the alteration, the card
 // number, the period and the count of the period's expense rows. Columns:
 // FAlterID, FAcctID, FDetailID, FRate, FDeptID.
-QString FaCardExpenseRows(const QString &alterId, const QString &number, const QString &period,
-                          const QString &count);
+QString FaCardExpenseRows(const QString &alterId, const QString &number, const QString &period, const QString &count);
 
 // Alteration rows whose card the source does not hold are left out by both
 // options; one warning names their cards.

@@ -67,9 +67,10 @@ TEST_F(FaClosingTest, TheReportCountsNoCardWhenThereIsNone) {
     ASSERT_EQ(runUpgrade(0), 0) << newLogRows().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(newLogRows().filter(QStringLiteral("\t固定资产卡片\t")),
               QStringList({QStringLiteral("成功\t固定资产卡片\t升级固定资产卡片成功数目：0")}));
-    EXPECT_EQ(server.rows(QStringLiteral("AcctCtl"), QStringLiteral("SELECT FDetail, FLink FROM "
-                                                                    "AIS_UpgradeLog_Main WHERE FProject = '固定资产卡片'")),
-              QStringList({QStringLiteral("\t")}));
+    EXPECT_EQ(
+        server.rows(QStringLiteral("AcctCtl"), QStringLiteral("SELECT FDetail, FLink FROM "
+                                                              "AIS_UpgradeLog_Main WHERE FProject = '固定资产卡片'")),
+        QStringList({QStringLiteral("\t")}));
 }
 
 TEST_F(FaClosingTest, DepreciatedPeriodsFollowTheStartAndCurrentPeriods) {

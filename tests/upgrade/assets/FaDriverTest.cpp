@@ -106,9 +106,9 @@ TEST_F(FaDriverTest, CardsAfterTheCurrentPeriodGoAlsoWithoutAPeriodTable) {
 
 TEST_F(FaDriverTest, ASourceWithoutFixedAssetTablesIsPassedOverWithANote) {
     createSeeded();
-    for (const char *table : {"FACard", "FABal", "FABalExpense", "FABalDept", "FABalDevalue", "FABalFor", "FAExtra",
-                              "FAInitBal", "FAJob", "FAVch", "FAVchExpense", "FAVchDept", "FAVchDevalue", "FAVchFor",
-                              "FAAlter", "FAGroup"})
+    for (const char *table :
+         {"FACard", "FABal", "FABalExpense", "FABalDept", "FABalDevalue", "FABalFor", "FAExtra", "FAInitBal", "FAJob",
+          "FAVch", "FAVchExpense", "FAVchDept", "FAVchDevalue", "FAVchFor", "FAAlter", "FAGroup"})
         ASSERT_EQ(targetRun(QStringLiteral("DROP TABLE AIS_") + QString::fromLatin1(table)), QString()) << table;
     EXPECT_EQ(runUpgrade(), 0);
     EXPECT_EQ(newLogRows(),
@@ -152,8 +152,8 @@ TEST_P(FaRowsWithoutCardTest, AlterationRowsWithoutTheirCardAreLeftOutAndNamed) 
     setOption(GetParam());
     EXPECT_EQ(runUpgrade(), 0);
     const QStringList rows = newLogRows();
-    EXPECT_TRUE(rows.contains(QStringLiteral(
-        "警告\t固定资产变动卡片\t固定资产FA099的变动记录没有对应的固定资产卡片，未升级这些变动记录。")))
+    EXPECT_TRUE(rows.contains(
+        QStringLiteral("警告\t固定资产变动卡片\t固定资产FA099的变动记录没有对应的固定资产卡片，未升级这些变动记录。")))
         << rows.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(messages.count(), 0);
     // The other cards' alterations are converted as ever.

@@ -142,11 +142,11 @@ TEST_F(FaHistoryTest, ACardAlteredInItsAdditionPeriodKeepsItsValueThere) {
                               "FFormularyType, FService) SELECT 0, FAssetID, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, FGroupID, "
                               "FStatus, FDeprMethod, FLife, FLifeA, 0, 0, 0, 0, FFormularyType, 0 FROM AIS_FABal WHERE "
                               "FAssetID = 'FA007' AND FPeriod = 1"));
-    EXPECT_EQ(target(QStringLiteral("SELECT b.FPeriod, b.FOrgValP + b.FOrgValInc - b.FOrgValDec, b.FYtdOrgValInc, "
-                                    "c.FOrgVal FROM t_FABalance b INNER JOIN t_FABalCard c ON c.FBalID = b.FBalID "
-                                    "WHERE b.FAssetID = 7 AND b.FPeriod IN (1, 2) ORDER BY b.FPeriod")),
-              QStringList({QStringLiteral("1\t15414.2\t15414.2\t15414.2"),
-                           QStringLiteral("2\t15414.2\t15414.2\t15414.2")}));
+    EXPECT_EQ(
+        target(QStringLiteral("SELECT b.FPeriod, b.FOrgValP + b.FOrgValInc - b.FOrgValDec, b.FYtdOrgValInc, "
+                              "c.FOrgVal FROM t_FABalance b INNER JOIN t_FABalCard c ON c.FBalID = b.FBalID "
+                              "WHERE b.FAssetID = 7 AND b.FPeriod IN (1, 2) ORDER BY b.FPeriod")),
+        QStringList({QStringLiteral("1\t15414.2\t15414.2\t15414.2"), QStringLiteral("2\t15414.2\t15414.2\t15414.2")}));
 }
 
 TEST_F(FaHistoryTest, ASetStartedInAnEarlierYearKeepsEveryPeriod) {
@@ -196,9 +196,9 @@ TEST_P(FaWorkloadTest, WorkloadsReachTheBalanceRows) {
                                              "FPeriod > 0"));
     EXPECT_EQ(target(QStringLiteral("SELECT FPeriod, FWorkload FROM t_FABalance WHERE FAssetID = 2 AND FPeriod IN (0, "
                                     "1, 12) ORDER BY FPeriod")),
-              GetParam() == 0 ? QStringList({QStringLiteral("0\t0"), QStringLiteral("1\t10"),
-                                             QStringLiteral("12\t120")})
-                              : QStringList({QStringLiteral("0\t660"), QStringLiteral("12\t120")}));
+              GetParam() == 0
+                  ? QStringList({QStringLiteral("0\t0"), QStringLiteral("1\t10"), QStringLiteral("12\t120")})
+                  : QStringList({QStringLiteral("0\t660"), QStringLiteral("12\t120")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, FaWorkloadTest, ::testing::Values(0, 1));

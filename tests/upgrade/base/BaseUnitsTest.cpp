@@ -142,9 +142,8 @@ TEST_P(BaseUnitsTest, AUnitGroupThatCannotBeWrittenIsReportedAndUsesNoNumber) {
     EXPECT_TRUE(log[0].startsWith(QStringLiteral("错误\t计量单位\t错误：（SQL语句执行错误）"))) << log[0].toStdString();
     EXPECT_TRUE(log[0].contains(order[1]));
     // The others are numbered without a gap.
-    EXPECT_EQ(
-        target(QStringLiteral("SELECT FNumber FROM T_MeasureUnit WHERE FNumber <> '*' ORDER BY FNumber")),
-        QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+    EXPECT_EQ(target(QStringLiteral("SELECT FNumber FROM T_MeasureUnit WHERE FNumber <> '*' ORDER BY FNumber")),
+              QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, BaseUnitsTest, ::testing::Values("standard", "mini"));

@@ -191,7 +191,8 @@ protected:
         return targetValue(
             QStringLiteral(
                 "SELECT COUNT(*) FROM t_Balance P WHERE P.FDetailID = 0 AND P.FCurrencyID = %1 AND EXISTS (SELECT 1 "
-                "FROM T_Account C WHERE C.FParentID = P.FAccountID) AND (P.FYtdDebit <> (SELECT ISNULL(SUM(B.FYtdDebit), "
+                "FROM T_Account C WHERE C.FParentID = P.FAccountID) AND (P.FYtdDebit <> (SELECT "
+                "ISNULL(SUM(B.FYtdDebit), "
                 "0) FROM t_Balance B INNER JOIN T_Account C ON C.FAccountID = B.FAccountID WHERE C.FParentID = "
                 "P.FAccountID AND B.FPeriod = P.FPeriod AND B.FDetailID = 0 AND B.FCurrencyID = %1) OR "
                 "P.FEndBalance <> (SELECT ISNULL(SUM(B.FEndBalance), 0) FROM t_Balance B INNER JOIN T_Account C ON "
@@ -207,8 +208,9 @@ TEST_F(LedgerBalanceShapeTest, NoQuantityMarksCountIntoNoQuantityBalance) {
     createEdited({TableEdit::add(
         QStringLiteral("GLVch"),
         kVoucherColumns +
-            QStringLiteral("903\t2025-02-20\t2\t记\t903\t0\t14050101\t0\t\\N\t\\N\tRMB\t1\t100\t100\t0\t-1\t1\t1\t0\t0\n"
-                           "903\t2025-02-20\t2\t记\t903\t1\t14050102\t0\t\\N\t\\N\tRMB\t1\t100\t0\t100\t-1\t1\t1\t0\t0\n"))});
+            QStringLiteral(
+                "903\t2025-02-20\t2\t记\t903\t0\t14050101\t0\t\\N\t\\N\tRMB\t1\t100\t100\t0\t-1\t1\t1\t0\t0\n"
+                "903\t2025-02-20\t2\t记\t903\t1\t14050102\t0\t\\N\t\\N\tRMB\t1\t100\t0\t100\t-1\t1\t1\t0\t0\n"))});
     EXPECT_LT(convert(), 2);
     // Every quantity account's figures of every period are the source's.
     EXPECT_EQ(value(QStringLiteral(
@@ -222,8 +224,7 @@ TEST_F(LedgerBalanceShapeTest, NoQuantityMarksCountIntoNoQuantityBalance) {
 
 TEST_F(LedgerBalanceShapeTest, AnUnmappedAccountUnderTwoItemClassesIsNamedByItsCode) {
     createEdited({TableEdit::add(QStringLiteral("GLBal"),
-                                 kBalanceColumns +
-                                     QStringLiteral("1122\t2\t01\tRMB\t1\t0\t100\t0\t0\t0\t0\t100\n"))});
+                                 kBalanceColumns + QStringLiteral("1122\t2\t01\tRMB\t1\t0\t100\t0\t0\t0\t0\t100\n"))});
     run(QStringLiteral("UPDATE AIS_GLAcct SET FZ8InterID = NULL WHERE FAcctID = '1122'"));
     EXPECT_EQ(convert(), 1);
     EXPECT_EQ(detailOf(QStringLiteral("科目余额")),
@@ -245,8 +246,7 @@ TEST_F(LedgerBalanceShapeTest, ItemMovementsCountOnlyTheVouchersOfTheYear) {
                 "904\t2026-01-15\t13\t记\t904\t2\t1001\t0\t\\N\t\\N\tRMB\t1\t1500\t0\t1500\t\\N\t1\t1\t0\t0\n"))});
     EXPECT_EQ(convert(), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM t_Balance WHERE FYear <> 2025")), QStringLiteral("0"));
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM t_QuantityBalance WHERE FYear <> 2025")),
-              QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM t_QuantityBalance WHERE FYear <> 2025")), QStringLiteral("0"));
     // The receivable's items still add up to its own row in period 1.
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM t_Balance A WHERE A.FAccountID = %1 AND A.FPeriod = 1 AND "
                                    "A.FDetailID = 0 AND A.FCurrencyID = 0 AND A.FEndBalance <> (SELECT "
@@ -325,7 +325,8 @@ TEST_F(LedgerBalanceShapeTest, YearToDateAmountsUnderTwoClassesResetTheSetAndLea
             .arg(allCurrencies));
     EXPECT_EQ(convert(), 1);
     const QStringList detail = detailOf(QStringLiteral("科目余额"));
-    EXPECT_TRUE(detail.contains(QStringLiteral("660202\t办公费\t金额"))) << detail.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(detail.contains(QStringLiteral("660202\t办公费\t金额")))
+        << detail.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(value(QStringLiteral("SELECT FValue FROM t_SystemProfile WHERE FCategory = 'GL' AND FKey = "
                                    "'StartPeriod'")),
               QStringLiteral("4"));

@@ -149,9 +149,10 @@ TEST_F(LedgerTransactionShapeTest, HistoryAmountsAreInTheirCurrencyAndVoucherRec
               QStringList({QStringLiteral("70\t497")}));
     // The voucher's record names the target entry of its row, and its "no
     // quantity" mark (-1) is no quantity.
-    EXPECT_EQ(target(QStringLiteral("SELECT E.FEntryID, E.FAmount, C.FCheckQty FROM T_TransCheckInfo C INNER JOIN T_VoucherEntry "
-                                    "E ON E.FVoucherID = C.FVoucherID AND E.FEntryID = C.FEntryID AND E.FAccountID = "
-                                    "C.FAccountID WHERE C.FTransNo = 'XS-NEW'")),
+    EXPECT_EQ(target(QStringLiteral(
+                  "SELECT E.FEntryID, E.FAmount, C.FCheckQty FROM T_TransCheckInfo C INNER JOIN T_VoucherEntry "
+                  "E ON E.FVoucherID = C.FVoucherID AND E.FEntryID = C.FEntryID AND E.FAccountID = "
+                  "C.FAccountID WHERE C.FTransNo = 'XS-NEW'")),
               QStringList({QStringLiteral("0\t500\t0")}));
 }
 
