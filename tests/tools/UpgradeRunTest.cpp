@@ -406,6 +406,7 @@ TEST_F(UpgradeRunTest, AnAnswerForARowItsDialogDoesNotShowFailsTheRun) {
             << r.out.toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("the dialog refuses the answer payitem 职员代码 = 整数")))
             << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("answer\tdefault\tpayitem 职员代码"))) << r.out.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("account set\tRunRefused\tdeleted"))) << r.out.toStdString();
     }
 

@@ -228,9 +228,12 @@ void DialogAnswerer::payItems(frmPApointDataType &d) {
                 given(kFile, dialog, item, *a, QString());
                 continue;
             }
+            // The row keeps its own type, but that is no answer of the dialog's:
+            // the refusal is what the run reports.
             grid->SetText(3, r, shown);
             m_refused << AnswersFile::line(dialog, item, *a, QString());
             refused = true;
+            continue;
         }
         if (!shown.isEmpty()) {
             given(kDefault, dialog, item, shown, QString());
