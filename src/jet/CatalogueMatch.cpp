@@ -10,6 +10,7 @@
 #include "jet/JetFormat.h"
 #include "jet/JetReaderState.h"
 #include "jet/JetText.h"
+#include "jet/NameDamage.h"
 
 namespace jet {
 
@@ -18,7 +19,7 @@ using namespace format;
 namespace {
 
 constexpr unsigned char kUserTable = 0x4E, kSystemTable = 0x53;
-constexpr uint16_t kColumnBlock = 1;
+constexpr uint16_t kColumnBlock = 1, kNameList = 0x80;
 
 void markDamaged(JetReaderState &s, size_t i, const std::string &what) {
     if (!s.tables[i].damage.empty()) return;
@@ -47,6 +48,27 @@ std::vector<std::string> propertyColumns(const std::string &blob) {
             const size_t nameLen = get16(b + pos + 10);
             if (12 + nameLen <= chunk) out.push_back(utf16ToUtf8(decodeJetText(b + pos + 12, nameLen)));
         }
+        pos += chunk;
+    }
+    return out;
+}
+
+std::vector<std::u16string> propertyNames(const std::string &blob) {
+    std::vector<std::u16string> out;
+    const auto *b = reinterpret_cast<const unsigned char *>(blob.data());
+    const size_t len = blob.size();
+    if (len < 4 || blob.compare(0, 4, std::string("MR2\0", 4)) != 0) return out;
+    for (size_t pos = 4; pos + 6 <= len;) {
+        const size_t chunk = get32(b + pos);
+        if (chunk < 6 || chunk > len - pos) break;
+        // The name list: [length:4][type:2], then [name length:2][name]...
+        if (get16(b + pos + 4) == kNameList)
+            for (size_t p = pos + 6; p + 2 <= pos + chunk;) {
+                const size_t n = get16(b + p);
+                if (p + 2 + n > pos + chunk) break;
+                out.push_back(decodeJetText(b + p + 2, n));
+                p += 2 + n;
+            }
         pos += chunk;
     }
     return out;
@@ -142,6 +164,14 @@ void matchCatalogue(JetReaderState &s, const std::vector<CatalogueRow> &rows) {
             }
         if (own && (samePage == 1 || own->name == s.tables[i].name)) {
             const auto &row = *own;
+            // "Required" is the one property the reader takes from the blob;
+            // a name one character from it is that property damaged, and
+            // its columns would read as nullable.
+            for (const auto &name : propertyNames(row.properties))
+                if (oneCharacterApart(name, u"Required")) {
+                    markDamaged(s, i, "has a property \"" + utf16ToUtf8(name) + "\" where \"Required\" belongs");
+                    break;
+                }
             for (const auto &column : propertyColumns(row.properties))
                 if (!hasField(s.tables[i], column)) {
                     markDamaged(s, i, "has no column \"" + column + "\", which its catalogue row describes");

@@ -15,8 +15,9 @@ namespace jet {
 // Why the table's columns cannot be what the upgrade reads from it ("" when
 // they can, or when the upgrade reads no table of that name): a column it
 // reads of another kind, a column name outside plain ASCII (but in a custom
-// class's table), or columns that are all another table's and not all its
-// own. Names compare without regard to case; the types of columns it does
+// class's table), a column it reads missing while an unknown column of a
+// name one character away and of a fitting type stands there, or columns
+// that are all another table's and not all its own. Names compare without regard to case; the types of columns it does
 // not read are not looked at.
 std::string sourceColumnTypeDamage(const JetTableInfo &table);
 

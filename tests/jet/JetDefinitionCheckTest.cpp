@@ -166,6 +166,11 @@ TEST(JetDefinitionCheck, AnAccountSetColumnOfAnotherKindIsRefused) {
         {"Ledger", "FCurrYear:Single", false},                        // a table the steps do not read
         {"GLPref", "FCurrYear:Integer\tF地址:Text(80)", true},        // a name the account set never uses
         {"CSTM_设备", "FObjID:Text(20)\t型号:Text(20)", false},       // a property its user named
+        {"GLVch", "FSerialNum:Long\tVDate:DateTime", true},           // a read column's name one letter off
+        {"FABal", "FPeriod:Integer\tFAssetIE:Text(40)", true},        // the same, last letter
+        {"GLVch", "FDate:DateTime\tVDate:DateTime", false},           // beside the column it resembles
+        {"GLVch", "FSerialNum:Long\tVDate:Long", false},              // not of the type that column takes
+        {"GLVch", "FSerialNum:Long\tFDates:DateTime", false},         // a longer name: another column
     };
     ScratchDir dir;
     const std::string file = dir.file("types.ais");
