@@ -75,6 +75,10 @@ const Damage kDamages[] = {
      [](std::string &b, size_t t) { put16(b, t + 43, 4); }},
     {"every column listed dropped", "disagree with its column counts",
      [](std::string &b, size_t t) { put16(b, t + 45, 0); }},
+    {"every column counter and the row count zeroed", "no columns but a definition long enough",
+     [](std::string &b, size_t t) {
+         for (size_t at : {t + 16, t + 18, t + 41, t + 43, t + 45}) put16(b, at, 0);
+     }},
     {"two entries give one column number", "two columns of one number",
      [](std::string &b, size_t t) { put16(b, entry(t, 1) + 5, 0); }},
     {"an empty name", "damaged column name",
