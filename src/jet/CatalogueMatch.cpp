@@ -11,6 +11,7 @@
 #include "jet/JetReaderState.h"
 #include "jet/JetText.h"
 #include "jet/NameDamage.h"
+#include "jet/SourceColumnTypes.h"
 
 namespace jet {
 
@@ -25,6 +26,10 @@ void markDamaged(JetReaderState &s, size_t i, const std::string &what) {
     if (!s.tables[i].damage.empty()) return;
     s.tables[i].fields.clear();
     s.tables[i].damage = s.path + " is not a readable Jet file: table \"" + s.tables[i].name + "\" " + what;
+}
+
+bool plainAscii(std::u16string_view name) {
+    return std::all_of(name.begin(), name.end(), [](char16_t c) { return c >= 0x20 && c < 0x7F; });
 }
 
 bool hasField(const JetTableInfo &t, const std::string &name) {
@@ -166,12 +171,16 @@ void matchCatalogue(JetReaderState &s, const std::vector<CatalogueRow> &rows) {
             const auto &row = *own;
             // "Required" is the one property the reader takes from the blob;
             // a name one character from it is that property damaged, and
-            // its columns would read as nullable.
-            for (const auto &name : propertyNames(row.properties))
-                if (oneCharacterApart(name, u"Required")) {
-                    markDamaged(s, i, "has a property \"" + utf16ToUtf8(name) + "\" where \"Required\" belongs");
-                    break;
-                }
+            // its columns would read as nullable. In an account set's table
+            // a name beyond plain ASCII is damaged however much of it is.
+            const bool accountSet = readByTheUpgrade(s.tables[i].name);
+            for (const auto &name : propertyNames(row.properties)) {
+                const std::string text = "has a property \"" + utf16ToUtf8(name) + "\"";
+                if (oneCharacterApart(name, u"Required"))
+                    markDamaged(s, i, text + " where \"Required\" belongs");
+                else if (accountSet && !plainAscii(name))
+                    markDamaged(s, i, text + ", a name the account set does not use");
+            }
             for (const auto &column : propertyColumns(row.properties))
                 if (!hasField(s.tables[i], column)) {
                     markDamaged(s, i, "has no column \"" + column + "\", which its catalogue row describes");

@@ -2,7 +2,8 @@
 // page copied over another, two rows pointing at one definition, or a row
 // whose property blocks name columns the definition lacks would otherwise
 // read as another table's columns and rows; a row whose "Required" is
-// damaged would read its Required columns as nullable. Each mismatch marks the tables
+// damaged (or, in an account set's table, whose property names hold more
+// than plain ASCII) would read its Required columns as nullable. Each mismatch marks the tables
 // concerned damaged (JetTableInfo::damage, naming them); the others read.
 #pragma once
 

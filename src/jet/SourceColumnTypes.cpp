@@ -295,6 +295,8 @@ std::string renamedColumn(const JetTableInfo &table, const Table &known, Kind ki
 
 }  // namespace
 
+bool readByTheUpgrade(const std::string &table) { return tableNamed(table) != nullptr; }
+
 std::string sourceColumnTypeDamage(const JetTableInfo &table) {
     const Table *known = tableNamed(table.name);
     if (!known) return "";

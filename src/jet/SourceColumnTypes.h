@@ -21,4 +21,9 @@ namespace jet {
 // not read are not looked at.
 std::string sourceColumnTypeDamage(const JetTableInfo &table);
 
+// Whether the upgrade reads a table of that name: one it stages, or a custom
+// class's. The account set's own program names everything in such a table,
+// properties too, in plain ASCII.
+bool readByTheUpgrade(const std::string &table);
+
 }  // namespace jet

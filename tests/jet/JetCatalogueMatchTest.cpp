@@ -115,6 +115,13 @@ TEST(JetCatalogueMatch, ADefinitionOtherThanItsRowMeansIsRefused) {
          false,
          [](std::string &b) { b[b.rfind(ucs2("Required")) + 3] = '\xFF'; },
          {{"GLAcct", "where \"Required\" belongs"}}},
+        {"an account set table's property name overwritten beyond ASCII",
+         false,
+         [](std::string &b) {
+             const size_t at = b.rfind(ucs2("Required"));
+             b.replace(at + 7, 3, "\x95/\x1B");
+         },
+         {{"GLAcct", "a name the account set does not use"}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
