@@ -295,6 +295,17 @@ std::string renamedColumn(const JetTableInfo &table, const Table &known, Kind ki
 
 }  // namespace
 
+std::vector<std::string> columnsTheStepsRead(const std::string &table) {
+    const Table *known = tableNamed(table);
+    std::vector<std::string> out;
+    if (!known || !strcasecmp(known->name, "GLVchDetail")) return out;
+    const bool units = !strcasecmp(known->name, "GLUnit");
+    for (const auto &[kind, names] : known->columns)
+        for (const std::string &name : namesOf(names))
+            if (!units || name == "FUnit") out.push_back(name);
+    return out;
+}
+
 bool readByTheUpgrade(const std::string &table) { return tableNamed(table) != nullptr; }
 
 std::string sourceColumnTypeDamage(const JetTableInfo &table) {

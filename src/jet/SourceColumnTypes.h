@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "jet/JetTableInfo.h"
 
@@ -25,5 +26,10 @@ std::string sourceColumnTypeDamage(const JetTableInfo &table);
 // class's. The account set's own program names everything in such a table,
 // properties too, in plain ASCII.
 bool readByTheUpgrade(const std::string &table);
+
+// The columns the steps read from a table of that name (a custom class's
+// its key columns), as the account set spells them; none for a table they
+// do not read. GLUnit's conversion columns and GLVchDetail are never read.
+std::vector<std::string> columnsTheStepsRead(const std::string &table);
 
 }  // namespace jet

@@ -660,6 +660,14 @@ TEST_F(CreateAcctEndToEnd, DamageTheOptionsReadOrACopyMeetsIsToldAsADamagedFile)
                  if (c.name == "FDBVersion") c.name = "FDBVersioq";
          },
          nullptr, QStringLiteral("GLpref")},
+        // A column the steps read renamed to another printable name, which
+        // the file alone cannot tell from a column of its own.
+        {"a voucher column's name damaged",
+         [](SampleTables &tables) {
+             for (jet::ColumnSpec &c : SampleTable(tables, QStringLiteral("GLVch")).columns)
+                 if (c.name == "FDate") c.name = "FWhen";
+         },
+         nullptr, QStringLiteral("GLVch")},
         // The catalogue's Required property moved to a column holding a Null.
         {"a Null in a Required column",
          [](SampleTables &tables) {
