@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -38,44 +39,45 @@ bool hasField(const JetTableInfo &t, const std::string &name) {
     return false;
 }
 
+// Each chunk of a Jet 4 "MR2" property blob that lies within it: its type,
+// its bytes (from its length field on) and their count.
+void forEachChunk(const std::string &blob, const std::function<void(unsigned, const unsigned char *, size_t)> &take) {
+    const auto *b = reinterpret_cast<const unsigned char *>(blob.data());
+    const size_t len = blob.size();
+    if (len < 4 || blob.compare(0, 4, std::string("MR2\0", 4)) != 0) return;
+    for (size_t pos = 4; pos + 6 <= len;) {
+        const size_t chunk = get32(b + pos);
+        if (chunk < 6 || chunk > len - pos) return;
+        take(get16(b + pos + 4), b + pos, chunk);
+        pos += chunk;
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> propertyColumns(const std::string &blob) {
     std::vector<std::string> out;
-    const auto *b = reinterpret_cast<const unsigned char *>(blob.data());
-    const size_t len = blob.size();
-    if (len < 4 || blob.compare(0, 4, std::string("MR2\0", 4)) != 0) return out;
-    for (size_t pos = 4; pos + 6 <= len;) {
-        const size_t chunk = get32(b + pos);
-        if (chunk < 6 || chunk > len - pos) break;
+    forEachChunk(blob, [&out](unsigned type, const unsigned char *c, size_t size) {
         // A block: [length:4][type:2][inner length:4][name length:2][name]...
-        if (get16(b + pos + 4) == kColumnBlock && chunk >= 12) {
-            const size_t nameLen = get16(b + pos + 10);
-            if (12 + nameLen <= chunk) out.push_back(utf16ToUtf8(decodeJetText(b + pos + 12, nameLen)));
-        }
-        pos += chunk;
-    }
+        if (type != kColumnBlock || size < 12) return;
+        const size_t nameLen = get16(c + 10);
+        if (12 + nameLen <= size) out.push_back(utf16ToUtf8(decodeJetText(c + 12, nameLen)));
+    });
     return out;
 }
 
 std::vector<std::u16string> propertyNames(const std::string &blob) {
     std::vector<std::u16string> out;
-    const auto *b = reinterpret_cast<const unsigned char *>(blob.data());
-    const size_t len = blob.size();
-    if (len < 4 || blob.compare(0, 4, std::string("MR2\0", 4)) != 0) return out;
-    for (size_t pos = 4; pos + 6 <= len;) {
-        const size_t chunk = get32(b + pos);
-        if (chunk < 6 || chunk > len - pos) break;
+    forEachChunk(blob, [&out](unsigned type, const unsigned char *c, size_t size) {
         // The name list: [length:4][type:2], then [name length:2][name]...
-        if (get16(b + pos + 4) == kNameList)
-            for (size_t p = pos + 6; p + 2 <= pos + chunk;) {
-                const size_t n = get16(b + p);
-                if (p + 2 + n > pos + chunk) break;
-                out.push_back(decodeJetText(b + p + 2, n));
-                p += 2 + n;
-            }
-        pos += chunk;
-    }
+        if (type != kNameList) return;
+        for (size_t p = 6; p + 2 <= size;) {
+            const size_t n = get16(c + p);
+            if (p + 2 + n > size) break;
+            out.push_back(decodeJetText(c + p + 2, n));
+            p += 2 + n;
+        }
+    });
     return out;
 }
 
