@@ -35,10 +35,12 @@ QString SmallDisk::RunCurrentTestInPrivateMountNamespace() {
     run.setProcessChannelMode(QProcess::MergedChannels);
     // -r: root of a new user namespace, so that no privilege is needed to
     // mount; -m: a mount namespace of its own, private to the run.
-    run.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(), filter});
+    run.start(QStringLiteral("unshare"),
+              {QStringLiteral("-rm"), QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(), filter});
     if (!run.waitForFinished(600000)) return QStringLiteral("skip: unshare cannot run here");
     const QString output = QString::fromLocal8Bit(run.readAll());
-    if (!output.contains(QStringLiteral("[ RUN      ]"))) return QStringLiteral("skip: no private mount namespace here: ") + output;
+    if (!output.contains(QStringLiteral("[ RUN      ]")))
+        return QStringLiteral("skip: no private mount namespace here: ") + output;
     if (output.contains(QStringLiteral("[  SKIPPED ]"))) return QStringLiteral("skip: ") + output;
     if (run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0) return QString();
     return output;
