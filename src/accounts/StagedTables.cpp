@@ -1,5 +1,7 @@
 #include "accounts/StagedTables.h"
 
+#include "jet/SourceColumnTypes.h"
+
 const QStringList &StagedTableNames() {
     static const QStringList names = {
         "GLPref",         "GLPeriod",      "GLUserGroup",   "SysUsers",     "GLCy",          "GLRate",
@@ -41,4 +43,12 @@ QStringList MissingSourceTables(const QSet<QString> &staged) {
         if (!staged.contains(name.toUpper())) missing.append(name);
     }
     return missing;
+}
+
+QString MissingSourceColumn(const QString &table, const QStringList &columns) {
+    for (const std::string &name : jet::columnsTheStepsRead(table.toStdString())) {
+        const QString column = QString::fromStdString(name);
+        if (!columns.contains(column, Qt::CaseInsensitive)) return column;
+    }
+    return QString();
 }

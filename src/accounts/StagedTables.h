@@ -18,3 +18,7 @@ bool IsStagedTable(const QString &name);
 // (the fixed-asset check runs on a Mini set too). Every other table is
 // needed.
 QStringList MissingSourceTables(const QSet<QString> &staged);
+// The first column the steps read from the staged table `table` that its
+// columns lack (letter case aside), or "" when it has them all: a step would
+// otherwise fail on it much later as an invalid column.
+QString MissingSourceColumn(const QString &table, const QStringList &columns);

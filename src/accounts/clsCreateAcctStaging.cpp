@@ -53,12 +53,17 @@ bool clsCreateAcct::CreateStagingTables(ProgressBar *PoBar, QLabel *LblObject, c
             const QString t = def.Name();
             if (!IsStagedTable(t)) continue;
             int fieldCount = 0;
+            QStringList columns;
             try {
                 fieldCount = def.Fields().Count();
+                for (int f = 0; f < fieldCount; ++f) columns.append(def.Fields().Item(f).Name());
             } catch (const dao::DaoError &) {
                 throw damagedTable(t, m_Source);
             }
             if (fieldCount > 0) {
+                // A column the steps read that the table lacks: its name is
+                // damaged, and the steps would fail on it much later.
+                if (!MissingSourceColumn(t, columns).isEmpty()) throw damagedTable(t, m_Source);
                 CheckSourceUnchanged();
                 const QString error = CopySourceTable(connection, t, false);
                 CheckSourceUnchanged();

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -10,6 +11,8 @@
 #include "jet/JetFormat.h"
 #include "jet/JetReaderState.h"
 #include "jet/JetText.h"
+#include "jet/NameDamage.h"
+#include "jet/SourceColumnTypes.h"
 
 namespace jet {
 
@@ -18,12 +21,16 @@ using namespace format;
 namespace {
 
 constexpr unsigned char kUserTable = 0x4E, kSystemTable = 0x53;
-constexpr uint16_t kColumnBlock = 1;
+constexpr uint16_t kColumnBlock = 1, kNameList = 0x80;
 
 void markDamaged(JetReaderState &s, size_t i, const std::string &what) {
     if (!s.tables[i].damage.empty()) return;
     s.tables[i].fields.clear();
     s.tables[i].damage = s.path + " is not a readable Jet file: table \"" + s.tables[i].name + "\" " + what;
+}
+
+bool plainAscii(std::u16string_view name) {
+    return std::all_of(name.begin(), name.end(), [](char16_t c) { return c >= 0x20 && c < 0x7F; });
 }
 
 bool hasField(const JetTableInfo &t, const std::string &name) {
@@ -32,23 +39,45 @@ bool hasField(const JetTableInfo &t, const std::string &name) {
     return false;
 }
 
+// Each chunk of a Jet 4 "MR2" property blob that lies within it: its type,
+// its bytes (from its length field on) and their count.
+void forEachChunk(const std::string &blob, const std::function<void(unsigned, const unsigned char *, size_t)> &take) {
+    const auto *b = reinterpret_cast<const unsigned char *>(blob.data());
+    const size_t len = blob.size();
+    if (len < 4 || blob.compare(0, 4, std::string("MR2\0", 4)) != 0) return;
+    for (size_t pos = 4; pos + 6 <= len;) {
+        const size_t chunk = get32(b + pos);
+        if (chunk < 6 || chunk > len - pos) return;
+        take(get16(b + pos + 4), b + pos, chunk);
+        pos += chunk;
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> propertyColumns(const std::string &blob) {
     std::vector<std::string> out;
-    const auto *b = reinterpret_cast<const unsigned char *>(blob.data());
-    const size_t len = blob.size();
-    if (len < 4 || blob.compare(0, 4, std::string("MR2\0", 4)) != 0) return out;
-    for (size_t pos = 4; pos + 6 <= len;) {
-        const size_t chunk = get32(b + pos);
-        if (chunk < 6 || chunk > len - pos) break;
+    forEachChunk(blob, [&out](unsigned type, const unsigned char *c, size_t size) {
         // A block: [length:4][type:2][inner length:4][name length:2][name]...
-        if (get16(b + pos + 4) == kColumnBlock && chunk >= 12) {
-            const size_t nameLen = get16(b + pos + 10);
-            if (12 + nameLen <= chunk) out.push_back(utf16ToUtf8(decodeJetText(b + pos + 12, nameLen)));
+        if (type != kColumnBlock || size < 12) return;
+        const size_t nameLen = get16(c + 10);
+        if (12 + nameLen <= size) out.push_back(utf16ToUtf8(decodeJetText(c + 12, nameLen)));
+    });
+    return out;
+}
+
+std::vector<std::u16string> propertyNames(const std::string &blob) {
+    std::vector<std::u16string> out;
+    forEachChunk(blob, [&out](unsigned type, const unsigned char *c, size_t size) {
+        // The name list: [length:4][type:2], then [name length:2][name]...
+        if (type != kNameList) return;
+        for (size_t p = 6; p + 2 <= size;) {
+            const size_t n = get16(c + p);
+            if (p + 2 + n > size) break;
+            out.push_back(decodeJetText(c + p + 2, n));
+            p += 2 + n;
         }
-        pos += chunk;
-    }
+    });
     return out;
 }
 
@@ -142,6 +171,18 @@ void matchCatalogue(JetReaderState &s, const std::vector<CatalogueRow> &rows) {
             }
         if (own && (samePage == 1 || own->name == s.tables[i].name)) {
             const auto &row = *own;
+            // "Required" is the one property the reader takes from the blob;
+            // a name one character from it is that property damaged, and
+            // its columns would read as nullable. In an account set's table
+            // a name beyond plain ASCII is damaged however much of it is.
+            const bool accountSet = readByTheUpgrade(s.tables[i].name);
+            for (const auto &name : propertyNames(row.properties)) {
+                const std::string text = "has a property \"" + utf16ToUtf8(name) + "\"";
+                if (oneCharacterApart(name, u"Required"))
+                    markDamaged(s, i, text + " where \"Required\" belongs");
+                else if (accountSet && !plainAscii(name))
+                    markDamaged(s, i, text + ", a name the account set does not use");
+            }
             for (const auto &column : propertyColumns(row.properties))
                 if (!hasField(s.tables[i], column)) {
                     markDamaged(s, i, "has no column \"" + column + "\", which its catalogue row describes");

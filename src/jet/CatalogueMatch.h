@@ -1,7 +1,9 @@
 // A table definition must be the one its catalogue row means. A definition
 // page copied over another, two rows pointing at one definition, or a row
 // whose property blocks name columns the definition lacks would otherwise
-// read as another table's columns and rows. Each mismatch marks the tables
+// read as another table's columns and rows; a row whose "Required" is
+// damaged (or, in an account set's table, whose property names hold more
+// than plain ASCII) would read its Required columns as nullable. Each mismatch marks the tables
 // concerned damaged (JetTableInfo::damage, naming them); the others read.
 #pragma once
 
@@ -25,6 +27,10 @@ struct CatalogueRow {
 // to (Jet 4 "MR2" blobs; nothing for others). Throws nothing: a blob the
 // opening checks let through is walked within its bounds.
 std::vector<std::string> propertyColumns(const std::string &blob);
+
+// The property names the name list of a property blob holds (Jet 4 "MR2"
+// blobs; nothing for others), within its bounds.
+std::vector<std::u16string> propertyNames(const std::string &blob);
 
 // Marks the tables of s whose definitions disagree with their rows (matched
 // by definition page and name, as the reader keeps them).

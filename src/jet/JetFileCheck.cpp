@@ -340,6 +340,10 @@ void JetFileCheck::checkTable(uint32_t tdefPage, const std::string &name, bool r
     if (numCols == 0 && maxCols != 0) fail(what + " has column entries that disagree with its column counts");
     // A row holds at least one column.
     if (numCols == 0 && get32(&t[jet3 ? 12 : 16]) != 0) fail(what + " has rows but no columns");
+    // A definition of no columns is its head alone (but the end of a list);
+    // one whose recorded length holds a column entry lost its counts.
+    if (numCols == 0 && get32(&t[8]) >= colsStart + colEntry)
+        fail(what + " has no columns but a definition long enough to list some");
     // Indexes (relationships add hidden ones) are bounded by the definition
     // that must hold their entries.
     const uint64_t indexBytes = static_cast<uint64_t>(numRealIdx) * (realIdxEntry + realIdxBlock) +

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "jet/JetFormat.h"
+#include "jet/NameDamage.h"
 
 namespace jet {
 
@@ -246,14 +247,22 @@ const Table *tableNamed(const std::string &name) {
     return nullptr;
 }
 
-bool lists(const char *names, const std::string &name) {
+// Each name of a blank-separated list.
+std::vector<std::string> namesOf(const char *names) {
+    std::vector<std::string> out;
     for (const char *p = names; *p;) {
         const char *end = std::strchr(p, ' ');
         const size_t len = end ? static_cast<size_t>(end - p) : std::strlen(p);
-        if (len == name.size() && !strncasecmp(p, name.c_str(), len)) return true;
+        out.emplace_back(p, len);
         p += len + (end ? 1 : 0);
     }
-    return false;
+    return out;
+}
+
+bool lists(const char *names, const std::string &name) {
+    const std::vector<std::string> all = namesOf(names);
+    return std::any_of(all.begin(), all.end(),
+                       [&name](const std::string &n) { return !strcasecmp(n.c_str(), name.c_str()); });
 }
 
 bool plainAscii(const std::string &name) {
@@ -262,13 +271,42 @@ bool plainAscii(const std::string &name) {
     return true;
 }
 
+std::u16string ascii(const std::string &name) { return std::u16string(name.begin(), name.end()); }
+
 bool listed(const Table &table, const std::string &name) {
     for (const auto &[kind, names] : table.columns)
         if (lists(names, name)) return true;
     return false;
 }
 
+// A column the account set names (`name`, of `kind`) that the table lacks
+// while a column of a name one character away, of a type that column takes
+// and unknown to the table, stands in its stead: the name is damaged. No
+// version of the account set renames a column so.
+std::string renamedColumn(const JetTableInfo &table, const Table &known, Kind kind, const std::string &name) {
+    auto named = [&name](const JetFieldInfo &f) { return !strcasecmp(f.name.c_str(), name.c_str()); };
+    if (std::any_of(table.fields.begin(), table.fields.end(), named)) return "";
+    for (const auto &f : table.fields)
+        if (plainAscii(f.name) && oneCharacterApart(ascii(f.name), ascii(name)) && takes(kind, f.jetType) &&
+            !listed(known, f.name))
+            return "has column \"" + f.name + "\" where its column \"" + name + "\" belongs";
+    return "";
+}
+
 }  // namespace
+
+std::vector<std::string> columnsTheStepsRead(const std::string &table) {
+    const Table *known = tableNamed(table);
+    std::vector<std::string> out;
+    if (!known || !strcasecmp(known->name, "GLVchDetail")) return out;
+    const bool units = !strcasecmp(known->name, "GLUnit");
+    for (const auto &[kind, names] : known->columns)
+        for (const std::string &name : namesOf(names))
+            if (!units || name == "FUnit") out.push_back(name);
+    return out;
+}
+
+bool readByTheUpgrade(const std::string &table) { return tableNamed(table) != nullptr; }
 
 std::string sourceColumnTypeDamage(const JetTableInfo &table) {
     const Table *known = tableNamed(table.name);
@@ -285,6 +323,9 @@ std::string sourceColumnTypeDamage(const JetTableInfo &table) {
                        ", which the account set does not use there";
         }
     }
+    for (const auto &[kind, names] : known->columns)
+        for (const std::string &name : namesOf(names))
+            if (std::string why = renamedColumn(table, *known, kind, name); !why.empty()) return why;
     // Two empty tables' definitions exchanged leave no trace in the file but
     // this: each table holds the other's columns, and not only its own. (A
     // custom class's properties may bear any name.)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "jet/JetTableInfo.h"
 
@@ -15,9 +16,20 @@ namespace jet {
 // Why the table's columns cannot be what the upgrade reads from it ("" when
 // they can, or when the upgrade reads no table of that name): a column it
 // reads of another kind, a column name outside plain ASCII (but in a custom
-// class's table), or columns that are all another table's and not all its
-// own. Names compare without regard to case; the types of columns it does
+// class's table), a column it reads missing while an unknown column of a
+// name one character away and of a fitting type stands there, or columns
+// that are all another table's and not all its own. Names compare without regard to case; the types of columns it does
 // not read are not looked at.
 std::string sourceColumnTypeDamage(const JetTableInfo &table);
+
+// Whether the upgrade reads a table of that name: one it stages, or a custom
+// class's. The account set's own program names everything in such a table,
+// properties too, in plain ASCII.
+bool readByTheUpgrade(const std::string &table);
+
+// The columns the steps read from a table of that name (a custom class's
+// its key columns), as the account set spells them; none for a table they
+// do not read. GLUnit's conversion columns and GLVchDetail are never read.
+std::vector<std::string> columnsTheStepsRead(const std::string &table);
 
 }  // namespace jet

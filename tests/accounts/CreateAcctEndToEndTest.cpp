@@ -29,6 +29,7 @@
 #include "support/SampleFiles.h"
 #include "support/SampleTables.h"
 #include "support/SampleVariant.h"
+#include "support/SmallDisk.h"
 #include "support/UnwritableFolder.h"
 
 namespace {
@@ -71,6 +72,30 @@ protected:
         const QStringList log = logRows();
         dropIfCreated();
         return log.isEmpty() ? QString() : log.last();
+    }
+
+    // The mini sample upgraded with its database files in `folder`.
+    void useDataFolder(const QString &folder) {
+        useSettings(copySample(QStringLiteral("mini"), true), kNumber);
+        PnwDictionary record = g_UpgradeSettings.DictionaryItem(1);
+        record.setItem(QStringLiteral("DBDir"), folder);
+    }
+
+    // A creation whose restore could not write into `folder`: its entry and
+    // its one message name the data file written and the server's cause;
+    // nothing is left there.
+    void expectRestoreFailure(const QString &folder, const QString &cause, const MessageScript &script) {
+        const QString told = QStringLiteral("恢复基础账套出现错误，升级账套中止。\r\n错误描述:操作系统在尝试对 '") +
+                             folder + QStringLiteral("/A01_Data.mdf' 执行 '写入' 时返回了错误 '") + cause +
+                             QStringLiteral("'。");
+        const QStringList log = logRows();
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_TRUE(log.last().endsWith(told)) << log.last().toStdString();
+        ASSERT_EQ(script.count(), 1);
+        EXPECT_TRUE(script.last().prompt.contains(folder + QStringLiteral("/A01_Data.mdf")))
+            << script.last().prompt.toStdString();
+        EXPECT_FALSE(server.databaseExists(kNumber));
+        EXPECT_TRUE(QDir(folder).isEmpty());
     }
 
     // Every staged table against its source table.
@@ -660,6 +685,14 @@ TEST_F(CreateAcctEndToEnd, DamageTheOptionsReadOrACopyMeetsIsToldAsADamagedFile)
                  if (c.name == "FDBVersion") c.name = "FDBVersioq";
          },
          nullptr, QStringLiteral("GLpref")},
+        // A column the steps read renamed to another printable name, which
+        // the file alone cannot tell from a column of its own.
+        {"a voucher column's name damaged",
+         [](SampleTables &tables) {
+             for (jet::ColumnSpec &c : SampleTable(tables, QStringLiteral("GLVch")).columns)
+                 if (c.name == "FDate") c.name = "FWhen";
+         },
+         nullptr, QStringLiteral("GLVch")},
         // The catalogue's Required property moved to a column holding a Null.
         {"a Null in a Required column",
          [](SampleTables &tables) {
@@ -728,25 +761,35 @@ TEST_F(CreateAcctEndToEnd, DamageTheOptionsReadOrACopyMeetsIsToldAsADamagedFile)
 TEST_F(CreateAcctEndToEnd, ARestoreThatCannotWriteNamesTheFileWrittenAndTheCause) {
     const QString folder = server.path() + QStringLiteral("/locked");
     ASSERT_TRUE(QDir().mkpath(folder));
-    useSettings(copySample(QStringLiteral("mini"), true), kNumber);
-    PnwDictionary record = g_UpgradeSettings.DictionaryItem(1);
-    record.setItem(QStringLiteral("DBDir"), folder);
+    useDataFolder(folder);
     MessageScript script;
     {
         UnwritableFolder locked(folder);
         if (!locked.refusesWrites()) GTEST_SKIP() << "no folder can be made unwritable here";
         EXPECT_EQ(runCreation(), 2);
     }
-    const QString told = QStringLiteral("恢复基础账套出现错误，升级账套中止。\r\n错误描述:操作系统在尝试对 '") +
-                         folder + QStringLiteral("/A01_Data.mdf' 执行 '写入' 时返回了错误 '5(拒绝访问。)'。");
-    const QStringList log = logRows();
-    ASSERT_FALSE(log.isEmpty());
-    EXPECT_TRUE(log.last().endsWith(told)) << log.last().toStdString();
-    ASSERT_EQ(script.count(), 1);
-    EXPECT_TRUE(script.last().prompt.contains(folder + QStringLiteral("/A01_Data.mdf")))
-        << script.last().prompt.toStdString();
-    EXPECT_FALSE(server.databaseExists(kNumber));
-    EXPECT_TRUE(QDir(folder).isEmpty());
+    expectRestoreFailure(folder, QStringLiteral("5(拒绝访问。)"), script);
+}
+
+// A disk that fills while the restore copies the backup: the same, with the
+// cause "disk full".
+TEST_F(CreateAcctEndToEnd, ADiskThatFillsDuringTheRestoreIsNamedWithItsCause) {
+    if (!SmallDisk::InPrivateMountNamespace()) {
+        const QString outcome = SmallDisk::RunCurrentTestInPrivateMountNamespace();
+        if (outcome.startsWith(QStringLiteral("skip: "))) GTEST_SKIP() << outcome.toStdString();
+        EXPECT_EQ(outcome, QString());
+        return;
+    }
+    const QString folder = server.path() + QStringLiteral("/small");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    useDataFolder(folder);
+    MessageScript script;
+    {
+        SmallDisk disk(folder, 64 * 1024);  // far less than the base set's backup
+        if (!disk.mounted()) GTEST_SKIP() << "no disk can be mounted here";
+        EXPECT_EQ(runCreation(), 2);
+        expectRestoreFailure(folder, QStringLiteral("112(磁盘空间不足。)"), script);
+    }
 }
 
 // The service-pack list and the scripts it names, broken one way at a time.

@@ -2,7 +2,7 @@
 // refused by name, the other tables still read: a definition of the wrong
 // kind, one copied over another's, an unreadable or doubled column name,
 // a column the catalogue row's properties name but the definition lacks,
-// and two definitions exchanged. Files made by our writer, then damaged.
+// a damaged name of the Required property, and two definitions exchanged. Files made by our writer, then damaged.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -65,7 +65,7 @@ TEST(JetCatalogueMatch, ADefinitionOtherThanItsRowMeansIsRefused) {
     ScratchDir dir;
     const std::string worn = dir.file("worn.ais"), pair = dir.file("pair.ais");
     writeWornFile(worn);
-    JetWriter::writeFile(pair, {parseTableText("GLAcct", "FAcctID:Text(20)\tFName:Text(40)\n1001\tcash\n1002\tbank\n"),
+    JetWriter::writeFile(pair, {parseTableText("GLAcct", "FAcctID:Text(20)!\tFName:Text(40)\n1001\tcash\n1002\tbank\n"),
                                 parseTableText("GLRate", "FCyID:Text(10)\tFBegRate:Double\n")});
     const std::string wornBytes = readBytes(worn), pairBytes = readBytes(pair);
     for (const auto &[name, outcome] : readTables(worn)) ASSERT_EQ(outcome, "read") << name;
@@ -107,6 +107,21 @@ TEST(JetCatalogueMatch, ADefinitionOtherThanItsRowMeansIsRefused) {
          false,
          [](std::string &b) { swapPages(b, definitionOf(b, "FAcctID"), definitionOf(b, "FCyID")); },
          {{"GLAcct", "has data pages its definition does not list"}, {"GLRate", "lists the data pages of table"}}},
+        {"a catalogue row's \"Required\" with a letter changed",
+         false,
+         [](std::string &b) { b[b.rfind(ucs2("Required")) + 2] = 'g'; },
+         {{"GLAcct", "has a property \"Rgquired\" where \"Required\" belongs"}}},
+        {"a catalogue row's \"Required\" with a character beyond ASCII",
+         false,
+         [](std::string &b) { b[b.rfind(ucs2("Required")) + 3] = '\xFF'; },
+         {{"GLAcct", "where \"Required\" belongs"}}},
+        {"an account set table's property name overwritten beyond ASCII",
+         false,
+         [](std::string &b) {
+             const size_t at = b.rfind(ucs2("Required"));
+             b.replace(at + 7, 3, "\x95/\x1B");
+         },
+         {{"GLAcct", "a name the account set does not use"}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

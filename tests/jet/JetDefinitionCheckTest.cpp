@@ -75,6 +75,10 @@ const Damage kDamages[] = {
      [](std::string &b, size_t t) { put16(b, t + 43, 4); }},
     {"every column listed dropped", "disagree with its column counts",
      [](std::string &b, size_t t) { put16(b, t + 45, 0); }},
+    {"every column counter and the row count zeroed", "no columns but a definition long enough",
+     [](std::string &b, size_t t) {
+         for (size_t at : {t + 16, t + 18, t + 41, t + 43, t + 45}) put16(b, at, 0);
+     }},
     {"two entries give one column number", "two columns of one number",
      [](std::string &b, size_t t) { put16(b, entry(t, 1) + 5, 0); }},
     {"an empty name", "damaged column name",
@@ -166,6 +170,11 @@ TEST(JetDefinitionCheck, AnAccountSetColumnOfAnotherKindIsRefused) {
         {"Ledger", "FCurrYear:Single", false},                        // a table the steps do not read
         {"GLPref", "FCurrYear:Integer\tF地址:Text(80)", true},        // a name the account set never uses
         {"CSTM_设备", "FObjID:Text(20)\t型号:Text(20)", false},       // a property its user named
+        {"GLVch", "FSerialNum:Long\tVDate:DateTime", true},           // a read column's name one letter off
+        {"FABal", "FPeriod:Integer\tFAssetIE:Text(40)", true},        // the same, last letter
+        {"GLVch", "FDate:DateTime\tVDate:DateTime", false},           // beside the column it resembles
+        {"GLVch", "FSerialNum:Long\tVDate:Long", false},              // not of the type that column takes
+        {"GLVch", "FSerialNum:Long\tFDates:DateTime", false},         // a longer name: another column
     };
     ScratchDir dir;
     const std::string file = dir.file("types.ais");

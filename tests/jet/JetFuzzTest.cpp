@@ -198,9 +198,15 @@ TEST(JetFuzz, RecordedMutantsOfTheSamplesAreRefused) {
         {"standard", {K::BitFlip, 168173, 1065459865u}, "GLTrans"},        // a Text column of 276 characters
         {"standard", {K::ByteRun, 152046, 4004369263u}, "GLRateAdjHist"},  // a column name of U+FFFF
         {"mini", {K::ByteRun, 568045, 1505789007u}, "GLVch"},              // a date far beyond the year 9999
-        {"mini", {K::PageSwap, 32768, 237918457u}, "FAAlter"},       // exchanged with an empty table's, both empty
-        {"mini", {K::BitFlip, 156216, 566037740u}, "GLRecurEntry"},  // a column name with U+1065
-        {"standard", {K::ByteRun, 21551, 3506557698u}, "FABal"},     // a column name with a full-width letter
+        {"mini", {K::PageSwap, 32768, 237918457u}, "FAAlter"},            // exchanged with an empty table's, both empty
+        {"mini", {K::BitFlip, 156216, 566037740u}, "GLRecurEntry"},       // a column name with U+1065
+        {"standard", {K::ByteRun, 21551, 3506557698u}, "FABal"},          // a column name with a full-width letter
+        {"mini", {K::BitFlip, 49392, 1288162068u}, "FAInitBal"},          // FAssetID read as VAssetID
+        {"mini", {K::BitFlip, 225798, 3607994052u}, "TRBankChkNote"},     // FDate read as VDate
+        {"standard", {K::BitFlip, 261998, 2440707449u}, "CSTM_Project"},  // "Required" read as "Rgquired"
+        {"standard", {K::ByteRun, 259003, 202037377u}, "GLUnit"},         // the same, a letter beyond ASCII
+        {"standard", {K::ByteRun, 260457, 3864498194u}, "GLDegree"},      // the same, two letters
+        {"standard", {K::ByteRun, 57385, 1082249643u}, "FAJob"},          // every column counter zeroed
     };
     ScratchDir dir;
     std::map<std::string, std::string> originals;
