@@ -119,6 +119,19 @@ const QString kPairs = SqlBatch(
 WHERE j.FChecked = 1 AND s.FChecked = 1
 )sql");
 
+// Each reconciled pair of a journal row (j) and a statement row (s) is
+// numbered with the journal row's own identifier, on both sides.
+const QString kNumberJournalPairs =
+    SqlText(SqlBatch(R"sql(UPDATE j SET j.FZ8InterID = j.FInterID FROM AIS_TRBankJnl j INNER JOIN AIS_TRBankChkNote s
+{pairs})sql"))
+        .raw("pairs", kPairs)
+        .str();
+const QString kNumberStatementPairs =
+    SqlText(SqlBatch(R"sql(UPDATE s SET s.FZ8InterID = j.FInterID FROM AIS_TRBankChkNote s INNER JOIN AIS_TRBankJnl j
+{pairs})sql"))
+        .raw("pairs", kPairs)
+        .str();
+
 }  // namespace
 
 void clsCn::ReportUnconverted(StepKit &kit, const QString &table, const QString &what, const QString &filter) {
@@ -162,23 +175,9 @@ int clsCn::UpgradeCnJournals(StepKit &kit) {
                                       QStringLiteral("INT IDENTITY (1, 1)")),
                  QStringLiteral("错误代码25： 升级【出纳管理增加唯一标识】的时候出错：")))
             return 2;
-        if (!Run(
-                kit,
-                SqlText(
-                    SqlBatch(
-                        R"sql(UPDATE j SET j.FZ8InterID = j.FInterID FROM AIS_TRBankJnl j INNER JOIN AIS_TRBankChkNote s
-{pairs})sql"))
-                    .raw("pairs", kPairs),
-                QStringLiteral("错误代码26： 升级【出纳管理生成对账序号】的时候出错：")))
+        if (!Run(kit, kNumberJournalPairs, QStringLiteral("错误代码26： 升级【出纳管理生成对账序号】的时候出错：")))
             return 2;
-        if (!Run(
-                kit,
-                SqlText(
-                    SqlBatch(
-                        R"sql(UPDATE s SET s.FZ8InterID = j.FInterID FROM AIS_TRBankChkNote s INNER JOIN AIS_TRBankJnl j
-{pairs})sql"))
-                    .raw("pairs", kPairs),
-                QStringLiteral("错误代码27： 升级【出纳管理- - - 】的时候出错：")))
+        if (!Run(kit, kNumberStatementPairs, QStringLiteral("错误代码27： 升级【出纳管理- - - 】的时候出错：")))
             return 2;
         own.Execute(QStringLiteral("DELETE FROM CN_YHRJZ"));
         if (!Run(kit, insertBank(), QStringLiteral("错误代码29： 升级【出纳管理- - - 】的时候出错："))) return 2;
