@@ -62,65 +62,98 @@ int clsCreateAcct::UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQ
     return CreateTargetAccount(PoBar, LblObject) ? StepDone : StepFailed;
 }
 
-bool clsCreateAcct::CreateTargetAccount(ProgressBar *PoBar, QLabel *LblObject) {
-    QString phase, failureText, errorDescription;
-    bool result = false;
-    try {
-        auto fail = [&failureText](const QString &text) {
-            failureText = text;
-            throw CreationFailure{text};
-        };
-        InitProgress(PoBar, 100, true);
+// One creation of the target set, step by step as the operator sees its
+// phases. A step that fails raises (fail() for the creation's own
+// failures); a step that returns false has stopped the creation on the
+// operator's cancel or with its own report.
+class TargetAccountCreation {
+public:
+    TargetAccountCreation(clsCreateAcct &owner, ProgressBar *bar, QLabel *label)
+        : m_owner(owner), m_bar(bar), m_label(label) {}
+
+    bool run() {
+        QString errorDescription;
+        try {
+            takeSettings();
+            checkInstallation();
+            connectServer();
+            readSourceOptions();
+            if (!restoreBaseSet()) return false;
+            return writeTargetSet();
+        } catch (const CreationFailure &) {
+            errorDescription.clear();
+        } catch (const std::exception &e) {
+            errorDescription = ErrorDescription(e);
+        }
+        reportFailure(errorDescription);
+        return false;
+    }
+
+private:
+    [[noreturn]] void fail(const QString &text) {
+        m_failureText = text;
+        throw CreationFailure{text};
+    }
+
+    void takeSettings() {
+        InitProgress(m_bar, 100, true);
         if (g_UpgradeSettings.Count() < 1) fail(QStringLiteral("未取到升级设置数据，请检查升级设置是否正确。"));
-        const PnwDictionary settings = g_UpgradeSettings.DictionaryItem(1);
-        m_Source = settings.Item(QStringLiteral("Source")).toString();
-        m_SourceIdentity = SourceIdentity::Of(m_Source);
+        m_settings = g_UpgradeSettings.DictionaryItem(1);
+        m_owner.m_Source = m_settings.Item(QStringLiteral("Source")).toString();
+        m_owner.m_SourceIdentity = SourceIdentity::Of(m_owner.m_Source);
 
         // The server reads the source through its workgroup file beside it.
-        const QString workgroup = WorkgroupFile(m_Source);
+        const QString workgroup = clsCreateAcct::WorkgroupFile(m_owner.m_Source);
         if (!QFileInfo::exists(workgroup)) {
             const QString shipped = GetProductInstallPath() + QStringLiteral("/Advance/system_VEQ75.mda");
             if (!QFile::copy(shipped, workgroup))
                 fail(QStringLiteral("无法把工作组文件") + shipped + QStringLiteral("复制为") + workgroup +
                      QStringLiteral("，源账套所在的文件夹可能是只读的。请把源账套复制到可以写入的文件夹后重试。"));
         }
+    }
 
-        phase = QStringLiteral("检查数据库和VEQ版本信息");
+    // The server's version, its database types and the account types.
+    void checkInstallation() {
+        m_phase = QStringLiteral("检查数据库和VEQ版本信息");
         if (textBelow(g_InstalledVersion, g_MinServerVersion))
             fail(QStringLiteral("你当前的专业版版本低于") + g_MinServerVersion + QStringLiteral("，请升级到") +
                  g_MinServerVersion + QStringLiteral("或以上版本后再升级。"));
 
-        m_AcctTypeIndex = PnwDictionary();
-        p_InstallType = PnwDictionary();
-        p_InstallType.setItem(QStringLiteral("1"), QStringLiteral("AcctType_Common"));
+        m_owner.m_AcctTypeIndex = PnwDictionary();
+        m_owner.p_InstallType = PnwDictionary();
+        m_owner.p_InstallType.setItem(QStringLiteral("1"), QStringLiteral("AcctType_Common"));
         {
-            std::optional<ado::Recordset> types = m_DataInfo->GetAd_DBtypeInfo(g_AcctCtlConnectString);
+            std::optional<ado::Recordset> types = m_owner.m_DataInfo->GetAd_DBtypeInfo(g_AcctCtlConnectString);
             if (!types) fail(QStringLiteral("无法读取账套管理数据库的数据库类型。"));
-            m_DBTypes.Clear();
+            m_owner.m_DBTypes.Clear();
             for (; !types->Eof(); types->MoveNext()) {
-                m_DBTypes.Add(types->value(QStringLiteral("FName")).toString() + QLatin1Char(' ') +
-                              types->value(QStringLiteral("FVersion")).toString());
-                m_DBTypes.Add(types->value(QStringLiteral("FTypeID")));
+                m_owner.m_DBTypes.Add(types->value(QStringLiteral("FName")).toString() + QLatin1Char(' ') +
+                                      types->value(QStringLiteral("FVersion")).toString());
+                m_owner.m_DBTypes.Add(types->value(QStringLiteral("FTypeID")));
             }
         }
 
         // Without an account type the new set cannot be registered.
-        if (!ReadAccountTypes())
+        if (!m_owner.ReadAccountTypes())
             fail(QStringLiteral("无法读取可供使用的账套类型，请检查") + GetProductCommonPath() +
                  QStringLiteral("SqlSrv/CreateDB.lst是否存在！"));
+    }
 
-        const QString acctNum = settings.Item(QStringLiteral("AcctNum")).toString();
-        const QString acctName = settings.Item(QStringLiteral("AcctName")).toString();
-        const QString dbDir = settings.Item(QStringLiteral("DBDir")).toString();
-        std::shared_ptr<CXRAc> server = ServerAdmin();
-        if (!server) fail(QStringLiteral("无法创建数据库服务器管理组件。"));
-        const QString serverName = server->GetDomainName().toUpper();
+    // The login, a number no database has yet, and the ad hoc queries the
+    // source is read through.
+    void connectServer() {
+        m_acctNum = m_settings.Item(QStringLiteral("AcctNum")).toString();
+        m_acctName = m_settings.Item(QStringLiteral("AcctName")).toString();
+        m_dbDir = m_settings.Item(QStringLiteral("DBDir")).toString();
+        m_server = ServerAdmin();
+        if (!m_server) fail(QStringLiteral("无法创建数据库服务器管理组件。"));
+        m_serverName = m_server->GetDomainName().toUpper();
         g_NewAcctConnectString = g_ConnectStringTemplate;
-        g_NewAcctConnectString.replace(QStringLiteral("[AcctNo]"), acctNum, Qt::CaseSensitive);
+        g_NewAcctConnectString.replace(QStringLiteral("[AcctNo]"), m_acctNum, Qt::CaseSensitive);
 
-        if (!server->CheckRight(g_ServerUser, g_ServerPassword, serverName, false)) {
-            const QString message = server->strMsg.trimmed();
-            if (!message.isEmpty()) ShowMessage(server->strMsg, 16, kMessageTitle);
+        if (!m_server->CheckRight(g_ServerUser, g_ServerPassword, m_serverName, false)) {
+            const QString message = m_server->strMsg.trimmed();
+            if (!message.isEmpty()) ShowMessage(m_server->strMsg, 16, kMessageTitle);
             // Nothing can be done on the server without the login.
             fail(message.isEmpty() ? QStringLiteral("登录数据库服务器失败。") : message);
         }
@@ -129,57 +162,24 @@ bool clsCreateAcct::CreateTargetAccount(ProgressBar *PoBar, QLabel *LblObject) {
         {
             QString error;
             std::optional<ado::Recordset> rs =
-                m_DataInfo->GetRs(server->g_ConnectString,
-                                  QStringLiteral("select name from master.dbo.sysdatabases where name='") +
-                                      SqlLiteral(acctNum.trimmed()) + QStringLiteral("'"),
-                                  true, error);
+                m_owner.m_DataInfo->GetRs(m_server->g_ConnectString,
+                                          QStringLiteral("select name from master.dbo.sysdatabases where name='") +
+                                              SqlLiteral(m_acctNum.trimmed()) + QStringLiteral("'"),
+                                          true, error);
             if (rs && !rs->Eof())
-                fail(QStringLiteral("数据库服务器上已经有名为") + acctNum.trimmed() +
+                fail(QStringLiteral("数据库服务器上已经有名为") + m_acctNum.trimmed() +
                      QStringLiteral("的数据库，不能用它的名字作账套号。请换一个账套号。"));
         }
 
-        if (!EnableAdHocQueries())
+        if (!m_owner.EnableAdHocQueries())
             fail(QStringLiteral("无法配置SQL Server 支持该升级工具的高级选项'Ad Hoc Distributed Queries'。"));
+    }
 
-        phase = QStringLiteral("获取标准版（迷你版）的账套信息");
-        bool probed = false;
-        QString probeError;
-        int probeNumber = 0;
-        try {
-            probed = ProbeSourceProvider();
-        } catch (const std::exception &e) {
-            probeError = ErrorDescription(e);
-            probeNumber = ErrorNumber(e);
-        } catch (...) {}
-        // A provider that answers but finds no options table, or finds the
-        // file damaged, is no missing provider: the file lost that table.
-        if (!probed && (probeNumber == 7314 || SaysSourceDamaged(probeError)))
-            fail(DamagedFileMessage(DamagedTableOfOptionsRead(), m_Source) + kCrLf + probeError);
-        if (!probed) fail(QStringLiteral("无法读取源账套信息，可能数据库服务器未安装Access数据引擎。"));
-
-        // The query leaves its error text in the failure text, also when it
-        // raises, so that the handler can tell the provider's complaint.
-        std::optional<ado::Recordset> pref =
-            m_DataInfo->GetRs(server->g_ConnectString,
-                              QStringLiteral("SELECT * FROM OpenDataSource( '") + m_Provider + QStringLiteral("','") +
-                                  SourceConnection(m_Provider, m_Source) + QStringLiteral("')...GLpref"),
-                              true, failureText);
-        // A file the provider finds damaged (a truncated copy among them) is
-        // told as such, with the server's words, never as a provider matter.
-        if (!pref && SaysSourceDamaged(failureText))
-            fail(DamagedFileMessage(DamagedTableOfOptionsRead(), m_Source) + kCrLf + failureText);
-        if (!pref) fail(failureText);
-        if (pref->Eof()) fail(QStringLiteral("无法获得标准版（迷你版）的账套信息。"));
-        // Every options table holds these columns; one that lacks any was
-        // damaged in its definition.
-        const auto prefColumn = [&](const char *name) {
-            try {
-                return column(*pref, name);
-            } catch (const ado::AdoError &e) {
-                fail(DamagedFileMessage(QStringLiteral("GLpref"), m_Source) + kCrLf + e.description());
-            }
-            return QVariant();
-        };
+    // The source's options through the provider: its edition, version,
+    // state and year, and the company's name, phone and address.
+    void readSourceOptions() {
+        m_phase = QStringLiteral("获取标准版（迷你版）的账套信息");
+        openSourceOptions();
         const QVariant programVersion = prefColumn("FProgramVersion");
         prefColumn("FDBVersion");
         const short edition = short(programVersion.toInt());
@@ -202,39 +202,89 @@ bool clsCreateAcct::CreateTargetAccount(ProgressBar *PoBar, QLabel *LblObject) {
         if (!isNull(periods) && periods.toInt() != 12 && periods.toInt() != 13)
             fail(QStringLiteral("你要升级的") + g_SourceEdition +
                  QStringLiteral("年度会计期间总数不是12期或者13期，不支持升级到VEQ专业版。"));
-        WriteUpgradeLog(kProject, phase, QString(), 0);
+        WriteUpgradeLog(kProject, m_phase, QString(), 0);
 
-        phase = QStringLiteral("恢复基础账套");
-        const QString phone = textOrEmpty(prefColumn("FPhone"));
-        const QString address = textOrEmpty(prefColumn("FAddress"));
-        const QString company = textOrEmpty(prefColumn("FCompany"));
-        pref.reset();
-        const QString description = QStringLiteral("本账套由") + g_SourceEdition + QStringLiteral("账套升级生成");
-        SetStatusCaption(LblObject, QStringLiteral("开始创建升级目标账套..."));
-        m_UseAce = ProbeServerUsesAce(server->g_ConnectString);
+        m_phase = QStringLiteral("恢复基础账套");
+        m_phone = textOrEmpty(prefColumn("FPhone"));
+        m_address = textOrEmpty(prefColumn("FAddress"));
+        m_company = textOrEmpty(prefColumn("FCompany"));
+        m_pref.reset();
+    }
 
-        const QString dbb = GetProductInstallPath() + (ProbeServerIs2008Family(server->g_ConnectString)
+    // The provider that reads the source, and the source's options row.
+    void openSourceOptions() {
+        bool probed = false;
+        QString probeError;
+        int probeNumber = 0;
+        try {
+            probed = m_owner.ProbeSourceProvider();
+        } catch (const std::exception &e) {
+            probeError = ErrorDescription(e);
+            probeNumber = ErrorNumber(e);
+        } catch (...) {}
+        // A provider that answers but finds no options table, or finds the
+        // file damaged, is no missing provider: the file lost that table.
+        if (!probed && (probeNumber == 7314 || clsCreateAcct::SaysSourceDamaged(probeError)))
+            fail(clsCreateAcct::DamagedFileMessage(m_owner.DamagedTableOfOptionsRead(), m_owner.m_Source) + kCrLf +
+                 probeError);
+        if (!probed) fail(QStringLiteral("无法读取源账套信息，可能数据库服务器未安装Access数据引擎。"));
+
+        // The query leaves its error text in the failure text, also when it
+        // raises, so that the handler can tell the provider's complaint.
+        m_pref = m_owner.m_DataInfo->GetRs(
+            m_server->g_ConnectString,
+            QStringLiteral("SELECT * FROM OpenDataSource( '") + m_owner.m_Provider + QStringLiteral("','") +
+                clsCreateAcct::SourceConnection(m_owner.m_Provider, m_owner.m_Source) + QStringLiteral("')...GLpref"),
+            true, m_failureText);
+        // A file the provider finds damaged (a truncated copy among them) is
+        // told as such, with the server's words, never as a provider matter.
+        if (!m_pref && clsCreateAcct::SaysSourceDamaged(m_failureText))
+            fail(clsCreateAcct::DamagedFileMessage(m_owner.DamagedTableOfOptionsRead(), m_owner.m_Source) + kCrLf +
+                 m_failureText);
+        if (!m_pref) fail(m_failureText);
+        if (m_pref->Eof()) fail(QStringLiteral("无法获得标准版（迷你版）的账套信息。"));
+    }
+
+    // Every options table holds these columns; one that lacks any was
+    // damaged in its definition.
+    QVariant prefColumn(const char *name) {
+        try {
+            return column(*m_pref, name);
+        } catch (const ado::AdoError &e) {
+            fail(clsCreateAcct::DamagedFileMessage(QStringLiteral("GLpref"), m_owner.m_Source) + kCrLf +
+                 e.description());
+        }
+    }
+
+    // The base set restored under the new number; false when the creation
+    // stops (cancelled, or the restore failed and was reported).
+    bool restoreBaseSet() {
+        m_description = QStringLiteral("本账套由") + g_SourceEdition + QStringLiteral("账套升级生成");
+        SetStatusCaption(m_label, QStringLiteral("开始创建升级目标账套..."));
+        m_owner.m_UseAce = m_owner.ProbeServerUsesAce(m_server->g_ConnectString);
+
+        const QString dbb = GetProductInstallPath() + (m_owner.ProbeServerIs2008Family(m_server->g_ConnectString)
                                                            ? QStringLiteral("/Common/SQLDB/SQLDBBack_2008.dbb")
                                                            : QStringLiteral("/Common/SQLDB/SQLDBBack.dbb"));
-        if (!server->RReadFile(dbb)) {
+        if (!m_server->RReadFile(dbb)) {
             ShowMessage(QStringLiteral("【发生错误】在读服务器端的备份说明文件时出错！找不到文件：") + dbb +
                             QStringLiteral("。"),
                         16, kMessageTitle);
             fail(QStringLiteral("在读服务器端的备份说明文件时出错，找不到文件：") + dbb);
         }
-        SetProgress(PoBar, 10);
+        SetProgress(m_bar, 10);
         DelayWithEvents(200);
-        SetProgress(PoBar, 15);
+        SetProgress(m_bar, 15);
         DelayWithEvents(100);
         LetEventsRun();
         if (g_CancelRequested) return false;
 
-        SetStatusCaption(LblObject, QStringLiteral("正在恢复基础账套(") + acctNum + QStringLiteral(")..."));
+        SetStatusCaption(m_label, QStringLiteral("正在恢复基础账套(") + m_acctNum + QStringLiteral(")..."));
         BeginWaitCursor();
         bool restored = false;
         try {
-            restored = server->ImportDatabase(PoBar, LblObject, dbb, dbDir.trimmed(), serverName, acctName, acctNum,
-                                              QStringLiteral("sa"));
+            restored = m_server->ImportDatabase(m_bar, m_label, dbb, m_dbDir.trimmed(), m_serverName, m_acctName,
+                                                m_acctNum, QStringLiteral("sa"));
         } catch (...) {
             EndWaitCursor();
             throw;
@@ -242,21 +292,63 @@ bool clsCreateAcct::CreateTargetAccount(ProgressBar *PoBar, QLabel *LblObject) {
         EndWaitCursor();
         if (!restored) {
             // The server's own words say why (a folder it cannot write, ...).
-            const QString reason = server->strMsg.trimmed().isEmpty() ? QString() : kCrLf + server->strMsg.trimmed();
-            WriteTextLog(QStringLiteral("恢复基础账套出现错误：") + server->strMsg);
-            SetStatusCaption(LblObject, QStringLiteral("新建账套遇到错误，升级账套中止！"));
+            const QString reason =
+                m_server->strMsg.trimmed().isEmpty() ? QString() : kCrLf + m_server->strMsg.trimmed();
+            WriteTextLog(QStringLiteral("恢复基础账套出现错误：") + m_server->strMsg);
+            SetStatusCaption(m_label, QStringLiteral("新建账套遇到错误，升级账套中止！"));
             WriteUpgradeLog(kProject, QStringLiteral("恢复基础账套出现错误，升级账套中止。") + reason, QString(), 2);
             ShowMessage(QStringLiteral("【发生错误】恢复基础账套出现错误。") + reason, 16, QStringLiteral("岫禾软件"));
-            SetProgress(PoBar, 90);
+            SetProgress(m_bar, 90);
             return false;
         }
-        SetProgress(PoBar, 50);
-        WriteUpgradeLog(kProject, phase, QString(), 0);
+        SetProgress(m_bar, 50);
+        WriteUpgradeLog(kProject, m_phase, QString(), 0);
         LetEventsRun();
-        if (g_CancelRequested) return false;
+        return !g_CancelRequested;
+    }
 
-        phase = QStringLiteral("执行账套升级脚本");
-        SetStatusCaption(LblObject, QStringLiteral("正在执行升级脚本..."));
+    // The set registered, its options written and the staging tables
+    // made; whether all of it was done.
+    bool writeTargetSet() {
+        m_phase = QStringLiteral("执行账套升级脚本");
+        SetStatusCaption(m_label, QStringLiteral("正在执行升级脚本..."));
+        registerAccount();
+        AISINFO options;
+        const bool optionsWritten = writeOptions(options);
+        bool result = false;
+        if (optionsWritten) {
+            QString ignored;
+            m_owner.m_DataInfo->ExecuteSQL(g_AcctCtlConnectString, QStringLiteral("execute Pro_BuildAcctAllUser"),
+                                           ignored);
+            SetStatusCaption(m_label, QStringLiteral("创建升级目标账套完毕！"));
+            WriteUpgradeLog(kProject, m_phase, QString(), 0);
+            LetEventsRun();
+            if (g_CancelRequested) return false;
+            m_phase = QStringLiteral("创建临时表");
+            SetStatusCaption(m_label, QStringLiteral("创建临时表"));
+            QString stagingError;
+            if (!m_owner.CreateStagingTables(m_bar, m_label, m_server->GetConnectString(m_acctNum, QString()),
+                                             stagingError))
+                fail(stagingError);
+            SetStatusCaption(m_label, QStringLiteral("创建临时表完成"));
+            WriteUpgradeLog(QStringLiteral("创建临时表"), m_phase, QString(), 0);
+            result = true;
+        } else if (!g_CancelRequested) {
+            const QString reason =
+                options.lastError().trimmed().isEmpty() ? QString() : kCrLf + options.lastError().trimmed();
+            SetStatusCaption(m_label, QStringLiteral("新建账套遇到错误，升级账套中止！"));
+            WriteUpgradeLog(kProject, QStringLiteral("执行升级脚本发生错误，升级账套中止。") + reason, QString(), 2);
+            ShowMessage(QStringLiteral("【发生错误】执行升级脚本发生错误。") + reason, 16, kMessageTitle);
+        }
+        g_TargetConnectString = m_server->GetConnectString(m_acctNum, QString());
+        InitProgress(m_bar, 100, false);
+        SetProgress(m_bar, 90);
+        return result;
+    }
+
+    // The new set in the account control database, with the service pack
+    // the scripts bring it to.
+    void registerAccount() {
         CProfile profile;
         profile.setFilename(GetProductCommonPath() + QStringLiteral("SqlSrv/") + QStringLiteral("PitchUptVEQ.lst"));
         const QString spVersion = profile.ProfileString(QStringLiteral("ServicePack_Industry"),
@@ -267,69 +359,60 @@ bool clsCreateAcct::CreateTargetAccount(ProgressBar *PoBar, QLabel *LblObject) {
 
         const QString now = PlatformClock::now().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
                             PlatformClock::now().toString(QStringLiteral("hh:mm:ss"));
-        p_lAcctID = m_DataInfo->AddAccount(g_AcctCtlConnectString, acctNum, acctName, QString(), lastAccountNode(), 1,
-                                           serverName, g_ServerUser, QString(), acctNum, spVersion, company,
-                                           description, QStringLiteral("Admin"), now, QString());
+        m_owner.p_lAcctID = m_owner.m_DataInfo->AddAccount(g_AcctCtlConnectString, m_acctNum, m_acctName, QString(),
+                                                           m_owner.lastAccountNode(), 1, m_serverName, g_ServerUser,
+                                                           QString(), m_acctNum, spVersion, m_company, m_description,
+                                                           QStringLiteral("Admin"), now, QString());
 
         if (std::optional<ado::Recordset> accounts = PurgeAndListAccounts()) {
-            accounts->setFilter(QStringLiteral("FAcctNumber='") + SqlLiteral(acctNum) + QStringLiteral("'"));
+            accounts->setFilter(QStringLiteral("FAcctNumber='") + SqlLiteral(m_acctNum) + QStringLiteral("'"));
             if (!accounts->Eof()) accounts->value(QStringLiteral("FAcctID"));
         }
+    }
 
-        AISINFO options;
-        options.CompanyName = company;
-        options.CompanyPhone = phone;
-        options.CompanyAddress = address;
-        options.Description = description;
+    // The company's options in the new set; a value cut to the column's
+    // width is told.
+    bool writeOptions(AISINFO &options) {
+        options.CompanyName = m_company;
+        options.CompanyPhone = m_phone;
+        options.CompanyAddress = m_address;
+        options.Description = m_description;
         options.CompanyType = 1;
         options.ConnectionString = g_NewAcctConnectString;
-        const bool optionsWritten = options.UpdateAISINFO(PoBar);
+        const bool written = options.UpdateAISINFO(m_bar);
         const QString width = QString::number(AISINFO::kProfileValueWidth);
         for (const QString &key : options.truncatedKeys())
             WriteUpgradeLog(kProject,
                             profileFieldName(key) + QStringLiteral("超过") + width +
                                 QStringLiteral("个字符，已截断为前") + width + QStringLiteral("个字符"),
                             QString(), 1);
-        if (optionsWritten) {
-            QString ignored;
-            m_DataInfo->ExecuteSQL(g_AcctCtlConnectString, QStringLiteral("execute Pro_BuildAcctAllUser"), ignored);
-            SetStatusCaption(LblObject, QStringLiteral("创建升级目标账套完毕！"));
-            WriteUpgradeLog(kProject, phase, QString(), 0);
-            LetEventsRun();
-            if (g_CancelRequested) return false;
-            phase = QStringLiteral("创建临时表");
-            SetStatusCaption(LblObject, QStringLiteral("创建临时表"));
-            QString stagingError;
-            if (!CreateStagingTables(PoBar, LblObject, server->GetConnectString(acctNum, QString()), stagingError))
-                fail(stagingError);
-            SetStatusCaption(LblObject, QStringLiteral("创建临时表完成"));
-            WriteUpgradeLog(QStringLiteral("创建临时表"), phase, QString(), 0);
-            result = true;
-        } else if (!g_CancelRequested) {
-            const QString reason =
-                options.lastError().trimmed().isEmpty() ? QString() : kCrLf + options.lastError().trimmed();
-            SetStatusCaption(LblObject, QStringLiteral("新建账套遇到错误，升级账套中止！"));
-            WriteUpgradeLog(kProject, QStringLiteral("执行升级脚本发生错误，升级账套中止。") + reason, QString(), 2);
-            ShowMessage(QStringLiteral("【发生错误】执行升级脚本发生错误。") + reason, 16, kMessageTitle);
-        }
-        g_TargetConnectString = server->GetConnectString(acctNum, QString());
-        InitProgress(PoBar, 100, false);
-        SetProgress(PoBar, 90);
-        return result;
-    } catch (const CreationFailure &) {
-        errorDescription.clear();
-    } catch (const std::exception &e) {
-        errorDescription = ErrorDescription(e);
+        return written;
     }
 
-    WriteTextLog(QStringLiteral("新建账套时发生异常: ") + failureText + kCrLf + errorDescription);
-    if (g_CancelRequested) return false;
-    if (failureText.contains(QStringLiteral("Microsoft.ACE.OLEDB.12.0")) &&
-        !failureText.contains(QStringLiteral("源账套文件已损坏")))
-        failureText = QStringLiteral(
-            "源帐套是Access2007以下版本数据库，请手动使用Access2007及以上版本先对源帐套数据库进行升级后重试！");
-    WriteUpgradeLog(kProject,
-                    phase + QStringLiteral("发生错误：") + (failureText.isEmpty() ? errorDescription : failureText),
-                    QString(), 2);
-    return false;
+    void reportFailure(const QString &errorDescription) {
+        WriteTextLog(QStringLiteral("新建账套时发生异常: ") + m_failureText + kCrLf + errorDescription);
+        if (g_CancelRequested) return;
+        if (m_failureText.contains(QStringLiteral("Microsoft.ACE.OLEDB.12.0")) &&
+            !m_failureText.contains(QStringLiteral("源账套文件已损坏")))
+            m_failureText = QStringLiteral(
+                "源帐套是Access2007以下版本数据库，请手动使用Access2007及以上版本先对源帐套数据库进行升级后重试！");
+        WriteUpgradeLog(kProject,
+                        m_phase + QStringLiteral("发生错误：") +
+                            (m_failureText.isEmpty() ? errorDescription : m_failureText),
+                        QString(), 2);
+    }
+
+    clsCreateAcct &m_owner;
+    ProgressBar *m_bar;
+    QLabel *m_label;
+    QString m_phase, m_failureText;
+    PnwDictionary m_settings;
+    QString m_acctNum, m_acctName, m_dbDir, m_serverName;
+    std::shared_ptr<CXRAc> m_server;
+    std::optional<ado::Recordset> m_pref;
+    QString m_phone, m_address, m_company, m_description;
+};
+
+bool clsCreateAcct::CreateTargetAccount(ProgressBar *PoBar, QLabel *LblObject) {
+    return TargetAccountCreation(*this, PoBar, LblObject).run();
 }

@@ -60,6 +60,9 @@ public:
     static QString SourceConnection(const QString &provider, const QString &source);
 
 private:
+    // The creation's steps (clsCreateAcct.cpp) work on the set's state.
+    friend class TargetAccountCreation;
+
     bool CreateTargetAccount(ProgressBar *PoBar, QLabel *LblObject);
     bool ReadAccountTypes();
     bool CreateStagingTables(ProgressBar *PoBar, QLabel *LblObject, const QString &connectString, QString &failureText);

@@ -15,6 +15,10 @@ QString SqlName(QString name) {
     return QLatin1Char('[') + name.replace(QLatin1Char(']'), QStringLiteral("]]")) + QLatin1Char(']');
 }
 
+QString SqlBatch(const char *lines) {
+    return QString::fromUtf8(lines).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
 namespace {
 
 QString numberText(double d) {

@@ -28,6 +28,10 @@ QString SqlName(QString name);
 // a null QString -> NULL; QDate -> 'yyyy-MM-dd'; QDateTime -> 'yyyy-MM-dd HH:mm:ss'; anything else
 // as N'text'.
 QString SqlValue(const QVariant &value);
+// A fixed batch written as a raw string literal, line by line as it would be
+// pasted into a query window. Its line breaks go to the server as CR LF, as
+// every batch the program builds sends them.
+QString SqlBatch(const char *lines);
 
 class SqlText {
 public:

@@ -45,6 +45,18 @@ TEST(SqlTextTest, PlaceholdersAreFilledAndOtherBracesKept) {
               QStringLiteral("SELECT * FROM AIS_GLAcct"));
 }
 
+TEST(SqlTextTest, ABatchWrittenLineByLineGoesWithCrLfLineBreaks) {
+    EXPECT_EQ(SqlBatch(R"sql( SELECT FName
+FROM t
+
+WHERE FName = N'甲')sql"),
+              QStringLiteral(" SELECT FName\r\nFROM t\r\n\r\nWHERE FName = N'甲'"));
+    EXPECT_EQ(SqlBatch(R"sql(
+DROP TABLE t
+)sql"),
+              QStringLiteral("\r\nDROP TABLE t\r\n"));
+}
+
 TEST(SqlTextTest, AnUnfilledPlaceholderRaisesInsteadOfReachingTheServer) {
     try {
         (void)SqlText(QStringLiteral("DELETE FROM t WHERE FID = {id}")).str();

@@ -1,6 +1,6 @@
 // What the base-data step's checks and phases share beside the common kit
 // (StepKit, record:: readers, DetailTable): a recordset that must come back,
-// and the text of a failed statement.
+// the text of a failed statement and T_ItemDetail's column of a class.
 #pragma once
 
 #include <QString>
@@ -17,3 +17,6 @@ ado::Recordset openOrRaise(StepKit &kit, const QString &sql, const QString &noRe
 
 // "（SQL语句执行错误）", a line break and the statement.
 inline QString FailedStatement(const QString &sql) { return QStringLiteral("（SQL语句执行错误）") + kCrLf + sql; }
+
+// T_ItemDetail's column of a target item class: "F" and the class.
+inline QString ItemDetailColumn(int itemClass) { return QStringLiteral("F") + QString::number(itemClass); }

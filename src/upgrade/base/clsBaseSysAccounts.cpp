@@ -93,7 +93,7 @@ int BuildItemDetail(StepKit &kit, const QString &account, int mainClass, bool se
         const QList<int> classes =
             targetClasses(kit, account, mainClass, several, flag(customer), flag(department), flag(employee));
         QString condition = QStringLiteral(" FDetailCount = ") + QString::number(classes.size());
-        for (int c : classes) condition += QStringLiteral(" AND F%1 <> 0 ").arg(c);
+        for (int c : classes) condition += SqlText(" AND {column} <> 0 ").raw("column", ItemDetailColumn(c)).str();
         int id = firstDetailID(kit, condition);
         if (id >= 0) return id;
 
@@ -101,10 +101,14 @@ int BuildItemDetail(StepKit &kit, const QString &account, int mainClass, bool se
         QString values = QStringLiteral(" VALUES(") + QString::number(classes.size());
         QString perClass;
         for (int c : classes) {
-            columns += QStringLiteral(", F%1").arg(c);
+            columns += QStringLiteral(", ") + ItemDetailColumn(c);
             values += QStringLiteral(", -1");
-            perClass += QStringLiteral(" INSERT INTO T_ItemDetailV(FDetailID, FItemClassID, FItemID) ") +
-                        QStringLiteral(" SELECT FDetailID, %1, -1 FROM T_ItemDetail WHERE ").arg(c) + condition + kCrLf;
+            perClass += SqlText(" INSERT INTO T_ItemDetailV(FDetailID, FItemClassID, FItemID)  SELECT FDetailID, "
+                                "{FItemClassID}, -1 FROM T_ItemDetail WHERE {condition}")
+                            .arg("FItemClassID", c)
+                            .raw("condition", condition)
+                            .str() +
+                        kCrLf;
         }
         QString error;
         if (!kit.execute(columns + QStringLiteral(")") + kCrLf + values + QStringLiteral(")") + kCrLf + perClass,
@@ -127,9 +131,9 @@ bool GetQuantityAccountUnits(StepKit &kit, PnwDictionary &unitMap) {
     try {
         QString error;
         auto rs = kit.data().GetRs(kit.connectString(),
-                                   QStringLiteral(" SELECT FAcctID, FAcctName, '' AS FUnit, '' AS FUnitName\r\n"
-                                                  " FROM AIS_GLAcct \r\n"
-                                                  " WHERE FQtyAux <> 0 AND (FUnit = '' OR FUnit = '*')"),
+                                   SqlBatch(R"sql( SELECT FAcctID, FAcctName, '' AS FUnit, '' AS FUnitName
+ FROM AIS_GLAcct 
+ WHERE FQtyAux <> 0 AND (FUnit = '' OR FUnit = '*'))sql"),
                                    true, error);
         if (!rs) return false;
         if (rs->Eof()) return true;
@@ -204,12 +208,11 @@ QString accountInsert(StepKit &kit, const ado::Recordset &rs, const QString &cod
     const bool carries = carriesItems(rs);
     const QString helper = text(rs.value(QStringLiteral("FHelperCode")));
 
-    return SqlText(" INSERT INTO T_Account(FAccountID, FNumber, FName, FLevel, FDetail, FParentID, FRootID, "
-                   "FGroupID, FDC, FHelperCode, FCurrencyID, FAdjustRate, FQuantities, FUnitGroupID, "
-                   "FMeasureUnitID, FIsCash, FIsBank, FJournal, FDetailID, FFullName, FContact)\r\n"
-                   " VALUES({id}, {number}, {name}, {level}, {detail}, {parent}, {root}, {group}, {dc}, {helper}, "
-                   "{currency}, {adjust}, {quantities}, {unitGroup}, {unit}, {cash}, {bank}, {journal}, 0, "
-                   "{fullName}, {contact} )\r\n")
+    return SqlText(
+               SqlBatch(
+                   R"sql( INSERT INTO T_Account(FAccountID, FNumber, FName, FLevel, FDetail, FParentID, FRootID, FGroupID, FDC, FHelperCode, FCurrencyID, FAdjustRate, FQuantities, FUnitGroupID, FMeasureUnitID, FIsCash, FIsBank, FJournal, FDetailID, FFullName, FContact)
+ VALUES({id}, {number}, {name}, {level}, {detail}, {parent}, {root}, {group}, {dc}, {helper}, {currency}, {adjust}, {quantities}, {unitGroup}, {unit}, {cash}, {bank}, {journal}, 0, {fullName}, {contact} )
+)sql"))
         .arg("id", accountID)
         .text("number", info.number)
         .arg("name", name)
@@ -266,17 +269,12 @@ int clsBaseSys::UpgradeAccounts(StepKit &kit) {
         QString error;
         auto rs = kit.data().GetRs(
             kit.connectString(),
-            QStringLiteral(
-                "SELECT DISTINCT T1.FAcctID, T1.FAcctName, ISNULL(T1.FHelperCode, '') AS FHelperCode, "
-                "CASE WHEN T1.FGroup = 600 THEN 601 ELSE T1.FGroup END AS FGroup, T1.FDC, "
-                "ISNULL(T1.FForCy, '') AS FForCy, ISNULL(T3.FZ8InterID, -1) AS FCurrencyID, T1.FRateAdj, T1.FJrnl, "
-                "T1.FDetail, T1.FIsCash, T1.FIsBankAc, T1.FBank, T1.FTrans, T1.FQtyAux, T1.FUnit, "
-                "ISNULL(T2.FZ8InterID, -1) AS FUnitID, ISNULL(T2.FZ8InterID_2, -1) AS FUnitGroupID, "
-                "ISNULL(T1.FClsID, 0) AS FClsID, T1.FLevel, T1.FMutiCls, T1.FCustomer, T1.FDepartment, T1.FEmployee\r\n"
-                " FROM AIS_GLAcct T1\r\n"
-                " LEFT JOIN AIS_GLUnit T2 ON T1.FUnit = T2.FUnit \r\n"
-                " LEFT JOIN AIS_GLCy T3 ON T1.FForCy = T3.FCyID \r\n"
-                " ORDER BY FAcctID "),
+            SqlBatch(
+                R"sql(SELECT DISTINCT T1.FAcctID, T1.FAcctName, ISNULL(T1.FHelperCode, '') AS FHelperCode, CASE WHEN T1.FGroup = 600 THEN 601 ELSE T1.FGroup END AS FGroup, T1.FDC, ISNULL(T1.FForCy, '') AS FForCy, ISNULL(T3.FZ8InterID, -1) AS FCurrencyID, T1.FRateAdj, T1.FJrnl, T1.FDetail, T1.FIsCash, T1.FIsBankAc, T1.FBank, T1.FTrans, T1.FQtyAux, T1.FUnit, ISNULL(T2.FZ8InterID, -1) AS FUnitID, ISNULL(T2.FZ8InterID_2, -1) AS FUnitGroupID, ISNULL(T1.FClsID, 0) AS FClsID, T1.FLevel, T1.FMutiCls, T1.FCustomer, T1.FDepartment, T1.FEmployee
+ FROM AIS_GLAcct T1
+ LEFT JOIN AIS_GLUnit T2 ON T1.FUnit = T2.FUnit 
+ LEFT JOIN AIS_GLCy T3 ON T1.FForCy = T3.FCyID 
+ ORDER BY FAcctID )sql"),
             true, error);
         if (!rs) {
             WriteUpgradeLog(kProject, QStringLiteral("获取源账套会计科目资料时发生错误。"), QString(), 2);

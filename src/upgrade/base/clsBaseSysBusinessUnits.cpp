@@ -65,19 +65,20 @@ private:
 const QString kCodeColumn = QStringLiteral("FObjCodeNoDots");
 
 bool indexUnitCodes(StepKit &kit, QString &error) {
-    if (!kit.execute(QStringLiteral("IF NOT EXISTS(SELECT 1 FROM sysobjects T1 INNER JOIN syscolumns T2 ON "
-                                    "T1.ID = T2.ID WHERE T1.Name = 'AIS_GLObj' AND T2.Name = '") +
-                         kCodeColumn + QStringLiteral("')\r\n ALTER TABLE AIS_GLObj ADD ") + kCodeColumn +
-                         QStringLiteral(" NVARCHAR(255)"),
+    const QString add =
+        SqlText(
+            SqlBatch(
+                R"sql(IF NOT EXISTS(SELECT 1 FROM sysobjects T1 INNER JOIN syscolumns T2 ON T1.ID = T2.ID WHERE T1.Name = 'AIS_GLObj' AND T2.Name = '{column}')
+ ALTER TABLE AIS_GLObj ADD {column} NVARCHAR(255))sql"))
+            .raw("column", kCodeColumn);
+    if (!kit.execute(add, error)) return false;
+    if (!kit.execute(SqlText("UPDATE AIS_GLObj SET {column} = REPLACE(FObjID,'.','')").raw("column", kCodeColumn),
                      error))
         return false;
-    if (!kit.execute(
-            QStringLiteral("UPDATE AIS_GLObj SET ") + kCodeColumn + QStringLiteral(" = REPLACE(FObjID,'.','')"), error))
-        return false;
     QString ignored;  // already there from an earlier run of the phase
-    kit.execute(QStringLiteral("CREATE INDEX ix_AIS_GLObj_CodeNoDots ON AIS_GLObj (") + kCodeColumn +
-                    QStringLiteral(", FClsID)"),
-                ignored);
+    kit.execute(
+        SqlText("CREATE INDEX ix_AIS_GLObj_CodeNoDots ON AIS_GLObj ({column}, FClsID)").raw("column", kCodeColumn),
+        ignored);
     return true;
 }
 
@@ -119,142 +120,176 @@ bool setUnitMapping(StepKit &kit, const QString &code, int itemID, int kindIndex
                        error);
 }
 
-// Creates the units of one kind (0 customers, 1 suppliers); failures are
-// appended to errorText. 0 done, 2 failed.
-int InsertBusinessUnits(StepKit &kit, const PnwList &units, int kindIndex, QString &errorText, DetailTable *detail) {
-    if (units.Count() == 0) return 0;
-    const Kind &kind = kKinds[kindIndex];
-    bool good = true;
-    try {
-        AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_GLObj"),
-                         kindIndex == 1 ? QStringLiteral("FZ8InterID_2") : QStringLiteral("FZ8InterID"));
+// Creates the units of one kind (0 customers, 1 suppliers): their items,
+// their parents, their rows of the kind's table and their help codes, each
+// step only while the earlier ones went well. Failures are appended to
+// errorText.
+class BusinessUnitWriter {
+public:
+    BusinessUnitWriter(StepKit &kit, int kindIndex, QString &errorText, DetailTable *detail)
+        : m_kit(kit), m_kindIndex(kindIndex), m_kind(kKinds[kindIndex]), m_errorText(errorText), m_detail(detail) {}
+
+    // 0 done, 2 failed.
+    int run(const PnwList &units) {
+        try {
+            prepare();
+            insertItems(units);
+            if (m_good) linkParents();
+            if (m_good) insertKindRows();
+            if (m_good) writeHelpCodes();
+            return m_good ? 0 : 2;
+        } catch (const std::exception &e) {
+            m_errorText += QStringLiteral(" 发生错误：") + ErrorDescription(e) + kCrLf;
+            return 2;
+        }
+    }
+
+private:
+    void prepare() {
+        AddInterIDColumn(m_kit.data(), m_kit.connectString(), QStringLiteral("AIS_GLObj"), mappingColumn(m_kindIndex));
         QString indexError;
-        if (!indexUnitCodes(kit, indexError))
+        if (!indexUnitCodes(m_kit, indexError))
             throw PnwError(-1, QStringLiteral("clsBaseSys.InsertBusinessUnits"), indexError);
-        {
-            FullNameTriggerOff triggerOff(kit, good);
-            for (int i = 1; i <= units.Count(); ++i) {
-                const PnwDictionary node = units.DictionaryItem(i);
-                const QString shortID = text(node.Item(QStringLiteral("FShortObjID")));
-                if (unitMapping(kit, shortID, kindIndex) > 0) continue;
-                const QString number = text(node.Item(QStringLiteral("FNumber")));
-                // A unit put at the top because its parent was missing is a
-                // first-level item, whatever level the source gave it.
-                const bool top = text(node.Item(QStringLiteral("FParentID"))) == QLatin1String("0");
-                const QString sql =
-                    SqlText("INSERT INTO T_Item (FShortNumber, FDeleted, FDetail, FLevel, FParentID, FName, FFullName, "
-                            "FNumber, FFullNumber, FItemClassID)\r\n"
-                            " SELECT {short}, FDeleted, FDetail, {level}, 0, {name}, {fullName}, {number}, {number}, "
-                            "{cls}\r\n"
-                            " FROM AIS_GLObj WHERE FClsID = 1 AND {column} = {short}")
-                        .raw("column", kCodeColumn)
-                        .arg("short", withoutDots(shortID))
-                        .raw("level", top ? QStringLiteral("1") : QStringLiteral("FLevel"))
-                        .arg("name", text(node.Item(QStringLiteral("FObjName"))))
-                        .arg("fullName", text(node.Item(QStringLiteral("FFullObjName"))))
-                        .arg("number", number)
-                        .arg("cls", kind.itemClass)
-                        .str();
-                QString error;
-                if (!kit.execute(sql, error)) {
-                    errorText += QStringLiteral("插入T_Item") + kind.name + QStringLiteral("SQL语句执行错误:") + kCrLf +
-                                 sql + kCrLf + error + kCrLf;
-                    good = false;
-                    LetEventsRun();
-                    continue;
-                }
-                auto rs =
-                    kit.data().GetRs(kit.connectString(),
+    }
+
+    void insertItems(const PnwList &units) {
+        FullNameTriggerOff triggerOff(m_kit, m_good);
+        for (int i = 1; i <= units.Count(); ++i) {
+            const PnwDictionary node = units.DictionaryItem(i);
+            if (unitMapping(m_kit, codeOf(node), m_kindIndex) > 0) continue;
+            insertItem(node);
+            LetEventsRun();
+        }
+    }
+
+    static QString codeOf(const PnwDictionary &node) { return text(node.Item(QStringLiteral("FShortObjID"))); }
+
+    // One unit's T_Item row and its mapping.
+    void insertItem(const PnwDictionary &node) {
+        const QString shortID = codeOf(node);
+        const QString number = text(node.Item(QStringLiteral("FNumber")));
+        // A unit put at the top because its parent was missing is a
+        // first-level item, whatever level the source gave it.
+        const bool top = text(node.Item(QStringLiteral("FParentID"))) == QLatin1String("0");
+        const QString sql =
+            SqlText(
+                SqlBatch(
+                    R"sql(INSERT INTO T_Item (FShortNumber, FDeleted, FDetail, FLevel, FParentID, FName, FFullName, FNumber, FFullNumber, FItemClassID)
+ SELECT {short}, FDeleted, FDetail, {level}, 0, {name}, {fullName}, {number}, {number}, {cls}
+ FROM AIS_GLObj WHERE FClsID = 1 AND {column} = {short})sql"))
+                .raw("column", kCodeColumn)
+                .arg("short", withoutDots(shortID))
+                .raw("level", top ? QStringLiteral("1") : QStringLiteral("FLevel"))
+                .arg("name", text(node.Item(QStringLiteral("FObjName"))))
+                .arg("fullName", text(node.Item(QStringLiteral("FFullObjName"))))
+                .arg("number", number)
+                .arg("cls", m_kind.itemClass)
+                .str();
+        QString error;
+        if (!m_kit.execute(sql, error)) {
+            fail(QStringLiteral("插入T_Item") + m_kind.name + QStringLiteral("SQL语句执行错误:") + kCrLf + sql + kCrLf +
+                 error + kCrLf);
+            return;
+        }
+        auto rs = m_kit.data().GetRs(m_kit.connectString(),
                                      SqlText("SELECT FItemID FROM T_Item WHERE FItemClassID = {cls} AND FNumber = "
                                              "{number}")
-                                         .arg("cls", kind.itemClass)
+                                         .arg("cls", m_kind.itemClass)
                                          .arg("number", number)
                                          .str(),
                                      true, error);
-                int itemID = 0;
-                if (!rs || rs->Eof() || !ToLong(rs->value(QStringLiteral("FItemID")), itemID))
-                    throw PnwError(-1, QStringLiteral("clsBaseSys.InsertBusinessUnits"),
-                                   QStringLiteral("找不到新增的") + kind.name + QStringLiteral("：") + number);
-                if (!setUnitMapping(kit, shortID, itemID, kindIndex)) {
-                    errorText += QStringLiteral("写入") + kind.name + QStringLiteral("（") + shortID +
-                                 QStringLiteral("）的升级对照时发生错误。") + kCrLf;
-                    good = false;
-                } else if (detail) {
-                    detail->add({shortID, NodeDisplayID(text(node.Item(QStringLiteral("FObjID")))),
-                                 text(node.Item(QStringLiteral("FObjName"))), kind.name});
-                }
-                LetEventsRun();
-            }
-        }
-
-        if (good) {
-            const QString sql =
-                SqlText("UPDATE T1 SET T1.FParentID = T2.FItemID FROM T_Item T1 INNER JOIN T_Item T2 "
-                        "ON T2.Fnumber = SUBSTRING(T1.Fnumber,0,LEN(T1.Fnumber)-CHARINDEX('.',REVERSE(T1.Fnumber))+1) "
-                        "WHERE T1.FItemClassID = {cls} AND T2.FItemClassID = {cls} AND T1.FLevel > 1")
-                    .arg("cls", kind.itemClass)
-                    .str();
-            QString error;
-            if (!kit.execute(sql, error)) {
-                errorText += QStringLiteral("填写") + kind.name + QStringLiteral("FParentID的SQL语句执行错误:") +
-                             kCrLf + sql + kCrLf + error + kCrLf;
-                good = false;
-            }
-        }
-        if (good) {
-            // Joined on the code without dots, as T_Item's short number is.
-            const QString sql =
-                SqlText("INSERT INTO {table} (FShortNumber, FItemID, FNumber, FName, FAddress, FPostalCode, FFax, "
-                        "FPhone, FContact, FTaxNum, Fbank, Faccount, FStatus, FValueAddRate)\r\n"
-                        " SELECT T1.FShortNumber, T1.FItemID, T1.FNumber, T1.FName, T2.FAddress, T2.FZip, T2.FFax, "
-                        "T2.FPhone, T2.FContact, T2.FTax, T2.FBank, T2.FBank, 1072, 17\r\n"
-                        " FROM T_Item T1 INNER JOIN AIS_GLObj T3 ON T1.FShortNumber = REPLACE(T3.FObjID,'.','')\r\n"
-                        " INNER JOIN AIS_GLCust T2 ON T2.FObjID = T3.FObjID\r\n"
-                        " WHERE T1.FItemClassID = {cls} AND T1.FDetail = 1 AND T3.FClsID = 1\r\n"
-                        " AND T1.FItemID NOT IN (SELECT FItemID FROM {table})")
-                    .raw("table", kind.table)
-                    .arg("cls", kind.itemClass)
-                    .str();
-            QString error;
-            if (!kit.execute(sql, error)) {
-                errorText += QStringLiteral("用于插入") + kind.logLabel + QStringLiteral("数据的SQL语句执行错误:") +
-                             kCrLf + sql + kCrLf + error + kCrLf;
-                good = false;
-            }
-        }
-        if (good) {
-            QString error;
-            auto rs = kit.data().GetRs(
-                kit.connectString(),
-                SqlText("SELECT FItemID, FNumber, FName FROM {table}").raw("table", kind.table).str(), true, error);
-            if (!rs) throw PnwError(-1, QStringLiteral("clsBaseSys.InsertBusinessUnits"), error);
-            DetailTable failed(kind.name, {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("助记码")});
-            bool anyFailed = false;
-            for (; !rs->Eof(); rs->MoveNext()) {
-                const QString name = text(rs->value(QStringLiteral("FName")));
-                const QString initials = GetPinyinInitials(name);
-                const QString sql = SqlText("UPDATE {table} SET FHelpCode = {code} WHERE FItemID = {id}")
-                                        .raw("table", kind.table)
-                                        .arg("code", initials)
-                                        .arg("id", rs->value(QStringLiteral("FItemID")))
-                                        .str();
-                if (!kit.execute(sql, error)) {
-                    failed.add({text(rs->value(QStringLiteral("FNumber"))), name, initials});
-                    anyFailed = true;
-                }
-                LetEventsRun();
-            }
-            if (anyFailed) {
-                WriteUpgradeLog(kProject, QStringLiteral("更新助记码失败。"), QStringLiteral("请双击查看详细内容"), 2,
-                                failed.packed());
-                good = false;
-            }
-        }
-        return good ? 0 : 2;
-    } catch (const std::exception &e) {
-        errorText += QStringLiteral(" 发生错误：") + ErrorDescription(e) + kCrLf;
-        return 2;
+        int itemID = 0;
+        if (!rs || rs->Eof() || !ToLong(rs->value(QStringLiteral("FItemID")), itemID))
+            throw PnwError(-1, QStringLiteral("clsBaseSys.InsertBusinessUnits"),
+                           QStringLiteral("找不到新增的") + m_kind.name + QStringLiteral("：") + number);
+        if (!setUnitMapping(m_kit, shortID, itemID, m_kindIndex))
+            fail(QStringLiteral("写入") + m_kind.name + QStringLiteral("（") + shortID +
+                 QStringLiteral("）的升级对照时发生错误。") + kCrLf);
+        else if (m_detail)
+            m_detail->add({shortID, NodeDisplayID(text(node.Item(QStringLiteral("FObjID")))),
+                           text(node.Item(QStringLiteral("FObjName"))), m_kind.name});
     }
+
+    void linkParents() {
+        const QString sql =
+            SqlText("UPDATE T1 SET T1.FParentID = T2.FItemID FROM T_Item T1 INNER JOIN T_Item T2 "
+                    "ON T2.Fnumber = SUBSTRING(T1.Fnumber,0,LEN(T1.Fnumber)-CHARINDEX('.',REVERSE(T1.Fnumber))+1) "
+                    "WHERE T1.FItemClassID = {cls} AND T2.FItemClassID = {cls} AND T1.FLevel > 1")
+                .arg("cls", m_kind.itemClass)
+                .str();
+        QString error;
+        if (!m_kit.execute(sql, error))
+            fail(QStringLiteral("填写") + m_kind.name + QStringLiteral("FParentID的SQL语句执行错误:") + kCrLf + sql +
+                 kCrLf + error + kCrLf);
+    }
+
+    void insertKindRows() {
+        // Joined on the code without dots, as T_Item's short number is.
+        const QString sql =
+            SqlText(
+                SqlBatch(
+                    R"sql(INSERT INTO {table} (FShortNumber, FItemID, FNumber, FName, FAddress, FPostalCode, FFax, FPhone, FContact, FTaxNum, Fbank, Faccount, FStatus, FValueAddRate)
+ SELECT T1.FShortNumber, T1.FItemID, T1.FNumber, T1.FName, T2.FAddress, T2.FZip, T2.FFax, T2.FPhone, T2.FContact, T2.FTax, T2.FBank, T2.FBank, 1072, 17
+ FROM T_Item T1 INNER JOIN AIS_GLObj T3 ON T1.FShortNumber = REPLACE(T3.FObjID,'.','')
+ INNER JOIN AIS_GLCust T2 ON T2.FObjID = T3.FObjID
+ WHERE T1.FItemClassID = {cls} AND T1.FDetail = 1 AND T3.FClsID = 1
+ AND T1.FItemID NOT IN (SELECT FItemID FROM {table}))sql"))
+                .raw("table", m_kind.table)
+                .arg("cls", m_kind.itemClass)
+                .str();
+        QString error;
+        if (!m_kit.execute(sql, error))
+            fail(QStringLiteral("用于插入") + m_kind.logLabel + QStringLiteral("数据的SQL语句执行错误:") + kCrLf + sql +
+                 kCrLf + error + kCrLf);
+    }
+
+    // Every row of the kind's table gets the initials of its name; the rows
+    // that cannot are listed in an entry of their own.
+    void writeHelpCodes() {
+        QString error;
+        auto rs = m_kit.data().GetRs(
+            m_kit.connectString(),
+            SqlText("SELECT FItemID, FNumber, FName FROM {table}").raw("table", m_kind.table).str(), true, error);
+        if (!rs) throw PnwError(-1, QStringLiteral("clsBaseSys.InsertBusinessUnits"), error);
+        DetailTable failed(m_kind.name, {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("助记码")});
+        bool anyFailed = false;
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const QString name = text(rs->value(QStringLiteral("FName")));
+            const QString initials = GetPinyinInitials(name);
+            const QString sql = SqlText("UPDATE {table} SET FHelpCode = {code} WHERE FItemID = {id}")
+                                    .raw("table", m_kind.table)
+                                    .arg("code", initials)
+                                    .arg("id", rs->value(QStringLiteral("FItemID")))
+                                    .str();
+            if (!m_kit.execute(sql, error)) {
+                failed.add({text(rs->value(QStringLiteral("FNumber"))), name, initials});
+                anyFailed = true;
+            }
+            LetEventsRun();
+        }
+        if (anyFailed) {
+            WriteUpgradeLog(kProject, QStringLiteral("更新助记码失败。"), QStringLiteral("请双击查看详细内容"), 2,
+                            failed.packed());
+            m_good = false;
+        }
+    }
+
+    void fail(const QString &what) {
+        m_errorText += what;
+        m_good = false;
+    }
+
+    StepKit &m_kit;
+    const int m_kindIndex;
+    const Kind &m_kind;
+    QString &m_errorText;
+    DetailTable *m_detail;
+    bool m_good = true;
+};
+
+int InsertBusinessUnits(StepKit &kit, const PnwList &units, int kindIndex, QString &errorText, DetailTable *detail) {
+    if (units.Count() == 0) return 0;
+    return BusinessUnitWriter(kit, kindIndex, errorText, detail).run(units);
 }
 
 // Appends every record of from whose node is not yet in to (identifiers
@@ -277,20 +312,19 @@ void appendMissing(PnwList &to, const PnwList &from) {
 int clsBaseSys::RepairItemFullPath(StepKit &kit) {
     // Deeper items take their parent's path; repeated once per level so
     // every level ends with its parent's repaired path.
-    const QString sql = QStringLiteral(
-        "UPDATE AIS_GLObj SET FFullPath = CONVERT(NVARCHAR(28), FClsID) + '*' + FObjID "
-        "WHERE FLevel = 1 AND FObjID <> '*'\r\n"
-        "DECLARE @Pass INT\r\n"
-        "DECLARE @Passes INT\r\n"
-        "SET @Pass = 1\r\n"
-        "SET @Passes = (SELECT ISNULL(MAX(FLevel), 0) FROM AIS_GLObj)\r\n"
-        "WHILE @Pass < @Passes\r\n"
-        "BEGIN\r\n"
-        " UPDATE T1 SET T1.FFullPath = ISNULL(T2.FFullPath, CONVERT(NVARCHAR(28), T1.FClsID) + '*') + T1.FObjID\r\n"
-        " FROM AIS_GLObj T1 LEFT JOIN AIS_GLObj T2 ON T1.FClsID = T2.FClsID AND T1.FParentID = T2.FObjID\r\n"
-        " WHERE T1.FLevel > 1 AND T1.FObjID <> '*'\r\n"
-        " SET @Pass = @Pass + 1\r\n"
-        "END");
+    const QString sql = SqlBatch(
+        R"sql(UPDATE AIS_GLObj SET FFullPath = CONVERT(NVARCHAR(28), FClsID) + '*' + FObjID WHERE FLevel = 1 AND FObjID <> '*'
+DECLARE @Pass INT
+DECLARE @Passes INT
+SET @Pass = 1
+SET @Passes = (SELECT ISNULL(MAX(FLevel), 0) FROM AIS_GLObj)
+WHILE @Pass < @Passes
+BEGIN
+ UPDATE T1 SET T1.FFullPath = ISNULL(T2.FFullPath, CONVERT(NVARCHAR(28), T1.FClsID) + '*') + T1.FObjID
+ FROM AIS_GLObj T1 LEFT JOIN AIS_GLObj T2 ON T1.FClsID = T2.FClsID AND T1.FParentID = T2.FObjID
+ WHERE T1.FLevel > 1 AND T1.FObjID <> '*'
+ SET @Pass = @Pass + 1
+END)sql");
     // The step stops here on a failure, so the entry says why.
     const QString project = QStringLiteral("检查校正核算项目信息");
     try {

@@ -21,6 +21,13 @@ namespace {
 
 const QString kAccountsProject = QStringLiteral("会计科目设置");
 
+// The statement class, which DataRecords.h's SqlText() hides here.
+using Statement = class SqlText;
+
+// The options' column of a level's code length, counted from the first
+// level.
+QString levelLengthColumn(int level) { return QStringLiteral("FACLen") + QString::number(level); }
+
 // Runs a check; an error raised in it is its failure entry under project.
 bool guarded(const QString &project, const std::function<bool()> &check) {
     try {
@@ -80,10 +87,12 @@ bool checkNonDetailItems(StepKit &kit, const ItemCheck &c) {
                    QStringLiteral(" UNION SELECT DISTINCT FClsID, FObjID FROM AIS_GLBal WHERE FClsID ") + cond +
                    QStringLiteral(" UNION SELECT DISTINCT FClsID, FObjID FROM AIS_GLQtyBal WHERE FClsID ") + cond;
     if (!c.extraColumn.isEmpty())
-        used += QStringLiteral(" UNION SELECT DISTINCT %1 AS FClsID, %2 AS FObjID FROM AIS_GLVch WHERE %2 IS NOT "
-                               "NULL AND %2 <> ''")
-                    .arg(c.extraClass)
-                    .arg(c.extraColumn);
+        used +=
+            Statement(" UNION SELECT DISTINCT {FClsID} AS FClsID, {FObjID} AS FObjID FROM AIS_GLVch WHERE {FObjID} IS "
+                      "NOT NULL AND {FObjID} <> ''")
+                .arg("FClsID", c.extraClass)
+                .raw("FObjID", c.extraColumn)
+                .str();
     const QString sql =
         QStringLiteral("SELECT DISTINCT T1.FClsID, T1.FObjID, T1.FObjName") +
         (c.withClassName ? QStringLiteral(", T3.FClsName") : QString()) + QStringLiteral(" FROM AIS_GLObj T1") +
@@ -181,7 +190,8 @@ bool clsBaseSys::CheckAccountNameQuote(StepKit &kit) {
 bool clsBaseSys::CheckGLAccountLength(StepKit &kit) {
     return guarded(kAccountsProject, [&] {
         QString sql = QStringLiteral("SELECT ISNULL(FACLevels, 0) AS FACLevels");
-        for (int i = 1; i <= 10; ++i) sql += QStringLiteral(", ISNULL(FACLen%1, 0) AS FACLen%1").arg(i);
+        for (int i = 1; i <= 10; ++i)
+            sql += Statement(", ISNULL({FACLen}, 0) AS {FACLen}").raw("FACLen", levelLengthColumn(i)).str();
         sql += QStringLiteral(" FROM AIS_GLPref");
         auto rs = kit.query(sql);
         if (!rs || rs->Eof()) {
@@ -192,7 +202,7 @@ bool clsBaseSys::CheckGLAccountLength(StepKit &kit) {
         PnwDictionary lengths;
         int previous = 0;
         for (int i = 1; i <= 10; ++i) {
-            const int cumulative = record::requiredNumber(*rs, QStringLiteral("FACLen%1").arg(i));
+            const int cumulative = record::requiredNumber(*rs, levelLengthColumn(i));
             lengths.setItem(QString::number(i), cumulative - previous);
             previous = cumulative;
         }

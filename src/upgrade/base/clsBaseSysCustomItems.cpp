@@ -44,6 +44,8 @@ struct Properties {
     QStringList dropped;  // source columns no kind can hold
 };
 
+QString varcharDefinition(int length) { return SqlText("VARCHAR({length}) NULL").arg("length", length).str(); }
+
 // The property kind nearest to a staged column's type: text, whole number,
 // number or date; false when none can hold it (pictures and other binary
 // data). Jet Byte, Integer, Long and Yes/No come staged as tinyint,
@@ -52,10 +54,10 @@ struct Properties {
 bool nearestKind(int xtype, int length, Property &p) {
     switch (xtype) {
     case 231:  // nvarchar: length counts bytes
-        p.definition = QStringLiteral("VARCHAR(%1) NULL").arg(length / 2), p.typeCode = 200, p.size = length / 2;
+        p.definition = varcharDefinition(length / 2), p.typeCode = 200, p.size = length / 2;
         return true;
     case 167:  // varchar
-        p.definition = QStringLiteral("VARCHAR(%1) NULL").arg(length), p.typeCode = 200, p.size = length;
+        p.definition = varcharDefinition(length), p.typeCode = 200, p.size = length;
         return true;
     case 99:  // ntext and text (a Memo): the longest varchar there is
     case 35: p.definition = QStringLiteral("VARCHAR(8000) NULL"), p.typeCode = 200, p.size = 8000; return true;
@@ -128,11 +130,13 @@ const AccessType kAccessTypes[] = {
 // its columns; targetFields and sourceFields get the columns to copy.
 QStringList propertyTable(int classID, const QString &propTable, const Properties &properties, QString &targetFields,
                           QString &sourceFields) {
-    QString create = QStringLiteral("CREATE TABLE %1 (FItemID INT NOT NULL, FHelpCode varchar(20)").arg(propTable);
+    QString create =
+        SqlText("CREATE TABLE {table} (FItemID INT NOT NULL, FHelpCode varchar(20)").raw("table", propTable).str();
     QStringList descriptions;
     int propID = 101;
     for (const Property &p : properties.kept) {
-        create += QStringLiteral(", F_%1 %2").arg(propID).arg(p.definition);
+        const QString column = QStringLiteral("F_") + QString::number(propID);
+        create += SqlText(", {column} {definition}").raw("column", column).raw("definition", p.definition).str();
         descriptions << SqlText("INSERT INTO t_ItemPropDesc (FItemClassID, FPropID, FName, FSQLColumnName, "
                                 "FDataType, FActualType, FPrecision, FActualSize, FScale, FBrNo, FSearch, "
                                 "FViewMask, FPageName, FName_CHT, FName_EN, FPageName_CHT, FPageName_EN) "
@@ -142,16 +146,17 @@ QStringList propertyTable(int classID, const QString &propTable, const Propertie
                             .arg("cls", classID)
                             .arg("prop", propID)
                             .arg("name", p.column)
-                            .arg("column", QStringLiteral("F_%1").arg(propID))
+                            .arg("column", column)
                             .arg("type", p.typeCode)
                             .arg("size", p.size)
                             .str();
-        targetFields += QStringLiteral(",F_%1").arg(propID);
+        targetFields += QStringLiteral(",") + column;
         sourceFields += QStringLiteral(",T2.") + SqlName(p.column);
         ++propID;
     }
-    create += QStringLiteral(", FModifyTime TIMESTAMP NULL, CONSTRAINT PK_%1 PRIMARY KEY CLUSTERED (FItemID))")
-                  .arg(propTable);
+    create += SqlText(", FModifyTime TIMESTAMP NULL, CONSTRAINT PK_{table} PRIMARY KEY CLUSTERED (FItemID))")
+                  .raw("table", propTable)
+                  .str();
     return QStringList{create} << descriptions;
 }
 
@@ -256,10 +261,11 @@ int upgradeCustomItemClass(StepKit &kit, int sourceClass, const QString &classNa
             SqlText("SELECT FItemClassID FROM t_ItemClass WHERE FName = {name}").arg("name", className).str(), true,
             error);
         const QString written = (same && !same->Eof()) ? className + QLatin1Char('_') + g_SourceEdition : className;
-        kit.execute(QStringLiteral("IF NOT EXISTS(SELECT 1 FROM SYSOBJECTS t1 INNER JOIN SYSCOLUMNS t2 ON t1.id "
-                                   "= t2.id WHERE (t1.name = 'AIS_GLObj') AND (t2.name = 'FInterID'))\r\n"
-                                   "ALTER TABLE AIS_GLObj ADD FInterID INT IDENTITY (1, 1)"),
-                    error);
+        kit.execute(
+            SqlBatch(
+                R"sql(IF NOT EXISTS(SELECT 1 FROM SYSOBJECTS t1 INNER JOIN SYSCOLUMNS t2 ON t1.id = t2.id WHERE (t1.name = 'AIS_GLObj') AND (t2.name = 'FInterID'))
+ALTER TABLE AIS_GLObj ADD FInterID INT IDENTITY (1, 1))sql"),
+            error);
         AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_GLCls"), QStringLiteral("FZ8InterID"));
 
         const int classID = numberOf(kit,
@@ -278,7 +284,7 @@ int upgradeCustomItemClass(StepKit &kit, int sourceClass, const QString &classNa
         const bool hasColumn =
             numberOf(kit,
                      SqlText("SELECT COUNT(*) FROM syscolumns WHERE id = OBJECT_ID('t_ItemDetail') AND name = {col}")
-                         .arg("col", QStringLiteral("F%1").arg(classID))
+                         .arg("col", ItemDetailColumn(classID))
                          .str(),
                      0) > 0;
 
@@ -293,8 +299,13 @@ int upgradeCustomItemClass(StepKit &kit, int sourceClass, const QString &classNa
                      .arg("table", propTable)
                      .str();
         if (!hasColumn)
-            batch << QStringLiteral("ALTER TABLE t_ItemDetail ADD F%1 INT NOT NULL DEFAULT(0)").arg(id)
-                  << QStringLiteral("CREATE INDEX ix_ItemDetail_%1 ON t_ItemDetail (F%1)").arg(id);
+            batch << SqlText("ALTER TABLE t_ItemDetail ADD {column} INT NOT NULL DEFAULT(0)")
+                         .raw("column", ItemDetailColumn(classID))
+                         .str()
+                  << SqlText("CREATE INDEX ix_ItemDetail_{class} ON t_ItemDetail ({column})")
+                         .raw("class", id)
+                         .raw("column", ItemDetailColumn(classID))
+                         .str();
         QString targetFields, sourceFields;
         batch << propertyTable(classID, propTable, properties, targetFields, sourceFields);
         batch << SqlText("UPDATE AIS_GLCls SET FZ8InterID = {id} WHERE FObjTableName = {table}")
@@ -316,13 +327,13 @@ int upgradeCustomItemClass(StepKit &kit, int sourceClass, const QString &classNa
                          .str(),
                      0);
         DetailTable table(className, {QStringLiteral("代码"), QStringLiteral("名称")});
-        auto rs =
-            kit.data().GetRs(kit.connectString(),
-                             SqlText(" SELECT FObjID, FObjName FROM AIS_GLObj \r\n WHERE FClsID = {cls} AND FObjID "
-                                     "<> '*' \r\n ORDER BY FFullPath ")
-                                 .arg("cls", sourceClass)
-                                 .str(),
-                             true, error);
+        auto rs = kit.data().GetRs(kit.connectString(),
+                                   SqlText(SqlBatch(R"sql( SELECT FObjID, FObjName FROM AIS_GLObj 
+ WHERE FClsID = {cls} AND FObjID <> '*' 
+ ORDER BY FFullPath )sql"))
+                                       .arg("cls", sourceClass)
+                                       .str(),
+                                   true, error);
         if (rs)
             for (; !rs->Eof(); rs->MoveNext())
                 table.add({text(rs->value(QStringLiteral("FObjID"))), text(rs->value(QStringLiteral("FObjName")))});

@@ -37,7 +37,8 @@ bool writeHelpCodes(StepKit &kit, const QString &table, QString &errors) {
     if (!rs) throw PnwError(-1, QStringLiteral("clsBaseSys"), error);
     bool good = true;
     for (; !rs->Eof(); rs->MoveNext()) {
-        const QString sql = SqlText(" UPDATE {table} SET FHelpCode = {code}\r\n WHERE FItemID = {id}")
+        const QString sql = SqlText(SqlBatch(R"sql( UPDATE {table} SET FHelpCode = {code}
+ WHERE FItemID = {id})sql"))
                                 .raw("table", table)
                                 .arg("code", GetPinyinInitials(text(rs->value(QStringLiteral("FName")))))
                                 .arg("id", rs->value(QStringLiteral("FItemID")))
@@ -113,7 +114,8 @@ QString departmentNumbersBatch(StepKit &kit) {
             parent = items[parent].parent;
         }
         if (number == item.number) continue;
-        batch += SqlText("UPDATE t_Item SET FNumber = {n}, FFullNumber = {n} WHERE FItemID = {id}\r\n")
+        batch += SqlText(SqlBatch(R"sql(UPDATE t_Item SET FNumber = {n}, FFullNumber = {n} WHERE FItemID = {id}
+)sql"))
                      .arg("n", number)
                      .arg("id", id)
                      .str();
@@ -126,28 +128,26 @@ QString departmentNumbersBatch(StepKit &kit) {
 int clsBaseSys::UpgradeDepartment(StepKit &kit) {
     try {
         QString errors;
-        bool good = run(kit,
-                        QStringLiteral(" IF NOT EXISTS(SELECT 1 FROM syscolumns WHERE [ID]= OBJECT_ID('t_Item') AND "
-                                       "[Name]='FParentIDTmp')\r\n ALTER TABLE t_Item ADD FParentIDTmp NVARCHAR(255)"),
-                        errors);
+        bool good = run(
+            kit,
+            SqlBatch(
+                R"sql( IF NOT EXISTS(SELECT 1 FROM syscolumns WHERE [ID]= OBJECT_ID('t_Item') AND [Name]='FParentIDTmp')
+ ALTER TABLE t_Item ADD FParentIDTmp NVARCHAR(255))sql"),
+            errors);
         // Items already made (a code counts by its short number, which a
         // department's dotted number no longer equals) are left out.
         if (good)
-            good = run(kit,
-                       QStringLiteral(
-                           "INSERT INTO t_Item (FItemClassID, FDetail, FLevel, FNumber, FName, FParentID, "
-                           "FParentIDTmp, FFullNumber, FShortNumber)\r\n"
-                           " SELECT 2, FDetail, FLevel, REPLACE(FObjID,'.',''), FObjName, 0, "
-                           "REPLACE(FParentID,'.',''), REPLACE(FObjID,'.',''), REPLACE(FObjID,'.','')\r\n"
-                           " FROM AIS_GLObj\r\n"
-                           " WHERE CHARINDEX('2*',FFullPath) = 1 AND CHARINDEX('2*',RIGHT(FFullPath,LEN(FFullPath)-2)) "
-                           "= 0\r\n"
-                           " AND RTRIM(LTRIM(FObjID)) <> '*' AND REPLACE(FObjID,'.','') NOT IN (SELECT FShortNumber "
-                           "FROM t_Item WHERE FItemClassID = 2)\r\n"
-                           "UPDATE T1 SET T1.FParentID = T2.FItemID FROM t_Item T1 INNER JOIN t_Item T2 "
-                           "ON T1.FParentIDTmp = T2.FNumber WHERE T2.FItemClassID = 2 AND T1.FItemClassID = 2\r\n"
-                           "ALTER TABLE t_Item DROP COLUMN FParentIDTmp"),
-                       errors);
+            good = run(
+                kit,
+                SqlBatch(
+                    R"sql(INSERT INTO t_Item (FItemClassID, FDetail, FLevel, FNumber, FName, FParentID, FParentIDTmp, FFullNumber, FShortNumber)
+ SELECT 2, FDetail, FLevel, REPLACE(FObjID,'.',''), FObjName, 0, REPLACE(FParentID,'.',''), REPLACE(FObjID,'.',''), REPLACE(FObjID,'.','')
+ FROM AIS_GLObj
+ WHERE CHARINDEX('2*',FFullPath) = 1 AND CHARINDEX('2*',RIGHT(FFullPath,LEN(FFullPath)-2)) = 0
+ AND RTRIM(LTRIM(FObjID)) <> '*' AND REPLACE(FObjID,'.','') NOT IN (SELECT FShortNumber FROM t_Item WHERE FItemClassID = 2)
+UPDATE T1 SET T1.FParentID = T2.FItemID FROM t_Item T1 INNER JOIN t_Item T2 ON T1.FParentIDTmp = T2.FNumber WHERE T2.FItemClassID = 2 AND T1.FItemClassID = 2
+ALTER TABLE t_Item DROP COLUMN FParentIDTmp)sql"),
+                errors);
         if (good) {
             const QString numbers = departmentNumbersBatch(kit);
             if (!numbers.isEmpty()) good = run(kit, numbers, errors);
@@ -159,12 +159,11 @@ int clsBaseSys::UpgradeDepartment(StepKit &kit) {
                                       " WHERE AIS_GLObj.FClsID = 2 AND T_Item.FItemClassID = 2"),
                        errors);
         if (good)
-            good = run(kit,
-                       QStringLiteral("INSERT INTO t_Department (FItemID, FName, FparentID, FNumber, FShortNumber, "
-                                      "FDeleted)\r\n"
-                                      " SELECT FItemID, FName, 0, FNumber, FShortNumber, FDeleted FROM t_Item "
-                                      "WHERE FItemClassID = 2 AND FItemID NOT IN (SELECT FItemID FROM t_Department)"),
-                       errors);
+            good =
+                run(kit,
+                    SqlBatch(R"sql(INSERT INTO t_Department (FItemID, FName, FparentID, FNumber, FShortNumber, FDeleted)
+ SELECT FItemID, FName, 0, FNumber, FShortNumber, FDeleted FROM t_Item WHERE FItemClassID = 2 AND FItemID NOT IN (SELECT FItemID FROM t_Department))sql"),
+                    errors);
         if (!good) {
             WriteUpgradeLog(kDeptProject, QStringLiteral("错误：") + errors, QString(), 2);
             return 2;
@@ -189,24 +188,18 @@ int clsBaseSys::UpgradeDepartment(StepKit &kit) {
 int clsBaseSys::UpgradeEmployee(StepKit &kit) {
     try {
         QString errors;
-        bool good =
-            run(kit,
-                QStringLiteral(
-                    "INSERT INTO t_Item (FItemClassID, FDetail, FLevel, FNumber, FName, FParentID, FFullNumber, "
-                    "FShortNumber, FDeleted)\r\n"
-                    " SELECT 3, FDetail, FLevel, REPLACE(FObjID,'.',''), FObjName, 0, REPLACE(FObjID,'.',''), "
-                    "REPLACE(FObjID,'.',''), FDeleted\r\n"
-                    " FROM AIS_GLObj\r\n"
-                    " WHERE CHARINDEX('3*',FFullPath) = 1 AND CHARINDEX('3*',RIGHT(FFullPath,LEN(FFullPath)-2)) = 0\r\n"
-                    " AND RTRIM(LTRIM((FObjID)))<>'*' and REPLACE(FObjID,'.','') NOT IN(SELECT FShortNumber FROM "
-                    "t_Item WHERE FItemClassID=3)\r\n"
-                    "INSERT INTO t_Emp (FItemID, FName, FParentID, FNumber, FShortNumber, FDeleted)\r\n"
-                    " SELECT FItemID, FName, 0, FNumber, FShortNumber, FDeleted FROM t_Item "
-                    "WHERE FItemClassID = 3 AND FItemID NOT IN (SELECT FItemID FROM t_Emp)\r\n"
-                    " UPDATE AIS_GLObj SET FZ8InterID = T_Item.FItemID FROM AIS_GLObj "
-                    " INNER JOIN T_Item ON REPLACE(AIS_GLObj.FObjID,'.','') = T_Item.FShortNumber "
-                    " WHERE AIS_GLObj.FClsID = 3 AND T_Item.FItemClassID = 3"),
-                errors);
+        bool good = run(
+            kit,
+            SqlBatch(
+                R"sql(INSERT INTO t_Item (FItemClassID, FDetail, FLevel, FNumber, FName, FParentID, FFullNumber, FShortNumber, FDeleted)
+ SELECT 3, FDetail, FLevel, REPLACE(FObjID,'.',''), FObjName, 0, REPLACE(FObjID,'.',''), REPLACE(FObjID,'.',''), FDeleted
+ FROM AIS_GLObj
+ WHERE CHARINDEX('3*',FFullPath) = 1 AND CHARINDEX('3*',RIGHT(FFullPath,LEN(FFullPath)-2)) = 0
+ AND RTRIM(LTRIM((FObjID)))<>'*' and REPLACE(FObjID,'.','') NOT IN(SELECT FShortNumber FROM t_Item WHERE FItemClassID=3)
+INSERT INTO t_Emp (FItemID, FName, FParentID, FNumber, FShortNumber, FDeleted)
+ SELECT FItemID, FName, 0, FNumber, FShortNumber, FDeleted FROM t_Item WHERE FItemClassID = 3 AND FItemID NOT IN (SELECT FItemID FROM t_Emp)
+ UPDATE AIS_GLObj SET FZ8InterID = T_Item.FItemID FROM AIS_GLObj  INNER JOIN T_Item ON REPLACE(AIS_GLObj.FObjID,'.','') = T_Item.FShortNumber  WHERE AIS_GLObj.FClsID = 3 AND T_Item.FItemClassID = 3)sql"),
+            errors);
         const int count = countItems(kit, 3);
         // Degree, duty and category through the mapping their list phases
         // wrote; the department through its item, or for a department that
@@ -214,21 +207,14 @@ int clsBaseSys::UpgradeEmployee(StepKit &kit) {
         if (good)
             good = run(
                 kit,
-                QStringLiteral(
-                    "UPDATE a SET a.FAddress = b.FAddress, a.FBankAccount = b.FBankAccount, a.FBirthday = b.FBirthday, "
-                    "a.FPhone = b.FPhone, a.FId = b.FId, a.FHireDate = b.FHireDate, a.FLeaveDate = b.FLeaveDate,\r\n"
-                    " a.FGender = ISNULL((SELECT MIN(s.FInterID) FROM t_SubMessage s WHERE s.FTypeID = 102 AND "
-                    "s.FName = CASE b.FSex WHEN 1 THEN N'男' WHEN 0 THEN N'女' END), 0),\r\n"
-                    " a.FDegree = (SELECT MIN(g.FZ8InterID) FROM AIS_GLDegree g WHERE g.FDegree = b.FDegree),\r\n"
-                    " a.FDuty = (SELECT MIN(d.FZ8InterID) FROM AIS_GLDuty d WHERE d.FDuty = b.FDuty),\r\n"
-                    " a.FEmpGroup = (SELECT MIN(e.FZ8InterID) FROM AIS_GLEmpGroup e WHERE e.FEmpGroupID = "
-                    "b.FEmpGroup),\r\n"
-                    " a.FDepartmentID = (SELECT MIN(CASE WHEN p.FDetail = 1 THEN p.FItemID ELSE "
-                    "(SELECT MIN(c.FItemID) FROM t_Item c WHERE c.FItemClassID = 2 AND c.FDetail = 1 AND "
-                    "c.FNumber LIKE p.FNumber + '.%') END) FROM t_Item p WHERE p.FItemClassID = 2 AND "
-                    "LTRIM(RTRIM(p.FShortNumber)) = LTRIM(RTRIM(REPLACE(b.FDeptObjID,'.',''))))\r\n"
-                    " FROM t_Emp a LEFT JOIN AIS_GLEmp b ON LTRIM(RTRIM(a.FNumber)) = "
-                    "LTRIM(RTRIM(REPLACE(b.FObjID,'.','')))"),
+                SqlBatch(
+                    R"sql(UPDATE a SET a.FAddress = b.FAddress, a.FBankAccount = b.FBankAccount, a.FBirthday = b.FBirthday, a.FPhone = b.FPhone, a.FId = b.FId, a.FHireDate = b.FHireDate, a.FLeaveDate = b.FLeaveDate,
+ a.FGender = ISNULL((SELECT MIN(s.FInterID) FROM t_SubMessage s WHERE s.FTypeID = 102 AND s.FName = CASE b.FSex WHEN 1 THEN N'男' WHEN 0 THEN N'女' END), 0),
+ a.FDegree = (SELECT MIN(g.FZ8InterID) FROM AIS_GLDegree g WHERE g.FDegree = b.FDegree),
+ a.FDuty = (SELECT MIN(d.FZ8InterID) FROM AIS_GLDuty d WHERE d.FDuty = b.FDuty),
+ a.FEmpGroup = (SELECT MIN(e.FZ8InterID) FROM AIS_GLEmpGroup e WHERE e.FEmpGroupID = b.FEmpGroup),
+ a.FDepartmentID = (SELECT MIN(CASE WHEN p.FDetail = 1 THEN p.FItemID ELSE (SELECT MIN(c.FItemID) FROM t_Item c WHERE c.FItemClassID = 2 AND c.FDetail = 1 AND c.FNumber LIKE p.FNumber + '.%') END) FROM t_Item p WHERE p.FItemClassID = 2 AND LTRIM(RTRIM(p.FShortNumber)) = LTRIM(RTRIM(REPLACE(b.FDeptObjID,'.',''))))
+ FROM t_Emp a LEFT JOIN AIS_GLEmp b ON LTRIM(RTRIM(a.FNumber)) = LTRIM(RTRIM(REPLACE(b.FObjID,'.',''))))sql"),
                 errors);
         if (good) good = writeHelpCodes(kit, QStringLiteral("t_Emp"), errors);
         if (!good) {

@@ -44,9 +44,6 @@ QDate dateOrRaise(int year, int month, int day) {
     return date;
 }
 
-// Dates go into statements as ISO text, whatever the regional format.
-QString isoDate(const QDate &date) { return SqlString(date.toString(QStringLiteral("yyyy-MM-dd"))); }
-
 }  // namespace
 
 int clsBaseSys::UpgradeOptions(StepKit &kit) {
@@ -156,11 +153,14 @@ int clsBaseSys::UpgradePeriods(StepKit &kit) {
             QStringList rows;
             QDate previousEnd;
             auto add = [&](int year, int period, const QDate &start, const QDate &end) {
-                rows << QStringLiteral("INSERT INTO t_PeriodDate (FYear, FPeriod, FStartDate, FEndDate) VALUES (%1, "
-                                       "%2, %3, %4)")
-                            .arg(year)
-                            .arg(period)
-                            .arg(isoDate(start), isoDate(end));
+                // Dates go in as ISO text, whatever the regional format.
+                rows << SqlText("INSERT INTO t_PeriodDate (FYear, FPeriod, FStartDate, FEndDate) VALUES ({FYear}, "
+                                "{FPeriod}, {FStartDate}, {FEndDate})")
+                            .arg("FYear", year)
+                            .arg("FPeriod", period)
+                            .arg("FStartDate", start)
+                            .arg("FEndDate", end)
+                            .str();
                 previousEnd = end;
             };
             for (int year = startYear; year <= startYear + 49; ++year) {

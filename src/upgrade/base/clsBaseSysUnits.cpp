@@ -135,18 +135,20 @@ int upgradeAuxList(StepKit &kit, const AuxList &list) {
             }
             ++number;
             ++interID;
-            const QString batch = SqlText("INSERT INTO T_SubMessage (FBrNo, FInterID, FID, FParentID, FName, FTypeID) "
-                                          "VALUES ('', {id}, {fid}, {type}, {name}, {type})\r\n"
-                                          "UPDATE ICMaxNum SET FMaxNum = {id} WHERE FTableName = N'T_SubMessage'\r\n"
-                                          "UPDATE {table} SET FZ8InterID = {id} WHERE {key} = {keyValue}")
-                                      .arg("id", interID)
-                                      .arg("fid", QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0')))
-                                      .arg("type", list.typeID)
-                                      .arg("name", written)
-                                      .raw("table", list.table)
-                                      .raw("key", list.keyColumn)
-                                      .arg("keyValue", key)
-                                      .str();
+            const QString batch =
+                SqlText(
+                    SqlBatch(
+                        R"sql(INSERT INTO T_SubMessage (FBrNo, FInterID, FID, FParentID, FName, FTypeID) VALUES ('', {id}, {fid}, {type}, {name}, {type})
+UPDATE ICMaxNum SET FMaxNum = {id} WHERE FTableName = N'T_SubMessage'
+UPDATE {table} SET FZ8InterID = {id} WHERE {key} = {keyValue})sql"))
+                    .arg("id", interID)
+                    .arg("fid", QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0')))
+                    .arg("type", list.typeID)
+                    .arg("name", written)
+                    .raw("table", list.table)
+                    .raw("key", list.keyColumn)
+                    .arg("keyValue", key)
+                    .str();
             QString batchError;
             if (kit.execute(batch, batchError)) {
                 detail.add(list.codeAndName ? QStringList{text(key), name} : QStringList{name, kind});
@@ -173,12 +175,10 @@ int clsBaseSys::UpgradeMeteringUnit(StepKit &kit) {
     const QString project = QStringLiteral("计量单位");
     try {
         QString error;
-        if (!kit.execute(QStringLiteral("IF NOT EXISTS(SELECT 1 FROM SysObjects WHERE Name = 'AIS_GLUnit' AND "
-                                        "XType = 'U')\r\n"
-                                        " CREATE TABLE AIS_GLUnit(FUnit NVARCHAR(10) NULL, FUnitAux NVARCHAR(10) "
-                                        "NULL, FOper NVARCHAR(1) NULL, FCoef FLOAT NULL, "
-                                        "FZ8InterID INTEGER NULL, FZ8InterID_2 INTEGER NULL)"),
-                         error))
+        if (!kit.execute(
+                SqlBatch(R"sql(IF NOT EXISTS(SELECT 1 FROM SysObjects WHERE Name = 'AIS_GLUnit' AND XType = 'U')
+ CREATE TABLE AIS_GLUnit(FUnit NVARCHAR(10) NULL, FUnitAux NVARCHAR(10) NULL, FOper NVARCHAR(1) NULL, FCoef FLOAT NULL, FZ8InterID INTEGER NULL, FZ8InterID_2 INTEGER NULL))sql"),
+                error))
             throw PnwError(-1, QStringLiteral("UpgradeMeteringUnit"),
                            QStringLiteral("创建账套缺失的计量单位数据表时发生错误，原因：") + kCrLf + error);
 
@@ -221,10 +221,11 @@ int clsBaseSys::UpgradeMeteringUnit(StepKit &kit) {
             if (!InsertItem(7, numberText, groupItem, 2, 1, unit, unit, unit, unit, unitItem, itemError))
                 throw PnwError(-1, QStringLiteral("UpgradeMeteringUnit"), QStringLiteral("插入核算项目表记录时错误。"));
             const QString batch =
-                SqlText("INSERT INTO T_MeasureUnit (FMeasureUnitID, FItemID, FUnitGroupID, FParentID, FNumber, "
-                        "FShortNumber, FName) VALUES({unit}, {unit}, {group}, {group}, {number}, {number}, {name})\r\n"
-                        "UPDATE T_UnitGroup SET FDefaultUnitID = {unit} WHERE FUnitGroupID = {group}\r\n"
-                        "INSERT INTO AIS_GLUnit (FUnit) VALUES({name})")
+                SqlText(
+                    SqlBatch(
+                        R"sql(INSERT INTO T_MeasureUnit (FMeasureUnitID, FItemID, FUnitGroupID, FParentID, FNumber, FShortNumber, FName) VALUES({unit}, {unit}, {group}, {group}, {number}, {number}, {name})
+UPDATE T_UnitGroup SET FDefaultUnitID = {unit} WHERE FUnitGroupID = {group}
+INSERT INTO AIS_GLUnit (FUnit) VALUES({name}))sql"))
                     .arg("unit", unitItem)
                     .arg("group", groupItem)
                     .arg("number", number)  // bare: the unit row holds 1, its item "001"

@@ -16,16 +16,20 @@
 namespace {
 
 QString userInsert(int id, const QString &name, int group, int authRight) {
-    return QStringLiteral("INSERT INTO T_User (FUserID, FName, FPrimaryGroup, FDescription, FAuthRight, FAccessUUID) "
-                          "VALUES (%1, %2, %3, %2, %4, 0)")
-        .arg(id)
-        .arg(SqlNString(name))
-        .arg(group)
-        .arg(authRight);
+    return SqlText("INSERT INTO T_User (FUserID, FName, FPrimaryGroup, FDescription, FAuthRight, FAccessUUID) "
+                   "VALUES ({FUserID}, {FName}, {FPrimaryGroup}, {FName}, {FAuthRight}, 0)")
+        .arg("FUserID", id)
+        .arg("FName", name)
+        .arg("FPrimaryGroup", group)
+        .arg("FAuthRight", authRight)
+        .str();
 }
 
 QString membership(int user, int group) {
-    return QStringLiteral("INSERT INTO T_Group (FUserID, FGroupID) VALUES (%1, %2)").arg(user).arg(group);
+    return SqlText("INSERT INTO T_Group (FUserID, FGroupID) VALUES ({FUserID}, {FGroupID})")
+        .arg("FUserID", user)
+        .arg("FGroupID", group)
+        .str();
 }
 
 }  // namespace
@@ -142,12 +146,14 @@ int clsBaseSys::UpgradeCurrency(StepKit &kit) {
                 continue;
             }
             const QString insert =
-                QStringLiteral("INSERT INTO T_Currency (FCurrencyID, FNumber, FName, FOperator, FExchangeRate) VALUES "
-                               "(%1, %2, %3, %4, %5)")
-                    .arg(nextID)
-                    .arg(SqlNString(code), SqlNString(name),
-                         SqlString(record::requiredText(*rs, QStringLiteral("FOper"))),
-                         SqlValue(rs->value(QStringLiteral("FBegRate")).toDouble()));
+                SqlText("INSERT INTO T_Currency (FCurrencyID, FNumber, FName, FOperator, FExchangeRate) VALUES "
+                        "({FCurrencyID}, {FNumber}, {FName}, {FOperator}, {FExchangeRate})")
+                    .arg("FCurrencyID", nextID)
+                    .arg("FNumber", code)
+                    .arg("FName", name)
+                    .text("FOperator", record::requiredText(*rs, QStringLiteral("FOper")))
+                    .arg("FExchangeRate", rs->value(QStringLiteral("FBegRate")).toDouble())
+                    .str();
             QString error;
             if (kit.execute(insert, error)) {
                 SetZ8InterIDByName(kit.data(), kit.connectString(), staged, key, code, nextID, false);
@@ -159,13 +165,16 @@ int clsBaseSys::UpgradeCurrency(StepKit &kit) {
             ++nextID;
         }
         if (errors.isEmpty() && baseID != 1) {
-            const QString move = QStringLiteral("UPDATE T_Currency SET FCurrencyID = -1 WHERE FCurrencyID = %1\r\n"
-                                                "UPDATE T_Currency SET FCurrencyID = %1 WHERE FCurrencyID = 1\r\n"
-                                                "UPDATE T_Currency SET FCurrencyID = 1 WHERE FCurrencyID = -1\r\n"
-                                                "UPDATE AIS_GLCy SET FZ8InterID = %1 WHERE FZ8InterID = 1\r\n"
-                                                "UPDATE AIS_GLCy SET FZ8InterID = 1 WHERE FCyID = %2")
-                                     .arg(baseID)
-                                     .arg(SqlNString(baseCurrency));
+            // The base currency and RMB swap identifiers: the base currency is 1.
+            const QString move =
+                SqlText(SqlBatch(R"sql(UPDATE T_Currency SET FCurrencyID = -1 WHERE FCurrencyID = {FCurrencyID}
+UPDATE T_Currency SET FCurrencyID = {FCurrencyID} WHERE FCurrencyID = 1
+UPDATE T_Currency SET FCurrencyID = 1 WHERE FCurrencyID = -1
+UPDATE AIS_GLCy SET FZ8InterID = {FCurrencyID} WHERE FZ8InterID = 1
+UPDATE AIS_GLCy SET FZ8InterID = 1 WHERE FCyID = {FCyID})sql"))
+                    .arg("FCurrencyID", baseID)
+                    .arg("FCyID", baseCurrency)
+                    .str();
             QString error;
             if (!kit.execute(move, error)) errors = QStringLiteral("设置本位币时发生错误:") + error;
         }
@@ -186,13 +195,13 @@ bool clsBaseSys::SetIntelTransferDefaults(StepKit &kit, QString &errorText) {
     errorText.clear();
     QString error;
     try {
-        const QString sql = QStringLiteral(
-            "DECLARE @AccountType INT\r\n"
-            "IF EXISTS (SELECT 1 FROM t_SystemProfile WHERE FCategory = 'GL' AND FKey = 'AccountType')\r\n"
-            "BEGIN\r\n"
-            "    SELECT @AccountType = FValue FROM t_SystemProfile WHERE FCategory = 'GL' AND FKey = 'AccountType'\r\n"
-            "    IF @AccountType BETWEEN 1 AND 4 EXEC pr_InitIntelTransfer @AccountType\r\n"
-            "END");
+        const QString sql = SqlBatch(
+            R"sql(DECLARE @AccountType INT
+IF EXISTS (SELECT 1 FROM t_SystemProfile WHERE FCategory = 'GL' AND FKey = 'AccountType')
+BEGIN
+    SELECT @AccountType = FValue FROM t_SystemProfile WHERE FCategory = 'GL' AND FKey = 'AccountType'
+    IF @AccountType BETWEEN 1 AND 4 EXEC pr_InitIntelTransfer @AccountType
+END)sql");
         if (kit.execute(sql, error)) return true;
     } catch (const std::exception &e) {
         error = ErrorDescription(e);

@@ -138,7 +138,7 @@ int clsBaseSys::UpgradeVoucherExplanations(StepKit &kit) {
                                 QStringLiteral("T_VoucherExp"));
                 id = record::requiredNumber(next, QStringLiteral("FNextID"));
                 const int n = record::requiredNumber(next, QStringLiteral("FMaxNumber")) + 1;
-                expNumber = n < 10 ? QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) : QString::number(n);
+                expNumber = QString::number(n).rightJustified(2, QLatin1Char('0'));
             }
 
             if (first || sourceCategory != previousSourceCategory) {
@@ -160,11 +160,13 @@ int clsBaseSys::UpgradeVoucherExplanations(StepKit &kit) {
                 first = false;
             }
             if (!merged)
-                batch << QStringLiteral("INSERT INTO T_VoucherExp (FVoucherExpID, FGroupID, FNumber, FExplanation, "
-                                        "FAccountID) VALUES (%1, %2, %3, %4, 0)")
-                             .arg(id)
-                             .arg(category)
-                             .arg(SqlNString(expNumber), SqlNString(name));
+                batch << SqlText("INSERT INTO T_VoucherExp (FVoucherExpID, FGroupID, FNumber, FExplanation, "
+                                 "FAccountID) VALUES ({FVoucherExpID}, {FGroupID}, {FNumber}, {FExplanation}, 0)")
+                             .arg("FVoucherExpID", id)
+                             .arg("FGroupID", category)
+                             .arg("FNumber", expNumber)
+                             .arg("FExplanation", name)
+                             .str();
             const QString sql = batch.join(kCrLf);
             QString error;
             if (!sql.isEmpty() && !kit.execute(sql, error)) {
@@ -211,11 +213,12 @@ int clsBaseSys::UpgradeSettlements(StepKit &kit) {
             const QString name = clash.Eof() ? code : code + QStringLiteral("_") + g_SourceEdition;
             ++running;
             ++id;
-            const QString insert = QStringLiteral("INSERT INTO T_Settle (FItemID, FName, FNumber, FStatus) VALUES "
-                                                  "(%1, %2, '%3', 0)")
-                                       .arg(id)
-                                       .arg(SqlNString(name))
-                                       .arg(running, 3, 10, QLatin1Char('0'));
+            const QString insert = SqlText("INSERT INTO T_Settle (FItemID, FName, FNumber, FStatus) VALUES "
+                                           "({FItemID}, {FName}, {FNumber}, 0)")
+                                       .arg("FItemID", id)
+                                       .arg("FName", name)
+                                       .text("FNumber", QString::number(running).rightJustified(3, QLatin1Char('0')))
+                                       .str();
             QString error;
             if (kit.execute(insert, error)) {
                 SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_GLSettle"),

@@ -2,13 +2,26 @@
 
 #include <QVariant>
 
+#include "platform/ado/Recordset.h"
 #include "upgrade/common/AccountLookups.h"
 #include "upgrade/common/IdentityMapping.h"
 #include "upgrade/common/ItemDetail.h"
+#include "upgrade/common/RecordValues.h"
 #include "upgrade/common/StepKit.h"
 #include "upgrade/common/UpgradeGlobals.h"
 
 namespace ledger {
+
+RowItems itemsOf(const ado::Recordset &rs) {
+    RowItems row;
+    row.account = record::text(rs, "FAcctID");
+    row.itemClass = record::integer(rs, "FClsID");
+    row.item = record::text(rs, "FObjID");
+    row.businessUnit = record::text(rs, "FCustID");
+    row.department = record::text(rs, "FDeptID");
+    row.employee = record::text(rs, "FEmplID");
+    return row;
+}
 
 namespace {
 

@@ -11,6 +11,10 @@
 
 class StepKit;
 
+namespace ado {
+class Recordset;
+}
+
 namespace ledger {
 
 // The items of one source row, as the combination routines take them.
@@ -22,6 +26,10 @@ struct RowItems {
     QString department;
     QString employee;
 };
+
+// A staged row's items, from its columns FAcctID, FClsID, FObjID, FCustID,
+// FDeptID and FEmplID.
+RowItems itemsOf(const ado::Recordset &rs);
 
 // Finds or makes the FDetailID of a row's combination; -1 with message set
 // when it cannot.

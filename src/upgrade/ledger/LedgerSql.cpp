@@ -10,8 +10,8 @@
 namespace ledger {
 
 QString dropIfExists(const QString &table) {
-    return SqlText(" IF EXISTS(SELECT [NAME] FROM SysObjects WHERE [NAME] = {name} AND [TYPE] = 'U') \r\n"
-                   " DROP TABLE {table} ")
+    return SqlText(SqlBatch(R"sql( IF EXISTS(SELECT [NAME] FROM SysObjects WHERE [NAME] = {name} AND [TYPE] = 'U') 
+ DROP TABLE {table} )sql"))
         .text("name", table)
         .raw("table", table)
         .str();

@@ -3,6 +3,7 @@
 #include <QVariant>
 
 #include "foundation/Globals.h"
+#include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
 #include "platform/PnwDictionary.h"
 #include "platform/PnwList.h"
@@ -12,12 +13,13 @@
 namespace {
 
 // The work tables a run may leave behind when it stops early.
-const char *const kDropMultItem = " IF EXISTS(SELECT [NAME] FROM SysObjects WHERE [NAME] = 'Tmp_Mult_Item' AND "
-                                  "[TYPE] = 'U') \r\n DROP TABLE Tmp_Mult_Item ";
+const char *const kDropMultItem =
+    R"sql( IF EXISTS(SELECT [NAME] FROM SysObjects WHERE [NAME] = 'Tmp_Mult_Item' AND [TYPE] = 'U') 
+ DROP TABLE Tmp_Mult_Item )sql";
 
 void dropWorkTables(StepKit &kit) {
     QString ignored;
-    kit.execute(QString::fromUtf8(kDropMultItem), ignored);
+    kit.execute(SqlBatch(kDropMultItem), ignored);
     kit.execute(ledger::dropIfExists(QStringLiteral("AIS_TempMultiItemAmtBal")), ignored);
 }
 

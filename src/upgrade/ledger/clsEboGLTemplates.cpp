@@ -24,6 +24,7 @@
 
 namespace {
 
+const QString kTemplateProject = QStringLiteral("模式凭证");
 const QString kReplacedGroup = QStringLiteral("凭证字为空，因此使用默认凭证字");
 const QString kReadFailure = QStringLiteral("获取源账套模式凭证资料时发生错误");
 const QString kBatchFailure = QStringLiteral("（插入模式凭证的SQL语句错误）");
@@ -51,131 +52,267 @@ int transferType(int sourceType, bool debit) {
     return sourceType > 2 ? sourceType + 1 : sourceType;
 }
 
+// The voucher templates, type by type: a type's row goes with its first
+// template.
+class TemplateConversion {
+public:
+    explicit TemplateConversion(StepKit &kit)
+        : m_kit(kit), m_lookups(kit), m_detail(kTemplateProject, {QStringLiteral("类别"), QStringLiteral("名称"),
+                                                                  QStringLiteral("凭证字"), QStringLiteral("备注")}) {}
+
+    // Every template of the headers; false with errorText on the first
+    // failure.
+    bool convert(ado::Recordset &headers, QString &errorText) {
+        for (; !headers.Eof(); headers.MoveNext())
+            if (!convertTemplate(headers, errorText)) return false;
+        return true;
+    }
+    const DetailTable &detail() const { return m_detail; }
+
+private:
+    bool convertTemplate(const ado::Recordset &header, QString &errorText) {
+        const int id = record::integer(header, "FID");
+        const int typeID = record::integer(header, "FTypeID");
+        const Group group = groupOf(header);
+        const bool newType = !m_typesInserted.contains(typeID);
+        QString batch = headerInserts(header, id, typeID, group, newType);
+        if (!appendEntries(id, batch, errorText)) return false;
+        QString error;
+        if (!m_kit.execute(batch, error)) {
+            errorText = kBatchFailure + error + QStringLiteral("\r\n") + batch;
+            return false;
+        }
+        SetZ8InterIDByID(m_kit.data(), m_kit.connectString(), QStringLiteral("AIS_GLVchTemplate"),
+                         QStringLiteral("FID"), id, id, false);
+        if (newType) {
+            m_typesInserted.insert(typeID);
+            SetZ8InterIDByID(m_kit.data(), m_kit.connectString(), QStringLiteral("AIS_GLVchTemplateType"),
+                             QStringLiteral("FTypeID"), typeID, typeID, false);
+        }
+        m_detail.add({record::text(header, "FTypeName"), record::text(header, "FName"), group.name,
+                      group.replaced ? kReplacedGroup : QString()});
+        return true;
+    }
+
+    static QString headerInserts(const ado::Recordset &header, int id, int typeID, const Group &group, bool newType) {
+        QString batch;
+        if (newType)
+            batch += QStringLiteral("\r\nINSERT INTO T_VoucherTemplateType (FTypeID, FName)") +
+                     values({QString::number(typeID), SqlNString(record::text(header, "FTypeName"))}) +
+                     QStringLiteral("\r\n");
+        batch += QStringLiteral("\r\nINSERT INTO T_VoucherTemplate (FVoucherTempID, FName, FTypeID, FGroupID, "
+                                "FAttachments)") +
+                 values({QString::number(id), SqlNString(record::text(header, "FName")), QString::number(typeID),
+                         QString::number(group.id), QString::number(record::integer(header, "FAttachment"))}) +
+                 QStringLiteral("\r\n");
+        return batch;
+    }
+
+    // The template's entries onto its batch; false with errorText when an
+    // entry's items have no combination.
+    bool appendEntries(int id, QString &batch, QString &errorText) {
+        // One unit per account even where the unit list holds a twin.
+        auto entries = m_kit.query(
+            SqlText(
+                SqlBatch(
+                    R"sql(SELECT T1.FIndex, T1.FAcctID, ISNULL(T1.FClsID, 0) AS FClsID, ISNULL(T1.FObjID, '') AS FObjID, ISNULL(T1.FCustID, '') AS FCustID, ISNULL(T1.FDeptID, '') AS FDeptID, ISNULL(T1.FEmplID, '') AS FEmplID, ISNULL(T1.FExchRate, 1) AS FExchRate, T1.FFCyAmt, ISNULL(T1.FQty, -1) AS FQty, ISNULL(T1.FPrice, 0) AS FPrice, T1.FDebit, T1.FCredit, ISNULL(T1.FSettleNo, '') AS FSettleNo, ISNULL(T1.FExp, '') AS FExp, ISNULL(T2.FZ8InterID, 0) AS FAccountID, ISNULL(T3.FZ8InterID, 0) AS FCurrencyID, ISNULL((SELECT MAX(U.FZ8InterID) FROM AIS_GLUnit U WHERE U.FUnit = T2.FUnit), 0) AS FUnitID, ISNULL(T5.FZ8InterID, 0) AS FSettleID
+ FROM AIS_GLVchTemplate1 T1
+ LEFT JOIN AIS_GLAcct T2 ON T1.FAcctID = T2.FAcctID
+ LEFT JOIN AIS_GLCy T3 ON T1.FCyID = T3.FCyID
+ LEFT JOIN AIS_GLSettle T5 ON T1.FSettleCode = T5.FSettCode
+ WHERE T1.FGroupID = {id}
+ ORDER BY T1.FIndex)sql"))
+                .arg("id", id)
+                .str());
+        if (!entries) throw std::runtime_error("template entries");
+        for (; !entries->Eof(); entries->MoveNext()) {
+            int detailID = 0;
+            if (!entryDetail(*entries, detailID, errorText)) return false;
+            batch += entryInsert(*entries, id, detailID);
+        }
+        return true;
+    }
+
+    // The combination of the entry's items, 0 for none.
+    bool entryDetail(const ado::Recordset &entry, int &detailID, QString &errorText) {
+        const ledger::RowItems items = ledger::itemsOf(entry);
+        if (!((items.itemClass != 0 && !items.item.isEmpty()) || !items.businessUnit.isEmpty() ||
+              !items.department.isEmpty() || !items.employee.isEmpty()))
+            return true;
+        QString message;
+        detailID = m_lookups.multiItemDetail(items, message);
+        if (detailID != -1) return true;
+        errorText = QStringLiteral("升级模式凭证发生错误。原因：") + message + QStringLiteral("\r\n");
+        return false;
+    }
+
+    static QString entryInsert(const ado::Recordset &entry, int id, int detailID) {
+        const double debit = record::real(entry, "FDebit");
+        const double credit = record::real(entry, "FCredit");
+        const double quantity = record::real(entry, "FQty", -1);
+        return QStringLiteral("\r\nINSERT INTO T_VoucherEntryTemplate (FVoucherTempID, FEntryID, FExplanation, "
+                              "FAccountID, FDetailID, FCurrencyID, FExchangeRate, FDC, FAmountFor, FAmount, "
+                              "FQuantity, FMeasureUnitID, FUnitPrice, FSettleTypeID, FSettleNo)") +
+               values({QString::number(id), QString::number(record::integer(entry, "FIndex")),
+                       SqlNString(record::text(entry, "FExp")), QString::number(record::integer(entry, "FAccountID")),
+                       QString::number(detailID), QString::number(record::integer(entry, "FCurrencyID")),
+                       ledger::num(record::real(entry, "FExchRate", 1)),
+                       debit != 0 ? QStringLiteral("1") : QStringLiteral("0"),
+                       ledger::num(entry.value(QStringLiteral("FFCyAmt"))), ledger::num(debit + credit),
+                       // No quantity (-1) is no quantity in the target.
+                       quantity == -1 ? QStringLiteral("0") : ledger::num(quantity),
+                       QString::number(record::integer(entry, "FUnitID")), ledger::num(record::real(entry, "FPrice")),
+                       QString::number(record::integer(entry, "FSettleID")),
+                       SqlNString(record::text(entry, "FSettleNo"))}) +
+               QStringLiteral("\r\n");
+    }
+
+    StepKit &m_kit;
+    ledger::Lookups m_lookups;
+    DetailTable m_detail;
+    QSet<int> m_typesInserted;
+};
+
+// The auto-transfer vouchers, each under a name the target does not hold
+// yet and with the next free identifier.
+class AutoTransferConversion {
+public:
+    explicit AutoTransferConversion(StepKit &kit)
+        : m_kit(kit), m_detail(QStringLiteral("自动转账凭证"), {QStringLiteral("凭证名称"), QStringLiteral("转账期间"),
+                                                                QStringLiteral("凭证字"), QStringLiteral("备注")}) {}
+
+    // Every voucher of the headers; false with errorText on the first
+    // failure.
+    bool convert(ado::Recordset &headers, QString &errorText) {
+        for (; !headers.Eof(); headers.MoveNext())
+            if (!convertVoucher(headers, errorText)) return false;
+        return true;
+    }
+    const DetailTable &detail() const { return m_detail; }
+
+private:
+    bool convertVoucher(const ado::Recordset &header, QString &errorText) {
+        const QString sourceName = record::text(header, "FRecurName");
+        const Group group = groupOf(header);
+        const QString periods = PnwConvert::ToText(header.value(QStringLiteral("FPeriods")), QString());
+        const QString name = freeName(sourceName);
+        const int transferID =
+            m_kit.scalar(QStringLiteral("SELECT ISNULL(MAX(FTransferID), 0) + 1 FROM T_AutoTransfer")).toInt();
+        QString batch = QStringLiteral("\r\nINSERT INTO T_AutoTransfer (FTransferID, FName, FPeriodRange, "
+                                       "FGroupID, FTransferType)") +
+                        values({QString::number(transferID), SqlNString(name), SqlString(periods),
+                                QString::number(group.id), QStringLiteral("1")}) +
+                        QStringLiteral("\r\n");
+        appendEntries(record::integer(header, "FRecurID"), transferID, batch);
+        QString error;
+        if (!m_kit.execute(batch, error)) {
+            errorText = kBatchFailure + error + QStringLiteral("\r\n") + batch;
+            return false;
+        }
+        m_detail.add({sourceName, periods, group.name, group.replaced ? kReplacedGroup : QString()});
+        return true;
+    }
+
+    // A name the target holds gets the edition; a name that still clashes
+    // gets a counter as well.
+    QString freeName(const QString &sourceName) {
+        const auto taken = [&](const QString &name) {
+            return m_kit
+                       .scalar(
+                           SqlText("SELECT COUNT(*) FROM T_AutoTransfer WHERE FName = {name}").arg("name", name).str())
+                       .toInt() > 0;
+        };
+        QString name = sourceName;
+        if (taken(name)) {
+            const QString suffixed = sourceName + QLatin1Char('_') + g_SourceEdition;
+            name = suffixed;
+            for (int n = 2; taken(name); ++n) name = suffixed + QString::number(n);
+        }
+        return name;
+    }
+
+    void appendEntries(int recurID, int transferID, QString &batch) {
+        auto entries = m_kit.query(
+            SqlText(
+                SqlBatch(
+                    R"sql(SELECT T1.FEntryID, ISNULL(T1.FExp, '') AS FExp, T1.FAcctID, T1.FIsNew, ISNULL(T1.FClsID, 0) AS FClsID, ISNULL(T1.FObjID, '') AS FObjID, T1.FDC, T1.FTransType, T1.FTransRate, ISNULL(T1.FAmountFor, '') AS FAmountFor, ISNULL(T1.FAmount, '') AS FAmount, ISNULL(T1.FQty, '') AS FQty, ISNULL(T2.FZ8InterID, 0) AS FAccountID, ISNULL(T3.FZ8InterID, 0) AS FCurrencyID
+ FROM AIS_GLRecurEntry T1
+ INNER JOIN AIS_GLAcct T2 ON T1.FAcctID = T2.FAcctID
+ INNER JOIN AIS_GLCy T3 ON T1.FCyID = T3.FCyID
+ WHERE T1.FRecurID = {id}
+ ORDER BY T1.FEntryID)sql"))
+                .arg("id", recurID)
+                .str());
+        if (!entries) throw std::runtime_error("auto-transfer entries");
+        for (; !entries->Eof(); entries->MoveNext()) batch += entryInserts(*entries, transferID);
+    }
+
+    // The entry and, where it names an item, the entry's item range.
+    static QString entryInserts(const ado::Recordset &entry, int transferID) {
+        const int entryID = record::integer(entry, "FEntryID");
+        const bool debit = record::text(entry, "FDC") == QStringLiteral("D");
+        const QString amountFor = record::text(entry, "FAmountFor");
+        const QString amount = record::text(entry, "FAmount");
+        const QString quantity = record::text(entry, "FQty");
+        const bool formula = !amountFor.isEmpty() || !amount.isEmpty() || !quantity.isEmpty();
+        // A percentage to two decimals of a whole, halves to even.
+        const double rate = std::nearbyint(record::real(entry, "FTransRate")) / 100.0;
+        QString inserts =
+            QStringLiteral("\r\nINSERT INTO T_AutoTransferEntry (FTransferID, FEntryID, FExplanation, FAccountID, "
+                           "FDetailID, FCurrencyID, FTransRate, FType, FDC, FAmountForFormula, FAmountFormula, "
+                           "FQuantityFormula, FFormulaType, FPosted)") +
+            values({QString::number(transferID), QString::number(entryID), SqlNString(record::text(entry, "FExp")),
+                    QString::number(record::integer(entry, "FAccountID")), QStringLiteral("0"),
+                    QString::number(record::integer(entry, "FCurrencyID")), ledger::num(rate),
+                    QString::number(transferType(record::integer(entry, "FTransType"), debit)),
+                    debit ? QStringLiteral("1") : QStringLiteral("2"), SqlString(amountFor), SqlString(amount),
+                    SqlString(quantity), formula ? QStringLiteral("1") : QStringLiteral("0"),
+                    entry.value(QStringLiteral("FIsNew")).toBool() ? QStringLiteral("1") : QStringLiteral("0")}) +
+            QStringLiteral("\r\n");
+        const int itemClass = record::integer(entry, "FClsID");
+        const QString item = record::text(entry, "FObjID");
+        if (itemClass != 0 && !item.isEmpty())
+            inserts += QStringLiteral("\r\nINSERT INTO T_AutoTransferEntryItem (FTransferID, FEntryID, FItemClassID, "
+                                      "FItemNumber, FEndItemNumber)") +
+                       values({QString::number(transferID), QString::number(entryID),
+                               QString::number(MapItemClassID(itemClass, item, record::text(entry, "FAcctID"))),
+                               SqlNString(item), SqlNString(item)}) +
+                       QStringLiteral("\r\n");
+        return inserts;
+    }
+
+    StepKit &m_kit;
+    DetailTable m_detail;
+};
+
 }  // namespace
 
 int clsEboGL::UpgradeVoucherTemplate(StepKit &kit) {
-    const QString project = QStringLiteral("模式凭证");
     try {
         // By the template's own type, so every type is met in one run and
         // inserted once, whether or not its type row exists.
-        auto headers = kit.query(QStringLiteral(
-            "SELECT T1.FID, T1.FName, T1.FTypeID, ISNULL(T2.FTypeName, '') AS FTypeName, ISNULL(T1.FVchGroup, '') AS "
-            "FGroupName, ISNULL(T3.FZ8InterID, 0) AS FGroupID, ISNULL(T1.FAttachment, 0) AS FAttachment\r\n"
-            " FROM AIS_GLVchTemplate T1\r\n"
-            " LEFT JOIN AIS_GLVchTemplateType T2 ON T1.FTypeID = T2.FTypeID\r\n"
-            " LEFT JOIN AIS_GLVchGroup T3 ON T1.FVchGroup = T3.FGroup\r\n"
-            " ORDER BY T1.FTypeID, T1.FID"));
+        auto headers = kit.query(SqlBatch(
+            R"sql(SELECT T1.FID, T1.FName, T1.FTypeID, ISNULL(T2.FTypeName, '') AS FTypeName, ISNULL(T1.FVchGroup, '') AS FGroupName, ISNULL(T3.FZ8InterID, 0) AS FGroupID, ISNULL(T1.FAttachment, 0) AS FAttachment
+ FROM AIS_GLVchTemplate T1
+ LEFT JOIN AIS_GLVchTemplateType T2 ON T1.FTypeID = T2.FTypeID
+ LEFT JOIN AIS_GLVchGroup T3 ON T1.FVchGroup = T3.FGroup
+ ORDER BY T1.FTypeID, T1.FID)sql"));
         if (!headers) {
-            WriteUpgradeLog(project, kReadFailure, QString(), 2);
+            WriteUpgradeLog(kTemplateProject, kReadFailure, QString(), 2);
             return 2;
         }
-        DetailTable detail(project, {QStringLiteral("类别"), QStringLiteral("名称"), QStringLiteral("凭证字"),
-                                     QStringLiteral("备注")});
-        ledger::Lookups lookups(kit);
-        QSet<int> typesInserted;
-        int count = 0;
+        TemplateConversion conversion(kit);
         QString errorText;
-        for (; !headers->Eof(); headers->MoveNext()) {
-            const int id = record::integer(*headers, "FID");
-            const int typeID = record::integer(*headers, "FTypeID");
-            const Group group = groupOf(*headers);
-            QString batch;
-            const bool newType = !typesInserted.contains(typeID);
-            if (newType)
-                batch += QStringLiteral("\r\nINSERT INTO T_VoucherTemplateType (FTypeID, FName)") +
-                         values({QString::number(typeID), SqlNString(record::text(*headers, "FTypeName"))}) +
-                         QStringLiteral("\r\n");
-            batch += QStringLiteral("\r\nINSERT INTO T_VoucherTemplate (FVoucherTempID, FName, FTypeID, FGroupID, "
-                                    "FAttachments)") +
-                     values({QString::number(id), SqlNString(record::text(*headers, "FName")), QString::number(typeID),
-                             QString::number(group.id), QString::number(record::integer(*headers, "FAttachment"))}) +
-                     QStringLiteral("\r\n");
-
-            // One unit per account even where the unit list holds a twin.
-            auto entries = kit.query(
-                SqlText(
-                    "SELECT T1.FIndex, T1.FAcctID, ISNULL(T1.FClsID, 0) AS FClsID, ISNULL(T1.FObjID, '') AS FObjID, "
-                    "ISNULL(T1.FCustID, '') AS FCustID, ISNULL(T1.FDeptID, '') AS FDeptID, ISNULL(T1.FEmplID, '') AS "
-                    "FEmplID, ISNULL(T1.FExchRate, 1) AS FExchRate, T1.FFCyAmt, ISNULL(T1.FQty, -1) AS FQty, "
-                    "ISNULL(T1.FPrice, 0) AS FPrice, T1.FDebit, T1.FCredit, ISNULL(T1.FSettleNo, '') AS FSettleNo, "
-                    "ISNULL(T1.FExp, '') AS FExp, ISNULL(T2.FZ8InterID, 0) AS FAccountID, ISNULL(T3.FZ8InterID, 0) AS "
-                    "FCurrencyID, ISNULL((SELECT MAX(U.FZ8InterID) FROM AIS_GLUnit U WHERE U.FUnit = T2.FUnit), 0) AS "
-                    "FUnitID, ISNULL(T5.FZ8InterID, 0) AS FSettleID\r\n"
-                    " FROM AIS_GLVchTemplate1 T1\r\n"
-                    " LEFT JOIN AIS_GLAcct T2 ON T1.FAcctID = T2.FAcctID\r\n"
-                    " LEFT JOIN AIS_GLCy T3 ON T1.FCyID = T3.FCyID\r\n"
-                    " LEFT JOIN AIS_GLSettle T5 ON T1.FSettleCode = T5.FSettCode\r\n"
-                    " WHERE T1.FGroupID = {id}\r\n"
-                    " ORDER BY T1.FIndex")
-                    .arg("id", id)
-                    .str());
-            if (!entries) throw std::runtime_error("template entries");
-            for (; !entries->Eof(); entries->MoveNext()) {
-                ledger::RowItems items;
-                items.account = record::text(*entries, "FAcctID");
-                items.itemClass = record::integer(*entries, "FClsID");
-                items.item = record::text(*entries, "FObjID");
-                items.businessUnit = record::text(*entries, "FCustID");
-                items.department = record::text(*entries, "FDeptID");
-                items.employee = record::text(*entries, "FEmplID");
-                int detailID = 0;
-                if ((items.itemClass != 0 && !items.item.isEmpty()) || !items.businessUnit.isEmpty() ||
-                    !items.department.isEmpty() || !items.employee.isEmpty()) {
-                    QString message;
-                    detailID = lookups.multiItemDetail(items, message);
-                    if (detailID == -1) {
-                        errorText = QStringLiteral("升级模式凭证发生错误。原因：") + message + QStringLiteral("\r\n");
-                        break;
-                    }
-                }
-                const double debit = record::real(*entries, "FDebit");
-                const double credit = record::real(*entries, "FCredit");
-                const double quantity = record::real(*entries, "FQty", -1);
-                batch += QStringLiteral("\r\nINSERT INTO T_VoucherEntryTemplate (FVoucherTempID, FEntryID, "
-                                        "FExplanation, FAccountID, FDetailID, FCurrencyID, FExchangeRate, FDC, "
-                                        "FAmountFor, FAmount, FQuantity, FMeasureUnitID, FUnitPrice, FSettleTypeID, "
-                                        "FSettleNo)") +
-                         values({QString::number(id), QString::number(record::integer(*entries, "FIndex")),
-                                 SqlNString(record::text(*entries, "FExp")),
-                                 QString::number(record::integer(*entries, "FAccountID")), QString::number(detailID),
-                                 QString::number(record::integer(*entries, "FCurrencyID")),
-                                 ledger::num(record::real(*entries, "FExchRate", 1)),
-                                 debit != 0 ? QStringLiteral("1") : QStringLiteral("0"),
-                                 ledger::num(entries->value(QStringLiteral("FFCyAmt"))), ledger::num(debit + credit),
-                                 // No quantity (-1) is no quantity in the target.
-                                 quantity == -1 ? QStringLiteral("0") : ledger::num(quantity),
-                                 QString::number(record::integer(*entries, "FUnitID")),
-                                 ledger::num(record::real(*entries, "FPrice")),
-                                 QString::number(record::integer(*entries, "FSettleID")),
-                                 SqlNString(record::text(*entries, "FSettleNo"))}) +
-                         QStringLiteral("\r\n");
-            }
-            if (!errorText.isEmpty()) break;
-            QString error;
-            if (!kit.execute(batch, error)) {
-                errorText = kBatchFailure + error + QStringLiteral("\r\n") + batch;
-                break;
-            }
-            SetZ8InterIDByID(kit.data(), kit.connectString(), QStringLiteral("AIS_GLVchTemplate"),
-                             QStringLiteral("FID"), id, id, false);
-            if (newType) {
-                typesInserted.insert(typeID);
-                SetZ8InterIDByID(kit.data(), kit.connectString(), QStringLiteral("AIS_GLVchTemplateType"),
-                                 QStringLiteral("FTypeID"), typeID, typeID, false);
-            }
-            detail.add({record::text(*headers, "FTypeName"), record::text(*headers, "FName"), group.name,
-                        group.replaced ? kReplacedGroup : QString()});
-            ++count;
-        }
-        if (!errorText.isEmpty()) {
-            WriteUpgradeLog(project, QStringLiteral("错误：") + errorText, QStringLiteral("详细日志"), 2);
+        if (!conversion.convert(*headers, errorText)) {
+            WriteUpgradeLog(kTemplateProject, QStringLiteral("错误：") + errorText, QStringLiteral("详细日志"), 2);
             return 2;
         }
-        WriteUpgradeLog(project, QStringLiteral("模式凭证数目：") + QString::number(count), QStringLiteral("详细日志"),
-                        0, detail.packed());
+        WriteUpgradeLog(kTemplateProject,
+                        QStringLiteral("模式凭证数目：") + QString::number(conversion.detail().count()),
+                        QStringLiteral("详细日志"), 0, conversion.detail().packed());
         return 0;
     } catch (const std::exception &e) {
-        LogRaised(project, e, QStringLiteral("详细日志"));
+        LogRaised(kTemplateProject, e, QStringLiteral("详细日志"));
         return 2;
     }
 }
@@ -183,109 +320,23 @@ int clsEboGL::UpgradeVoucherTemplate(StepKit &kit) {
 int clsEboGL::UpgradeAutoTransfer(StepKit &kit) {
     const QString project = QStringLiteral("自动转账");
     try {
-        auto headers = kit.query(QStringLiteral(
-            "SELECT T1.FRecurID, T1.FRecurName, ISNULL(T1.FVchGroup, '') AS FGroupName, ISNULL(T2.FZ8InterID, 0) AS "
-            "FGroupID, T1.FPeriods\r\n"
-            " FROM AIS_GLRecur T1\r\n"
-            " LEFT JOIN AIS_GLVchGroup T2 ON T1.FVchGroup = T2.FGroup\r\n"
-            " ORDER BY T1.FRecurID"));
+        auto headers = kit.query(SqlBatch(
+            R"sql(SELECT T1.FRecurID, T1.FRecurName, ISNULL(T1.FVchGroup, '') AS FGroupName, ISNULL(T2.FZ8InterID, 0) AS FGroupID, T1.FPeriods
+ FROM AIS_GLRecur T1
+ LEFT JOIN AIS_GLVchGroup T2 ON T1.FVchGroup = T2.FGroup
+ ORDER BY T1.FRecurID)sql"));
         if (!headers) {
             WriteUpgradeLog(project, kReadFailure, QString(), 2);
             return 2;
         }
-        DetailTable detail(QStringLiteral("自动转账凭证"), {QStringLiteral("凭证名称"), QStringLiteral("转账期间"),
-                                                            QStringLiteral("凭证字"), QStringLiteral("备注")});
-        int count = 0;
+        AutoTransferConversion conversion(kit);
         QString errorText;
-        for (; !headers->Eof(); headers->MoveNext()) {
-            const QString sourceName = record::text(*headers, "FRecurName");
-            const Group group = groupOf(*headers);
-            const QString periods = PnwConvert::ToText(headers->value(QStringLiteral("FPeriods")), QString());
-            // A name the target holds gets the edition; a name that still
-            // clashes gets a counter as well.
-            const auto taken = [&](const QString &name) {
-                return kit.scalar(SqlText("SELECT COUNT(*) FROM T_AutoTransfer WHERE FName = {name}")
-                                      .arg("name", name)
-                                      .str())
-                           .toInt() > 0;
-            };
-            QString name = sourceName;
-            if (taken(name)) {
-                const QString suffixed = sourceName + QLatin1Char('_') + g_SourceEdition;
-                name = suffixed;
-                for (int n = 2; taken(name); ++n) name = suffixed + QString::number(n);
-            }
-            const int transferID =
-                kit.scalar(QStringLiteral("SELECT ISNULL(MAX(FTransferID), 0) + 1 FROM T_AutoTransfer")).toInt();
-            QString batch = QStringLiteral("\r\nINSERT INTO T_AutoTransfer (FTransferID, FName, FPeriodRange, "
-                                           "FGroupID, FTransferType)") +
-                            values({QString::number(transferID), SqlNString(name), SqlString(periods),
-                                    QString::number(group.id), QStringLiteral("1")}) +
-                            QStringLiteral("\r\n");
-            auto entries = kit.query(
-                SqlText(
-                    "SELECT T1.FEntryID, ISNULL(T1.FExp, '') AS FExp, T1.FAcctID, T1.FIsNew, ISNULL(T1.FClsID, 0) AS "
-                    "FClsID, ISNULL(T1.FObjID, '') AS FObjID, T1.FDC, T1.FTransType, T1.FTransRate, "
-                    "ISNULL(T1.FAmountFor, "
-                    "'') AS FAmountFor, ISNULL(T1.FAmount, '') AS FAmount, ISNULL(T1.FQty, '') AS FQty, "
-                    "ISNULL(T2.FZ8InterID, 0) AS FAccountID, ISNULL(T3.FZ8InterID, 0) AS FCurrencyID\r\n"
-                    " FROM AIS_GLRecurEntry T1\r\n"
-                    " INNER JOIN AIS_GLAcct T2 ON T1.FAcctID = T2.FAcctID\r\n"
-                    " INNER JOIN AIS_GLCy T3 ON T1.FCyID = T3.FCyID\r\n"
-                    " WHERE T1.FRecurID = {id}\r\n"
-                    " ORDER BY T1.FEntryID")
-                    .arg("id", record::integer(*headers, "FRecurID"))
-                    .str());
-            if (!entries) throw std::runtime_error("auto-transfer entries");
-            for (; !entries->Eof(); entries->MoveNext()) {
-                const int entryID = record::integer(*entries, "FEntryID");
-                const bool debit = record::text(*entries, "FDC") == QStringLiteral("D");
-                const QString amountFor = record::text(*entries, "FAmountFor");
-                const QString amount = record::text(*entries, "FAmount");
-                const QString quantity = record::text(*entries, "FQty");
-                const bool formula = !amountFor.isEmpty() || !amount.isEmpty() || !quantity.isEmpty();
-                // A percentage to two decimals of a whole, halves to even.
-                const double rate = std::nearbyint(record::real(*entries, "FTransRate")) / 100.0;
-                batch +=
-                    QStringLiteral("\r\nINSERT INTO T_AutoTransferEntry (FTransferID, FEntryID, FExplanation, "
-                                   "FAccountID, FDetailID, FCurrencyID, FTransRate, FType, FDC, "
-                                   "FAmountForFormula, FAmountFormula, FQuantityFormula, FFormulaType, "
-                                   "FPosted)") +
-                    values({QString::number(transferID), QString::number(entryID),
-                            SqlNString(record::text(*entries, "FExp")),
-                            QString::number(record::integer(*entries, "FAccountID")), QStringLiteral("0"),
-                            QString::number(record::integer(*entries, "FCurrencyID")), ledger::num(rate),
-                            QString::number(transferType(record::integer(*entries, "FTransType"), debit)),
-                            debit ? QStringLiteral("1") : QStringLiteral("2"), SqlString(amountFor), SqlString(amount),
-                            SqlString(quantity), formula ? QStringLiteral("1") : QStringLiteral("0"),
-                            entries->value(QStringLiteral("FIsNew")).toBool() ? QStringLiteral("1")
-                                                                              : QStringLiteral("0")}) +
-                    QStringLiteral("\r\n");
-                const int itemClass = record::integer(*entries, "FClsID");
-                const QString item = record::text(*entries, "FObjID");
-                if (itemClass != 0 && !item.isEmpty())
-                    batch +=
-                        QStringLiteral("\r\nINSERT INTO T_AutoTransferEntryItem (FTransferID, FEntryID, "
-                                       "FItemClassID, FItemNumber, FEndItemNumber)") +
-                        values({QString::number(transferID), QString::number(entryID),
-                                QString::number(MapItemClassID(itemClass, item, record::text(*entries, "FAcctID"))),
-                                SqlNString(item), SqlNString(item)}) +
-                        QStringLiteral("\r\n");
-            }
-            QString error;
-            if (!kit.execute(batch, error)) {
-                errorText = kBatchFailure + error + QStringLiteral("\r\n") + batch;
-                break;
-            }
-            detail.add({sourceName, periods, group.name, group.replaced ? kReplacedGroup : QString()});
-            ++count;
-        }
-        if (!errorText.isEmpty()) {
+        if (!conversion.convert(*headers, errorText)) {
             WriteUpgradeLog(project, QStringLiteral("错误：") + errorText, QStringLiteral("详细日志"), 2);
             return 2;
         }
-        WriteUpgradeLog(project, QStringLiteral("自动转账凭证数目：") + QString::number(count),
-                        QStringLiteral("详细日志"), 0, detail.packed());
+        WriteUpgradeLog(project, QStringLiteral("自动转账凭证数目：") + QString::number(conversion.detail().count()),
+                        QStringLiteral("详细日志"), 0, conversion.detail().packed());
         return 0;
     } catch (const std::exception &e) {
         LogRaised(project, e, QStringLiteral("详细日志"));

@@ -94,21 +94,20 @@ struct Finding {
 };
 
 const char *const kInternalIndBatch =
-    "DECLARE @FVoucherID INT\r\n"
-    "DECLARE @FModule NVARCHAR(10)\r\n"
-    "DECLARE FInternalInd_Cursor CURSOR FOR select FVoucherID from T_Voucher \r\n"
-    "OPEN FInternalInd_Cursor\r\n"
-    "FETCH NEXT FROM FInternalInd_Cursor INTO @FVoucherID\r\n"
-    "WHILE @@FETCH_STATUS = 0\r\n"
-    "BEGIN\r\n"
-    "SET @FModule = (select top 1 isnull(FModule,'') from AIS_GLVch where FZ8InterID = @FVoucherID order by "
-    "FZ8InterID, FModule desc)\r\n"
-    "UPDATE T_Voucher SET FInternalInd = @FModule WHERE FVoucherID = @FVoucherID\r\n"
-    "FETCH NEXT FROM FInternalInd_Cursor INTO @FVoucherID\r\n"
-    "END\r\n"
-    "CLOSE FInternalInd_Cursor\r\n"
-    "DEALLOCATE FInternalInd_Cursor\r\n"
-    "update t_Voucher set FInternalInd='FA' where FInternalInd in ('FD','FAT','DA')";
+    R"sql(DECLARE @FVoucherID INT
+DECLARE @FModule NVARCHAR(10)
+DECLARE FInternalInd_Cursor CURSOR FOR select FVoucherID from T_Voucher 
+OPEN FInternalInd_Cursor
+FETCH NEXT FROM FInternalInd_Cursor INTO @FVoucherID
+WHILE @@FETCH_STATUS = 0
+BEGIN
+SET @FModule = (select top 1 isnull(FModule,'') from AIS_GLVch where FZ8InterID = @FVoucherID order by FZ8InterID, FModule desc)
+UPDATE T_Voucher SET FInternalInd = @FModule WHERE FVoucherID = @FVoucherID
+FETCH NEXT FROM FInternalInd_Cursor INTO @FVoucherID
+END
+CLOSE FInternalInd_Cursor
+DEALLOCATE FInternalInd_Cursor
+update t_Voucher set FInternalInd='FA' where FInternalInd in ('FD','FAT','DA'))sql";
 
 // One pass of the phase over the staged entry rows, in their order: a
 // voucher's entries are gathered while its rows are read, and the voucher
@@ -176,22 +175,21 @@ bool VoucherConversion::open() {
     loadStandardGroupMaxima();
 
     // Read as a stream: the pass holds one entry row at a time.
-    m_rows = m_kit.stream(QStringLiteral(
-        "SELECT T1.FSerialNum, T1.FDate, T1.FPeriod, T1.FGroup, T1.FNum, T1.FEntryID, T1.FAcctID,\r\n"
-        " ISNULL(T1.FClsID,0) AS FClsID, ISNULL(T1.FObjID,'') AS FObjID, ISNULL(T1.FCustID,'') AS FCustID,\r\n"
-        " ISNULL(T1.FDeptID,'') AS FDeptID, ISNULL(T1.FEmplID,'') AS FEmplID, ISNULL(T1.FTransID,'') AS "
-        "FTransID,\r\n"
-        " T1.FCyID, T1.FExchRate, T1.FFCyAmt, ISNULL(T1.FPrice,0) AS FPrice, T1.FDebit, T1.FCredit, T1.FQty,\r\n"
-        " ISNULL(T1.FSettleCode,'') AS FSettleCode, ISNULL(T1.FSettleNo,'') AS FSettleNo,\r\n"
-        " ISNULL(T2.FZ8InterID,-1) AS FPreparer, ISNULL(T3.FZ8InterID,-1) AS FChecker,\r\n"
-        " ISNULL(T4.FZ8InterID,-1) AS FPoster, ISNULL(T1.FModule,'') AS FModule, T1.FChecked, T1.FPosted,\r\n"
-        " ISNULL(T1.FExp,'') AS FExp, ISNULL(T1.FAttachment,0) AS FAttachment\r\n"
-        " FROM AIS_GLVch T1\r\n"
-        " INNER JOIN AIS_GLAcct T5 ON T1.FAcctID = T5.FAcctID\r\n"
-        " LEFT JOIN AIS_SysUsers T2 ON T1.FPreparer = T2.FUser\r\n"
-        " LEFT JOIN AIS_SysUsers T3 ON T1.FChecker = T3.FUser\r\n"
-        " LEFT JOIN AIS_SysUsers T4 ON T1.FPoster = T4.FUser\r\n"
-        " ORDER BY T1.FPeriod, T1.FGroup, T1.FGroup + N'.', T1.FNum, T1.FEntryID"));
+    m_rows = m_kit.stream(SqlBatch(
+        R"sql(SELECT T1.FSerialNum, T1.FDate, T1.FPeriod, T1.FGroup, T1.FNum, T1.FEntryID, T1.FAcctID,
+ ISNULL(T1.FClsID,0) AS FClsID, ISNULL(T1.FObjID,'') AS FObjID, ISNULL(T1.FCustID,'') AS FCustID,
+ ISNULL(T1.FDeptID,'') AS FDeptID, ISNULL(T1.FEmplID,'') AS FEmplID, ISNULL(T1.FTransID,'') AS FTransID,
+ T1.FCyID, T1.FExchRate, T1.FFCyAmt, ISNULL(T1.FPrice,0) AS FPrice, T1.FDebit, T1.FCredit, T1.FQty,
+ ISNULL(T1.FSettleCode,'') AS FSettleCode, ISNULL(T1.FSettleNo,'') AS FSettleNo,
+ ISNULL(T2.FZ8InterID,-1) AS FPreparer, ISNULL(T3.FZ8InterID,-1) AS FChecker,
+ ISNULL(T4.FZ8InterID,-1) AS FPoster, ISNULL(T1.FModule,'') AS FModule, T1.FChecked, T1.FPosted,
+ ISNULL(T1.FExp,'') AS FExp, ISNULL(T1.FAttachment,0) AS FAttachment
+ FROM AIS_GLVch T1
+ INNER JOIN AIS_GLAcct T5 ON T1.FAcctID = T5.FAcctID
+ LEFT JOIN AIS_SysUsers T2 ON T1.FPreparer = T2.FUser
+ LEFT JOIN AIS_SysUsers T3 ON T1.FChecker = T3.FUser
+ LEFT JOIN AIS_SysUsers T4 ON T1.FPoster = T4.FUser
+ ORDER BY T1.FPeriod, T1.FGroup, T1.FGroup + N'.', T1.FNum, T1.FEntryID)sql"));
     if (!m_rows) return false;
 
     m_currentYear = ledger::sourceCurrentYear(m_kit);
@@ -327,13 +325,7 @@ bool VoucherConversion::writeEntry(const ado::Recordset &row, QString &errorText
     if (unitID == 0 && accountID != 0 && !noQuantity && stored.toDouble() != 0)
         unmapped(QStringLiteral("计量单位：") + account);
 
-    ledger::RowItems items;
-    items.account = account;
-    items.itemClass = record::integer(row, "FClsID");
-    items.item = record::text(row, "FObjID");
-    items.businessUnit = record::text(row, "FCustID");
-    items.department = record::text(row, "FDeptID");
-    items.employee = record::text(row, "FEmplID");
+    const ledger::RowItems items = ledger::itemsOf(row);
     int detailID = 0;
     const bool noItems = items.item.isEmpty() || items.itemClass == 0;
     if (!(noItems && items.businessUnit.isEmpty() && items.department.isEmpty() && items.employee.isEmpty())) {
@@ -376,14 +368,11 @@ bool VoucherConversion::writeEntry(const ado::Recordset &row, QString &errorText
 
 QString VoucherConversion::headerInsert() const {
     const VoucherHeader &h = m_header;
-    return SqlText("INSERT INTO T_Voucher (FVoucherID, FDate, FYear, FPeriod, FGroupID, FNumber, FExplanation, "
-                   "FAttachments, FEntryCount, FDebitTotal, FCreditTotal, FChecked, FPosted, FPreparerID, "
-                   "FCheckerID, FPosterID, FOwnerGroupID, FObjectName, FParameter, FSerialNum, FTranType, "
-                   "FTransDate, FIsDailyAccount)"
-                   " VALUES({FVoucherID}, {FDate}, {FYear}, {FPeriod}, {FGroupID}, {FNumber}, {FExplanation}, "
-                   "{FAttachments}, {FEntryCount}, {FDebitTotal}, {FCreditTotal}, {FChecked}, {FPosted}, "
-                   "{FPreparerID}, {FCheckerID}, {FPosterID}, 0, {FObjectName}, {FParameter}, {FSerialNum}, "
-                   "{FTranType}, {FTransDate}, 0)\r\n\r\n")
+    return SqlText(
+               SqlBatch(
+                   R"sql(INSERT INTO T_Voucher (FVoucherID, FDate, FYear, FPeriod, FGroupID, FNumber, FExplanation, FAttachments, FEntryCount, FDebitTotal, FCreditTotal, FChecked, FPosted, FPreparerID, FCheckerID, FPosterID, FOwnerGroupID, FObjectName, FParameter, FSerialNum, FTranType, FTransDate, FIsDailyAccount) VALUES({FVoucherID}, {FDate}, {FYear}, {FPeriod}, {FGroupID}, {FNumber}, {FExplanation}, {FAttachments}, {FEntryCount}, {FDebitTotal}, {FCreditTotal}, {FChecked}, {FPosted}, {FPreparerID}, {FCheckerID}, {FPosterID}, 0, {FObjectName}, {FParameter}, {FSerialNum}, {FTranType}, {FTransDate}, 0)
+
+)sql"))
         .arg("FVoucherID", m_voucherID)
         .arg("FDate", h.date)
         .arg("FYear", h.date.toDateTime().date().year())
@@ -416,7 +405,10 @@ QString VoucherConversion::writeBack() const {
         entryCase += QStringLiteral(" WHEN ") + QString::number(it.key()) + QStringLiteral(" THEN ") +
                      QString::number(it.value());
     entryCase += QStringLiteral(" ELSE FZ8InterID_2 END");
-    return SqlText(" UPDATE AIS_GLVch \r\n SET FZ8InterID = {voucher}, FZ8InterID_2 = {entries}\r\n WHERE {rows}\r\n")
+    return SqlText(SqlBatch(R"sql( UPDATE AIS_GLVch 
+ SET FZ8InterID = {voucher}, FZ8InterID_2 = {entries}
+ WHERE {rows}
+)sql"))
         .arg("voucher", m_voucherID)
         .raw("entries", entryCase)
         .raw("rows", m_header.stagedRows)
@@ -445,9 +437,9 @@ bool VoucherConversion::writeVoucher(QString &errorText) {
 bool VoucherConversion::markModules(QString &errorText) {
     m_kit.indexStagedCopy(QStringLiteral("CREATE INDEX ix_AIS_GLVch_Target ON AIS_GLVch (FZ8InterID)"));
     QString error;
-    if (m_kit.execute(QString::fromUtf8(kInternalIndBatch), error)) return true;
+    if (m_kit.execute(SqlBatch(kInternalIndBatch), error)) return true;
     errorText = QStringLiteral("（填入T_Voucher表的FInternalInd字段的SQL语句错误）") + error + QStringLiteral("\r\n") +
-                QString::fromUtf8(kInternalIndBatch);
+                SqlBatch(kInternalIndBatch);
     return false;
 }
 

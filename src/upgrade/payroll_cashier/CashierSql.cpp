@@ -2,15 +2,22 @@
 
 #include <QStringList>
 
-const QString kStartKeys = QStringLiteral(
-    "DECLARE @StartYear varchar(10)\r\n"
-    "DECLARE @StartPeriod varchar(10)\r\n"
-    "SELECT @StartYear = FValue FROM t_SystemProfile WHERE FCategory = 'cn' AND FKey = 'cn_Start_year'\r\n"
-    "SELECT @StartPeriod = FValue FROM t_SystemProfile WHERE FCategory = 'cn' AND FKey = 'cn_Start_period'\r\n");
+#include "foundation/SqlText.h"
 
-const QString kStartDate = QStringLiteral("DECLARE @StartDate datetime\r\n"
-                                          "SET @StartDate = convert(datetime, @StartYear + '-' + @StartPeriod + "
-                                          "'-01')\r\n");
+const QString kStartKeys = SqlBatch(
+    R"sql(DECLARE @StartYear varchar(10)
+DECLARE @StartPeriod varchar(10)
+SELECT @StartYear = FValue FROM t_SystemProfile WHERE FCategory = 'cn' AND FKey = 'cn_Start_year'
+SELECT @StartPeriod = FValue FROM t_SystemProfile WHERE FCategory = 'cn' AND FKey = 'cn_Start_period'
+)sql");
+
+const QString kStartDate = SqlBatch(R"sql(DECLARE @StartDate datetime
+SET @StartDate = convert(datetime, @StartYear + '-' + @StartPeriod + '-01')
+)sql");
+
+const QString kSourceYear = SqlBatch(R"sql(DECLARE @Year int
+SELECT @Year = FCurrYear FROM AIS_GLPref
+)sql");
 
 QString ToBase(const QString &amount, const QString &currency, const QString &rate) {
     return QStringLiteral("CASE WHEN ") + currency + QStringLiteral(".FOperator = '*' AND ") + rate +
@@ -47,15 +54,15 @@ QString UnconvertibleRows(const QString &table) {
 }
 
 QString CnProfileKey(const QString &key, const QString &whenPresent, const QString &whenMissing) {
-    return QStringLiteral("IF EXISTS (SELECT 1 FROM t_SystemProfile WHERE FCategory = 'cn' AND FKey = '") + key +
-           QStringLiteral("')\r\n"
-                          "UPDATE t1 SET t1.FValue = ") +
-           whenPresent +
-           QStringLiteral(" FROM t_SystemProfile t1, AIS_GLPref t2 WHERE t1.FCategory = 'cn' AND t1.FKey = '") + key +
-           QStringLiteral("'\r\n"
-                          "ELSE\r\n"
-                          "INSERT INTO t_SystemProfile (FCategory, FKey, FValue, FReadOnly, FLevel) SELECT 'cn', '") +
-           key + QStringLiteral("', ") + whenMissing + QStringLiteral(", 0, 2 FROM AIS_GLPref t2\r\n");
+    return SqlText(SqlBatch(R"sql(IF EXISTS (SELECT 1 FROM t_SystemProfile WHERE FCategory = 'cn' AND FKey = '{FKey}')
+UPDATE t1 SET t1.FValue = {presentValue} FROM t_SystemProfile t1, AIS_GLPref t2 WHERE t1.FCategory = 'cn' AND t1.FKey = '{FKey}'
+ELSE
+INSERT INTO t_SystemProfile (FCategory, FKey, FValue, FReadOnly, FLevel) SELECT 'cn', '{FKey}', {missingValue}, 0, 2 FROM AIS_GLPref t2
+)sql"))
+        .raw("FKey", key)
+        .raw("presentValue", whenPresent)
+        .raw("missingValue", whenMissing)
+        .str();
 }
 
 QString CnKeyQuery(const QString &key) {
@@ -75,9 +82,17 @@ QString CarryCopy(const QString &table, const QString &year, const QString &peri
     QStringList copiedColumns;
     for (const QString &column : columns.split(QStringLiteral(", "))) copiedColumns << QStringLiteral("t.") + column;
     const QString copied = copiedColumns.join(QStringLiteral(", "));
-    return QStringLiteral("INSERT INTO ") + table +
-           QStringLiteral(" (FYear, FPeriod, FDzAlready, FDzNumber, FJz, FOldID, ") + columns +
-           QStringLiteral(")\r\nSELECT ") + year + QStringLiteral(", ") + period + QStringLiteral(", 0, -1, 1, ") +
-           oldId + QStringLiteral(", ") + copied + QStringLiteral(" FROM ") + table + QStringLiteral(" t\r\nWHERE ") +
-           where + QStringLiteral("\r\nORDER BY t.FID\r\n");
+    return SqlText(SqlBatch(R"sql(INSERT INTO {table} (FYear, FPeriod, FDzAlready, FDzNumber, FJz, FOldID, {columns})
+SELECT {FYear}, {FPeriod}, 0, -1, 1, {FOldID}, {copied} FROM {table} t
+WHERE {where}
+ORDER BY t.FID
+)sql"))
+        .raw("table", table)
+        .raw("columns", columns)
+        .raw("FYear", year)
+        .raw("FPeriod", period)
+        .raw("FOldID", oldId)
+        .raw("copied", copied)
+        .raw("where", where)
+        .str();
 }

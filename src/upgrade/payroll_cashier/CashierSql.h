@@ -8,6 +8,8 @@
 extern const QString kStartKeys;
 // After kStartKeys: @StartDate, the first day of the cashier start period.
 extern const QString kStartDate;
+// Declares @Year, the source's current year.
+extern const QString kSourceYear;
 
 // The base-currency amount of `amount` in the currency aliased `currency`
 // (with FOperator and FExchangeRate) at the rate `rate`: multiplied for "*",

@@ -6,6 +6,7 @@
 #include "foundation/Progress.h"
 #include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
+#include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
 #include "upgrade/common/DetailTable.h"
 #include "upgrade/common/StepKit.h"
@@ -90,13 +91,13 @@ int clsCn::CheckData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnectSt
 }
 
 bool clsCn::CashierInUse(StepKit &kit) {
-    const QString closedAfterStartMonth = QStringLiteral(
-        "declare @StartDate datetime\r\n"
-        "declare @EndDate datetime\r\n"
-        "select @StartDate = convert(datetime, cast(FStartYear as varchar(10)) + '-' + cast(FStartPeriod as "
-        "varchar(10)) + '-01') from AIS_GLPref\r\n"
-        "set @EndDate = dateadd(month, datediff(month, '19991231', @StartDate), '19991231')\r\n"
-        "select case when FTRClosedDate >= @EndDate then 1 else 0 end as returndata from AIS_GLPref\r\n");
+    const QString closedAfterStartMonth = SqlBatch(
+        R"sql(declare @StartDate datetime
+declare @EndDate datetime
+select @StartDate = convert(datetime, cast(FStartYear as varchar(10)) + '-' + cast(FStartPeriod as varchar(10)) + '-01') from AIS_GLPref
+set @EndDate = dateadd(month, datediff(month, '19991231', @StartDate), '19991231')
+select case when FTRClosedDate >= @EndDate then 1 else 0 end as returndata from AIS_GLPref
+)sql");
     if (kit.scalar(closedAfterStartMonth).toDouble() > 0) return true;
     if (auto rs = kit.query(QStringLiteral("select * from AIS_TRBankAccount")); rs && rs->RecordCount() > 0)
         return true;

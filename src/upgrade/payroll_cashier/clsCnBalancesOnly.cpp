@@ -3,6 +3,7 @@
 // current period kept (as opening items and as copies carried into the
 // current period), and the cashier start moved to the current period.
 #include "foundation/Globals.h"
+#include "foundation/SqlText.h"
 #include "upgrade/common/StepKit.h"
 #include "upgrade/payroll_cashier/CashierSettings.h"
 #include "upgrade/payroll_cashier/CashierSql.h"
@@ -18,9 +19,13 @@ QString movements(const QString &table, const QString &where) {
 }
 
 QString foldJournal(const QString &table, const QString &where) {
-    return QStringLiteral("UPDATE t SET t.FYe = t.FYe + (b.FDebit - b.FCredit), t.FYeB = t.FYeB + (b.FDebitB - "
-                          "b.FCreditB)\r\nFROM cn_Account t INNER JOIN ") +
-           movements(table, where) + QStringLiteral(" b ON b.FKmID = t.FID\r\n");
+    return SqlText(
+               SqlBatch(
+                   R"sql(UPDATE t SET t.FYe = t.FYe + (b.FDebit - b.FCredit), t.FYeB = t.FYeB + (b.FDebitB - b.FCreditB)
+FROM cn_Account t INNER JOIN {movements} b ON b.FKmID = t.FID
+)sql"))
+        .raw("movements", movements(table, where))
+        .str();
 }
 
 const QString kPosted = QStringLiteral(" WHERE FYear <> 0 AND FPeriod <> 0 AND FJz = 0");
@@ -38,14 +43,20 @@ const QString kStatementColumns = QStringLiteral(
 // opening items that point at themselves; one batch, so the table is never
 // left emptied.
 QString keepUnreconciled(const QString &table, const QString &work, const QString &columns) {
-    return QStringLiteral("SELECT * INTO ") + work + QStringLiteral(" FROM ") + table +
-           QStringLiteral(" WHERE FYear = ") + CnKeyValue(QStringLiteral("CN_CURRENT_YEAR")) +
-           QStringLiteral(" AND FPeriod = ") + CnKeyValue(QStringLiteral("CN_CURRENT_PERIOD")) +
-           QStringLiteral(" AND FDzAlready = 0\r\n") + QStringLiteral("DELETE FROM ") + table +
-           QStringLiteral("\r\nINSERT INTO ") + table + QStringLiteral(" (") + columns +
-           QStringLiteral(", FJz) SELECT ") + columns + QStringLiteral(", 0 FROM ") + work +
-           QStringLiteral(" ORDER BY FID\r\nUPDATE ") + table +
-           QStringLiteral(" SET FYear = 0, FPeriod = 0, FOldID = FID\r\nDROP TABLE ") + work + QStringLiteral("\r\n");
+    return SqlText(
+               SqlBatch(
+                   R"sql(SELECT * INTO {work} FROM {table} WHERE FYear = {FYear} AND FPeriod = {FPeriod} AND FDzAlready = 0
+DELETE FROM {table}
+INSERT INTO {table} ({columns}, FJz) SELECT {columns}, 0 FROM {work} ORDER BY FID
+UPDATE {table} SET FYear = 0, FPeriod = 0, FOldID = FID
+DROP TABLE {work}
+)sql"))
+        .raw("work", work)
+        .raw("table", table)
+        .raw("FYear", CnKeyValue(QStringLiteral("CN_CURRENT_YEAR")))
+        .raw("FPeriod", CnKeyValue(QStringLiteral("CN_CURRENT_PERIOD")))
+        .raw("columns", columns)
+        .str();
 }
 
 }  // namespace
@@ -71,11 +82,12 @@ int clsCn::UpdateCNInfo(StepKit &kit) {
     if (!Run(kit, keepUnreconciled(QStringLiteral("CN_YHDZD"), QStringLiteral("cn_yhdzdtmp"), kStatementColumns),
              QStringLiteral("升级【更新企业未达账】的时候出错：")))
         return 2;
-    if (!Run(kit,
-             QStringLiteral("UPDATE a SET a.FYhrjzTzhYe = CASE WHEN x.FIsCash = 1 THEN 0 ELSE a.FYe END, "
-                            "a.FYhdzdTzhYe = CASE WHEN x.FIsCash = 1 THEN 0 ELSE a.FYhdzdYe END\r\n"
-                            "FROM cn_Account a LEFT JOIN t_Account x ON x.FAccountID = a.FKmID"),
-             QStringLiteral("升级【出纳管理银行日记账调整后余额】的时候出错：")))
+    if (!Run(
+            kit,
+            SqlBatch(
+                R"sql(UPDATE a SET a.FYhrjzTzhYe = CASE WHEN x.FIsCash = 1 THEN 0 ELSE a.FYe END, a.FYhdzdTzhYe = CASE WHEN x.FIsCash = 1 THEN 0 ELSE a.FYhdzdYe END
+FROM cn_Account a LEFT JOIN t_Account x ON x.FAccountID = a.FKmID)sql"),
+            QStringLiteral("升级【出纳管理银行日记账调整后余额】的时候出错：")))
         return 2;
     if (!Run(kit, CashierAdjustedJournalBalance(), QStringLiteral("升级【出纳管理银行日记账调整后余额】的时候出错：")))
         return 2;
@@ -86,20 +98,24 @@ int clsCn::UpdateCNInfo(StepKit &kit) {
     // source's base opening and each row's own base amounts); only the
     // statement, which has no base amounts, is worked out at the rate.
     const QString balance = QStringLiteral("CASE WHEN l.FType = 3 THEN a.FYhdzdYe ELSE a.FYe END");
-    if (!Run(kit,
-             QStringLiteral("UPDATE l SET l.FYe = ") + balance +
-                 QStringLiteral(", l.FYeB = CASE WHEN l.FType = 3 THEN ") +
-                 ToBase(QStringLiteral("a.FYhdzdYe"), QStringLiteral("c"), QStringLiteral("c.FExchangeRate")) +
-                 QStringLiteral(" ELSE a.FYeB END") +
-                 QStringLiteral("\r\nFROM Cn_Lcye l INNER JOIN cn_Account a ON a.FID = l.FKmID INNER JOIN t_Currency "
-                                "c ON c.FCurrencyID = a.FBbID"),
-             QStringLiteral("升级【更新年初余额表余额内容】的时候出错：")))
+    if (!Run(
+            kit,
+            SqlText(
+                SqlBatch(
+                    R"sql(UPDATE l SET l.FYe = {FYe}, l.FYeB = CASE WHEN l.FType = 3 THEN {statementBase} ELSE a.FYeB END
+FROM Cn_Lcye l INNER JOIN cn_Account a ON a.FID = l.FKmID INNER JOIN t_Currency c ON c.FCurrencyID = a.FBbID)sql"))
+                .raw("FYe", balance)
+                .raw("statementBase",
+                     ToBase(QStringLiteral("a.FYhdzdYe"), QStringLiteral("c"), QStringLiteral("c.FExchangeRate")))
+                .str(),
+            QStringLiteral("升级【更新年初余额表余额内容】的时候出错：")))
         return 2;
 
     int result = 0;
-    const QString deletes = QStringLiteral("DELETE FROM CN_YHDZD WHERE FYear <> 0\r\n"
-                                           "DELETE FROM CN_YHRJZ WHERE FYear <> 0\r\n"
-                                           "DELETE FROM CN_XJRJZ\r\n");
+    const QString deletes = SqlBatch(R"sql(DELETE FROM CN_YHDZD WHERE FYear <> 0
+DELETE FROM CN_YHRJZ WHERE FYear <> 0
+DELETE FROM CN_XJRJZ
+)sql");
     if (!Run(kit, deletes, QStringLiteral("升级【 】的时候出错："))) result = 2;
 
     const bool balancesOnly = CashierBalancesOnly();

@@ -22,13 +22,14 @@ ado::Recordset bankAccounts(ado::Connection &own) {
 // The opening balance of every cashier account from a balance table's row
 // of its code (without points) and currency at the table's lowest period.
 QString openingBalance(const QString &table, const QString &assignments) {
-    return QStringLiteral("UPDATE a SET ") + assignments +
-           QStringLiteral("\r\nFROM cn_Account a INNER JOIN t_Currency c ON c.FCurrencyID = a.FBbID\r\n"
-                          "INNER JOIN ") +
-           table +
-           QStringLiteral(" b ON b.FAcctID = replace(a.FKmdm,'.','') AND b.FCyID = c.FNumber\r\n"
-                          "WHERE b.FPeriod = (select min(FPeriod) from ") +
-           table + QStringLiteral(")\r\n");
+    return SqlText(SqlBatch(R"sql(UPDATE a SET {assignments}
+FROM cn_Account a INNER JOIN t_Currency c ON c.FCurrencyID = a.FBbID
+INNER JOIN {table} b ON b.FAcctID = replace(a.FKmdm,'.','') AND b.FCyID = c.FNumber
+WHERE b.FPeriod = (select min(FPeriod) from {table})
+)sql"))
+        .raw("assignments", assignments)
+        .raw("table", table)
+        .str();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Second cashier phase: the cash journal, the bank journal and the bank
 // statement, their reconciliation numbers and base-currency amounts.
+#include "foundation/SqlText.h"
 #include "platform/ado/Connection.h"
 #include "upgrade/common/StepKit.h"
 #include "upgrade/payroll_cashier/CashierSql.h"
@@ -8,23 +9,29 @@
 namespace {
 
 QString addColumnWhenMissing(const QString &table, const QString &column, const QString &type) {
-    return QStringLiteral("IF NOT EXISTS(SELECT 1 FROM sysobjects T1 INNER JOIN syscolumns T2 ON T1.ID = T2.ID "
-                          "WHERE T1.Name = '") +
-           table + QStringLiteral("' AND T2.Name = '") + column + QStringLiteral("')\r\nALTER TABLE ") + table +
-           QStringLiteral(" ADD ") + column + QLatin1Char(' ') + type + QStringLiteral("\r\n");
+    return SqlText(
+               SqlBatch(
+                   R"sql(IF NOT EXISTS(SELECT 1 FROM sysobjects T1 INNER JOIN syscolumns T2 ON T1.ID = T2.ID WHERE T1.Name = '{table}' AND T2.Name = '{column}')
+ALTER TABLE {table} ADD {column} {type}
+)sql"))
+        .raw("table", table)
+        .raw("column", column)
+        .raw("type", type)
+        .str();
 }
 
 // The cashier account (t4) of a staged row's ledger account and currency;
 // rows without one are not converted.
-const QString kCashierAccountJoins =
-    QStringLiteral("INNER JOIN AIS_GLCy t2 ON t1.FCyID = t2.FCyID\r\n"
-                   "INNER JOIN T_Currency t3 ON t2.FZ8InterID = t3.FCurrencyID\r\n"
-                   "INNER JOIN AIS_GLAcct t5 ON t1.FAcctID = t5.FAcctID\r\n"
-                   "INNER JOIN Cn_Account t4 ON t5.FZ8InterID = t4.FKmID AND t4.FBb = t3.FName\r\n");
+const QString kCashierAccountJoins = SqlBatch(R"sql(INNER JOIN AIS_GLCy t2 ON t1.FCyID = t2.FCyID
+INNER JOIN T_Currency t3 ON t2.FZ8InterID = t3.FCurrencyID
+INNER JOIN AIS_GLAcct t5 ON t1.FAcctID = t5.FAcctID
+INNER JOIN Cn_Account t4 ON t5.FZ8InterID = t4.FKmID AND t4.FBb = t3.FName
+)sql");
 
 // Several employees may share a name: the first of them is the handler.
-const QString kHandlerJoin = QStringLiteral(
-    "LEFT JOIN (SELECT FName, MIN(FItemID) AS FItemID FROM t_Emp GROUP BY FName) t6 ON t1.FHandler = t6.FName\r\n");
+const QString kHandlerJoin = SqlBatch(
+    R"sql(LEFT JOIN (SELECT FName, MIN(FItemID) AS FItemID FROM t_Emp GROUP BY FName) t6 ON t1.FHandler = t6.FName
+)sql");
 
 // Journal rows from the cashier start month on (year digits first, then
 // the month padded to two digits, compared as text).
@@ -33,74 +40,97 @@ const QString kFromStartMonth =
                    "@StartYear + RIGHT('0' + @StartPeriod, 2)\r\n");
 
 QString insertCash() {
-    return kStartKeys +
-           QStringLiteral(
-               "INSERT INTO CN_XJRJZ (FOrderID, FKmID, FYear, FPeriod, FDate, FGroup, FNum, FExp, FAccountID2, "
-               "FAcctidside, FDebit, FCredit, FDebitB, FCreditB, FRate, FLyr, FSource, FRemark, FGenVch, FVchYear, "
-               "FVchPeriod, FSourceID, FVoucherID, FHandlerID)\r\n"
-               "SELECT t1.FOrderID, t4.FID, YEAR(t1.FDate), t1.FPeriod, t1.FDate, t1.FGroup, ISNULL(t1.FNum, ''), "
-               "t1.FExp, NULL, t1.FAcctIDSide, t1.FDebit, t1.FCredit, t1.FDebit, t1.FCredit, t1.FExchRate, "
-               "ISNULL(t1.FPreparer, ISNULL(t1.FHandler, '')), 1, '', NULL, YEAR(t1.FDate), t1.FPeriod, NULL, "
-               "NULL, t6.FItemID\r\n"
-               "FROM AIS_TRCashJnl t1\r\n") +
-           kCashierAccountJoins + kHandlerJoin + QStringLiteral("WHERE ") + kFromStartMonth +
-           QStringLiteral("ORDER BY t1.FID\r\n");
+    return SqlText(
+               SqlBatch(
+                   R"sql({startKeys}INSERT INTO CN_XJRJZ (FOrderID, FKmID, FYear, FPeriod, FDate, FGroup, FNum, FExp, FAccountID2, FAcctidside, FDebit, FCredit, FDebitB, FCreditB, FRate, FLyr, FSource, FRemark, FGenVch, FVchYear, FVchPeriod, FSourceID, FVoucherID, FHandlerID)
+SELECT t1.FOrderID, t4.FID, YEAR(t1.FDate), t1.FPeriod, t1.FDate, t1.FGroup, ISNULL(t1.FNum, ''), t1.FExp, NULL, t1.FAcctIDSide, t1.FDebit, t1.FCredit, t1.FDebit, t1.FCredit, t1.FExchRate, ISNULL(t1.FPreparer, ISNULL(t1.FHandler, '')), 1, '', NULL, YEAR(t1.FDate), t1.FPeriod, NULL, NULL, t6.FItemID
+FROM AIS_TRCashJnl t1
+{cashierAccountJoins}{handlerJoin}WHERE {fromStartMonth}ORDER BY t1.FID
+)sql"))
+        .raw("startKeys", kStartKeys)
+        .raw("cashierAccountJoins", kCashierAccountJoins)
+        .raw("handlerJoin", kHandlerJoin)
+        .raw("fromStartMonth", kFromStartMonth)
+        .str();
 }
 
 // Rows dated before the cashier start: the items still outstanding then
 // are opening items (year 0, period 0); the reconciled ones are history
 // and stay out, or every period would carry them as outstanding.
 const QString kFromStartOrOutstanding =
-    QStringLiteral("WHERE t1.FDate > @StartDate - 0.00001 OR (t1.FChecked = 0 AND t1.FAutoChecked = 0)\r\n");
+    SqlBatch(R"sql(WHERE t1.FDate > @StartDate - 0.00001 OR (t1.FChecked = 0 AND t1.FAutoChecked = 0)
+)sql");
 
 QString insertBank() {
-    return kStartKeys + kStartDate +
-           QStringLiteral(
-               "INSERT INTO CN_YHRJZ (FOrderID, FKmID, FYear, FPeriod, FDate, FGroup, FNum, FExp, FJsfs, FJsh, "
-               "FAccountID2, FAcctidside, FDebit, FCredit, FDebitB, FCreditB, FRate, FLyr, FDzAlready, FDzNumber, "
-               "FJz, FSource, FOldID, FOperationDate, FWBbID, FWBAmount, FRemark, FVoucherID, FGenVch, FVchYear, "
-               "FVchPeriod, FSourceID, FHandlerID)\r\n"
-               "SELECT t1.FOrderID, t4.FID,\r\n"
-               "CASE WHEN t1.FDate > @StartDate - 0.00001 THEN YEAR(t1.FDate) ELSE 0 END,\r\n"
-               "CASE WHEN t1.FDate > @StartDate - 0.00001 THEN MONTH(t1.FDate) ELSE 0 END,\r\n"
-               "t1.FDate, t1.FGroup, ISNULL(t1.FNum, ''), ISNULL(t1.FExp, ''), t1.FSettleCode, t1.FSettleNo, NULL, "
-               "t1.FAcctIDSide, t1.FDebit, t1.FCredit, t1.FDebit, t1.FCredit, t1.FExchRate, "
-               "ISNULL(t1.FPreparer, ISNULL(t1.FHandler, '')), t1.FAutoChecked, ISNULL(t1.FZ8InterID, -1), 0, 1, "
-               "NULL, t1.FDate, 0, 0, NULL, NULL, NULL, YEAR(t1.FDate), MONTH(t1.FDate), NULL, t6.FItemID\r\n"
-               "FROM AIS_TRBankJnl t1\r\n") +
-           kCashierAccountJoins + kHandlerJoin + kFromStartOrOutstanding + QStringLiteral("ORDER BY t1.FInterID\r\n");
+    return SqlText(
+               SqlBatch(
+                   R"sql({startKeys}{startDate}INSERT INTO CN_YHRJZ (FOrderID, FKmID, FYear, FPeriod, FDate, FGroup, FNum, FExp, FJsfs, FJsh, FAccountID2, FAcctidside, FDebit, FCredit, FDebitB, FCreditB, FRate, FLyr, FDzAlready, FDzNumber, FJz, FSource, FOldID, FOperationDate, FWBbID, FWBAmount, FRemark, FVoucherID, FGenVch, FVchYear, FVchPeriod, FSourceID, FHandlerID)
+SELECT t1.FOrderID, t4.FID,
+CASE WHEN t1.FDate > @StartDate - 0.00001 THEN YEAR(t1.FDate) ELSE 0 END,
+CASE WHEN t1.FDate > @StartDate - 0.00001 THEN MONTH(t1.FDate) ELSE 0 END,
+t1.FDate, t1.FGroup, ISNULL(t1.FNum, ''), ISNULL(t1.FExp, ''), t1.FSettleCode, t1.FSettleNo, NULL, t1.FAcctIDSide, t1.FDebit, t1.FCredit, t1.FDebit, t1.FCredit, t1.FExchRate, ISNULL(t1.FPreparer, ISNULL(t1.FHandler, '')), t1.FAutoChecked, ISNULL(t1.FZ8InterID, -1), 0, 1, NULL, t1.FDate, 0, 0, NULL, NULL, NULL, YEAR(t1.FDate), MONTH(t1.FDate), NULL, t6.FItemID
+FROM AIS_TRBankJnl t1
+{cashierAccountJoins}{handlerJoin}{fromStartOrOutstanding}ORDER BY t1.FInterID
+)sql"))
+        .raw("startKeys", kStartKeys)
+        .raw("startDate", kStartDate)
+        .raw("cashierAccountJoins", kCashierAccountJoins)
+        .raw("handlerJoin", kHandlerJoin)
+        .raw("fromStartOrOutstanding", kFromStartOrOutstanding)
+        .str();
 }
 
 QString insertStatement() {
-    return kStartKeys + kStartDate +
-           QStringLiteral(
-               "INSERT INTO CN_YHDZD (FKmID, FYear, FPeriod, FDate, FJsfs, FJsh, FExp, FDebit, FCredit, FLyr, "
-               "FDzAlready, FDzNumber, FJz, FSource, FOldID, FRemark)\r\n"
-               "SELECT t4.FID,\r\n"
-               "CASE WHEN t1.FDate > @StartDate - 0.00001 THEN YEAR(t1.FDate) ELSE 0 END,\r\n"
-               "CASE WHEN t1.FDate > @StartDate - 0.00001 THEN MONTH(t1.FDate) ELSE 0 END,\r\n"
-               "t1.FDate, t1.FSettleCode, t1.FSettleNo, t1.FExp,\r\n"
-               "CASE WHEN t1.FDC = 'D' THEN t1.FAmount ELSE 0 END, CASE WHEN t1.FDC = 'C' THEN t1.FAmount ELSE 0 "
-               "END,\r\n"
-               "ISNULL(t1.FPreparer, ''), t1.FAutoChecked, ISNULL(t1.FZ8InterID, -1), 0, 1, NULL, t1.FHandler\r\n"
-               "FROM AIS_TRBankChkNote t1\r\n") +
-           kCashierAccountJoins + kFromStartOrOutstanding + QStringLiteral("ORDER BY t1.FDate\r\n");
+    return SqlText(
+               SqlBatch(
+                   R"sql({startKeys}{startDate}INSERT INTO CN_YHDZD (FKmID, FYear, FPeriod, FDate, FJsfs, FJsh, FExp, FDebit, FCredit, FLyr, FDzAlready, FDzNumber, FJz, FSource, FOldID, FRemark)
+SELECT t4.FID,
+CASE WHEN t1.FDate > @StartDate - 0.00001 THEN YEAR(t1.FDate) ELSE 0 END,
+CASE WHEN t1.FDate > @StartDate - 0.00001 THEN MONTH(t1.FDate) ELSE 0 END,
+t1.FDate, t1.FSettleCode, t1.FSettleNo, t1.FExp,
+CASE WHEN t1.FDC = 'D' THEN t1.FAmount ELSE 0 END, CASE WHEN t1.FDC = 'C' THEN t1.FAmount ELSE 0 END,
+ISNULL(t1.FPreparer, ''), t1.FAutoChecked, ISNULL(t1.FZ8InterID, -1), 0, 1, NULL, t1.FHandler
+FROM AIS_TRBankChkNote t1
+{cashierAccountJoins}{fromStartOrOutstanding}ORDER BY t1.FDate
+)sql"))
+        .raw("startKeys", kStartKeys)
+        .raw("startDate", kStartDate)
+        .raw("cashierAccountJoins", kCashierAccountJoins)
+        .raw("fromStartOrOutstanding", kFromStartOrOutstanding)
+        .str();
 }
 
 // Staged rows that found no cashier account (their account or currency was
 // not converted, or the account is no cash or bank account): told, since
 // they are left out.
 QString withoutCashierAccount(const QString &table, const QString &filter) {
-    return kStartKeys + QStringLiteral("SELECT t1.FAcctID, t1.FDate, t1.FExp, t1.FCyID FROM ") + table +
-           QStringLiteral(" t1\r\nWHERE NOT EXISTS (SELECT 1 FROM AIS_GLCy t2, T_Currency t3, AIS_GLAcct t5, "
-                          "Cn_Account t4 WHERE t2.FZ8InterID = t3.FCurrencyID AND t5.FZ8InterID = t4.FKmID AND "
-                          "t4.FBb = t3.FName AND t2.FCyID = t1.FCyID AND t5.FAcctID = t1.FAcctID)\r\n") +
-           filter + QStringLiteral("ORDER BY t1.FDate\r\n");
+    return SqlText(SqlBatch(R"sql({startKeys}SELECT t1.FAcctID, t1.FDate, t1.FExp, t1.FCyID FROM {table} t1
+WHERE NOT EXISTS (SELECT 1 FROM AIS_GLCy t2, T_Currency t3, AIS_GLAcct t5, Cn_Account t4 WHERE t2.FZ8InterID = t3.FCurrencyID AND t5.FZ8InterID = t4.FKmID AND t4.FBb = t3.FName AND t2.FCyID = t1.FCyID AND t5.FAcctID = t1.FAcctID)
+{filter}ORDER BY t1.FDate
+)sql"))
+        .raw("startKeys", kStartKeys)
+        .raw("table", table)
+        .raw("filter", filter)
+        .str();
 }
 
-const QString kPairs = QStringLiteral(
-    "ON j.FNum = s.FVNum AND j.FGroup = s.FVGroup AND j.FPeriod = s.FVPeriod AND j.FEntryID = s.FVEntryID\r\n"
-    "WHERE j.FChecked = 1 AND s.FChecked = 1\r\n");
+const QString kPairs = SqlBatch(
+    R"sql(ON j.FNum = s.FVNum AND j.FGroup = s.FVGroup AND j.FPeriod = s.FVPeriod AND j.FEntryID = s.FVEntryID
+WHERE j.FChecked = 1 AND s.FChecked = 1
+)sql");
+
+// Each reconciled pair of a journal row (j) and a statement row (s) is
+// numbered with the journal row's own identifier, on both sides.
+const QString kNumberJournalPairs =
+    SqlText(SqlBatch(R"sql(UPDATE j SET j.FZ8InterID = j.FInterID FROM AIS_TRBankJnl j INNER JOIN AIS_TRBankChkNote s
+{pairs})sql"))
+        .raw("pairs", kPairs)
+        .str();
+const QString kNumberStatementPairs =
+    SqlText(SqlBatch(R"sql(UPDATE s SET s.FZ8InterID = j.FInterID FROM AIS_TRBankChkNote s INNER JOIN AIS_TRBankJnl j
+{pairs})sql"))
+        .raw("pairs", kPairs)
+        .str();
 
 }  // namespace
 
@@ -145,17 +175,9 @@ int clsCn::UpgradeCnJournals(StepKit &kit) {
                                       QStringLiteral("INT IDENTITY (1, 1)")),
                  QStringLiteral("错误代码25： 升级【出纳管理增加唯一标识】的时候出错：")))
             return 2;
-        if (!Run(kit,
-                 QStringLiteral("UPDATE j SET j.FZ8InterID = j.FInterID FROM AIS_TRBankJnl j INNER JOIN "
-                                "AIS_TRBankChkNote s\r\n") +
-                     kPairs,
-                 QStringLiteral("错误代码26： 升级【出纳管理生成对账序号】的时候出错：")))
+        if (!Run(kit, kNumberJournalPairs, QStringLiteral("错误代码26： 升级【出纳管理生成对账序号】的时候出错：")))
             return 2;
-        if (!Run(kit,
-                 QStringLiteral("UPDATE s SET s.FZ8InterID = j.FInterID FROM AIS_TRBankChkNote s INNER JOIN "
-                                "AIS_TRBankJnl j\r\n") +
-                     kPairs,
-                 QStringLiteral("错误代码27： 升级【出纳管理- - - 】的时候出错：")))
+        if (!Run(kit, kNumberStatementPairs, QStringLiteral("错误代码27： 升级【出纳管理- - - 】的时候出错：")))
             return 2;
         own.Execute(QStringLiteral("DELETE FROM CN_YHRJZ"));
         if (!Run(kit, insertBank(), QStringLiteral("错误代码29： 升级【出纳管理- - - 】的时候出错："))) return 2;
@@ -179,12 +201,14 @@ int clsCn::UpgradeCnJournals(StepKit &kit) {
 
         const QString startYear =
             QStringLiteral("(SELECT FValue FROM t_SystemProfile WHERE FCategory = 'cn' AND FKey = 'cn_Start_year')");
-        if (!Run(kit,
-                 QStringLiteral("UPDATE a SET a.FYe = b.FYe, a.FYeB = b.FYeB, a.FJfje = b.FDebit, a.FJfjeB = "
-                                "b.FDebitB, a.FDfje = b.FCredit, a.FDfjeB = b.FCreditB\r\n"
-                                "FROM cn_Account a INNER JOIN Cn_Lcye b ON b.FKmID = a.FID WHERE b.FYear = ") +
-                     startYear,
-                 QStringLiteral("错误代码35： 升级【出纳管理银行日记账期初余额】的时候出错：")))
+        if (!Run(
+                kit,
+                SqlText(
+                    SqlBatch(
+                        R"sql(UPDATE a SET a.FYe = b.FYe, a.FYeB = b.FYeB, a.FJfje = b.FDebit, a.FJfjeB = b.FDebitB, a.FDfje = b.FCredit, a.FDfjeB = b.FCreditB
+FROM cn_Account a INNER JOIN Cn_Lcye b ON b.FKmID = a.FID WHERE b.FYear = {startYear})sql"))
+                    .raw("startYear", startYear),
+                QStringLiteral("错误代码35： 升级【出纳管理银行日记账期初余额】的时候出错：")))
             return 2;
         if (!Run(kit,
                  QStringLiteral("UPDATE a SET a.FYhdzdYe = b.FYe FROM cn_Account a INNER JOIN Cn_Lcye b ON b.FKmID = "
@@ -193,12 +217,10 @@ int clsCn::UpgradeCnJournals(StepKit &kit) {
                  QStringLiteral("错误代码37： 升级【出纳管理银行对账单期初余额】的时候出错：")))
             return 2;
         if (!Run(kit,
-                 QStringLiteral(
-                     "UPDATE CN_YHRJZ SET FVchYear = 0, FVchPeriod = 0, FGroup = NULL, FNum = 0\r\n"
-                     "WHERE NOT EXISTS (SELECT 1 FROM t_Voucher v INNER JOIN t_VoucherGroup g ON v.FGroupID = "
-                     "g.FGroupID\r\n"
-                     "WHERE v.FYear = CN_YHRJZ.FVchYear AND v.FPeriod = CN_YHRJZ.FVchPeriod AND v.FNumber = "
-                     "CN_YHRJZ.FNum AND g.FName = CN_YHRJZ.FGroup)"),
+                 SqlBatch(
+                     R"sql(UPDATE CN_YHRJZ SET FVchYear = 0, FVchPeriod = 0, FGroup = NULL, FNum = 0
+WHERE NOT EXISTS (SELECT 1 FROM t_Voucher v INNER JOIN t_VoucherGroup g ON v.FGroupID = g.FGroupID
+WHERE v.FYear = CN_YHRJZ.FVchYear AND v.FPeriod = CN_YHRJZ.FVchPeriod AND v.FNumber = CN_YHRJZ.FNum AND g.FName = CN_YHRJZ.FGroup))sql"),
                  QStringLiteral("错误代码39： 升级【出纳管理特殊处理提前填了不存在凭证的银行日记账】的时候出错：")))
             return 2;
         own.Close();

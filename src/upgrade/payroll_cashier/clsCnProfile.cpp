@@ -2,6 +2,7 @@
 // chart of accounts, the cashier accounts and the empty year-opening rows.
 #include "foundation/Progress.h"
 #include "foundation/Globals.h"
+#include "foundation/SqlText.h"
 #include "platform/ado/Connection.h"
 #include "upgrade/common/StepKit.h"
 #include "upgrade/payroll_cashier/CashierSql.h"
@@ -10,8 +11,13 @@
 namespace {
 
 QString accountFlag(const QString &flag, const QString &codeColumn) {
-    return QStringLiteral("UPDATE t1 SET t1.") + flag + QStringLiteral(" = 1 FROM t_Account t1, AIS_GLPref t2 ") +
-           QStringLiteral("Where t2.") + codeColumn + QStringLiteral(" = Left(t1.FNumber, t2.FAcLen1) \r\n");
+    return SqlText(
+               SqlBatch(
+                   R"sql(UPDATE t1 SET t1.{flag} = 1 FROM t_Account t1, AIS_GLPref t2 Where t2.{codeColumn} = Left(t1.FNumber, t2.FAcLen1) 
+)sql"))
+        .raw("flag", flag)
+        .raw("codeColumn", codeColumn)
+        .str();
 }
 
 // Lets a cancel click in; true when the run was cancelled.
@@ -20,33 +26,32 @@ bool cancelled() {
     return g_CancelRequested;
 }
 
-const QString kInsertAccounts = QStringLiteral(
-    "INSERT INTO cn_Account (FKmID, FKmdm, FKmmc, FBbID, FBb, FYhmc, FYhzh, FYhdzdYe, FJfje, FDfje, FYe, FJfjeB, "
-    "FDfjeB, FYeB, FYhrjzTzhYe, FYhdzdTzhYe, FYeIsBalance, FQy, FIsCash, FForbid, FIsCombineKm)\r\n"
-    "SELECT a.FAccountID, a.FNumber, a.FName, c.FCurrencyID, c.FName, a.FName, a.FName, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
-    "1, 1, ISNULL(a.FIsCash, 0), 0, 0\r\n"
-    "FROM t_Account a, t_Currency c\r\n"
-    "WHERE a.FDetail = 1 AND (a.FIsCash = 1 OR a.FIsBank = 1)\r\n"
-    "AND ((a.FCurrencyID <> 0 AND a.FCurrencyID = c.FCurrencyID) OR (a.FCurrencyID = 0 AND c.FCurrencyID <> 0))\r\n"
-    "AND NOT EXISTS (SELECT 1 FROM cn_Account x WHERE x.FKmID = a.FAccountID AND x.FBbID = c.FCurrencyID)\r\n"
-    "ORDER BY a.FNumber, c.FCurrencyID\r\n");
+const QString kInsertAccounts = SqlBatch(
+    R"sql(INSERT INTO cn_Account (FKmID, FKmdm, FKmmc, FBbID, FBb, FYhmc, FYhzh, FYhdzdYe, FJfje, FDfje, FYe, FJfjeB, FDfjeB, FYeB, FYhrjzTzhYe, FYhdzdTzhYe, FYeIsBalance, FQy, FIsCash, FForbid, FIsCombineKm)
+SELECT a.FAccountID, a.FNumber, a.FName, c.FCurrencyID, c.FName, a.FName, a.FName, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, ISNULL(a.FIsCash, 0), 0, 0
+FROM t_Account a, t_Currency c
+WHERE a.FDetail = 1 AND (a.FIsCash = 1 OR a.FIsBank = 1)
+AND ((a.FCurrencyID <> 0 AND a.FCurrencyID = c.FCurrencyID) OR (a.FCurrencyID = 0 AND c.FCurrencyID <> 0))
+AND NOT EXISTS (SELECT 1 FROM cn_Account x WHERE x.FKmID = a.FAccountID AND x.FBbID = c.FCurrencyID)
+ORDER BY a.FNumber, c.FCurrencyID
+)sql");
 
 // Year-opening rows of the cashier accounts whose balances stand in the
 // balance table's last period.
 QString openingRows(const QString &table, const QString &type) {
-    return QStringLiteral("INSERT INTO Cn_Lcye (FType, FKmID, FYear, FYe, FYeB, FDebit, FDebitB, FCredit, FCreditB)\r\n"
-                          "SELECT ") +
-           type +
-           QStringLiteral(", c.FID, @Year, 0, 0, 0, 0, 0, 0\r\n"
-                          "FROM cn_Account c\r\n"
-                          "INNER JOIN t_Currency cy ON cy.FName = c.FBb\r\n"
-                          "INNER JOIN AIS_GLAcct d ON d.FZ8InterID = c.FKmID\r\n"
-                          "INNER JOIN (SELECT FPeriod, FAcctID, FCyID FROM ") +
-           table +
-           QStringLiteral(" GROUP BY FPeriod, FAcctID, FCyID) b ON b.FAcctID = d.FAcctID AND b.FCyID = cy.FNumber\r\n"
-                          "INNER JOIN t_Currency e ON e.FNumber = b.FCyID\r\n"
-                          "WHERE b.FPeriod = (SELECT ISNULL(MAX(FPeriod), 0) FROM ") +
-           table + QStringLiteral(")\r\n");
+    return SqlText(
+               SqlBatch(R"sql(INSERT INTO Cn_Lcye (FType, FKmID, FYear, FYe, FYeB, FDebit, FDebitB, FCredit, FCreditB)
+SELECT {FType}, c.FID, @Year, 0, 0, 0, 0, 0, 0
+FROM cn_Account c
+INNER JOIN t_Currency cy ON cy.FName = c.FBb
+INNER JOIN AIS_GLAcct d ON d.FZ8InterID = c.FKmID
+INNER JOIN (SELECT FPeriod, FAcctID, FCyID FROM {table} GROUP BY FPeriod, FAcctID, FCyID) b ON b.FAcctID = d.FAcctID AND b.FCyID = cy.FNumber
+INNER JOIN t_Currency e ON e.FNumber = b.FCyID
+WHERE b.FPeriod = (SELECT ISNULL(MAX(FPeriod), 0) FROM {table})
+)sql"))
+        .raw("FType", type)
+        .raw("table", table)
+        .str();
 }
 
 }  // namespace
@@ -103,8 +108,7 @@ int clsCn::UpgradeCnProfile(StepKit &kit) {
         own.Execute(QStringLiteral("DELETE FROM Cn_Lcye"));
         own.Close();
 
-        const QString opening = QStringLiteral("DECLARE @Year int\r\n"
-                                               "SELECT @Year = FCurrYear FROM AIS_GLPref\r\n") +
+        const QString opening = kSourceYear +
                                 openingRows(QStringLiteral("AIS_TRBankJnlBal"),
                                             QStringLiteral("CASE WHEN c.FIsCash = 1 THEN 1 ELSE 2 END")) +
                                 openingRows(QStringLiteral("AIS_TRBankChkBal"), QStringLiteral("3"));

@@ -1,6 +1,7 @@
 // Sixth cashier phase: totals before the start, year-opening balances and
 // amounts, adjusted balances, and the unreconciled items carried forward
 // period by period from the cashier start to the current period.
+#include "foundation/SqlText.h"
 #include "upgrade/common/StepKit.h"
 #include "upgrade/payroll_cashier/CashierSql.h"
 #include "upgrade/payroll_cashier/clsCn.h"
@@ -12,30 +13,32 @@ QString base(const QString &amount, const QString &currency) {
 }
 
 const QString kTotalsBeforeStart =
-    QStringLiteral("UPDATE a SET a.FJfje = b.FDebit, a.FDfje = b.FCredit, a.FJfjeB = ") +
-    base(QStringLiteral("b.FDebit"), QStringLiteral("c")) + QStringLiteral(", a.FDfjeB = ") +
-    base(QStringLiteral("b.FCredit"), QStringLiteral("c")) +
-    QStringLiteral("\r\nFROM cn_Account a INNER JOIN t_Currency c ON c.FCurrencyID = a.FBbID\r\n"
-                   "INNER JOIN (SELECT FAcctID, FCyID, SUM(FDebit) AS FDebit, SUM(FCredit) AS FCredit FROM "
-                   "AIS_TRBankJnl WHERE FPeriod < ") +
-    CnKeyValue(QStringLiteral("cn_Start_period")) +
-    QStringLiteral(" GROUP BY FAcctID, FCyID) b\r\n"
-                   "ON b.FAcctID = replace(a.FKmdm,'.','') AND b.FCyID = c.FNumber\r\n");
+    SqlText(
+        SqlBatch(R"sql(UPDATE a SET a.FJfje = b.FDebit, a.FDfje = b.FCredit, a.FJfjeB = {FJfjeB}, a.FDfjeB = {FDfjeB}
+FROM cn_Account a INNER JOIN t_Currency c ON c.FCurrencyID = a.FBbID
+INNER JOIN (SELECT FAcctID, FCyID, SUM(FDebit) AS FDebit, SUM(FCredit) AS FCredit FROM AIS_TRBankJnl WHERE FPeriod < {startPeriod} GROUP BY FAcctID, FCyID) b
+ON b.FAcctID = replace(a.FKmdm,'.','') AND b.FCyID = c.FNumber
+)sql"))
+        .raw("FJfjeB", base(QStringLiteral("b.FDebit"), QStringLiteral("c")))
+        .raw("FDfjeB", base(QStringLiteral("b.FCredit"), QStringLiteral("c")))
+        .raw("startPeriod", CnKeyValue(QStringLiteral("cn_Start_period")))
+        .str();
 
 // The year-opening balances of the Cn_Lcye rows of `types` from a balance
 // table's lowest period; baseOpening is their base amount (the statement
 // balances hold no base opening of their own, so theirs is rated).
 QString yearOpening(const QString &types, const QString &table, const QString &baseOpening) {
-    return QStringLiteral("UPDATE l SET l.FYe = b.FBegBal, l.FYeB = ") + baseOpening +
-           QStringLiteral("\r\nFROM Cn_Lcye l INNER JOIN cn_Account c ON c.FID = l.FKmID\r\n"
-                          "INNER JOIN t_Currency cy ON cy.FName = c.FBb\r\n"
-                          "INNER JOIN AIS_GLAcct d ON d.FZ8InterID = c.FKmID\r\n"
-                          "INNER JOIN ") +
-           table +
-           QStringLiteral(" b ON b.FAcctID = d.FAcctID AND b.FCyID = cy.FNumber\r\n"
-                          "WHERE l.FType IN (") +
-           types + QStringLiteral(") AND l.FYear = @Year AND b.FPeriod = (SELECT ISNULL(MIN(FPeriod), 0) FROM ") +
-           table + QStringLiteral(")\r\n");
+    return SqlText(SqlBatch(R"sql(UPDATE l SET l.FYe = b.FBegBal, l.FYeB = {FYeB}
+FROM Cn_Lcye l INNER JOIN cn_Account c ON c.FID = l.FKmID
+INNER JOIN t_Currency cy ON cy.FName = c.FBb
+INNER JOIN AIS_GLAcct d ON d.FZ8InterID = c.FKmID
+INNER JOIN {table} b ON b.FAcctID = d.FAcctID AND b.FCyID = cy.FNumber
+WHERE l.FType IN ({types}) AND l.FYear = @Year AND b.FPeriod = (SELECT ISNULL(MIN(FPeriod), 0) FROM {table})
+)sql"))
+        .raw("FYeB", baseOpening)
+        .raw("table", table)
+        .raw("types", types)
+        .str();
 }
 
 // Sums of the opening items (year 0, period 0) of a cashier table per
@@ -46,14 +49,19 @@ QString openingItems(const QString &table) {
 }
 
 QString yearOpeningMovement(const QString &types, const QString &items) {
-    return QStringLiteral("UPDATE l SET l.FDebit = b.FDebit, l.FCredit = b.FCredit, l.FDebitB = ") +
-           base(QStringLiteral("b.FDebit"), QStringLiteral("cy")) + QStringLiteral(", l.FCreditB = ") +
-           base(QStringLiteral("b.FCredit"), QStringLiteral("cy")) +
-           QStringLiteral("\r\nFROM Cn_Lcye l INNER JOIN cn_Account c ON c.FID = l.FKmID\r\n"
-                          "INNER JOIN t_Currency cy ON cy.FCurrencyID = c.FBbID\r\n"
-                          "INNER JOIN ") +
-           openingItems(items) + QStringLiteral(" b ON b.FKmID = l.FKmID\r\nWHERE l.FType IN (") + types +
-           QStringLiteral(")\r\n");
+    return SqlText(
+               SqlBatch(
+                   R"sql(UPDATE l SET l.FDebit = b.FDebit, l.FCredit = b.FCredit, l.FDebitB = {FDebitB}, l.FCreditB = {FCreditB}
+FROM Cn_Lcye l INNER JOIN cn_Account c ON c.FID = l.FKmID
+INNER JOIN t_Currency cy ON cy.FCurrencyID = c.FBbID
+INNER JOIN {items} b ON b.FKmID = l.FKmID
+WHERE l.FType IN ({types})
+)sql"))
+        .raw("FDebitB", base(QStringLiteral("b.FDebit"), QStringLiteral("cy")))
+        .raw("FCreditB", base(QStringLiteral("b.FCredit"), QStringLiteral("cy")))
+        .raw("items", openingItems(items))
+        .raw("types", types)
+        .str();
 }
 
 // One period's carry-forward: copies of reconciled items dropped, then the
@@ -63,10 +71,15 @@ QString carryForward(int year, int period, int prevYear, int prevPeriod) {
     const QString p = QString::number(period);
     QString sql;
     for (const QString &table : {QStringLiteral("CN_YHRJZ"), QStringLiteral("CN_YHDZD")})
-        sql += QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE FYear = ") + y +
-               QStringLiteral(" AND FPeriod = ") + p + QStringLiteral(" AND FJz = 1 AND FOldID IN (SELECT FID FROM ") +
-               table + QStringLiteral(" WHERE FDzAlready = 1 AND (FYear < ") + y + QStringLiteral(" OR (FYear = ") + y +
-               QStringLiteral(" AND FPeriod < ") + p + QStringLiteral(")))\r\n");
+        sql +=
+            SqlText(
+                SqlBatch(
+                    R"sql(DELETE FROM {table} WHERE FYear = {FYear} AND FPeriod = {FPeriod} AND FJz = 1 AND FOldID IN (SELECT FID FROM {table} WHERE FDzAlready = 1 AND (FYear < {FYear} OR (FYear = {FYear} AND FPeriod < {FPeriod})))
+)sql"))
+                .raw("table", table)
+                .raw("FYear", y)
+                .raw("FPeriod", p)
+                .str();
     for (const QString &table : {QStringLiteral("CN_YHRJZ"), QStringLiteral("CN_YHDZD")})
         sql += CarryCopy(table, y, p,
                          QStringLiteral("t.FYear = ") + QString::number(prevYear) +
@@ -85,14 +98,21 @@ int valueOf(StepKit &kit, const QString &sql) {
 }  // namespace
 
 QString CashierAdjustedJournalBalance() {
-    return QStringLiteral("UPDATE a SET a.FYhrjzTzhYe = a.FYe + b.FCredit - b.FDebit FROM cn_Account a INNER JOIN ") +
-           openingItems(QStringLiteral("CN_YHDZD")) + QStringLiteral(" b ON b.FKmID = a.FID\r\n");
+    return SqlText(
+               SqlBatch(
+                   R"sql(UPDATE a SET a.FYhrjzTzhYe = a.FYe + b.FCredit - b.FDebit FROM cn_Account a INNER JOIN {items} b ON b.FKmID = a.FID
+)sql"))
+        .raw("items", openingItems(QStringLiteral("CN_YHDZD")))
+        .str();
 }
 
 QString CashierAdjustedStatementBalance() {
-    return QStringLiteral("UPDATE a SET a.FYhdzdTzhYe = a.FYhdzdYe - b.FCredit + b.FDebit FROM cn_Account a INNER "
-                          "JOIN ") +
-           openingItems(QStringLiteral("CN_YHRJZ")) + QStringLiteral(" b ON b.FKmID = a.FID\r\n");
+    return SqlText(
+               SqlBatch(
+                   R"sql(UPDATE a SET a.FYhdzdTzhYe = a.FYhdzdYe - b.FCredit + b.FDebit FROM cn_Account a INNER JOIN {items} b ON b.FKmID = a.FID
+)sql"))
+        .raw("items", openingItems(QStringLiteral("CN_YHRJZ")))
+        .str();
 }
 
 int clsCn::UpgradeCnTotals(StepKit &kit) {
@@ -100,7 +120,7 @@ int clsCn::UpgradeCnTotals(StepKit &kit) {
         if (!Run(kit, kTotalsBeforeStart, QStringLiteral("升级【出纳管理日记账期初借\\贷方累计金额】的时候出错：")))
             return 2;
         if (!Run(kit,
-                 QStringLiteral("DECLARE @Year int\r\nSELECT @Year = FCurrYear FROM AIS_GLPref\r\n") +
+                 kSourceYear +
                      yearOpening(QStringLiteral("1, 2"), QStringLiteral("AIS_TRBankJnlBal"),
                                  JournalBaseOpening(QStringLiteral("b"), QStringLiteral("cy"))) +
                      yearOpening(QStringLiteral("3"), QStringLiteral("AIS_TRBankChkBal"),
@@ -112,11 +132,12 @@ int clsCn::UpgradeCnTotals(StepKit &kit) {
                      yearOpeningMovement(QStringLiteral("3"), QStringLiteral("CN_YHRJZ")),
                  QStringLiteral("升级【更新年初余额表借方贷方金额】的时候出错：")))
             return 2;
-        if (!Run(kit, QStringLiteral("UPDATE cn_Account SET FYhrjzTzhYe = FYe\r\n") + CashierAdjustedJournalBalance(),
+        if (!Run(kit, SqlBatch(R"sql(UPDATE cn_Account SET FYhrjzTzhYe = FYe
+)sql") + CashierAdjustedJournalBalance(),
                  QStringLiteral("错误代码36： 升级【出纳管理银行日记账调整后余额】的时候出错：")))
             return 2;
-        if (!Run(kit,
-                 QStringLiteral("UPDATE cn_Account SET FYhdzdTzhYe = FYhdzdYe\r\n") + CashierAdjustedStatementBalance(),
+        if (!Run(kit, SqlBatch(R"sql(UPDATE cn_Account SET FYhdzdTzhYe = FYhdzdYe
+)sql") + CashierAdjustedStatementBalance(),
                  QStringLiteral("错误代码38： 升级【出纳管理银行对账单调整后余额】的时候出错：")))
             return 2;
 

@@ -112,6 +112,14 @@ TEST_F(BaseSysListsTest, AFailedExplanationStopsThePhaseAtItsRow) {
     EXPECT_EQ(targetValue("SELECT COUNT(*) FROM T_VoucherExp"), "1");
 }
 
+TEST_F(BaseSysListsTest, ASettlementCodeThatLooksLikeAPlaceholderArrivesAsItIs) {
+    ASSERT_EQ(targetRun("INSERT INTO AIS_GLSettle (FSettCode) VALUES (N'支票%3')"), QString());
+    EXPECT_EQ(s.UpgradeSettlements(), 0);
+    EXPECT_EQ(targetValue("SELECT T.FName FROM AIS_GLSettle S INNER JOIN T_Settle T ON T.FItemID = S.FZ8InterID "
+                          "WHERE S.FSettCode = N'支票%3'"),
+              QStringLiteral("支票%3"));
+}
+
 TEST_F(BaseSysListsTest, SettlementsAreAddedAndClashingNamesSuffixed) {
     ASSERT_EQ(targetRun("INSERT INTO T_Settle (FItemID, FName, FNumber, FStatus) VALUES (20, N'电汇', '001', 0); "
                         "INSERT INTO AIS_GLSettle (FSettCode) VALUES (N'O''Neil]--')"),

@@ -58,6 +58,18 @@ TEST_F(BaseSysUsersTest, GroupsUsersAndMemberships) {
               (QStringList{"amy\t1", "bob\t0"}));
 }
 
+TEST_F(BaseSysUsersTest, NamesThatLookLikePlaceholdersArriveAsTheyAre) {
+    ASSERT_EQ(targetRun("INSERT INTO AIS_SysUsers (FUser, FUID, FUserGroupID) VALUES (N'amy%3 %4', 400, 0); "
+                        "UPDATE AIS_SysUsers SET FZ8InterID = NULL; "
+                        "UPDATE AIS_GLUserGroup SET FUserGroupName = N'出纳%3' WHERE FUserGroupID = 3"),
+              QString());
+    EXPECT_EQ(s.UpgradeUsers(), 0);
+    EXPECT_EQ(target("SELECT U.FName, U.FDescription, U.FPrimaryGroup FROM T_User U INNER JOIN AIS_SysUsers S ON "
+                     "S.FZ8InterID = U.FUserID WHERE S.FUID = 400"),
+              QStringList{QStringLiteral("amy%3 %4\tamy%3 %4\t1")});
+    EXPECT_EQ(targetValue("SELECT FName FROM T_User WHERE FUserID = 12"), QStringLiteral("出纳%3"));
+}
+
 TEST_F(BaseSysUsersTest, AFailedGroupLeavesItsUsersUnmappedAndTheOthersGoOn) {
     // The target already holds 16500, so the batch of group 2 fails.
     ASSERT_EQ(targetRun("INSERT INTO T_User (FUserID, FName, FPrimaryGroup, FDescription, FAuthRight, FAccessUUID) "
