@@ -50,41 +50,65 @@ QString foreignValueRows(const QStringList &columns) {
     return selection("AIS_FAVchFor", "AIS_FABalFor", columns, false);
 }
 
-const char *const kDepartments = R"sql(
-TRUNCATE TABLE t_FADept
-DECLARE @Asset NVARCHAR(20), @Dept NVARCHAR(40), @Rate FLOAT, @AlterID INT, @ItemID INT
-DECLARE curDept CURSOR FOR {rows}
-OPEN curDept
-FETCH NEXT FROM curDept INTO @Asset, @Dept, @Rate
+// The walk of one detail table's rows: the card number (@Asset) first, the
+// rest into the batch's variables; a row whose card the original cards
+// hold runs the body with @AlterID its original record.
+const char *const kEachCardRow = R"sql(
+DECLARE {cursor} CURSOR FOR {rows}
+OPEN {cursor}
+FETCH NEXT FROM {cursor} INTO {variables}
 WHILE @@FETCH_STATUS = 0
 BEGIN
     SET @AlterID = NULL
     SELECT @AlterID = FAlterID FROM t_FACard WHERE FAssetNumber = @Asset
     IF @AlterID IS NOT NULL
     BEGIN
+{body}
+    END
+    FETCH NEXT FROM {cursor} INTO {variables}
+END
+CLOSE {cursor}
+DEALLOCATE {cursor}
+)sql";
+
+// One detail table's batch: the table emptied and the variables declared
+// (head), the walk, and what follows it (tail, may be null).
+struct CardRowBatch {
+    const char *head;
+    const char *cursor;
+    const char *variables;
+    const char *body;
+    const char *tail;
+};
+
+QString eachCardRow(const CardRowBatch &batch, const QString &rows) {
+    return FaLines(batch.head) +
+           SqlText(FaLines(kEachCardRow))
+               .raw("cursor", QString::fromLatin1(batch.cursor))
+               .raw("rows", rows)
+               .raw("variables", QString::fromLatin1(batch.variables))
+               .raw("body", FaLines(batch.body).chopped(2))
+               .str() +
+           (batch.tail ? FaLines(batch.tail) : QString());
+}
+
+const CardRowBatch kDepartments = {R"sql(
+TRUNCATE TABLE t_FADept
+DECLARE @Asset NVARCHAR(20), @Dept NVARCHAR(40), @Rate FLOAT, @AlterID INT, @ItemID INT
+)sql",
+                                   "curDept", "@Asset, @Dept, @Rate", R"sql(
         SET @ItemID = NULL
         SELECT @ItemID = FItemID FROM t_Item WHERE FItemClassID = 2 AND FShortNumber = REPLACE(@Dept, '.', '')
         INSERT INTO t_FADept (FAlterID, FItemClsID, FItemID, FRate) VALUES (@AlterID, 2, @ItemID, @Rate / 100)
-    END
-    FETCH NEXT FROM curDept INTO @Asset, @Dept, @Rate
-END
-CLOSE curDept
-DEALLOCATE curDept
-)sql";
+)sql",
+                                   nullptr};
 
-const char *const kExpenses = R"sql(
+const CardRowBatch kExpenses = {R"sql(
 TRUNCATE TABLE t_FAExpense
 DECLARE @Asset NVARCHAR(20), @Acct NVARCHAR(40), @Cls INT, @Obj NVARCHAR(40), @Rate FLOAT
 DECLARE @AlterID INT, @AcctID INT, @DetailID INT, @DeptID INT
-DECLARE curExp CURSOR FOR {rows}
-OPEN curExp
-FETCH NEXT FROM curExp INTO @Asset, @Acct, @Cls, @Obj, @Rate
-WHILE @@FETCH_STATUS = 0
-BEGIN
-    SET @AlterID = NULL
-    SELECT @AlterID = FAlterID FROM t_FACard WHERE FAssetNumber = @Asset
-    IF @AlterID IS NOT NULL
-    BEGIN
+)sql",
+                                "curExp", "@Asset, @Acct, @Cls, @Obj, @Rate", R"sql(
         SET @AcctID = NULL
         SELECT @AcctID = FZ8InterID FROM AIS_GLAcct WHERE FAcctID = @Acct
         SET @DetailID = 0
@@ -101,63 +125,36 @@ BEGIN
             SELECT TOP 1 @DetailID = v.FDetailID FROM t_ItemDetailV v INNER JOIN t_ItemDetail d ON d.FDetailID = v.FDetailID WHERE d.FDetailCount = 1 AND v.FItemID = @DeptID
         END
         INSERT INTO t_FAExpense (FAlterID, FAcctID, FDetailID, FRate, fdeptid) VALUES (@AlterID, @AcctID, @DetailID, 1, @DeptID)
-    END
-    FETCH NEXT FROM curExp INTO @Asset, @Acct, @Cls, @Obj, @Rate
-END
-CLOSE curExp
-DEALLOCATE curExp
-)sql";
+)sql",
+                                nullptr};
 
 // Every alteration of the addition period adds its foreign value once.
-const char *const kForeignValues = R"sql(
+const CardRowBatch kForeignValues = {R"sql(
 TRUNCATE TABLE t_FAOrgFor
 DECLARE @Asset NVARCHAR(20), @Cy NVARCHAR(10), @Rate FLOAT, @AmountFor MONEY, @Amount MONEY
 DECLARE @AlterID INT, @CyID INT
-DECLARE curFor CURSOR FOR {rows}
-OPEN curFor
-FETCH NEXT FROM curFor INTO @Asset, @Cy, @Rate, @AmountFor, @Amount
-WHILE @@FETCH_STATUS = 0
-BEGIN
-    SET @AlterID = NULL
-    SELECT @AlterID = FAlterID FROM t_FACard WHERE FAssetNumber = @Asset
-    IF @AlterID IS NOT NULL
-    BEGIN
+)sql",
+                                     "curFor", "@Asset, @Cy, @Rate, @AmountFor, @Amount", R"sql(
         SET @CyID = NULL
         SELECT @CyID = FZ8InterID FROM AIS_GLCy WHERE FCyID = @Cy
         INSERT INTO t_FAOrgFor VALUES (@AlterID, @CyID, @Rate, @AmountFor, @Amount)
-    END
-    FETCH NEXT FROM curFor INTO @Asset, @Cy, @Rate, @AmountFor, @Amount
-END
-CLOSE curFor
-DEALLOCATE curFor
+)sql",
+                                     R"sql(
 UPDATE t_FAOrgFor SET FAmountFor = o.FAmountFor + x.FOrgValFor, FAmount = o.FAmount + x.FOrgVal FROM t_FAOrgFor o INNER JOIN t_FACard c ON c.FAlterID = o.FAlterID INNER JOIN (SELECT b.FAssetID, SUM(ISNULL(b.FOrgValFor, 0)) AS FOrgValFor, SUM(ISNULL(b.FOrgVal, 0)) AS FOrgVal FROM AIS_FAVchFor b WHERE b.FType <> 0 AND EXISTS (SELECT 1 FROM AIS_FAVchFor a WHERE a.FAssetID = b.FAssetID AND a.FPeriod = b.FPeriod AND a.FType = 0) GROUP BY b.FAssetID) x ON x.FAssetID = c.FAssetNumber
-)sql";
+)sql"};
 
 // Devices are numbered per card: "001", "002", ... and on past "999".
-const char *const kDevices = R"sql(
+const CardRowBatch kDevices = {R"sql(
 TRUNCATE TABLE t_FADevice
 DECLARE @Asset NVARCHAR(20), @Name NVARCHAR(255), @Model NVARCHAR(255), @Unit NVARCHAR(255)
 DECLARE @Qty FLOAT, @Amount MONEY, @AlterID INT, @N INT
-DECLARE curDev CURSOR FOR SELECT FAssetID, FName, FModel, FUnit, Fqty, FAmount FROM AIS_FAExtra
-OPEN curDev
-FETCH NEXT FROM curDev INTO @Asset, @Name, @Model, @Unit, @Qty, @Amount
-WHILE @@FETCH_STATUS = 0
-BEGIN
-    SET @AlterID = NULL
-    SELECT @AlterID = FAlterID FROM t_FACard WHERE FAssetNumber = @Asset
-    IF @AlterID IS NOT NULL
-    BEGIN
+)sql",
+                               "curDev", "@Asset, @Name, @Model, @Unit, @Qty, @Amount", R"sql(
         SELECT @N = COUNT(*) + 1 FROM t_FADevice WHERE FAlterID = @AlterID
         INSERT INTO t_FADevice (FAlterID, FNumber, FName, FModel, FLocationID, FDate, FUnit, FQty, FAmount, FRemark)
         VALUES (@AlterID, CASE WHEN @N < 1000 THEN RIGHT('000' + CAST(@N AS varchar), 3) ELSE CAST(@N AS varchar) END, @Name, @Model, 0, getdate(), @Unit, @Qty, @Amount, '')
-    END
-    FETCH NEXT FROM curDev INTO @Asset, @Name, @Model, @Unit, @Qty, @Amount
-END
-CLOSE curDev
-DEALLOCATE curDev
-)sql";
-
-QString withRows(const char *batch, const QString &rows) { return SqlText(FaLines(batch)).raw("rows", rows).str(); }
+)sql",
+                               nullptr};
 
 // Detail rows whose code found no target row: one warning naming them.
 void reportUnmapped(StepKit &kit) {
@@ -211,13 +208,14 @@ int clsEboFa::UpgradeFACardDetails(StepKit &kit) {
     const QStringList foreignValues = {QStringLiteral("FAssetID"), QStringLiteral("FCyID"), QStringLiteral("FExchRate"),
                                        QStringLiteral("FOrgValFor"), QStringLiteral("FOrgVal")};
     const DetailBatch batches[] = {
-        {QStringLiteral("正在更新原始卡片使用部门..."), withRows(kDepartments, departmentRows(departments)),
+        {QStringLiteral("正在更新原始卡片使用部门..."), eachCardRow(kDepartments, departmentRows(departments)),
          QStringLiteral("升级【固定资产-初始化数据-使用部门】时出错："), 20},
-        {QStringLiteral("正在更新原始卡片折旧费用..."), withRows(kExpenses, expenseRows(expenses)),
+        {QStringLiteral("正在更新原始卡片折旧费用..."), eachCardRow(kExpenses, expenseRows(expenses)),
          QStringLiteral("升级【固定资产-初始化数据-折旧费用】时出错："), 24},
-        {QStringLiteral("正在更新原始卡片原值..."), withRows(kForeignValues, foreignValueRows(foreignValues)),
+        {QStringLiteral("正在更新原始卡片原值..."), eachCardRow(kForeignValues, foreignValueRows(foreignValues)),
          QStringLiteral("升级【固定资产-初始化数据-原值】时出错："), 30},
-        {QStringLiteral("正在更新原始卡片附属设备..."), FaLines(kDevices),
+        {QStringLiteral("正在更新原始卡片附属设备..."),
+         eachCardRow(kDevices, QStringLiteral("SELECT FAssetID, FName, FModel, FUnit, Fqty, FAmount FROM AIS_FAExtra")),
          QStringLiteral("升级【固定资产-初始化数据-附属设备】时出错："), 35},
     };
     for (const DetailBatch &detail : batches) {
