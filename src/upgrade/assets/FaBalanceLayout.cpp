@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "foundation/SqlText.h"
 #include "upgrade/assets/FaCommon.h"
 
 namespace {
@@ -61,22 +62,30 @@ QString FaBalanceColumns() {
     return names.join(QStringLiteral(", "));
 }
 
-void FaOpenBalanceWorkTable(FaBatch &batch, FaWorkTable table) {
+QString FaOpenBalanceWorkTable(FaWorkTable table) {
     const bool temporary = table == FaWorkTable::Temporary;
-    const QString name = temporary ? QStringLiteral("#TempBal") : QStringLiteral("TempBal");
-    for (const char *detail :
-         {"t_FABalCard", "t_FABalDept", "t_FABalExpense", "t_FABalOrgFor", "t_FABalDevice", "t_FABalCardItem"})
-        batch << QStringLiteral("TRUNCATE TABLE %1").arg(QString::fromLatin1(detail));
-    batch << QStringLiteral("DELETE FROM t_FABalance")
-          << QStringLiteral("UPDATE AIS_FABal SET FZ8InterID = c.FZ8InterID FROM AIS_FABal b INNER JOIN AIS_FACard c "
-                            "ON c.FAssetID = b.FAssetID")
-          << QStringLiteral("UPDATE AIS_FAJob SET FZ8InterID = c.FZ8InterID FROM AIS_FAJob j INNER JOIN AIS_FACard c "
-                            "ON c.FAssetID = j.FAssetID")
-          // The target's own table is looked up in its catalogue, the
-          // batch's own in tempdb.
-          << (temporary ? QStringLiteral("IF OBJECT_ID(N'tempdb..[#TempBal]') IS NOT NULL DROP TABLE #TempBal")
-                        : QStringLiteral("IF EXISTS (SELECT * FROM sysobjects WHERE id = OBJECT_ID(N'[dbo].[TempBal]') "
-                                         "AND OBJECTPROPERTY(id, N'IsUserTable') = 1) DROP TABLE [dbo].[TempBal]"))
-          << QStringLiteral("CREATE TABLE %1 (%2)").arg(name, definitions())
-          << QStringLiteral("CREATE INDEX ix_TempBal_Asset ON %1 (FAssetID, FYear, FPeriod)").arg(name);
+    // The target's own table is looked up in its catalogue, the batch's own
+    // in tempdb.
+    const char *const batch = R"sql(
+TRUNCATE TABLE t_FABalCard
+TRUNCATE TABLE t_FABalDept
+TRUNCATE TABLE t_FABalExpense
+TRUNCATE TABLE t_FABalOrgFor
+TRUNCATE TABLE t_FABalDevice
+TRUNCATE TABLE t_FABalCardItem
+DELETE FROM t_FABalance
+UPDATE AIS_FABal SET FZ8InterID = c.FZ8InterID FROM AIS_FABal b INNER JOIN AIS_FACard c ON c.FAssetID = b.FAssetID
+UPDATE AIS_FAJob SET FZ8InterID = c.FZ8InterID FROM AIS_FAJob j INNER JOIN AIS_FACard c ON c.FAssetID = j.FAssetID
+{dropLeftover}
+CREATE TABLE {table} ({definitions})
+CREATE INDEX ix_TempBal_Asset ON {table} (FAssetID, FYear, FPeriod)
+)sql";
+    return SqlText(FaLines(batch))
+        .raw("dropLeftover",
+             temporary ? QStringLiteral("IF OBJECT_ID(N'tempdb..[#TempBal]') IS NOT NULL DROP TABLE #TempBal")
+                       : QStringLiteral("IF EXISTS (SELECT * FROM sysobjects WHERE id = OBJECT_ID(N'[dbo].[TempBal]') "
+                                        "AND OBJECTPROPERTY(id, N'IsUserTable') = 1) DROP TABLE [dbo].[TempBal]"))
+        .raw("table", temporary ? QStringLiteral("#TempBal") : QStringLiteral("TempBal"))
+        .raw("definitions", definitions())
+        .str();
 }

@@ -4,8 +4,6 @@
 
 #include <QString>
 
-class FaBatch;
-
 // "FAssetID, FYear, ..., FAltDate".
 QString FaBalanceColumns();
 
@@ -17,4 +15,4 @@ enum class FaWorkTable { Target, Temporary };
 // balance rows deleted, the staged balances and workloads given their cards'
 // asset ids, and the work table created anew (a leftover one dropped) with
 // its index.
-void FaOpenBalanceWorkTable(FaBatch &batch, FaWorkTable table);
+QString FaOpenBalanceWorkTable(FaWorkTable table);

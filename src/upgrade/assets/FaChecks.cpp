@@ -10,8 +10,9 @@
 #include "foundation/UpgradeLog.h"
 #include "platform/ado/AdoError.h"
 #include "upgrade/assets/FaCommon.h"
-#include "upgrade/assets/FaDetailLog.h"
 #include "upgrade/assets/clsEboFa.h"
+#include "upgrade/common/DetailTable.h"
+#include "upgrade/common/RecordValues.h"
 #include "upgrade/common/StepKit.h"
 
 namespace {
@@ -74,14 +75,14 @@ bool cardWarning(StepKit &kit, const QString &sql, const QString &title, const Q
     auto rs = warningQuery(kit, sql, project);
     if (!rs) return false;
     if (rs->Eof()) return true;
-    FaDetailLog detail(title, captions);
+    DetailTable detail(title, captions);
     FaCardList cards;
     for (; !rs->Eof(); rs->MoveNext()) {
-        detail.addRow(FaDetailLog::cells(*rs, columns));
-        cards.add(rs->value(QStringLiteral("FAssetID")).toString());
+        detail.addRecord(*rs, columns);
+        cards.add(record::text(*rs, QStringLiteral("FAssetID")));
     }
     const QString description = prefix.isNull() ? suffix : prefix + cards.text() + suffix;
-    WriteUpgradeLog(project, description, kDetail, 1, detail.list());
+    WriteUpgradeLog(project, description, kDetail, 1, detail.packed());
     return true;
 }
 
@@ -94,36 +95,117 @@ std::optional<bool> repairAlterationModes(StepKit &kit) {
         "FTypeText FROM AIS_FAVch WHERE FAlterID IS NULL"));
     if (!rs) return std::nullopt;
     if (rs->Eof()) return false;
-    FaDetailLog detail(QStringLiteral("固定资产变动方式检测"),
+    DetailTable detail(QStringLiteral("固定资产变动方式检测"),
                        {QStringLiteral("固定资产代码"), QStringLiteral("变动期间"), QStringLiteral("变动方式类别"),
                         QStringLiteral("修复后变动方式")});
     for (; !rs->Eof(); rs->MoveNext()) {
-        QStringList cells = FaDetailLog::cells(
-            *rs, {QStringLiteral("FAssetID"), QStringLiteral("FPeriod"), QStringLiteral("FTypeText")});
-        const QString code = rs->value(QStringLiteral("FAssetID")).toString();
+        const QString code = record::text(*rs, QStringLiteral("FAssetID"));
+        QStringList cells = {code, record::text(*rs, QStringLiteral("FPeriod")),
+                             record::text(*rs, QStringLiteral("FTypeText"))};
         QString modeName;
         try {
             auto mode = kit.query(SqlText("SELECT c.FAlterID, a.FAlterName FROM AIS_FACard c INNER JOIN AIS_FAAlter a "
-                                          "ON c.FAlterID = a.FAlterID WHERE c.FAssetID = {code}")
-                                      .text("code", code));
+                                          "ON c.FAlterID = a.FAlterID WHERE c.FAssetID = {FAssetID}")
+                                      .text("FAssetID", code));
             if (mode && !mode->Eof()) {
-                modeName = mode->value(QStringLiteral("FAlterName")).toString();
+                modeName = record::text(*mode, QStringLiteral("FAlterName"));
                 QString ignored;
-                kit.execute(SqlText("UPDATE AIS_FAVch SET FAlterID={mode} where FAssetID={code} AND FAlterID is null")
-                                .arg("mode", mode->value(QStringLiteral("FAlterID")))
-                                .text("code", code),
-                            ignored);
+                kit.execute(
+                    SqlText("UPDATE AIS_FAVch SET FAlterID={FAlterID} where FAssetID={FAssetID} AND FAlterID is null")
+                        .arg("FAlterID", record::value(*mode, QStringLiteral("FAlterID")))
+                        .text("FAssetID", code),
+                    ignored);
             }
         } catch (const std::exception &) {
             // The card's mode cannot be read: the row stays unrepaired.
         }
         cells << modeName;
-        detail.addRow(cells);
+        detail.add(cells);
     }
     WriteUpgradeLog(QStringLiteral("固定资产变动方式检测"),
                     QStringLiteral("固定资产变动方式存在不合法的NULL值，默认修复为原始卡片的变动方式。"), kDetail, 1,
-                    detail.list());
+                    detail.packed());
     return true;
+}
+
+// Alteration rows of a card that the source does not hold have nothing to
+// alter: the upgrade leaves them out, and says so here first.
+void warnAlterationsWithoutCard(StepKit &kit) {
+    cardWarning(kit,
+                QStringLiteral("SELECT v.FAssetID, v.FPeriod, CASE WHEN v.FType = 2 THEN '其他' WHEN v.FType = 10 THEN "
+                               "'减少' ELSE '增加' END AS FTypeText FROM AIS_FAVch v WHERE NOT EXISTS (SELECT 1 FROM "
+                               "AIS_FACard c WHERE c.FAssetID = v.FAssetID) ORDER BY v.FAssetID, v.FPeriod"),
+                QStringLiteral("固定资产变动记录没有对应卡片"),
+                {QStringLiteral("固定资产代码"), QStringLiteral("变动期间"), QStringLiteral("变动方式类别")},
+                {QStringLiteral("FAssetID"), QStringLiteral("FPeriod"), QStringLiteral("FTypeText")},
+                QStringLiteral("固定资产变动记录检测"), QStringLiteral("固定资产"),
+                QStringLiteral("的变动记录没有对应的固定资产卡片，本次升级将不处理这些变动记录。"));
+}
+
+// Cards in service after the current period.
+bool warnFutureServiceDates(StepKit &kit) {
+    const QString sql = QStringLiteral("SELECT FAssetID, FAssetName, CONVERT(varchar(100), FServiceDate, 23) AS "
+                                       "FServiceDate FROM AIS_FACard WHERE ") +
+                        FaAfterCurrentPeriod(kit);
+    return cardWarning(kit, sql, QStringLiteral("固定资产入账日期检测"),
+                       {QStringLiteral("固定资产代码"), QStringLiteral("固定资产名称"), QStringLiteral("入账日期")},
+                       {QStringLiteral("FAssetID"), QStringLiteral("FAssetName"), QStringLiteral("FServiceDate")},
+                       QStringLiteral("固定资产入账日期检测"), QString(),
+                       QStringLiteral("固定资产存在入账时间大于当前期间的数据，本次升级将不会处理。如果需要升级，请在"
+                                      "标准版把入账时间修改正确。"));
+}
+
+// Expense allocations the departments do not match one to one.
+bool warnExpenseAllocation(StepKit &kit) {
+    return cardWarning(
+        kit,
+        QStringLiteral(
+            "SELECT e.FAssetID, c.FAssetName, e.FExpenseAcctID, a.FAcctName, e.FExpenseObjID, o.FObjName, "
+            "CAST(e.FRate AS varchar) + '%' AS FRateText FROM AIS_FABalExpense e "
+            "LEFT JOIN AIS_FACard c ON c.FAssetID = e.FAssetID "
+            "LEFT JOIN AIS_GLAcct a ON a.FAcctID = e.FExpenseAcctID "
+            "LEFT JOIN AIS_GLObj o ON o.FObjID = e.FExpenseObjID AND o.FClsID = e.FExpenseClsID "
+            "WHERE e.FPeriod = (SELECT MAX(m.FPeriod) FROM AIS_FABalExpense m WHERE m.FAssetID = e.FAssetID) "
+            "AND EXISTS (SELECT 1 FROM AIS_FABalExpense x WHERE x.FAssetID = e.FAssetID AND x.FRate <> 100 "
+            "AND x.FExpenseClsID <> 2) "
+            "AND NOT EXISTS (SELECT 1 FROM AIS_FAVch v WHERE v.FAssetID = e.FAssetID AND v.FType = 10) "
+            "ORDER BY e.FAssetID"),
+        QStringLiteral("固定资产折旧费用分配需要整理"),
+        {QStringLiteral("固定资产代码"), QStringLiteral("固定资产名称"), QStringLiteral("折旧费用分配科目代码"),
+         QStringLiteral("折旧费用分配科目名称"), QStringLiteral("核算项目代码"), QStringLiteral("核算项目名称"),
+         QStringLiteral("折旧费用分配比例")},
+        {QStringLiteral("FAssetID"), QStringLiteral("FAssetName"), QStringLiteral("FExpenseAcctID"),
+         QStringLiteral("FAcctName"), QStringLiteral("FExpenseObjID"), QStringLiteral("FObjName"),
+         QStringLiteral("FRateText")},
+        QStringLiteral("固定资产折旧费用分配需要整理"), QStringLiteral("固定资产"),
+        QStringLiteral("使用部门与折旧费用科目无法一一对应，不符合专业版规则，请升级后在固定资产中进行调整。"));
+}
+
+// Cards cleared in an earlier year.
+bool warnClearedEarlier(StepKit &kit) {
+    return cardWarning(
+        kit,
+        QStringLiteral("SELECT b.FAssetID, c.FAssetName FROM AIS_FABal b INNER JOIN AIS_FACard c ON "
+                       "c.FAssetID = b.FAssetID WHERE b.FPost = 2 AND NOT EXISTS (SELECT 1 FROM AIS_FAVch "
+                       "v WHERE v.FAssetID = c.FAssetID)"),
+        QStringLiteral("固定资产以前年度清理的卡片不升级"),
+        {QStringLiteral("固定资产代码"), QStringLiteral("固定资产名称")},
+        {QStringLiteral("FAssetID"), QStringLiteral("FAssetName")}, QStringLiteral("固定资产以前年度清理的卡片"),
+        QStringLiteral("固定资产"), QStringLiteral("是以前年度期间进行清理的，本次升级将不处理。"));
+}
+
+// Cards added in the current period (balances only).
+void warnAddedThisPeriod(StepKit &kit) {
+    cardWarning(kit,
+                QStringLiteral("SELECT c.FAssetID, c.FAssetName, CONVERT(varchar(100), c.FServiceDate, 23) AS "
+                               "FServiceDate FROM AIS_FACard c WHERE EXISTS (SELECT 1 FROM AIS_FAVch v INNER JOIN "
+                               "AIS_GLPref r ON v.FPeriod = r.FCurrPeriod WHERE v.FAssetID = c.FAssetID AND "
+                               "v.FType = 0)"),
+                QStringLiteral("固定资产只升级余额不处理卡片"),
+                {QStringLiteral("固定资产代码"), QStringLiteral("固定资产名称"), QStringLiteral("入账日期")},
+                {QStringLiteral("FAssetID"), QStringLiteral("FAssetName"), QStringLiteral("FServiceDate")},
+                QStringLiteral("固定资产只升级余额不处理卡片"), QStringLiteral("固定资产"),
+                QStringLiteral("在当前期间增加，在本次升级中不进行处理。"));
 }
 
 }  // namespace
@@ -177,13 +259,13 @@ bool clsEboFa::CheckFAAccounts(StepKit &kit) {
             "ISNULL(FDeprAcID, '<空>') AS FDeprAcctID FROM AIS_FACard WHERE FAssetAcID IS NULL OR FDeprAcID IS NULL "
             "ORDER BY FAssetNumber"));
         if (!rs || rs->Eof()) return true;
-        FaDetailLog detail(project, {QStringLiteral("固定资产编码"), QStringLiteral("固定资产名称"),
+        DetailTable detail(project, {QStringLiteral("固定资产编码"), QStringLiteral("固定资产名称"),
                                      QStringLiteral("资产科目"), QStringLiteral("折旧科目")});
         for (; !rs->Eof(); rs->MoveNext())
-            detail.addRow(FaDetailLog::cells(*rs, {QStringLiteral("FAssetNumber"), QStringLiteral("FAssetName"),
-                                                   QStringLiteral("FAssetAcctID"), QStringLiteral("FDeprAcctID")}));
+            detail.addRecord(*rs, {QStringLiteral("FAssetNumber"), QStringLiteral("FAssetName"),
+                                   QStringLiteral("FAssetAcctID"), QStringLiteral("FDeprAcctID")});
         WriteUpgradeLog(project, QStringLiteral("固定资产相关科目缺失，请更正后再重新升级。"), kDetail, 2,
-                        detail.list());
+                        detail.packed());
         return false;
     } catch (const std::exception &e) {
         WriteUpgradeLog(project, QStringLiteral("检测时出错：") + ErrorDescription(e), QString(), 2);
@@ -203,81 +285,13 @@ int clsEboFa::CheckData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnec
     if (!CheckFAAccounts(kit)) return 2;
     // The warnings below look up each card's rows.
     IndexStagingCopies(kit, true);
-
-    // Alteration rows of a card that the source does not hold have nothing
-    // to alter: the upgrade leaves them out, and says so here first.
-    cardWarning(kit,
-                QStringLiteral("SELECT v.FAssetID, v.FPeriod, CASE WHEN v.FType = 2 THEN '其他' WHEN v.FType = 10 THEN "
-                               "'减少' ELSE '增加' END AS FTypeText FROM AIS_FAVch v WHERE NOT EXISTS (SELECT 1 FROM "
-                               "AIS_FACard c WHERE c.FAssetID = v.FAssetID) ORDER BY v.FAssetID, v.FPeriod"),
-                QStringLiteral("固定资产变动记录没有对应卡片"),
-                {QStringLiteral("固定资产代码"), QStringLiteral("变动期间"), QStringLiteral("变动方式类别")},
-                {QStringLiteral("FAssetID"), QStringLiteral("FPeriod"), QStringLiteral("FTypeText")},
-                QStringLiteral("固定资产变动记录检测"), QStringLiteral("固定资产"),
-                QStringLiteral("的变动记录没有对应的固定资产卡片，本次升级将不处理这些变动记录。"));
-
+    warnAlterationsWithoutCard(kit);
+    // A repair, or a warning whose rows cannot be read, ends the warnings.
     const std::optional<bool> repaired = repairAlterationModes(kit);
     if (!repaired || *repaired) return 0;
-
-    {
-        const QString sql = QStringLiteral("SELECT FAssetID, FAssetName, CONVERT(varchar(100), FServiceDate, 23) AS "
-                                           "FServiceDate FROM AIS_FACard WHERE ") +
-                            FaAfterCurrentPeriod(kit);
-        if (!cardWarning(kit, sql, QStringLiteral("固定资产入账日期检测"),
-                         {QStringLiteral("固定资产代码"), QStringLiteral("固定资产名称"), QStringLiteral("入账日期")},
-                         {QStringLiteral("FAssetID"), QStringLiteral("FAssetName"), QStringLiteral("FServiceDate")},
-                         QStringLiteral("固定资产入账日期检测"), QString(),
-                         QStringLiteral("固定资产存在入账时间大于当前期间的数据，本次升级将不会处理。如果需要升级，请在"
-                                        "标准版把入账时间修改正确。")))
-            return 0;
-    }
-
-    if (!cardWarning(
-            kit,
-            QStringLiteral(
-                "SELECT e.FAssetID, c.FAssetName, e.FExpenseAcctID, a.FAcctName, e.FExpenseObjID, o.FObjName, "
-                "CAST(e.FRate AS varchar) + '%' AS FRateText FROM AIS_FABalExpense e "
-                "LEFT JOIN AIS_FACard c ON c.FAssetID = e.FAssetID "
-                "LEFT JOIN AIS_GLAcct a ON a.FAcctID = e.FExpenseAcctID "
-                "LEFT JOIN AIS_GLObj o ON o.FObjID = e.FExpenseObjID AND o.FClsID = e.FExpenseClsID "
-                "WHERE e.FPeriod = (SELECT MAX(m.FPeriod) FROM AIS_FABalExpense m WHERE m.FAssetID = e.FAssetID) "
-                "AND EXISTS (SELECT 1 FROM AIS_FABalExpense x WHERE x.FAssetID = e.FAssetID AND x.FRate <> 100 "
-                "AND x.FExpenseClsID <> 2) "
-                "AND NOT EXISTS (SELECT 1 FROM AIS_FAVch v WHERE v.FAssetID = e.FAssetID AND v.FType = 10) "
-                "ORDER BY e.FAssetID"),
-            QStringLiteral("固定资产折旧费用分配需要整理"),
-            {QStringLiteral("固定资产代码"), QStringLiteral("固定资产名称"), QStringLiteral("折旧费用分配科目代码"),
-             QStringLiteral("折旧费用分配科目名称"), QStringLiteral("核算项目代码"), QStringLiteral("核算项目名称"),
-             QStringLiteral("折旧费用分配比例")},
-            {QStringLiteral("FAssetID"), QStringLiteral("FAssetName"), QStringLiteral("FExpenseAcctID"),
-             QStringLiteral("FAcctName"), QStringLiteral("FExpenseObjID"), QStringLiteral("FObjName"),
-             QStringLiteral("FRateText")},
-            QStringLiteral("固定资产折旧费用分配需要整理"), QStringLiteral("固定资产"),
-            QStringLiteral("使用部门与折旧费用科目无法一一对应，不符合专业版规则，请升级后在固定资产中进行调整。")))
-        return 0;
-
-    if (!cardWarning(kit,
-                     QStringLiteral("SELECT b.FAssetID, c.FAssetName FROM AIS_FABal b INNER JOIN AIS_FACard c ON "
-                                    "c.FAssetID = b.FAssetID WHERE b.FPost = 2 AND NOT EXISTS (SELECT 1 FROM AIS_FAVch "
-                                    "v WHERE v.FAssetID = c.FAssetID)"),
-                     QStringLiteral("固定资产以前年度清理的卡片不升级"),
-                     {QStringLiteral("固定资产代码"), QStringLiteral("固定资产名称")},
-                     {QStringLiteral("FAssetID"), QStringLiteral("FAssetName")},
-                     QStringLiteral("固定资产以前年度清理的卡片"), QStringLiteral("固定资产"),
-                     QStringLiteral("是以前年度期间进行清理的，本次升级将不处理。")))
-        return 0;
-
-    if (FaOption() == 0) return 0;
-
-    cardWarning(kit,
-                QStringLiteral("SELECT c.FAssetID, c.FAssetName, CONVERT(varchar(100), c.FServiceDate, 23) AS "
-                               "FServiceDate FROM AIS_FACard c WHERE EXISTS (SELECT 1 FROM AIS_FAVch v INNER JOIN "
-                               "AIS_GLPref r ON v.FPeriod = r.FCurrPeriod WHERE v.FAssetID = c.FAssetID AND "
-                               "v.FType = 0)"),
-                QStringLiteral("固定资产只升级余额不处理卡片"),
-                {QStringLiteral("固定资产代码"), QStringLiteral("固定资产名称"), QStringLiteral("入账日期")},
-                {QStringLiteral("FAssetID"), QStringLiteral("FAssetName"), QStringLiteral("FServiceDate")},
-                QStringLiteral("固定资产只升级余额不处理卡片"), QStringLiteral("固定资产"),
-                QStringLiteral("在当前期间增加，在本次升级中不进行处理。"));
+    if (!warnFutureServiceDates(kit)) return 0;
+    if (!warnExpenseAllocation(kit)) return 0;
+    if (!warnClearedEarlier(kit)) return 0;
+    if (FaOption() != 0) warnAddedThisPeriod(kit);
     return 0;
 }

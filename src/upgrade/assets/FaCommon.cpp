@@ -13,8 +13,8 @@
 #include "platform/PnwDictionary.h"
 #include "platform/PnwList.h"
 #include "platform/ado/Recordset.h"
-#include "upgrade/assets/FaDetailLog.h"
 #include "upgrade/assets/clsEboFa.h"
+#include "upgrade/common/RecordValues.h"
 #include "upgrade/common/StepKit.h"
 
 int FaOption() {
@@ -70,51 +70,60 @@ bool FaProgressThenCancelled(StepKit &kit, int value) {
     return g_CancelRequested;
 }
 
-bool FaExecute(FaRun &run, const QString &batch, const QString &prefix) {
+QString FaLines(const char *batch) {
+    QString text = QString::fromUtf8(batch);
+    if (text.startsWith(QLatin1Char('\n'))) text.remove(0, 1);
+    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+SqlText FaFromRecord(const char *batch, const ado::Recordset &rs, std::initializer_list<const char *> columns) {
+    SqlText sql(FaLines(batch));
+    for (const char *column : columns)
+        sql.arg(QString::fromLatin1(column), record::value(rs, QString::fromLatin1(column)));
+    return sql;
+}
+
+bool clsEboFa::sendBatch(StepKit &kit, const QString &batch, const QString &prefix) {
     QString error;
-    if (run.kit.execute(batch, error)) return true;
-    run.errorText = prefix + error;
+    if (kit.execute(batch, error)) return true;
+    m_errorText = prefix + error;
     return false;
 }
 
-QVariant FaCount(StepKit &kit, const QString &sql) {
-    try {
-        return kit.scalar(sql);
-    } catch (const std::exception &) {
-        return QVariant();
-    }
-}
-
-int FaRowStep(FaRun &run, const QString &query, const std::function<QString(const ado::Recordset &)> &batch,
-              const QString &prefix, const QString &caption, int base, int span) {
+int clsEboFa::rowStep(StepKit &kit, const QString &query, QString (*batch)(const ado::Recordset &),
+                      const QString &prefix, const QString &caption, int base, int span) {
     std::optional<ado::Recordset> rows;
     try {
-        rows = run.kit.query(query);
+        rows = kit.query(query);
     } catch (const std::exception &) {
-        return FaDone;  // a step whose rows cannot be read has none
+        return 0;  // a step whose rows cannot be read has none
     }
-    if (!rows || rows->RecordCount() < 1) return FaDone;
+    if (!rows || rows->RecordCount() < 1) return 0;
     const int count = rows->RecordCount();
     int position = 0;
     for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
         ++position;
-        if (!FaExecute(run, batch(*rows), prefix)) return FaFailed;
-        FaRowProgress(run.kit, caption, position, count, base, span);
-        if (g_CancelRequested) return FaFailed;
+        if (!sendBatch(kit, batch(*rows), prefix)) return 2;
+        FaRowProgress(kit, caption, position, count, base, span);
+        if (g_CancelRequested) return 2;
     }
-    return FaDone;
+    return 0;
 }
 
 QString FaCardExpenseRows(const QString &alterId, const QString &number, const QString &period, const QString &count) {
-    return QStringLiteral(
-               "SELECT %1, ISNULL(a.FZ8InterID, 0), CASE WHEN ISNULL(a.FExpenseClsID, 0) = 0 THEN 0 ELSE "
-               "ISNULL((SELECT TOP 1 v.FDetailID FROM t_ItemDetailV v INNER JOIN t_ItemDetail d ON d.FDetailID = "
-               "v.FDetailID WHERE d.FDetailCount = 1 AND v.FItemID = b.FZ8InterID), 0) END, CASE WHEN %4 < 2 THEN "
-               "a.FRate / 100 ELSE 1 END, CASE WHEN ISNULL(a.FExpenseClsID, 0) <> 0 THEN ISNULL(b.FZ8InterID, 0) "
-               "WHEN %4 < 2 THEN (SELECT TOP 1 d.FZ8InterID FROM AIS_FABalDept d WHERE d.FAssetID = %2 AND "
-               "d.FPeriod = %3) ELSE 0 END FROM AIS_FABalExpense a LEFT JOIN AIS_GLObj b ON b.FClsID = "
-               "a.FExpenseClsID AND b.FObjID = a.FExpenseObjID WHERE a.FAssetID = %2 AND a.FPeriod = %3")
-        .arg(alterId, number, period, count);
+    return SqlText("SELECT {FAlterID}, ISNULL(a.FZ8InterID, 0), CASE WHEN ISNULL(a.FExpenseClsID, 0) = 0 THEN 0 ELSE "
+                   "ISNULL((SELECT TOP 1 v.FDetailID FROM t_ItemDetailV v INNER JOIN t_ItemDetail d ON d.FDetailID = "
+                   "v.FDetailID WHERE d.FDetailCount = 1 AND v.FItemID = b.FZ8InterID), 0) END, CASE WHEN {count} < 2 "
+                   "THEN a.FRate / 100 ELSE 1 END, CASE WHEN ISNULL(a.FExpenseClsID, 0) <> 0 THEN "
+                   "ISNULL(b.FZ8InterID, 0) WHEN {count} < 2 THEN (SELECT TOP 1 d.FZ8InterID FROM AIS_FABalDept d "
+                   "WHERE d.FAssetID = {FAssetID} AND d.FPeriod = {FPeriod}) ELSE 0 END FROM AIS_FABalExpense a LEFT "
+                   "JOIN AIS_GLObj b ON b.FClsID = a.FExpenseClsID AND b.FObjID = a.FExpenseObjID WHERE a.FAssetID = "
+                   "{FAssetID} AND a.FPeriod = {FPeriod}")
+        .raw("FAlterID", alterId)
+        .raw("FAssetID", number)
+        .raw("FPeriod", period)
+        .raw("count", count)
+        .str();
 }
 
 void FaReportAlterationsWithoutCard(StepKit &kit) {
@@ -124,7 +133,7 @@ void FaReportAlterationsWithoutCard(StepKit &kit) {
                                      "AIS_FACard c WHERE c.FAssetID = v.FAssetID) ORDER BY v.FAssetID"));
         if (!rs || rs->Eof()) return;
         FaCardList cards;
-        for (; !rs->Eof(); rs->MoveNext()) cards.add(rs->value(QStringLiteral("FAssetID")).toString());
+        for (; !rs->Eof(); rs->MoveNext()) cards.add(record::text(*rs, QStringLiteral("FAssetID")));
         WriteUpgradeLog(QStringLiteral("固定资产变动卡片"),
                         QStringLiteral("固定资产") + cards.text() +
                             QStringLiteral("的变动记录没有对应的固定资产卡片，未升级这些变动记录。"),

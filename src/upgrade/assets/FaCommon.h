@@ -1,16 +1,20 @@
 // Small pieces every fixed-asset phase uses: the run's option, the current
 // period's end, the per-row progress and the cancel test, and the batch
-// builder whose lines end with CR LF.
+// texts whose lines end with CR LF.
 #pragma once
 
-#include <functional>
+#include <initializer_list>
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include "foundation/SqlText.h"
+
 class StepKit;
-struct FaRun;
+namespace ado {
+class Recordset;
+}
 
 // "Option" of the settings record: 0 all data, anything else balances only.
 int FaOption();
@@ -32,23 +36,6 @@ void FaRowProgress(StepKit &kit, const QString &caption, int row, int count, int
 // The bar at value, pending events run, then the cancel flag.
 bool FaProgressThenCancelled(StepKit &kit, int value);
 
-// Sends one batch; on failure the run's error text becomes prefix + the
-// server's error and the result is false.
-bool FaExecute(FaRun &run, const QString &batch, const QString &prefix);
-// A count query's first value, or Null when the query fails (no count
-// entry then).
-QVariant FaCount(StepKit &kit, const QString &sql);
-
-// A row step: reads its rows (a failing or empty query does nothing), sends
-// one batch per row, then moves caption and bar (base + span * i / n) and
-// tests the cancel flag. 2 on a failing batch (error text = prefix + the
-// server's error) or a cancel, else 0.
-namespace ado {
-class Recordset;
-}
-int FaRowStep(FaRun &run, const QString &query, const std::function<QString(const ado::Recordset &)> &batch,
-              const QString &prefix, const QString &caption, int base, int span);
-
 // The expense rows of a card state from the staged expense rows of one
 // card number and period, as the original cards have them: a row with an
 // item names the item as its department and takes the item's single-item
@@ -63,16 +50,23 @@ QString FaCardExpenseRows(const QString &alterId, const QString &number, const Q
 // options; one warning names their cards.
 void FaReportAlterationsWithoutCard(StepKit &kit);
 
-// A batch built line by line; every line ends with CR LF.
-class FaBatch {
+// A batch as a raw literal writes it, one statement (or statement line) a
+// line: a leading line break is dropped and every line ends with CR LF, as
+// the batches are sent.
+QString FaLines(const char *batch);
+// FaLines(batch) with the markers named after the record's columns filled
+// with the current row's values (Null as NULL).
+SqlText FaFromRecord(const char *batch, const ado::Recordset &rs, std::initializer_list<const char *> columns);
+
+// The codes of a warning's cards, each once in first-seen order, joined
+// with "、".
+class FaCardList {
 public:
-    FaBatch &operator<<(const QString &line) {
-        m_text += line;
-        m_text += QStringLiteral("\r\n");
-        return *this;
+    void add(const QString &code) {
+        if (!m_codes.contains(code)) m_codes << code;
     }
-    const QString &text() const { return m_text; }
+    QString text() const { return m_codes.join(QStringLiteral("、")); }
 
 private:
-    QString m_text;
+    QStringList m_codes;
 };

@@ -4,14 +4,13 @@
 // log entry and one message.
 #include "upgrade/assets/clsEboFa.h"
 
-#include <functional>
-
 #include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/Messages.h"
 #include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
 #include "upgrade/assets/FaCommon.h"
+#include "upgrade/common/RecordValues.h"
 #include "upgrade/common/StepKit.h"
 
 namespace {
@@ -25,31 +24,19 @@ const char *const kCardTables[] = {
     "AIS_FAVchDept", "AIS_FAVchDevalue", "AIS_FAVchExpense", "AIS_FAVchFor",
 };
 
-QString keysBatchAllData() {
-    FaBatch batch;
-    batch << QStringLiteral("UPDATE t_SystemProfile SET FValue = (SELECT CAST(CASE WHEN FStartYear = FCurrYear THEN "
-                            "FStartPeriod ELSE 1 END AS varchar) FROM AIS_GLPref) WHERE FCategory = 'FA' AND FKey = "
-                            "'StartPeriod'")
-          << QStringLiteral("UPDATE t_SystemProfile SET FValue = (SELECT CAST(FCurrYear AS varchar) FROM AIS_GLPref) "
-                            "WHERE FCategory = 'FA' AND FKey = 'StartYear'")
-          << QStringLiteral("UPDATE t_SystemProfile SET FValue = (SELECT CASE WHEN FDeprMade = 1 THEN '0' ELSE '1' "
-                            "END FROM AIS_GLPref) WHERE FCategory = 'FA' AND FKey = 'withoutDepr'");
-    return batch.text();
-}
+const char *const kAllDataKeys = R"sql(
+UPDATE t_SystemProfile SET FValue = (SELECT CAST(CASE WHEN FStartYear = FCurrYear THEN FStartPeriod ELSE 1 END AS varchar) FROM AIS_GLPref) WHERE FCategory = 'FA' AND FKey = 'StartPeriod'
+UPDATE t_SystemProfile SET FValue = (SELECT CAST(FCurrYear AS varchar) FROM AIS_GLPref) WHERE FCategory = 'FA' AND FKey = 'StartYear'
+UPDATE t_SystemProfile SET FValue = (SELECT CASE WHEN FDeprMade = 1 THEN '0' ELSE '1' END FROM AIS_GLPref) WHERE FCategory = 'FA' AND FKey = 'withoutDepr'
+)sql";
 
-QString keysBatchBalancesOnly() {
-    FaBatch batch;
-    batch << QStringLiteral("UPDATE t_SystemProfile SET FValue = '1' WHERE FCategory = 'FA' AND FKey = 'withoutDepr'")
-          << QStringLiteral("UPDATE t_SystemProfile SET FValue = (SELECT CAST(FCurrPeriod AS varchar) FROM "
-                            "AIS_GLPref) WHERE FCategory = 'FA' AND FKey = 'CurrentPeriod'")
-          << QStringLiteral("UPDATE t_SystemProfile SET FValue = (SELECT CAST(FCurrYear AS varchar) FROM AIS_GLPref) "
-                            "WHERE FCategory = 'FA' AND FKey = 'CurrentYear'")
-          << QStringLiteral("UPDATE t_SystemProfile SET FValue = (SELECT CAST(FCurrPeriod AS varchar) FROM "
-                            "AIS_GLPref) WHERE FCategory = 'FA' AND FKey = 'StartPeriod'")
-          << QStringLiteral("UPDATE t_SystemProfile SET FValue = (SELECT CAST(FCurrYear AS varchar) FROM AIS_GLPref) "
-                            "WHERE FCategory = 'FA' AND FKey = 'StartYear'");
-    return batch.text();
-}
+const char *const kBalancesOnlyKeys = R"sql(
+UPDATE t_SystemProfile SET FValue = '1' WHERE FCategory = 'FA' AND FKey = 'withoutDepr'
+UPDATE t_SystemProfile SET FValue = (SELECT CAST(FCurrPeriod AS varchar) FROM AIS_GLPref) WHERE FCategory = 'FA' AND FKey = 'CurrentPeriod'
+UPDATE t_SystemProfile SET FValue = (SELECT CAST(FCurrYear AS varchar) FROM AIS_GLPref) WHERE FCategory = 'FA' AND FKey = 'CurrentYear'
+UPDATE t_SystemProfile SET FValue = (SELECT CAST(FCurrPeriod AS varchar) FROM AIS_GLPref) WHERE FCategory = 'FA' AND FKey = 'StartPeriod'
+UPDATE t_SystemProfile SET FValue = (SELECT CAST(FCurrYear AS varchar) FROM AIS_GLPref) WHERE FCategory = 'FA' AND FKey = 'StartYear'
+)sql";
 
 // The staging copies carry no index; the per-card and per-row statements
 // key into them by card number (and period) or by asset id. An index that
@@ -86,26 +73,37 @@ bool clsEboFa::RemoveFutureCards(StepKit &kit) {
     auto cards = kit.query(QStringLiteral("SELECT FAssetID FROM AIS_FACard WHERE ") + FaAfterCurrentPeriod(kit));
     if (!cards) return false;
     QStringList ids;
-    for (; !cards->Eof(); cards->MoveNext()) ids << cards->value(QStringLiteral("FAssetID")).toString();
+    for (; !cards->Eof(); cards->MoveNext()) ids << record::text(*cards, QStringLiteral("FAssetID"));
     cards->Close();
     for (const QString &id : ids) {
-        FaBatch batch;
+        QString batch;
         for (const char *table : kCardTables)
-            batch << SqlText("DELETE FROM {table} WHERE FAssetID = {id}")
+            batch += SqlText("DELETE FROM {table} WHERE FAssetID = {FAssetID}\r\n")
                          .raw("table", QString::fromLatin1(table))
-                         .text("id", id)
+                         .text("FAssetID", id)
                          .str();
         QString ignored;
-        kit.execute(batch.text(), ignored);
+        kit.execute(batch, ignored);
     }
     return true;
 }
 
+int clsEboFa::WriteAllDataKeys(StepKit &kit) {
+    QString ignored;
+    kit.execute(FaLines(kAllDataKeys), ignored);
+    return 0;
+}
+
+int clsEboFa::WriteBalancesOnlyKeys(StepKit &kit) {
+    QString ignored;
+    kit.execute(FaLines(kBalancesOnlyKeys), ignored);
+    return 0;
+}
+
 int clsEboFa::UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnectString) {
     StepKit kit(PoBar, LblObject, SQLConnectString);
-    FaRun run{kit, QString()};
+    m_errorText.clear();
     QString raised;
-    bool failed = false;
     try {
         if (NoFixedAssetTables(kit)) {
             WriteUpgradeLog(kProject, QStringLiteral("源帐套没有固定资产数据表，跳过固定资产升级。"), QString(), 1);
@@ -120,35 +118,44 @@ int clsEboFa::UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConn
             return 0;
         }
         IndexStagingCopies(kit);
-        // A phase runs after its caption; anything but done is a failure.
-        auto phase = [&](const QString &caption, const std::function<bool()> &body) {
-            if (failed) return;
-            if (!caption.isEmpty()) kit.caption(caption);
-            failed = !body();
+        // The phases of each option in their order; a phase without caption
+        // leaves the label as it is, and none moves the bar on its own.
+        enum Options { allData = 1, balancesOnly = 2, both = 3 };
+        struct Phase {
+            const char *caption;
+            int options;
+            int (clsEboFa::*run)(StepKit &);
         };
-        QString ignored;
-        phase(QStringLiteral("正在升级固定资产-基础资料..."), [&] { return UpgradeFABaseData(run) != FaFailed; });
-        phase(QStringLiteral("正在升级固定资产-初始化数据..."), [&] { return UpgradeFAInitCards(run) != FaFailed; });
-        if (FaOption() == 0) {
-            phase(QStringLiteral("正在升级固定资产-变动数据..."), [&] { return UpgradeFAAlterData(run) != FaFailed; });
-            if (!failed) kit.execute(keysBatchAllData(), ignored);
-            phase(QStringLiteral("正在调整已折旧期间数..."), [&] { return AdjustFADeprPeriods(run); });
-            phase(QString(), [&] { return ReportFACards(run) != FaFailed; });
-        } else {
-            if (!failed) kit.execute(keysBatchBalancesOnly(), ignored);
-            phase(QStringLiteral("正在升级固定资产-余额数据..."),
-                  [&] { return UpgradeFABalanceData(run) != FaFailed; });
-            phase(QString(), [&] { return UpdateFAAllocation(run); });
-            phase(QStringLiteral("正在调整已折旧期间数..."), [&] { return AdjustFADeprPeriods(run); });
-            phase(QString(), [&] { return ReportFACards(run) != FaFailed; });
+        static const Phase phases[] = {
+            {"正在升级固定资产-基础资料...", both, &clsEboFa::UpgradeFABaseData},
+            {"正在升级固定资产-初始化数据...", both, &clsEboFa::UpgradeFAInitCards},
+            {"正在升级固定资产-变动数据...", allData, &clsEboFa::UpgradeFAAlterData},
+            {"", allData, &clsEboFa::WriteAllDataKeys},
+            {"", balancesOnly, &clsEboFa::WriteBalancesOnlyKeys},
+            {"正在升级固定资产-余额数据...", balancesOnly, &clsEboFa::UpgradeFABalanceData},
+            {"", balancesOnly, &clsEboFa::UpdateFAAllocation},
+            {"正在调整已折旧期间数...", both, &clsEboFa::AdjustFADeprPeriods},
+            {"", both, &clsEboFa::ReportFACards},
+        };
+        const int option = FaOption() == 0 ? allData : balancesOnly;
+        for (const Phase &phase : phases) {
+            if (!(phase.options & option)) continue;
+            // A raised error ends the step with its own description.
+            kit.runPhase(QString::fromUtf8(phase.caption), -1, [&] {
+                try {
+                    return (this->*phase.run)(kit);
+                } catch (const std::exception &e) {
+                    raised = ErrorDescription(e);
+                    return 2;
+                }
+            });
         }
+        if (!kit.failed()) return 0;
     } catch (const std::exception &e) {
-        failed = true;
         raised = ErrorDescription(e);
     }
-    if (!failed) return 0;
     if (g_CancelRequested) return 0;
-    const QString text = run.errorText.isEmpty() ? raised : run.errorText;
+    const QString text = m_errorText.isEmpty() ? raised : m_errorText;
     WriteUpgradeLog(kProject, text, QString(), 2);
     ShowMessage(text, 16, kMessageTitle);
     return 2;

@@ -1,26 +1,17 @@
 // The fixed-asset stage: checks the staged fixed-asset tables of the source
 // and converts them into the target's fixed-asset tables. One object per
-// call; every phase works on one FaRun (the call's step kit and error text).
-// UI thread only.
+// call; every phase works on the call's step kit and leaves the reason of a
+// failure in the step's error text, which the driver logs. UI thread only.
 #pragma once
 
 #include <QString>
 
 #include "accounts/interface.h"
 
+namespace ado {
+class Recordset;
+}
 class StepKit;
-
-// What the phases of one UpgradeData or CheckData call share: the kit (the
-// target's connection string, the one clsDataInfo, bar and label) and the
-// step's error text, which a failing phase replaces and the driver logs.
-struct FaRun {
-    StepKit &kit;
-    QString errorText;
-};
-
-// Phase status: 0 done, 2 failed or cancelled (the driver tells them apart
-// by g_CancelRequested).
-enum FaStatus : int { FaDone = 0, FaFailed = 2 };
 
 class clsEboFa : public interface {
 public:
@@ -29,15 +20,18 @@ public:
     // 0 done or cancelled, 2 failed (logged and shown).
     int UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnectString) override;
 
-    // The phases, in the order the driver may call them.
-    static int UpgradeFABaseData(FaRun &run);
-    static int UpgradeFAInitCards(FaRun &run);
-    static int UpgradeFAAlterData(FaRun &run);
-    static int UpgradeFAAlterCards(FaRun &run);
-    static int UpgradeFABalanceData(FaRun &run);
-    static bool UpdateFAAllocation(FaRun &run);
-    static bool AdjustFADeprPeriods(FaRun &run);
-    static int ReportFACards(FaRun &run);
+    // The phases, in the order the driver may call them: 0 done, 2 failed
+    // or cancelled (the driver tells them apart by g_CancelRequested).
+    int UpgradeFABaseData(StepKit &kit);
+    int UpgradeFAInitCards(StepKit &kit);
+    int UpgradeFAAlterData(StepKit &kit);
+    int UpgradeFAAlterCards(StepKit &kit);
+    int UpgradeFABalanceData(StepKit &kit);
+    int UpdateFAAllocation(StepKit &kit);
+    int AdjustFADeprPeriods(StepKit &kit);
+    int ReportFACards(StepKit &kit);
+    // Why the last failing phase failed ("" when it raised instead).
+    const QString &errorText() const { return m_errorText; }
 
     // The two fatal checks.
     static bool CheckFASourceTables(StepKit &kit);
@@ -54,9 +48,26 @@ public:
 private:
     // False when the cards after the current period cannot be read.
     static bool RemoveFutureCards(StepKit &kit);
-    static int UpgradeFACardDetails(FaRun &run);
+    // The FA keys of t_SystemProfile each option rewrites between phases.
+    int WriteAllDataKeys(StepKit &kit);
+    int WriteBalancesOnlyKeys(StepKit &kit);
+    int UpgradeFACardDetails(StepKit &kit);
     // Steps of the alteration history: the period balance table and the
     // balance cards.
-    static int BuildFABalances(FaRun &run);
-    static int BuildFABalanceCards(FaRun &run);
+    int BuildFABalances(StepKit &kit);
+    int BuildFABalanceCards(StepKit &kit);
+
+    // Sends one batch; on failure the error text becomes prefix + the
+    // server's error and the result is false.
+    bool sendBatch(StepKit &kit, const QString &batch, const QString &prefix);
+    // A row step: reads its rows (a failing or empty query does nothing),
+    // sends one batch per row, then moves caption and bar (base + span * i /
+    // n) and tests the cancel flag. 2 on a failing batch (error text =
+    // prefix + the server's error) or a cancel, else 0.
+    int rowStep(StepKit &kit, const QString &query, QString (*batch)(const ado::Recordset &), const QString &prefix,
+                const QString &caption, int base, int span);
+    // A closing batch: a raised error is a failure too, with its description.
+    int closingBatch(StepKit &kit, const QString &batch, const QString &prefix);
+
+    QString m_errorText;
 };

@@ -15,9 +15,9 @@ class FaBaseDataTest : public UpgradeStepFixture {
 protected:
     int runPhase() {
         StepKit kit(bar, label, QString());
-        FaRun run{kit, QString()};
-        const int status = clsEboFa::UpgradeFABaseData(run);
-        errorText = run.errorText;
+        clsEboFa step;
+        const int status = step.UpgradeFABaseData(kit);
+        errorText = step.errorText();
         return status;
     }
     QString errorText;

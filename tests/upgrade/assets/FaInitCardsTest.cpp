@@ -20,10 +20,10 @@ protected:
     // Base data, then the original cards with their details.
     int runCards() {
         StepKit kit(bar, label, QString());
-        FaRun run{kit, QString()};
-        int status = clsEboFa::UpgradeFABaseData(run);
-        if (status == 0) status = clsEboFa::UpgradeFAInitCards(run);
-        errorText = run.errorText;
+        clsEboFa step;
+        int status = step.UpgradeFABaseData(kit);
+        if (status == 0) status = step.UpgradeFAInitCards(kit);
+        errorText = step.errorText();
         return status;
     }
     QString card(const QString &code, const QString &columns) {
