@@ -16,7 +16,10 @@ QString SqlName(QString name) {
 }
 
 QString SqlBatch(const char *lines) {
-    return QString::fromUtf8(lines).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    QString batch = QString::fromUtf8(lines);
+    batch.remove(QLatin1Char('\r'));
+    if (batch.startsWith(QLatin1Char('\n'))) batch.remove(0, 1);
+    return batch.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
 namespace {

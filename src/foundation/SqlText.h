@@ -30,7 +30,9 @@ QString SqlName(QString name);
 QString SqlValue(const QVariant &value);
 // A fixed batch written as a raw string literal, line by line as it would be
 // pasted into a query window. Its line breaks go to the server as CR LF, as
-// every batch the program builds sends them.
+// every batch the program builds sends them (a CR already there is not
+// doubled); a literal may open with a line break, which is not sent, so that
+// its first line starts the column.
 QString SqlBatch(const char *lines);
 
 class SqlText {

@@ -54,7 +54,10 @@ WHERE FName = N'甲')sql"),
     EXPECT_EQ(SqlBatch(R"sql(
 DROP TABLE t
 )sql"),
-              QStringLiteral("\r\nDROP TABLE t\r\n"));
+              QStringLiteral("DROP TABLE t\r\n"));
+    // A line that already ends so (a file checked out with CR LF) is sent
+    // the same.
+    EXPECT_EQ(SqlBatch("select 1\r\nselect 2"), QStringLiteral("select 1\r\nselect 2"));
 }
 
 TEST(SqlTextTest, AnUnfilledPlaceholderRaisesInsteadOfReachingTheServer) {

@@ -121,7 +121,7 @@ END
 )sql";
 
 QString alterationBody() {
-    return SqlText(FaLines(kAlteration))
+    return SqlText(SqlBatch(kAlteration))
         .raw("cardColumns", FaCardColumns())
         .raw("expenseRows", FaCardExpenseRows(QStringLiteral("@AlterID"), QStringLiteral("@AssetNumber"),
                                               QStringLiteral("@Period"), QStringLiteral("@ExpCount")))
@@ -145,7 +145,7 @@ int clsEboFa::UpgradeFAAlterCards(StepKit &kit) {
     FaReportAlterationsWithoutCard(kit);
     auto rows = kit.query(kVoucherQuery);
     if (!rows || rows->Eof()) return 0;
-    const QString addition = FaLines(kAddition);
+    const QString addition = SqlBatch(kAddition);
     const QString alteration = alterationBody();
     const int count = rows->RecordCount();
     int position = 0;
@@ -157,7 +157,7 @@ int clsEboFa::UpgradeFAAlterCards(StepKit &kit) {
         FaRowProgress(kit, QStringLiteral("正在升级固定资产变动卡片("), position, count, 35, 10);
         if (!sendBatch(kit, batch, kPrefix)) return 2;
     }
-    if (!sendBatch(kit, FaLines(kVoucherFlags), kPrefix)) return 2;
-    if (!sendBatch(kit, FaLines(kClearedValues), kPrefix)) return 2;
+    if (!sendBatch(kit, SqlBatch(kVoucherFlags), kPrefix)) return 2;
+    if (!sendBatch(kit, SqlBatch(kClearedValues), kPrefix)) return 2;
     return 0;
 }

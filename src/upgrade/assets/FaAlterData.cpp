@@ -77,7 +77,7 @@ INSERT INTO t_FAOrgForMulAlter (FAMulAlterClassID, FAlterID, FCyID, FExchRate, F
 )sql";
 
 QString multiAlterationBatch() {
-    return SqlText(FaLines(kMultiAlterations))
+    return SqlText(SqlBatch(kMultiAlterations))
         .raw("cardColumns", FaCardColumns())
         .raw("cardValues", FaCardColumns(QStringLiteral("c.")))
         .str();
@@ -102,8 +102,8 @@ void warnExpensesWithoutDepartment(StepKit &kit) {
 }  // namespace
 
 int clsEboFa::UpgradeFAAlterData(StepKit &kit) {
-    if (!sendBatch(kit, FaLines(kMapping), QStringLiteral("升级【固定资产-变动数据】时出错："))) return 2;
-    if (!sendBatch(kit, FaLines(kRemoval), QStringLiteral("升级【固定资产-清空固定资产变动卡片】时出错："))) return 2;
+    if (!sendBatch(kit, SqlBatch(kMapping), QStringLiteral("升级【固定资产-变动数据】时出错："))) return 2;
+    if (!sendBatch(kit, SqlBatch(kRemoval), QStringLiteral("升级【固定资产-清空固定资产变动卡片】时出错："))) return 2;
     try {
         if (UpgradeFAAlterCards(kit) == 2) return 2;
     } catch (const std::exception &e) {
@@ -112,13 +112,13 @@ int clsEboFa::UpgradeFAAlterData(StepKit &kit) {
             m_errorText = QStringLiteral("升级【固定资产-变动卡片】时出错：") + ErrorDescription(e);
         return 2;
     }
-    if (!sendBatch(kit, FaLines(kClearingRecords), QStringLiteral("升级【固定资产-固定资产变动信息】时出错：")))
+    if (!sendBatch(kit, SqlBatch(kClearingRecords), QStringLiteral("升级【固定资产-固定资产变动信息】时出错：")))
         return 2;
     warnExpensesWithoutDepartment(kit);
     if (BuildFABalances(kit) == 2) return 2;
     if (BuildFABalanceCards(kit) == 2) return 2;
     kit.caption(QStringLiteral("正在更新处理情况表数据..."));
-    if (!sendBatch(kit, FaLines(kEarlierClearings), QStringLiteral("升级【固定资产-处理情况】时出错："))) return 2;
+    if (!sendBatch(kit, SqlBatch(kEarlierClearings), QStringLiteral("升级【固定资产-处理情况】时出错："))) return 2;
     kit.progress(90);
     kit.caption(QStringLiteral("正在更新变动历史数据..."));
     if (!sendBatch(kit, multiAlterationBatch(), QStringLiteral("升级【固定资产-变动历史】时出错："))) return 2;

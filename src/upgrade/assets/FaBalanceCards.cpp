@@ -24,7 +24,7 @@ UPDATE AIS_FAExtra SET FZ8InterID = CAST(d.FNumber AS int) FROM AIS_FAExtra x IN
 )sql";
 
 QString cardWorkTableBatch() {
-    return SqlText(FaLines(kCardWorkTable))
+    return SqlText(SqlBatch(kCardWorkTable))
         .raw("definitions", FaCardColumnDefinitions(QStringLiteral("DECIMAL(23, 6)")))
         .raw("cardColumns", FaCardColumns())
         .raw("cardValues", FaCardColumns(QStringLiteral("c.")))
@@ -90,11 +90,11 @@ int clsEboFa::BuildFABalanceCards(StepKit &kit) {
                 QStringLiteral("正在升级余额卡片数据("), 76, 10) == 2)
         return 2;
     m_errorText.clear();
-    if (!sendBatch(kit, FaLines(kClearedForeignValues),
+    if (!sendBatch(kit, SqlBatch(kClearedForeignValues),
                    QStringLiteral("升级【固定资产-更新清理期间卡片原值】时出错：")))
         return 2;
     kit.caption(QStringLiteral("正在更新变动卡片折旧费用分配数据..."));
-    if (!sendBatch(kit, FaLines(kExpenseLinks), QStringLiteral("升级【固定资产-变动卡片折旧费用分配数据】时出错：")))
+    if (!sendBatch(kit, SqlBatch(kExpenseLinks), QStringLiteral("升级【固定资产-变动卡片折旧费用分配数据】时出错：")))
         return 2;
     return 0;
 }

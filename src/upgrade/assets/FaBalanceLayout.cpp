@@ -80,7 +80,7 @@ UPDATE AIS_FAJob SET FZ8InterID = c.FZ8InterID FROM AIS_FAJob j INNER JOIN AIS_F
 CREATE TABLE {table} ({definitions})
 CREATE INDEX ix_TempBal_Asset ON {table} (FAssetID, FYear, FPeriod)
 )sql";
-    return SqlText(FaLines(batch))
+    return SqlText(SqlBatch(batch))
         .raw("dropLeftover",
              temporary ? QStringLiteral("IF OBJECT_ID(N'tempdb..[#TempBal]') IS NOT NULL DROP TABLE #TempBal")
                        : QStringLiteral("IF EXISTS (SELECT * FROM sysobjects WHERE id = OBJECT_ID(N'[dbo].[TempBal]') "

@@ -23,7 +23,7 @@ UPDATE TempBal SET FNumP = 0 WHERE NOT EXISTS (SELECT 1 FROM t_FAAlter a WHERE a
 UPDATE t SET FOrgValP = z.FOrgValP, FAccumDeprP = z.FAccumDeprP, FDeprShould = z.FDeprShould, FDepr = z.FDepr FROM TempBal t INNER JOIN TempBal z ON z.FAssetID = t.FAssetID AND z.FPeriod = 0 WHERE EXISTS (SELECT 1 FROM AIS_FAVch a INNER JOIN AIS_FAVch o ON o.FAssetID = a.FAssetID AND o.FPeriod = a.FPeriod INNER JOIN AIS_FACard c ON c.FAssetID = a.FAssetID WHERE a.FType = 0 AND o.FType <> 0 AND c.FZ8InterID = t.FAssetID AND a.FPeriod = t.FPeriod)
 )sql";
 
-QString workTableBatch() { return FaOpenBalanceWorkTable(FaWorkTable::Target) + FaLines(kWorkRows); }
+QString workTableBatch() { return FaOpenBalanceWorkTable(FaWorkTable::Target) + SqlBatch(kWorkRows); }
 
 // The card rows of this asset (joined through its records).
 const char *const kOpeningQuantity = R"sql(
@@ -90,7 +90,7 @@ QString datesBatch(const ado::Recordset &rs) {
     const QVariant period = record::value(rs, QStringLiteral("FPeriod"));
     const bool openingRow = !period.isNull() && period.toInt() == 0;
     return FaFromRecord(kDates, rs, {"FAssetID", "FYear", "FPeriod"})
-        .raw("openingRow", openingRow ? FaLines(kOpeningRowDates) : QString())
+        .raw("openingRow", openingRow ? SqlBatch(kOpeningRowDates) : QString())
         .str();
 }
 
@@ -138,8 +138,8 @@ int clsEboFa::BuildFABalances(StepKit &kit) {
     if (rowStep(kit, QStringLiteral("SELECT FAssetID, FYear, FPeriod FROM TempBal ORDER BY FAssetID, FYear, FPeriod"),
                 datesBatch, datesPrefix, QStringLiteral("正在更新余额表每期原值和数量("), 55, 5) == 2)
         return 2;
-    if (!sendBatch(kit, FaLines(kDatesCompletion), datesPrefix)) return 2;
-    if (!sendBatch(kit, SqlText(FaLines(kBalanceTable)).raw("columns", FaBalanceColumns()).str(),
+    if (!sendBatch(kit, SqlBatch(kDatesCompletion), datesPrefix)) return 2;
+    if (!sendBatch(kit, SqlText(SqlBatch(kBalanceTable)).raw("columns", FaBalanceColumns()).str(),
                    QStringLiteral("升级【固定资产-余额数据】时出错：")))
         return 2;
     if (FaProgressThenCancelled(kit, 76)) return 2;

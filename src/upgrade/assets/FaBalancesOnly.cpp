@@ -101,8 +101,8 @@ DEALLOCATE curVch
 )sql";
 
 QString foldVouchersBatch() {
-    return SqlText(FaLines(kFoldVouchers))
-        .raw("removeCard", FaLines(kRemoveCard).chopped(2))
+    return SqlText(SqlBatch(kFoldVouchers))
+        .raw("removeCard", SqlBatch(kRemoveCard).chopped(2))
         .raw("expenseRows", FaCardExpenseRows(QStringLiteral("@A"), QStringLiteral("@N"), QStringLiteral("@P"),
                                               QStringLiteral("@ExpCount")))
         .str();
@@ -202,7 +202,7 @@ DROP TABLE #TempBal
 
 QString balanceRowsBatch() {
     return FaOpenBalanceWorkTable(FaWorkTable::Temporary) +
-           SqlText(FaLines(kBalanceRows))
+           SqlText(SqlBatch(kBalanceRows))
                .raw("openingRows", SqlText(kWorkRows).raw("FPeriod", QStringLiteral("0")).str())
                .raw("latestRows", SqlText(kWorkRows).raw("FPeriod", QStringLiteral("@Latest")).str())
                .raw("columns", FaBalanceColumns())
@@ -247,7 +247,7 @@ DEALLOCATE curBal
 )sql";
 
 QString balanceCardsBatch() {
-    return SqlText(FaLines(kBalanceCards))
+    return SqlText(SqlBatch(kBalanceCards))
         .raw("definitions", FaCardColumnDefinitions(QStringLiteral("DECIMAL(16, 6)")))
         .raw("cardColumns", FaCardColumns())
         .raw("cardValues", FaCardColumns(QStringLiteral("c.")))
@@ -270,6 +270,6 @@ int clsEboFa::UpgradeFABalanceData(StepKit &kit) {
     if (!sendBatch(kit, balanceRowsBatch(), prefix)) return 2;
     kit.progress(90);
     if (!sendBatch(kit, balanceCardsBatch(), prefix)) return 2;
-    if (!sendBatch(kit, FaLines(kCardTotals), prefix)) return 2;
+    if (!sendBatch(kit, SqlBatch(kCardTotals), prefix)) return 2;
     return 0;
 }

@@ -43,14 +43,14 @@ DEALLOCATE curMode
 // the previous mode's value. Texts pass through VARCHAR(40) variables,
 // which cut them to 40 bytes.
 QString modesBatch(bool increase) {
-    const QString modes = SqlText(FaLines(kModes))
+    const QString modes = SqlText(SqlBatch(kModes))
                               .raw("FExp", increase ? QStringLiteral("ISNULL(FExp, '')") : QStringLiteral("FExp"))
                               .arg("Fmode", increase ? 0 : 1)
                               .text("FNumber", increase ? QStringLiteral("001.") : QStringLiteral("002."))
                               .arg("FParentId", increase ? 997 : 998)
                               .arg("FMode", increase ? 1 : 0)
                               .str();
-    return increase ? FaLines(kClearModes) + modes : modes;
+    return increase ? SqlBatch(kClearModes) + modes : modes;
 }
 
 const char *const kFixedMode = R"sql(
@@ -113,7 +113,7 @@ int clsEboFa::UpgradeFABaseData(StepKit &kit) {
     if (!sendBatch(kit, modesBatch(false), QStringLiteral("升级【固定资产-基础资料-变动方式类别-减少方式】时出错：")))
         return 2;
     if (FaProgressThenCancelled(kit, 2)) return 2;
-    if (!sendBatch(kit, FaLines(kFixedMode),
+    if (!sendBatch(kit, SqlBatch(kFixedMode),
                    QStringLiteral("升级【固定资产-基础资料-变动方式类别-在建工程转入】时出错：")))
         return 2;
     countEntry(kit,
@@ -121,13 +121,13 @@ int clsEboFa::UpgradeFABaseData(StepKit &kit) {
                               "WHERE m.FID > 0"),
                QStringLiteral("固定资产变动方式类别"), QStringLiteral("升级变动方式类别成功数目："));
     if (FaProgressThenCancelled(kit, 3)) return 2;
-    if (!sendBatch(kit, FaLines(kClasses), QStringLiteral("升级【固定资产-基础资料-卡片类别】时出错："))) return 2;
+    if (!sendBatch(kit, SqlBatch(kClasses), QStringLiteral("升级【固定资产-基础资料-卡片类别】时出错："))) return 2;
     countEntry(kit,
                QStringLiteral("SELECT COUNT(*) FROM t_fagroup g LEFT JOIN AIS_FAGroup a ON a.FZ8InterID = g.FID "
                               "INNER JOIN T_FaDeprMethod d ON d.FID = g.FDeprMethodID WHERE g.FID > 0"),
                QStringLiteral("固定资产卡片类别"), QStringLiteral("升级卡片类别成功数目："));
     if (FaProgressThenCancelled(kit, 4)) return 2;
-    if (!sendBatch(kit, FaLines(kLocations), QStringLiteral("升级【固定资产-基础资料-存放地点】时出错："))) return 2;
+    if (!sendBatch(kit, SqlBatch(kLocations), QStringLiteral("升级【固定资产-基础资料-存放地点】时出错："))) return 2;
     countEntry(kit, QStringLiteral("SELECT COUNT(*) FROM t_FALocation WHERE FID > 0"),
                QStringLiteral("固定资产存放地点"), QStringLiteral("升级存放地点成功数目："));
     if (FaProgressThenCancelled(kit, 5)) return 2;

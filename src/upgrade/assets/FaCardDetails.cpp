@@ -82,14 +82,14 @@ struct CardRowBatch {
 };
 
 QString eachCardRow(const CardRowBatch &batch, const QString &rows) {
-    return FaLines(batch.head) +
-           SqlText(FaLines(kEachCardRow))
+    return SqlBatch(batch.head) +
+           SqlText(SqlBatch(kEachCardRow))
                .raw("cursor", QString::fromLatin1(batch.cursor))
                .raw("rows", rows)
                .raw("variables", QString::fromLatin1(batch.variables))
-               .raw("body", FaLines(batch.body).chopped(2))
+               .raw("body", SqlBatch(batch.body).chopped(2))
                .str() +
-           (batch.tail ? FaLines(batch.tail) : QString());
+           (batch.tail ? SqlBatch(batch.tail) : QString());
 }
 
 const CardRowBatch kDepartments = {R"sql(

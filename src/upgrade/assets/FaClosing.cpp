@@ -108,11 +108,11 @@ int clsEboFa::closingBatch(StepKit &kit, const QString &batch, const QString &pr
 }
 
 int clsEboFa::UpdateFAAllocation(StepKit &kit) {
-    return closingBatch(kit, FaLines(kAllocation), QStringLiteral("更新【固定资产-分配表】时出错："));
+    return closingBatch(kit, SqlBatch(kAllocation), QStringLiteral("更新【固定资产-分配表】时出错："));
 }
 
 int clsEboFa::AdjustFADeprPeriods(StepKit &kit) {
-    return closingBatch(kit, FaLines(kDeprPeriods), QStringLiteral("更新【固定资产-调整已折旧期间数】时出错："));
+    return closingBatch(kit, SqlBatch(kDeprPeriods), QStringLiteral("更新【固定资产-调整已折旧期间数】时出错："));
 }
 
 int clsEboFa::ReportFACards(StepKit &kit) {

@@ -70,14 +70,8 @@ bool FaProgressThenCancelled(StepKit &kit, int value) {
     return g_CancelRequested;
 }
 
-QString FaLines(const char *batch) {
-    QString text = QString::fromUtf8(batch);
-    if (text.startsWith(QLatin1Char('\n'))) text.remove(0, 1);
-    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-}
-
 SqlText FaFromRecord(const char *batch, const ado::Recordset &rs, std::initializer_list<const char *> columns) {
-    SqlText sql(FaLines(batch));
+    SqlText sql(SqlBatch(batch));
     for (const char *column : columns)
         sql.arg(QString::fromLatin1(column), record::value(rs, QString::fromLatin1(column)));
     return sql;

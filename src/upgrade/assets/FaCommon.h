@@ -50,11 +50,7 @@ QString FaCardExpenseRows(const QString &alterId, const QString &number, const Q
 // options; one warning names their cards.
 void FaReportAlterationsWithoutCard(StepKit &kit);
 
-// A batch as a raw literal writes it, one statement (or statement line) a
-// line: a leading line break is dropped and every line ends with CR LF, as
-// the batches are sent.
-QString FaLines(const char *batch);
-// FaLines(batch) with the markers named after the record's columns filled
+// SqlBatch(batch) with the markers named after the record's columns filled
 // with the current row's values (Null as NULL).
 SqlText FaFromRecord(const char *batch, const ado::Recordset &rs, std::initializer_list<const char *> columns);
 

@@ -150,7 +150,7 @@ DELETE FROM t_FAAlter
 int clsEboFa::UpgradeFAInitCards(StepKit &kit) {
     const QString prefix = QStringLiteral("升级【固定资产-原始卡片-基本入账信息】时出错：");
     QString ignored;
-    kit.execute(FaLines(kEmptyCards), ignored);
+    kit.execute(SqlBatch(kEmptyCards), ignored);
     std::optional<ado::Recordset> cards;
     try {
         cards = kit.query(kCardQuery);
@@ -177,6 +177,6 @@ int clsEboFa::UpgradeFAInitCards(StepKit &kit) {
         }
     }
     cutNames.report();
-    if (!sendBatch(kit, FaLines(kCompletion), prefix)) return 2;
+    if (!sendBatch(kit, SqlBatch(kCompletion), prefix)) return 2;
     return UpgradeFACardDetails(kit);
 }

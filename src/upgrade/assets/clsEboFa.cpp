@@ -90,13 +90,13 @@ bool clsEboFa::RemoveFutureCards(StepKit &kit) {
 
 int clsEboFa::WriteAllDataKeys(StepKit &kit) {
     QString ignored;
-    kit.execute(FaLines(kAllDataKeys), ignored);
+    kit.execute(SqlBatch(kAllDataKeys), ignored);
     return 0;
 }
 
 int clsEboFa::WriteBalancesOnlyKeys(StepKit &kit) {
     QString ignored;
-    kit.execute(FaLines(kBalancesOnlyKeys), ignored);
+    kit.execute(SqlBatch(kBalancesOnlyKeys), ignored);
     return 0;
 }
 
