@@ -15,6 +15,12 @@ QString SqlName(QString name) {
     return QLatin1Char('[') + name.replace(QLatin1Char(']'), QStringLiteral("]]")) + QLatin1Char(']');
 }
 
+QString SqlBatch(const char *lines) {
+    QString batch = QString::fromUtf8(lines);
+    batch.remove(QLatin1Char('\r'));
+    return batch.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
 namespace {
 
 QString numberText(double d) {

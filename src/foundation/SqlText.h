@@ -23,6 +23,11 @@ QString SqlNString(const QString &text);
 // [name] with its closing brackets doubled: a table or column name that may
 // hold blanks, "]" or ";".
 QString SqlName(QString name);
+// A batch written in the source as a raw string literal, one line of the
+// batch a line of the literal, with its line breaks sent as "\r\n" as the
+// batches the steps build: the literal pastes as it stands into a query
+// tool, and the server gets the text it always got.
+QString SqlBatch(const char *lines);
 // A value as a T-SQL literal: Null -> NULL; bool -> 1/0; integers and
 // floating numbers as plain numbers (no exponent for money-sized values);
 // a null QString -> NULL; QDate -> 'yyyy-MM-dd'; QDateTime -> 'yyyy-MM-dd HH:mm:ss'; anything else

@@ -55,6 +55,17 @@ TEST(SqlTextTest, AnUnfilledPlaceholderRaisesInsteadOfReachingTheServer) {
     }
 }
 
+TEST(SqlTextTest, BatchLinesEndInCarriageReturnAndLineFeed) {
+    EXPECT_EQ(SqlBatch(R"(declare @n int
+set @n=1
+)"),
+              QStringLiteral("declare @n int\r\nset @n=1\r\n"));
+    // A line that already ends so (a file checked out with CR LF) is sent
+    // the same.
+    EXPECT_EQ(SqlBatch("select 1\r\nselect 2"), QStringLiteral("select 1\r\nselect 2"));
+    EXPECT_EQ(SqlBatch("select N'工资'"), QStringLiteral("select N'工资'"));
+}
+
 TEST(SqlTextTest, QuotedTextArrivesIntactOnTheServer) {
     StandinServer server;
     const QString nasty = QStringLiteral("O'Neil']; DROP TABLE T --");
