@@ -153,9 +153,9 @@ void PayHistory::bringInCategory(qlonglong category, ado::Recordset &values) {
 
 QString PayHistory::writeValue(const ado::Recordset &values) {
     const QString column = record::text(values, QStringLiteral("FEmpField"));
-    const QVariant period = values.value(QStringLiteral("Fperiod"));
-    const QVariant employee = values.value(QStringLiteral("FempID"));
-    const QVariant value = values.value(QStringLiteral("Fdata"));
+    const QVariant period = record::value(values, QStringLiteral("Fperiod"));
+    const QVariant employee = record::value(values, QStringLiteral("FempID"));
+    const QVariant value = record::value(values, QStringLiteral("Fdata"));
     if (column.isEmpty()) return QStringLiteral("工资项目没有数据列");
     if (period.isNull() || employee.isNull() || value.isNull()) return QStringLiteral("职员代码、会计期间或数据为空");
     // One text per column with the value bound, into the row of this
@@ -170,8 +170,7 @@ QString PayHistory::writeValue(const ado::Recordset &values) {
                                                  "a.FYear = 0"))
                               .raw(QStringLiteral("column"), columnName(column))
                               .str(),
-                          {record::text(values, QStringLiteral("Fdata")),
-                           record::text(values, QStringLiteral("FempID")), period.toInt()});
+                          {value.toString(), employee.toString(), period.toInt()});
     } catch (const ado::AdoError &e) {
         // A value the column cannot take: this value is left out, the
         // others still arrive.
@@ -193,12 +192,12 @@ int clsEboPa::UpgradePayFormula(StepKit &kit) {
         ado::Recordset highest = session.execute(QStringLiteral("select isnull(max(FForID),0) from t_PAFormula"));
         int formulaId = highest.Fields(0).Value.toInt();
         // Each formula its own identifier, following those present.
-        const QString insert = SqlText(QStringLiteral("insert into t_PAFormula values(?,{edition},1,0,?)"))
-                                   .text(QStringLiteral("edition"), g_SourceEdition)
+        const QString insert = SqlText(QStringLiteral("insert into t_PAFormula values(?,{FName},1,0,?)"))
+                                   .text(QStringLiteral("FName"), g_SourceEdition)
                                    .str();
         if (formulas.RecordCount() == 0) return 0;
         for (formulas.MoveFirst(); !formulas.Eof(); formulas.MoveNext())
-            session.execute(insert, {++formulaId, formulas.value(QStringLiteral("FFormula"))});
+            session.execute(insert, {++formulaId, record::value(formulas, QStringLiteral("FFormula"))});
         return 0;
     });
 }
