@@ -58,6 +58,7 @@ DROP TABLE t
     // A line that already ends so (a file checked out with CR LF) is sent
     // the same.
     EXPECT_EQ(SqlBatch("select 1\r\nselect 2"), QStringLiteral("select 1\r\nselect 2"));
+    EXPECT_EQ(SqlBatch("select N'工资'"), QStringLiteral("select N'工资'"));
 }
 
 TEST(SqlTextTest, AnUnfilledPlaceholderRaisesInsteadOfReachingTheServer) {

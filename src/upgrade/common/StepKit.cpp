@@ -19,6 +19,12 @@ void LogRaised(const QString &project, const std::exception &e, const QString &d
     WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e), detail, 2);
 }
 
+void LogRaised(const QString &project, const QString &failureText, const std::exception &e, const QString &statement) {
+    QString description = failureText + ErrorDescription(e);
+    if (!statement.isEmpty()) description += QStringLiteral("\r\n") + statement;
+    WriteUpgradeLog(project, description, QString(), 2);
+}
+
 StepKit::StepKit(ProgressBar *bar, QLabel *label, const QString &connectString)
     : m_bar(bar), m_label(label), m_connectString(connectString.isEmpty() ? g_TargetConnectString : connectString) {}
 
@@ -36,7 +42,7 @@ void StepKit::progress(int value) {
 
 bool StepKit::runPhase(const QString &captionText, int progressAfter, const std::function<int()> &phase,
                        const QString &project) {
-    if (failed()) return false;
+    if (failed() && m_stopAtFailure) return false;
     if (!captionText.isEmpty()) caption(captionText);
     int phaseResult = 2;
     try {
@@ -52,10 +58,11 @@ bool StepKit::runPhase(const QString &captionText, int progressAfter, const std:
 void StepKit::fold(int phaseResult) {
     m_last = (phaseResult == 1 || phaseResult == 2) ? phaseResult : 0;
     if (m_last == 1) m_warned = true;
+    if (m_last == 2) m_failedOnce = true;
 }
 
 int StepKit::result() const {
-    if (m_last == 2) return 2;
+    if (m_failedOnce) return 2;
     return m_warned ? 1 : 0;
 }
 

@@ -26,6 +26,9 @@ class QLabel;
 // The entry of a failure that raised an error: project, "发生错误：" and the
 // error's description, status 2, with the detail text when one is given.
 void LogRaised(const QString &project, const std::exception &e, const QString &detail = QString());
+// The same with the phase's own failure text in place of "发生错误：", and
+// on a new line the statement that failed when there is one.
+void LogRaised(const QString &project, const QString &failureText, const std::exception &e, const QString &statement);
 
 class StepKit {
 public:
@@ -53,11 +56,15 @@ public:
     // counts as 2. Returns false when the phase was skipped or failed.
     bool runPhase(const QString &caption, int progressAfter, const std::function<int()> &phase,
                   const QString &project = QString());
+    // For steps whose phases each work on what the earlier ones left: a
+    // failed phase no longer keeps runPhase from running the later ones
+    // (the step still ends with 2).
+    void runPhasesAfterFailure() { m_stopAtFailure = false; }
     // Folds a result in (anything but 1 and 2 counts as 0).
     void fold(int phaseResult);
-    // 2 when the last folded result was 2, else 1 when any was 1, else 0.
+    // 2 when any folded result was 2, else 1 when any was 1, else 0.
     int result() const;
-    // The last folded result was 2: later phases do not run.
+    // The last folded result was 2.
     bool failed() const { return m_last == 2; }
 
     // One batch in its own transaction (clsDataInfo::ExecuteSQL). On failure
@@ -88,4 +95,6 @@ private:
     clsDataInfo m_data;
     int m_last = 0;
     bool m_warned = false;
+    bool m_failedOnce = false;
+    bool m_stopAtFailure = true;
 };

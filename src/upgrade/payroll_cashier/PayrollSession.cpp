@@ -2,14 +2,15 @@
 
 #include <memory>
 
+#include "foundation/UpgradeLog.h"
 #include "platform/ado/AdoTypes.h"
 #include "platform/ado/Command.h"
-#include "upgrade/payroll_cashier/PayrollLog.h"
+#include "upgrade/common/StepKit.h"
 
-PayrollSession::PayrollSession(const QString &connectString) {
-    m_connection.ConnectionString = connectString;
+PayrollSession::PayrollSession(const StepKit &kit) {
+    m_connection.ConnectionString = kit.connectString();
     m_connection.CursorLocation = ado::adUseClient;
-    m_connection.Open(connectString, QString(), QString());
+    m_connection.Open(kit.connectString(), QString(), QString());
 }
 
 ado::Recordset PayrollSession::execute(const QString &sql) {
@@ -30,11 +31,17 @@ ado::Recordset PayrollSession::execute(const QString &sql, const std::vector<QVa
     return command.Execute();
 }
 
-int RunPayrollPhase(const QString &connectString, const QString &data,
-                    const std::function<int(PayrollSession &session)> &body) {
+QString PayrollProject() { return GetStepName(5); }
+
+void LogPayrollFailure(const QString &data, const std::exception &error, const QString &statement) {
+    LogRaised(PayrollProject(), QStringLiteral("升级【工资管理-") + data + QStringLiteral("】时出错："), error,
+              statement);
+}
+
+int RunPayrollPhase(const StepKit &kit, const QString &data, const std::function<int(PayrollSession &session)> &body) {
     std::unique_ptr<PayrollSession> session;
     try {
-        session = std::make_unique<PayrollSession>(connectString);
+        session = std::make_unique<PayrollSession>(kit);
         return body(*session);
     } catch (const std::exception &e) {
         LogPayrollFailure(data, e, session ? session->lastStatement() : QString());

@@ -8,16 +8,20 @@
 #include <QString>
 #include <QVariant>
 
+#include <exception>
 #include <functional>
 #include <vector>
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
+class StepKit;
+
 class PayrollSession {
 public:
-    // Opens the connection; raises when it cannot be opened.
-    explicit PayrollSession(const QString &connectString);
+    // Opens the connection to the kit's target; raises when it cannot be
+    // opened.
+    explicit PayrollSession(const StepKit &kit);
     PayrollSession(const PayrollSession &) = delete;
     PayrollSession &operator=(const PayrollSession &) = delete;
 
@@ -31,16 +35,22 @@ public:
 
     // The statement last sent (the failing one after a raise).
     const QString &lastStatement() const { return m_lastStatement; }
-    ado::Connection &connection() { return m_connection; }
 
 private:
     ado::Connection m_connection;
     QString m_lastStatement;
 };
 
+// Project of the step's own entries.
+QString PayrollProject();
+
+// The failure entry of a payroll phase: "升级【工资管理-<data>】时出错：",
+// the error's text and, on a new line, the statement that failed when there
+// is one; status 2.
+void LogPayrollFailure(const QString &data, const std::exception &error, const QString &statement);
+
 // Runs one phase on a session of its own. A failure (the connection, a
 // statement, a conversion) ends the phase: it is logged as the failure of
 // the data named, with the statement that failed, and gives 2. Otherwise
 // the body's own result.
-int RunPayrollPhase(const QString &connectString, const QString &data,
-                    const std::function<int(PayrollSession &session)> &body);
+int RunPayrollPhase(const StepKit &kit, const QString &data, const std::function<int(PayrollSession &session)> &body);

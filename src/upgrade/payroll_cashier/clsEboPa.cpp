@@ -1,52 +1,46 @@
 #include "upgrade/payroll_cashier/clsEboPa.h"
 
 #include "foundation/ErrorText.h"
-#include "foundation/Globals.h"
 #include "foundation/UpgradeLog.h"
 #include "upgrade/common/StepKit.h"
 #include "upgrade/payroll_cashier/PayrollSession.h"
 
-namespace {
-
-const QString kPhaseDone = QStringLiteral("正在升级工资管理- ...");
-
-}  // namespace
-
 int clsEboPa::CheckData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnectString) {
     (void)PoBar, (void)LblObject;
-    const QString connectString = SQLConnectString.isEmpty() ? g_TargetConnectString : SQLConnectString;
-    return CheckPayItemNames(connectString);
+    StepKit kit(nullptr, nullptr, SQLConnectString);
+    return CheckPayItemNames(kit);
 }
 
 int clsEboPa::UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnectString) {
     StepKit kit(PoBar, LblObject, SQLConnectString);
-    const QString &cn = kit.connectString();
-    // Every phase runs whatever the one before did; the caption and the bar
-    // move after it. A phase that failed fails the step, so that the run
-    // does not go on as if the payroll had arrived.
-    bool failed = false;
-    auto after = [&](int phaseResult, int progress) {
-        failed = failed || phaseResult == 2;
-        kit.fold(phaseResult);
-        kit.caption(kPhaseDone);
-        kit.progress(progress);
+    // Each phase works on what the earlier ones left, so a failed one does
+    // not keep the others from running; it still fails the step, so that the
+    // run does not go on as if the payroll had arrived.
+    kit.runPhasesAfterFailure();
+    // The caption (when given) and the bar move after the phase.
+    struct Phase {
+        const char *captionAfter;
+        int progressAfter;
+        int (clsEboPa::*run)(StepKit &);
     };
-    after(UpgradePayCategory(cn), 15);
-    after(UpgradePayDepartments(cn), 25);
-    after(UpgradePayEmpGroups(cn), 40);
-    after(UpgradePayEmployees(cn), 50);
-    after(UpgradePayItems(cn), 65);
-    after(UpgradePayFormula(cn), 85);
-    const int history = UpgradePayData(cn, LblObject);
-    failed = failed || history == 2;
-    kit.fold(history);
-    kit.progress(100);
-    return failed ? 2 : kit.result();
+    constexpr const char *kDone = "正在升级工资管理- ...";
+    static const Phase phases[] = {
+        {kDone, 15, &clsEboPa::UpgradePayCategory},  {kDone, 25, &clsEboPa::UpgradePayDepartments},
+        {kDone, 40, &clsEboPa::UpgradePayEmpGroups}, {kDone, 50, &clsEboPa::UpgradePayEmployees},
+        {kDone, 65, &clsEboPa::UpgradePayItems},     {kDone, 85, &clsEboPa::UpgradePayFormula},
+        {nullptr, 100, &clsEboPa::UpgradePayData},
+    };
+    for (const Phase &phase : phases) {
+        kit.runPhase(QString(), -1, [&] { return (this->*phase.run)(kit); });
+        if (phase.captionAfter) kit.caption(QString::fromUtf8(phase.captionAfter));
+        kit.progress(phase.progressAfter);
+    }
+    return kit.result();
 }
 
-int clsEboPa::CheckPayItemNames(const QString &connectString) {
+int clsEboPa::CheckPayItemNames(StepKit &kit) {
     try {
-        PayrollSession session(connectString);
+        PayrollSession session(kit);
         ado::Recordset rs = session.execute(
             QStringLiteral("SELECT FitemName FROM ais_PAItem where left(FitemName,80) in(select FitemName "
                            "from t_PAitem)"));

@@ -6,11 +6,11 @@
 // matched by number and name only; no mapping column is read or written.
 //
 // Every phase opens its own connection and sends its statements one by one
-// without a transaction. A failing phase is logged with status 2 and its
-// reason and the next phase still runs; the step then ends with 2, since a
-// failed phase is a failed run. Rows a phase had to leave out are logged
-// each, and the step then ends with 1. The step holds no state: a new
-// object serves each call. UI thread only.
+// without a transaction (PayrollSession). A failing phase is logged with
+// status 2 and its reason and the next phase still runs; the step then ends
+// with 2, since a failed phase is a failed run. Rows a phase had to leave
+// out are logged each, and the step then ends with 1. The step holds no
+// state: a new object serves each call. UI thread only.
 #pragma once
 
 #include <QString>
@@ -18,6 +18,7 @@
 #include "accounts/interface.h"
 
 class QLabel;
+class StepKit;
 
 class clsEboPa : public interface {
 public:
@@ -28,14 +29,15 @@ public:
     int UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnectString) override;
 
 private:
+    int CheckPayItemNames(StepKit &kit);
     // Each phase returns 0 when it ran through, 1 when it logged rows it
     // left out, 2 when it failed (logged).
-    int CheckPayItemNames(const QString &connectString);
-    int UpgradePayCategory(const QString &connectString);
-    int UpgradePayDepartments(const QString &connectString);
-    int UpgradePayEmpGroups(const QString &connectString);
-    int UpgradePayEmployees(const QString &connectString);
-    int UpgradePayItems(const QString &connectString);
-    int UpgradePayFormula(const QString &connectString);
-    int UpgradePayData(const QString &connectString, QLabel *LblObject);
+    int UpgradePayCategory(StepKit &kit);
+    int UpgradePayDepartments(StepKit &kit);
+    int UpgradePayEmpGroups(StepKit &kit);
+    int UpgradePayEmployees(StepKit &kit);
+    int UpgradePayItems(StepKit &kit);
+    int UpgradePayFormula(StepKit &kit);
+    // Shows its own progress on the kit's label.
+    int UpgradePayData(StepKit &kit);
 };

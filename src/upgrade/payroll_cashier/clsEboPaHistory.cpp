@@ -9,30 +9,25 @@
 #include "upgrade/payroll_cashier/clsEboPa.h"
 
 #include <QCoreApplication>
-#include <QLabel>
 #include <QRegularExpression>
 
 #include "foundation/Globals.h"
 #include "foundation/Progress.h"
 #include "foundation/SqlText.h"
-#include "platform/PnwConvert.h"
+#include "foundation/UpgradeLog.h"
 #include "platform/ado/AdoError.h"
-#include "upgrade/payroll_cashier/PayrollLog.h"
+#include "upgrade/common/DetailTable.h"
+#include "upgrade/common/RecordValues.h"
+#include "upgrade/common/StepKit.h"
 #include "upgrade/payroll_cashier/PayrollSession.h"
 
 namespace {
 
 const QString kHistory = QStringLiteral("工资历史数据");
 
-QString text(const QVariant &value) { return PnwConvert::ToText(value, QString()); }
-
-void showCaption(QLabel *label, const QString &caption) {
-    if (label) SetStatusCaption(label, caption);
-}
-
-QString rowCaption(int row, int rows) {
-    return QStringLiteral("正在升级工资管理- 工资历史数据（ %1/%2）").arg(row).arg(rows);
-}
+// The source category of a staged history row; a NULL category is one of
+// its own, as grouping makes it.
+const QString kCategory = QStringLiteral("isnull(a.Fclsid,-65536)");
 
 // A column name as the statement names it: a plain name as it stands,
 // anything else bracketed.
@@ -42,130 +37,171 @@ QString columnName(const QString &name) {
     return QLatin1Char('[') + QString(name).replace(QLatin1Char(']'), QStringLiteral("]]")) + QLatin1Char(']');
 }
 
-// The source category of a staged history row; a NULL category is one of
-// its own, as grouping makes it.
-const QString kCategory = QStringLiteral("isnull(a.Fclsid,-65536)");
+// Status 2 entry of the rows a part of the phase left out: the description
+// followed by their count, with the rows as the detail table.
+void logLeftOut(const DetailTable &rows, const QString &description) {
+    WriteUpgradeLog(PayrollProject(), description + QString::number(rows.count()), QString(), 2, rows.packed());
+}
 
-// The value updates key into the staged history by employee number and
-// period; without an index each of them would scan the whole table.
-void indexStagedHistory(PayrollSession &session) {
-    try {
-        session.execute(QStringLiteral("create index ix_AIS_PAData_EmpPeriod on ais_padata (FEmpID, FPeriod)"));
-    } catch (const ado::AdoError &) {
-        // Already there from an earlier run: the statements only run slower
-        // without it, so nothing is lost either way.
+// One run of the history phase on its session.
+class PayHistory {
+public:
+    PayHistory(StepKit &kit, PayrollSession &session)
+        : m_kit(kit), m_session(session),
+          m_leftOut(kHistory, {QStringLiteral("职员代码"), QStringLiteral("会计期间"), QStringLiteral("工资项目列"),
+                               QStringLiteral("数据"), QStringLiteral("原因")}) {}
+
+    // 0, or 1 when history rows were left out (logged).
+    int run();
+
+private:
+    bool logUnknownEmployees();
+    // Inserts the rows of one category and writes its values, which
+    // `values` holds from its current row on.
+    void bringInCategory(qlonglong category, ado::Recordset &values);
+    // Writes the current value into its row and column; why it was left
+    // out, or "" when it arrived.
+    QString writeValue(const ado::Recordset &values);
+    // The caption of the value rows taken so far.
+    void showTaken();
+
+    StepKit &m_kit;
+    PayrollSession &m_session;
+    DetailTable m_leftOut;
+    int m_rows = 0;   // the value rows of every category
+    int m_taken = 0;  // the value rows taken so far
+};
+
+int PayHistory::run() {
+    int result = 0;
+    // The value updates key into the staged history by employee number
+    // and period; without an index each of them would scan the whole table.
+    m_kit.indexStagedCopy(QStringLiteral("create index ix_AIS_PAData_EmpPeriod on ais_padata (FEmpID, FPeriod)"));
+    if (logUnknownEmployees()) result = 1;
+
+    ado::Recordset categories = m_session.execute(
+        SqlText(QStringLiteral("select distinct {FCategory} as FCategory from ais_padata a order by FCategory"))
+            .raw(QStringLiteral("FCategory"), kCategory)
+            .str());
+    ado::Recordset values = m_session.execute(
+        SqlText(QStringLiteral("select  c.FEmpField,a.Fperiod,a.FempID ,a.Fdata, {FCategory} as FCategory from "
+                               "ais_padata a inner  join ais_PAItem b on a.FItemID =b.FItemID  inner join  t_PAItem c "
+                               "on c.FItemName =left(b.FItemName,80) order by FCategory"))
+            .raw(QStringLiteral("FCategory"), kCategory)
+            .str());
+    m_rows = values.RecordCount();
+    showTaken();
+    QCoreApplication::processEvents();
+    if (m_rows > 0) values.MoveFirst();
+    const int categoryCount = categories.RecordCount();
+    if (categoryCount > 0) categories.MoveFirst();
+    for (int k = 0; k < categoryCount; ++k, categories.MoveNext())
+        bringInCategory(record::value(categories, QStringLiteral("FCategory")).toLongLong(), values);
+    if (!m_leftOut.isEmpty()) {
+        logLeftOut(m_leftOut, QStringLiteral("工资历史数据未能写入的数据行数："));
+        result = 1;
     }
+
+    m_session.execute(QStringLiteral(
+        "update t_PANewData set FItemDepID=b.FItemDepID,FEmpGroupID=b.FEmpGroupID,FDuty=b.FDuty,FDegree=b.FDegree,"
+        "FBankAccount=b.FBankAccount from t_PANewData a left join t_PA_personal b on a.FEmpID=b.FitemID"));
+    return result;
+}
+
+// Logs the employee numbers of the history that name no payroll employee,
+// with their numbers of rows; true when there was one.
+bool PayHistory::logUnknownEmployees() {
+    ado::Recordset unknown = m_session.execute(
+        QStringLiteral("select a.FEmpID,count(*) as FRows from ais_padata a left join t_PA_Item b on "
+                       "a.FEmpID=b.FNumber and b.FItemClassID=3 where b.FItemID is null group by a.FEmpID "
+                       "order by a.FEmpID"));
+    DetailTable employees(kHistory, {QStringLiteral("职员代码"), QStringLiteral("工资数据行数")});
+    if (unknown.RecordCount() > 0)
+        for (unknown.MoveFirst(); !unknown.Eof(); unknown.MoveNext())
+            employees.addRecord(unknown, {QStringLiteral("FEmpID"), QStringLiteral("FRows")});
+    if (employees.isEmpty()) return false;
+    logLeftOut(employees, QStringLiteral("工资历史数据中的职员代码在职员中不存在，未升级的职员数："));
+    return true;
+}
+
+void PayHistory::bringInCategory(qlonglong category, ado::Recordset &values) {
+    // Rows only for numbers that name a payroll employee; the others are
+    // logged before.
+    m_session.execute(SqlText(QStringLiteral("insert into t_PANewData(FEmpID,FPeriod,Fclsid) \r\n"
+                                             "select b.FItemID ,FPeriod,1 from ais_padata  a inner join t_PA_Item  b "
+                                             "on a.FEmpID =b.FNumber and b.FItemClassID=3 where {FCategory}=? group "
+                                             "by b.FItemID,a.FPeriod "))
+                          .raw(QStringLiteral("FCategory"), kCategory)
+                          .str(),
+                      {category});
+    for (; m_taken < m_rows && record::value(values, QStringLiteral("FCategory")).toLongLong() == category;
+         values.MoveNext()) {
+        ++m_taken;
+        showTaken();
+        const QString reason = writeValue(values);
+        if (!reason.isEmpty())
+            m_leftOut.add({record::text(values, QStringLiteral("FempID")),
+                           record::text(values, QStringLiteral("Fperiod")),
+                           record::text(values, QStringLiteral("FEmpField")),
+                           record::text(values, QStringLiteral("Fdata")), reason});
+        LetEventsRunNowAndThen();
+    }
+    m_session.execute(SqlText(QStringLiteral("update t_PANewData set Fyear={Fyear}  where Fyear=0"))
+                          .text(QStringLiteral("Fyear"), QString::number(int(g_SourceCurrYear)))
+                          .str());
+}
+
+QString PayHistory::writeValue(const ado::Recordset &values) {
+    const QString column = record::text(values, QStringLiteral("FEmpField"));
+    const QVariant period = record::value(values, QStringLiteral("Fperiod"));
+    const QVariant employee = record::value(values, QStringLiteral("FempID"));
+    const QVariant value = record::value(values, QStringLiteral("Fdata"));
+    if (column.isEmpty()) return QStringLiteral("工资项目没有数据列");
+    if (period.isNull() || employee.isNull() || value.isNull()) return QStringLiteral("职员代码、会计期间或数据为空");
+    // One text per column with the value bound, into the row of this
+    // category only (year still 0). Only employees carry pay history;
+    // naming their class also lets the lookup by number use the payroll
+    // items' (class, number) index instead of scanning them for every value.
+    try {
+        m_session.execute(SqlText(QStringLiteral("update a set a.{column} = ?,a.FPutNo =1 from t_PANewData a  "
+                                                 "inner join t_PA_Item b on a.FEmpID = b.FItemID and "
+                                                 "b.FItemClassID=3 inner join ais_padata c on c.FEmpID = b.FNumber "
+                                                 "and c.FPeriod = a.FPeriod and c.FEmpID =? Where a.FPeriod = ? and "
+                                                 "a.FYear = 0"))
+                              .raw(QStringLiteral("column"), columnName(column))
+                              .str(),
+                          {value.toString(), employee.toString(), period.toInt()});
+    } catch (const ado::AdoError &e) {
+        // A value the column cannot take: this value is left out, the
+        // others still arrive.
+        return e.description();
+    }
+    return QString();
+}
+
+void PayHistory::showTaken() {
+    m_kit.caption(QStringLiteral("正在升级工资管理- 工资历史数据（ ") + QString::number(m_taken) + QLatin1Char('/') +
+                  QString::number(m_rows) + QStringLiteral("）"));
 }
 
 }  // namespace
 
-int clsEboPa::UpgradePayFormula(const QString &connectString) {
-    return RunPayrollPhase(connectString, QStringLiteral("工资公式"), [](PayrollSession &session) {
+int clsEboPa::UpgradePayFormula(StepKit &kit) {
+    return RunPayrollPhase(kit, QStringLiteral("工资公式"), [](PayrollSession &session) {
         ado::Recordset formulas = session.execute(QStringLiteral("select FFormula from ais_PAFormula"));
         ado::Recordset highest = session.execute(QStringLiteral("select isnull(max(FForID),0) from t_PAFormula"));
         int formulaId = highest.Fields(0).Value.toInt();
         // Each formula its own identifier, following those present.
-        const QString insert = SqlText(QStringLiteral("insert into t_PAFormula values(?,{edition},1,0,?)"))
-                                   .text(QStringLiteral("edition"), g_SourceEdition)
+        const QString insert = SqlText(QStringLiteral("insert into t_PAFormula values(?,{FName},1,0,?)"))
+                                   .text(QStringLiteral("FName"), g_SourceEdition)
                                    .str();
         if (formulas.RecordCount() == 0) return 0;
         for (formulas.MoveFirst(); !formulas.Eof(); formulas.MoveNext())
-            session.execute(insert, {++formulaId, formulas.value(QStringLiteral("FFormula"))});
+            session.execute(insert, {++formulaId, record::value(formulas, QStringLiteral("FFormula"))});
         return 0;
     });
 }
 
-int clsEboPa::UpgradePayData(const QString &connectString, QLabel *LblObject) {
-    return RunPayrollPhase(connectString, kHistory, [&](PayrollSession &session) {
-        int result = 0;
-        indexStagedHistory(session);
-        ado::Recordset unknown = session.execute(
-            QStringLiteral("select a.FEmpID,count(*) as FRows from ais_padata a left join t_PA_Item b on "
-                           "a.FEmpID=b.FNumber and b.FItemClassID=3 where b.FItemID is null group by a.FEmpID "
-                           "order by a.FEmpID"));
-        PayrollLeftOut unknownEmployees(kHistory, {QStringLiteral("职员代码"), QStringLiteral("工资数据行数")});
-        if (unknown.RecordCount() > 0)
-            for (unknown.MoveFirst(); !unknown.Eof(); unknown.MoveNext())
-                unknownEmployees.add(
-                    {text(unknown.value(QStringLiteral("FEmpID"))), text(unknown.value(QStringLiteral("FRows")))});
-        if (!unknownEmployees.isEmpty()) {
-            unknownEmployees.log(QStringLiteral("工资历史数据中的职员代码在职员中不存在，未升级的职员数："));
-            result = 1;
-        }
-
-        ado::Recordset categories =
-            session.execute(QStringLiteral("select distinct ") + kCategory +
-                            QStringLiteral(" as FCategory from ais_padata a order by FCategory"));
-        ado::Recordset values = session.execute(
-            QStringLiteral("select  c.FEmpField,a.Fperiod,a.FempID ,a.Fdata, ") + kCategory +
-            QStringLiteral(" as FCategory from ais_padata a inner  join ais_PAItem b on a.FItemID =b.FItemID "
-                           " inner join  t_PAItem c on c.FItemName =left(b.FItemName,80) order by FCategory"));
-        const int rows = values.RecordCount();
-        showCaption(LblObject, rowCaption(0, rows));
-        QCoreApplication::processEvents();
-        PayrollLeftOut leftOut(kHistory,
-                               {QStringLiteral("职员代码"), QStringLiteral("会计期间"), QStringLiteral("工资项目列"),
-                                QStringLiteral("数据"), QStringLiteral("原因")});
-        if (rows > 0) values.MoveFirst();
-        int i = 0;
-        const int categoryCount = categories.RecordCount();
-        if (categoryCount > 0) categories.MoveFirst();
-        for (int k = 0; k < categoryCount; ++k, categories.MoveNext()) {
-            const qlonglong category = categories.value(QStringLiteral("FCategory")).toLongLong();
-            // Rows only for numbers that name a payroll employee; the
-            // others are logged above.
-            session.execute(QStringLiteral("insert into t_PANewData(FEmpID,FPeriod,Fclsid) \r\n"
-                                           "select b.FItemID ,FPeriod,1 from ais_padata  a inner join t_PA_Item  b on "
-                                           "a.FEmpID =b.FNumber and b.FItemClassID=3 where ") +
-                                kCategory + QStringLiteral("=? group by b.FItemID,a.FPeriod "),
-                            {category});
-            for (; i < rows && values.value(QStringLiteral("FCategory")).toLongLong() == category; values.MoveNext()) {
-                ++i;
-                showCaption(LblObject, rowCaption(i, rows));
-                const QVariant column = values.value(QStringLiteral("FEmpField"));
-                const QVariant period = values.value(QStringLiteral("Fperiod"));
-                const QVariant employee = values.value(QStringLiteral("FempID"));
-                const QVariant value = values.value(QStringLiteral("Fdata"));
-                const QStringList cells{text(employee), text(period), text(column), text(value)};
-                QString reason;
-                if (text(column).isEmpty())
-                    reason = QStringLiteral("工资项目没有数据列");
-                else if (period.isNull() || employee.isNull() || value.isNull())
-                    reason = QStringLiteral("职员代码、会计期间或数据为空");
-                if (reason.isEmpty()) {
-                    // One text per column with the value bound, into the row
-                    // of this category only (year still 0). Only employees
-                    // carry pay history; naming their class also lets the
-                    // lookup by number use the payroll items' (class,
-                    // number) index instead of scanning them for every value.
-                    try {
-                        session.execute(
-                            QStringLiteral("update a set a.") + columnName(text(column)) +
-                                QStringLiteral(" = ?,a.FPutNo =1 from t_PANewData a  inner join t_PA_Item b "
-                                               "on a.FEmpID = b.FItemID and b.FItemClassID=3 inner join ais_padata c "
-                                               "on c.FEmpID = b.FNumber and c.FPeriod = a.FPeriod and c.FEmpID =? "
-                                               "Where a.FPeriod = ? and a.FYear = 0"),
-                            {text(value), text(employee), period.toInt()});
-                    } catch (const ado::AdoError &e) {
-                        // A value the column cannot take: this value is left
-                        // out, the others still arrive.
-                        reason = e.description();
-                    }
-                }
-                if (!reason.isEmpty()) leftOut.add(cells + QStringList{reason});
-                LetEventsRunNowAndThen();
-            }
-            session.execute(
-                QStringLiteral("update t_PANewData set Fyear='%1'  where Fyear=0").arg(int(g_SourceCurrYear)));
-        }
-        if (!leftOut.isEmpty()) {
-            leftOut.log(QStringLiteral("工资历史数据未能写入的数据行数："));
-            result = 1;
-        }
-
-        session.execute(QStringLiteral(
-            "update t_PANewData set FItemDepID=b.FItemDepID,FEmpGroupID=b.FEmpGroupID,FDuty=b.FDuty,FDegree=b.FDegree,"
-            "FBankAccount=b.FBankAccount from t_PANewData a left join t_PA_personal b on a.FEmpID=b.FitemID"));
-        return result;
-    });
+int clsEboPa::UpgradePayData(StepKit &kit) {
+    return RunPayrollPhase(kit, kHistory, [&](PayrollSession &session) { return PayHistory(kit, session).run(); });
 }

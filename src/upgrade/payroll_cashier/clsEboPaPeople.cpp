@@ -8,52 +8,83 @@
 
 namespace {
 
-// The list rows of t_SubMessage of one type, inserted into t_PA_ItemRef
-// with numbers that follow the largest one present (the table numbers the
-// rows itself otherwise, so the explicit values need IDENTITY_INSERT).
+// The employee groups (list type 30), numbered by the table itself.
+const char *const kEmpGroups = R"(declare @FNumber nvarchar(80)
+declare @FName VARCHAR(80)
+declare EmpGroup_Cursor cursor for select FID,FName from t_SubMessage where FInterID>0 and FDeleted=0 and FTypeID=30
+open EmpGroup_Cursor
+fetch next from EmpGroup_Cursor into @FNumber,@FName
+while @@fetch_status=0
+begin
+insert into t_PA_ItemRef(FType,FNumber,FName) values(90,@FNumber,@FName)
+fetch next from EmpGroup_Cursor into @FNumber,@FName
+end
+close EmpGroup_Cursor
+deallocate EmpGroup_Cursor
+)";
+
+// Every employee of the base data filed under the one pay category.
+const char *const kEmployeesInCategory = R"(declare @FItemID VARCHAR(80)
+declare Emp_Cursor cursor for select FitemID from t_Emp
+open Emp_Cursor
+fetch next from Emp_Cursor into @FItemID
+while @@fetch_status=0
+begin
+insert into t_Pa_Itemclsv(FClsId,FItemClassID,FItemID,FIsDelete) values(1,3,@FItemID,0)
+fetch next from Emp_Cursor into @FItemID
+end
+close Emp_Cursor
+deallocate Emp_Cursor
+)";
+
+// The list rows of t_SubMessage of one type (FTypeID), inserted into
+// t_PA_ItemRef as type FType with numbers that follow the largest one
+// present (the table numbers the rows itself otherwise, so the explicit
+// values need IDENTITY_INSERT).
+const char *const kNumberedList = R"(declare @FItemRefID int
+declare @FNumber nvarchar(80)
+declare @FName VARCHAR(80)
+select @FItemRefID=isnull(max(FItemRefID),0)+1 from t_PA_ItemRef
+set identity_insert t_PA_ItemRef on
+declare {cursor} cursor for select FID,FName from t_SubMessage where FInterID>0 and FDeleted=0 and FTypeID={FTypeID}
+open {cursor}
+fetch next from {cursor} into @FNumber,@FName
+while @@fetch_status=0
+begin
+insert into t_PA_ItemRef(FItemRefID,FType,FNumber,FName) values(@FItemRefID,{FType},@FNumber,@FName)
+set @FItemRefID=@FItemRefID+1
+fetch next from {cursor} into @FNumber,@FName
+end
+close {cursor}
+deallocate {cursor}
+set identity_insert t_PA_ItemRef off
+)";
+
 QString numberedListBatch(const QString &cursor, int subMessageType, int refType) {
-    return SqlText(QStringLiteral("declare @FItemRefID int\r\n"
-                                  "declare @FNumber nvarchar(80)\r\n"
-                                  "declare @FName VARCHAR(80)\r\n"
-                                  "select @FItemRefID=isnull(max(FItemRefID),0)+1 from t_PA_ItemRef\r\n"
-                                  "set identity_insert t_PA_ItemRef on\r\n"
-                                  "declare {cursor} cursor for select FID,FName from t_SubMessage "
-                                  "where FInterID>0 and FDeleted=0 and FTypeID={subType}\r\n"
-                                  "open {cursor}\r\n"
-                                  "fetch next from {cursor} into @FNumber,@FName\r\n"
-                                  "while @@fetch_status=0\r\n"
-                                  "begin\r\n"
-                                  "insert into t_PA_ItemRef(FItemRefID,FType,FNumber,FName) "
-                                  "values(@FItemRefID,{refType},@FNumber,@FName)\r\n"
-                                  "set @FItemRefID=@FItemRefID+1\r\n"
-                                  "fetch next from {cursor} into @FNumber,@FName\r\n"
-                                  "end\r\n"
-                                  "close {cursor}\r\n"
-                                  "deallocate {cursor}\r\n"
-                                  "set identity_insert t_PA_ItemRef off\r\n"))
+    return SqlText(SqlBatch(kNumberedList))
         .raw(QStringLiteral("cursor"), cursor)
-        .arg(QStringLiteral("subType"), subMessageType)
-        .arg(QStringLiteral("refType"), refType)
+        .arg(QStringLiteral("FTypeID"), subMessageType)
+        .arg(QStringLiteral("FType"), refType)
         .str();
 }
 
 }  // namespace
 
-int clsEboPa::UpgradePayCategory(const QString &connectString) {
-    return RunPayrollPhase(connectString, QStringLiteral("工资类别"), [](PayrollSession &session) {
+int clsEboPa::UpgradePayCategory(StepKit &kit) {
+    return RunPayrollPhase(kit, QStringLiteral("工资类别"), [](PayrollSession &session) {
         session.execute(SqlText(QStringLiteral("insert T_PA_pama(FClsID,FClsName,FMulti,FCurrencyID,FIsBank,FIsTax,"
                                                "FIsZero,FInteger,FYear,FPeriod,FPutNO) "
-                                               "values(1,{name},0,1,0,0,0,NULL,{year},{period},1)"))
-                            .text(QStringLiteral("name"), g_SourceEdition + QStringLiteral("升级专用"))
-                            .arg(QStringLiteral("year"), int(g_SourceCurrYear))
-                            .arg(QStringLiteral("period"), int(g_SourceCurrPeriod))
+                                               "values(1,{FClsName},0,1,0,0,0,NULL,{FYear},{FPeriod},1)"))
+                            .text(QStringLiteral("FClsName"), g_SourceEdition + QStringLiteral("升级专用"))
+                            .arg(QStringLiteral("FYear"), int(g_SourceCurrYear))
+                            .arg(QStringLiteral("FPeriod"), int(g_SourceCurrPeriod))
                             .str());
         return 0;
     });
 }
 
-int clsEboPa::UpgradePayDepartments(const QString &connectString) {
-    return RunPayrollPhase(connectString, QStringLiteral("部门"), [](PayrollSession &session) {
+int clsEboPa::UpgradePayDepartments(StepKit &kit) {
+    return RunPayrollPhase(kit, QStringLiteral("部门"), [](PayrollSession &session) {
         session.execute(QStringLiteral(
             "insert into t_PA_Item(FItemid,FItemClassID,FParentID,FLevel,FName,FNumber,FDetail) "
             "select FItemid,FItemClassID,FParentID,FLevel,FName,FNumber,FDetail from t_Item "
@@ -70,27 +101,15 @@ int clsEboPa::UpgradePayDepartments(const QString &connectString) {
     });
 }
 
-int clsEboPa::UpgradePayEmpGroups(const QString &connectString) {
-    return RunPayrollPhase(connectString, QStringLiteral("职员类别"), [](PayrollSession &session) {
-        session.execute(QStringLiteral("declare @FNumber nvarchar(80)\r\n"
-                                       "declare @FName VARCHAR(80)\r\n"
-                                       "declare EmpGroup_Cursor cursor for select FID,FName from t_SubMessage "
-                                       "where FInterID>0 and FDeleted=0 and FTypeID=30\r\n"
-                                       "open EmpGroup_Cursor\r\n"
-                                       "fetch next from EmpGroup_Cursor into @FNumber,@FName\r\n"
-                                       "while @@fetch_status=0\r\n"
-                                       "begin\r\n"
-                                       "insert into t_PA_ItemRef(FType,FNumber,FName) values(90,@FNumber,@FName)\r\n"
-                                       "fetch next from EmpGroup_Cursor into @FNumber,@FName\r\n"
-                                       "end\r\n"
-                                       "close EmpGroup_Cursor\r\n"
-                                       "deallocate EmpGroup_Cursor\r\n"));
+int clsEboPa::UpgradePayEmpGroups(StepKit &kit) {
+    return RunPayrollPhase(kit, QStringLiteral("职员类别"), [](PayrollSession &session) {
+        session.execute(SqlBatch(kEmpGroups));
         return 0;
     });
 }
 
-int clsEboPa::UpgradePayEmployees(const QString &connectString) {
-    return RunPayrollPhase(connectString, QStringLiteral("职员"), [](PayrollSession &session) {
+int clsEboPa::UpgradePayEmployees(StepKit &kit) {
+    return RunPayrollPhase(kit, QStringLiteral("职员"), [](PayrollSession &session) {
         session.execute(
             QStringLiteral("insert into t_PA_Item(FItemid,FItemClassID,FParentID,FLevel,FName,FNumber,FDetail) "
                            "select FItemid,3,isnull(FParentID,0),1,FName,FNumber,1 from t_Item where FItemClassID=3 "
@@ -98,18 +117,7 @@ int clsEboPa::UpgradePayEmployees(const QString &connectString) {
                            "and FItemid not in (select FItemid from t_PA_Item where FItemClassID=3)"));
         session.execute(QStringLiteral("insert into t_PA_Personal(FItemid) select FItemid from t_Item "
                                        "where FItemClassID=3 and FNumber not in (select FNumber from t_PA_Personal)"));
-        session.execute(QStringLiteral("declare @FItemID VARCHAR(80)\r\n"
-                                       "declare Emp_Cursor cursor for select FitemID from t_Emp\r\n"
-                                       "open Emp_Cursor\r\n"
-                                       "fetch next from Emp_Cursor into @FItemID\r\n"
-                                       "while @@fetch_status=0\r\n"
-                                       "begin\r\n"
-                                       "insert into t_Pa_Itemclsv(FClsId,FItemClassID,FItemID,FIsDelete) "
-                                       "values(1,3,@FItemID,0)\r\n"
-                                       "fetch next from Emp_Cursor into @FItemID\r\n"
-                                       "end\r\n"
-                                       "close Emp_Cursor\r\n"
-                                       "deallocate Emp_Cursor\r\n"));
+        session.execute(SqlBatch(kEmployeesInCategory));
         session.execute(numberedListBatch(QStringLiteral("Duty_Cursor"), 29, 101));
         session.execute(numberedListBatch(QStringLiteral("Degree_Cursor"), 23, 102));
         session.execute(QStringLiteral(
