@@ -39,7 +39,9 @@ pnw_ctest() {
 # so a case that leaves something behind for the next one shows. The
 # programs run side by side, as ctest runs their cases.
 pnw_test() {
-    local dir="$1"
+    # Absolute: each whole run changes into the folder before writing its log.
+    local dir
+    dir="$(cd "$1" && pwd)"
     pnw_ctest "$dir"
     local failed=0 program
     rm -f "$dir/whole-failed.txt"

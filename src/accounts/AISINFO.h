@@ -55,6 +55,10 @@ private:
     class ScriptRun;
 
     bool ExecuteSqlBatch(QString batch, ado::Connection &connection);
+    // One script's batches, each ended by a "go" line, in order; `batch`
+    // holds the one being gathered, for the text log when it fails. Raises
+    // the failure or the cancel.
+    void runScriptBatches(const QStringList &lines, ado::Connection &connection, QString &batch);
     void SetProfileValue(const QString &category, const QString &key, const QVariant &value);
     QString GetProfileValue(const QString &category, const QString &key, const QVariant &defaultValue);
     void DeleteProfileValue(const QString &category, const QString &key);

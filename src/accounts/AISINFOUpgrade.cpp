@@ -74,17 +74,9 @@ void checkCancel() {
     if (g_CancelRequested) throw Cancelled{};
 }
 
-}  // namespace
-
-bool AISINFO::UpgradeDB(ProgressBar *objProBar, const QString &sConnectString) {
-    m_LastError.clear();
-    ado::Connection connection;
-    try {
-        connection.Open(sConnectString);
-    } catch (...) {
-        return false;
-    }
-    // Log prelude: let the log grow as the scripts need.
+// The log prelude: the log may grow as far as the scripts need. Best effort:
+// a server that refuses leaves the log as it is.
+void letTheLogGrow(ado::Connection &connection) {
     try {
         const QString database = connection.Execute(QStringLiteral("Select db_Name()")).Fields(0).Value.toString();
         const QString logFile =
@@ -95,6 +87,19 @@ bool AISINFO::UpgradeDB(ProgressBar *objProBar, const QString &sConnectString) {
         connection.Execute(QStringLiteral("ALTER DATABASE [") + database + QStringLiteral("] MODIFY FILE (NAME ='") +
                            SqlLiteral(logFile) + QStringLiteral("', MAXSIZE = UNLIMITED)"));
     } catch (...) {}
+}
+
+}  // namespace
+
+bool AISINFO::UpgradeDB(ProgressBar *objProBar, const QString &sConnectString) {
+    m_LastError.clear();
+    ado::Connection connection;
+    try {
+        connection.Open(sConnectString);
+    } catch (...) {
+        return false;
+    }
+    letTheLogGrow(connection);
 
     // The option routines run on the object's own connection; a caller
     // that comes without UpdateAISINFO gets one on the same database.
@@ -157,44 +162,13 @@ bool AISINFO::UpgradeDB(ProgressBar *objProBar, const QString &sConnectString) {
                 file.close();
 
                 batch.clear();
-                bool skip = false;
                 const bool inTransaction =
                     !(name.contains(QStringLiteral("Precision")) && name.contains(QStringLiteral("V12_2")));
                 if (inTransaction) {
                     connection.BeginTrans();
                     transactionOpen = true;
                 }
-                const bool chinese = PlatformSettings::ansiCodePage() == 936;
-                for (const QString &line : lines) {
-                    if (!chinese && startsWithInsertFile(leftTrimmed(line))) {
-                        skip = true;
-                        batch += (batch.isEmpty() ? QString() : kCrLf) + line;
-                    } else if (!line.isEmpty()) {
-                        if (line.contains(kAllSystems)) skip = false;
-                        if (line.trimmed().toLower() == QLatin1String("go")) {
-                            batch = batch.trimmed();
-                            if (skip) {
-                                batch.clear();
-                                skip = false;
-                            }
-                            if (!batch.isEmpty()) {
-                                LetEventsRun();
-                                bool ran = false;
-                                try {
-                                    ran = ExecuteSqlBatch(batch, connection);
-                                } catch (const ado::AdoError &e) {
-                                    m_LastError = e.description();
-                                }
-                                if (!ran) throw BatchFailed{m_LastError};
-                                batch.clear();
-                            }
-                        } else {
-                            batch += (batch.isEmpty() ? QString() : kCrLf) + line;
-                        }
-                    }
-                    LetEventsRun();
-                    checkCancel();
-                }
+                runScriptBatches(lines, connection, batch);
                 if (inTransaction) {
                     connection.CommitTrans();
                     transactionOpen = false;
@@ -220,6 +194,43 @@ bool AISINFO::UpgradeDB(ProgressBar *objProBar, const QString &sConnectString) {
         } catch (...) {}
     }
     return false;
+}
+
+void AISINFO::runScriptBatches(const QStringList &lines, ado::Connection &connection, QString &batch) {
+    // Outside the Chinese code page a batch that inserts a file is skipped,
+    // unless a line says it must run everywhere.
+    const bool chinese = PlatformSettings::ansiCodePage() == 936;
+    bool skip = false;
+    for (const QString &line : lines) {
+        if (!chinese && startsWithInsertFile(leftTrimmed(line))) {
+            skip = true;
+            batch += (batch.isEmpty() ? QString() : kCrLf) + line;
+        } else if (!line.isEmpty()) {
+            if (line.contains(kAllSystems)) skip = false;
+            if (line.trimmed().toLower() == QLatin1String("go")) {
+                batch = batch.trimmed();
+                if (skip) {
+                    batch.clear();
+                    skip = false;
+                }
+                if (!batch.isEmpty()) {
+                    LetEventsRun();
+                    bool ran = false;
+                    try {
+                        ran = ExecuteSqlBatch(batch, connection);
+                    } catch (const ado::AdoError &e) {
+                        m_LastError = e.description();
+                    }
+                    if (!ran) throw BatchFailed{m_LastError};
+                    batch.clear();
+                }
+            } else {
+                batch += (batch.isEmpty() ? QString() : kCrLf) + line;
+            }
+        }
+        LetEventsRun();
+        checkCancel();
+    }
 }
 
 bool AISINFO::ExecuteSqlBatch(QString batch, ado::Connection &connection) {
