@@ -86,25 +86,31 @@ SqlText &SqlText::raw(const QString &name, const QString &sql) {
 QString SqlText::str() const {
     QString out;
     out.reserve(m_sql.size() + 64);
-    const qsizetype n = m_sql.size();
+    const QStringView sql(m_sql);
+    const qsizetype n = sql.size();
     qsizetype i = 0;
+    // The text between placeholders goes over in runs: every voucher entry
+    // and every row of the per-row phases builds its statement here.
     while (i < n) {
-        const QChar c = m_sql.at(i);
-        if (c == QLatin1Char('{')) {
-            qsizetype j = i + 1;
-            while (j < n && isPlaceholderChar(m_sql.at(j))) ++j;
-            if (j > i + 1 && j < n && m_sql.at(j) == QLatin1Char('}')) {
-                const QString name = m_sql.mid(i + 1, j - i - 1);
-                const auto it = m_values.constFind(name);
-                if (it == m_values.constEnd())
-                    throw PnwError(5, QStringLiteral("SqlText"), QStringLiteral("SQL 语句缺少参数 {%1}").arg(name));
-                out += *it;
-                i = j + 1;
-                continue;
-            }
+        const qsizetype open = sql.indexOf(QLatin1Char('{'), i);
+        if (open < 0) {
+            out += sql.mid(i);
+            break;
         }
-        out += c;
-        ++i;
+        out += sql.mid(i, open - i);
+        qsizetype j = open + 1;
+        while (j < n && isPlaceholderChar(sql.at(j))) ++j;
+        if (j > open + 1 && j < n && sql.at(j) == QLatin1Char('}')) {
+            const QString name = sql.mid(open + 1, j - open - 1).toString();
+            const auto it = m_values.constFind(name);
+            if (it == m_values.constEnd())
+                throw PnwError(5, QStringLiteral("SqlText"), QStringLiteral("SQL 语句缺少参数 {%1}").arg(name));
+            out += *it;
+            i = j + 1;
+            continue;
+        }
+        out += QLatin1Char('{');
+        i = open + 1;
     }
     return out;
 }

@@ -85,7 +85,9 @@ Session::Session(std::shared_ptr<Instance> instance, const std::string &login, c
     hooks_->variable = [this](const std::string &name) { return interpreter_->variableOrThrow(name); };
     if (!db_) {
         OpenTarget target = openTarget(file_);
-        if (sqlite3_open_v2(target.name.c_str(), &db_, target.flags, nullptr) != SQLITE_OK) {
+        // A connection serves one session at a time, on one thread at a
+        // time: SQLite's own lock around every call of it is not needed.
+        if (sqlite3_open_v2(target.name.c_str(), &db_, target.flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
             sqlite3_close(db_);
             db_ = nullptr;
             throw makeError(4060, database);
