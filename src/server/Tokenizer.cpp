@@ -1,5 +1,6 @@
 #include "server/Tokenizer.h"
 
+#include <array>
 #include <cctype>
 
 #include "server/SqlError.h"
@@ -9,11 +10,24 @@ namespace server {
 
 namespace {
 
-bool isIdentStart(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '#' || c >= 0x80;
+// Character classes by table: every byte of a batch passes through them.
+enum : unsigned char { kIdentStart = 1, kIdentPart = 2 };
+
+constexpr std::array<unsigned char, 256> makeClasses() {
+    std::array<unsigned char, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '#' || c >= 0x80;
+        const bool part = start || (c >= '0' && c <= '9') || c == '@' || c == '$';
+        classes[size_t(c)] = static_cast<unsigned char>((start ? kIdentStart : 0) | (part ? kIdentPart : 0));
+    }
+    return classes;
 }
 
-bool isIdentPart(unsigned char c) { return isIdentStart(c) || (c >= '0' && c <= '9') || c == '@' || c == '$'; }
+constexpr std::array<unsigned char, 256> kClasses = makeClasses();
+
+bool isIdentStart(unsigned char c) { return (kClasses[c] & kIdentStart) != 0; }
+
+bool isIdentPart(unsigned char c) { return (kClasses[c] & kIdentPart) != 0; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -25,16 +39,21 @@ std::string shortText(std::string_view s) { return std::string(s.substr(0, 40));
 std::string scanEnclosed(std::string_view s, size_t &i, char close) {
     std::string text;
     while (i < s.size()) {
-        if (s[i] == close) {
-            if (i + 1 < s.size() && s[i + 1] == close) {
-                text.push_back(close);
-                i += 2;
-                continue;
-            }
-            ++i;
-            return text;
+        // The run up to the next close goes in one piece.
+        const size_t at = s.find(close, i);
+        if (at == std::string_view::npos) {
+            text.append(s.substr(i));
+            i = s.size();
+            break;
         }
-        text.push_back(s[i++]);
+        text.append(s.substr(i, at - i));
+        if (at + 1 < s.size() && s[at + 1] == close) {
+            text.push_back(close);
+            i = at + 2;
+            continue;
+        }
+        i = at + 1;
+        return text;
     }
     throw makeError(105, shortText(text));
 }
@@ -139,12 +158,15 @@ void scan(std::string_view s, Push &&push) {
         }
         static const char *twoChar[] = {"<>", "<=", ">=", "!=", "!<", "!>"};
         bool matched = false;
-        for (const char *op : twoChar) {
-            if (i + 1 < n && s[i] == op[0] && s[i + 1] == op[1]) {
-                if (!push(TokenKind::Symbol, std::string_view(op), start)) return;
-                i += 2;
-                matched = true;
-                break;
+        // Only these open an operator of two characters.
+        if (c == '<' || c == '>' || c == '!') {
+            for (const char *op : twoChar) {
+                if (i + 1 < n && s[i] == op[0] && s[i + 1] == op[1]) {
+                    if (!push(TokenKind::Symbol, std::string_view(op), start)) return;
+                    i += 2;
+                    matched = true;
+                    break;
+                }
             }
         }
         if (matched) continue;
@@ -180,29 +202,49 @@ std::vector<Token> tokenize(std::string_view s) {
     return out;
 }
 
-std::string literalKind(const Token &t) {
-    std::string kind = "\x01";
-    switch (t.kind) {
+namespace {
+
+// Appends what literalKind tells of a literal of this kind and text.
+void appendLiteralKind(std::string &kind, TokenKind k, std::string_view text) {
+    kind += '\x01';
+    switch (k) {
     case TokenKind::String: kind += 'S'; break;
     case TokenKind::NString: kind += 'N'; break;
     case TokenKind::Integer:
-        if (t.text.size() < 10) {
+        if (text.size() < 10) {
             kind += 'I';
         } else {
             kind += 'L';
-            kind += std::to_string(t.text.size());
+            kind += std::to_string(text.size());
         }
         break;
     case TokenKind::Decimal: {
-        const size_t dot = t.text.find('.');
+        const size_t dot = text.find('.');
         kind += 'D';
         kind += std::to_string(dot);
         kind += '.';
-        kind += std::to_string(t.text.size() - dot - 1);
+        kind += std::to_string(text.size() - dot - 1);
         break;
     }
     default: kind += 'F'; break;
     }
+}
+
+// DECLARE, IF, WHILE and BEGIN: a batch with them is keyed by its tokens.
+bool opensControlFlow(std::string_view word) {
+    switch (word.size()) {
+    case 2: return iequals(word, "IF");
+    case 5: return iequals(word, "WHILE") || iequals(word, "BEGIN");
+    case 7: return iequals(word, "DECLARE");
+    default: return false;
+    }
+}
+
+}  // namespace
+
+std::string literalKind(const Token &t) {
+    std::string kind;
+    appendLiteralKind(kind, t.kind, t.text);
     return kind;
 }
 
@@ -217,28 +259,25 @@ bool literalShape(std::string_view s, size_t maxTokens, std::string &key, std::v
         if (++count > maxTokens) return plain = false;
         if (!isLiteral(k)) {
             // Variables and control flow are kept by another rule.
-            if (k == TokenKind::Variable ||
-                (k == TokenKind::Identifier &&
-                 (iequals(text, "DECLARE") || iequals(text, "IF") || iequals(text, "WHILE") || iequals(text, "BEGIN"))))
+            if (k == TokenKind::Variable || (k == TokenKind::Identifier && opensControlFlow(text)))
                 return plain = false;
             key += char('a' + int(k));
             key += text;
             key += '\0';
             return true;
         }
-        Token t;
-        t.kind = k;
-        t.text = std::string(text);
-        t.pos = pos;
-        t.literalIndex = int(literals.size());
         // A decimal's digits are checked by the cache where they matter.
         if (k == TokenKind::Decimal) {
             key += char(1);
             key += 'D';
         } else {
-            key += literalKind(t);
+            appendLiteralKind(key, k, text);
         }
-        literals.push_back(std::move(t));
+        Token &t = literals.emplace_back();
+        t.kind = k;
+        t.text.assign(text);
+        t.pos = pos;
+        t.literalIndex = int(literals.size()) - 1;
         return true;
     });
     return plain;

@@ -25,6 +25,7 @@ TEST(LiteralShape, LiteralsAsTheTokenizerGivesThem) {
         "insert into t(a,b,c,d,e) values (12, -3.50, 1.5E-05, 'it''s', N'凭证')",
         "select t1.a from [my table 1] t1 where a = 0x1F and b like N'%x%' -- 7\n and c = .5",
         "update t set a = a + 10000000000 /* 1 /* 2 */ 3 */ where k = '' and j=N''",
+        "select 'a''''b', [x]]y], N'''', '''x''', 'long text of many words, 凭证摘要 and more' from t",
     };
     for (const char *b : batches) {
         std::vector<server::Token> shaped;
@@ -40,6 +41,12 @@ TEST(LiteralShape, LiteralsAsTheTokenizerGivesThem) {
             EXPECT_EQ(shaped[i].literalIndex, expected[i].literalIndex) << b;
         }
     }
+    // A doubled quote stands for one, wherever it falls in the string.
+    std::vector<server::Token> unescaped;
+    shapeOf("select 'a''''b', N'''', '''x', 'y'''", &unescaped);
+    std::vector<std::string> texts;
+    for (const auto &t : unescaped) texts.push_back(t.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"a''b", "'", "'x", "y'"}));
 }
 
 TEST(LiteralShape, SameKeyOnlyForOtherValuesOfTheSameKinds) {
@@ -67,16 +74,23 @@ TEST(LiteralShape, SameKeyOnlyForOtherValuesOfTheSameKinds) {
 
 TEST(LiteralShape, NotForVariablesControlFlowOrLongBatches) {
     const char *batches[] = {
-        "declare @i int select @i = 1", "if exists (select 1 from t) delete t",
-        "while 1 = 0 select 1",         "begin transaction",
+        "declare @i int select @i = 1",
+        "if exists (select 1 from t) delete t",
+        "while 1 = 0 select 1",
+        "begin transaction",
         "update t set a = @v",
+        "BeGiN tran",
+        "iF 1 = 1 select 1",
+        "DECLARE @j int",
     };
     std::string key;
     std::vector<server::Token> literals;
     for (const char *b : batches) EXPECT_FALSE(server::literalShape(b, 1000, key, literals)) << b;
+    // Names that only look like the control-flow words are plain.
+    EXPECT_TRUE(server::literalShape("select ifs, whiles, begins, declared, beginx, [if] from t", 1000, key, literals));
     EXPECT_FALSE(server::literalShape("select 1, 2, 3, 4", 7, key, literals));
     EXPECT_TRUE(server::literalShape("select 1, 2, 3, 4", 8, key, literals));
-    for (const char *bad : {"select 'open", "select [open", "select 1 /* open"}) {
+    for (const char *bad : {"select 'open", "select [open", "select 1 /* open", "select 'open''", "select [open]]"}) {
         try {
             server::literalShape(bad, 1000, key, literals);
             ADD_FAILURE() << bad;
