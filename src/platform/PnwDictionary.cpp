@@ -2,10 +2,24 @@
 
 #include "platform/PnwError.h"
 
+namespace {
+
+// Up to this many keys a dictionary is searched in order and keeps no hash:
+// most dictionaries are a log cell or a record of a few fields, and a hash
+// with its folded keys would cost each of them several times its contents.
+constexpr qsizetype kScannedKeys = 8;
+
+}  // namespace
+
 PnwDictionary::PnwDictionary() : m_data(std::make_shared<Record>()) {}
 
 int PnwDictionary::find(const QString &key) const {
     Record &r = *m_data;
+    if (r.entries.size() <= kScannedKeys) {
+        for (qsizetype i = 0; i < r.entries.size(); ++i)
+            if (r.entries.at(i).key.compare(key, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+        return -1;
+    }
     if (!r.positionsValid) {
         r.positions.clear();
         for (int i = 0; i < r.entries.size(); ++i) r.positions.insert(r.entries.at(i).key.toCaseFolded(), i);
@@ -29,8 +43,14 @@ void PnwDictionary::setItem(const QString &key, const QVariant &value) {
         m_data->entries[i].value = value;
         return;
     }
-    m_data->positions.insert(key.toCaseFolded(), int(m_data->entries.size()));
-    m_data->entries.append(Entry{key, value});
+    Record &r = *m_data;
+    r.entries.append(Entry{key, value});
+    if (r.entries.size() <= kScannedKeys) {
+        r.positions.clear();
+        r.positionsValid = false;  // made when the dictionary outgrows the scan
+    } else if (r.positionsValid) {
+        r.positions.insert(key.toCaseFolded(), static_cast<int>(r.entries.size() - 1));
+    }
 }
 
 QString PnwDictionary::Key(int index) const {

@@ -37,8 +37,8 @@ private:
         QString key;
         QVariant value;
     };
-    // The entries and their positions by case-folded key; the positions are
-    // made again after a removal, when next needed.
+    // The entries and, beyond a few keys, their positions by case-folded
+    // key; the positions are made again after a removal, when next needed.
     struct Record {
         QList<Entry> entries;
         QHash<QString, int> positions;

@@ -47,6 +47,39 @@ TEST(PnwList, HoldsADictionaryByReference) {
     EXPECT_THROW(settings.DictionaryItem(2), PnwError);
 }
 
+TEST(PnwDictionary, EveryKeyIsFoundAtEverySizeWhileGrowingAndShrinking) {
+    // Small dictionaries are scanned, larger ones hashed: the answers agree
+    // across the change in both directions.
+    PnwDictionary d;
+    const auto key = [](int i) { return QStringLiteral("Field%1").arg(i); };
+    const auto expectAll = [&](int count) {
+        ASSERT_EQ(d.Count(), count);
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(d.Item(key(i).toUpper()).toInt(), i) << count;
+            EXPECT_EQ(d.Key(i + 1), key(i));
+        }
+        EXPECT_FALSE(d.Exists(key(count)));
+    };
+    for (int i = 0; i < 20; ++i) {
+        d.setItem(key(i), i);
+        expectAll(i + 1);
+    }
+    for (int i = 19; i >= 1; --i) {
+        d.Remove(key(i).toLower());
+        expectAll(i);
+    }
+    d.Remove(key(0));
+    for (int i = 0; i < 12; ++i) d.setItem(key(i), i);
+    d.Remove(key(3));  // from the middle: every later position moves
+    d.setItem(key(3), 3);
+    EXPECT_EQ(d.Key(12), key(3));
+    EXPECT_EQ(d.Item(key(11)).toInt(), 11);
+    EXPECT_EQ(d.Item(key(3)).toInt(), 3);
+    d.setItem(QStringLiteral("FIELD3"), 33);
+    EXPECT_EQ(d.Count(), 12);
+    EXPECT_EQ(d.Item(key(3)).toInt(), 33);
+}
+
 TEST(PnwDictionary, KeysAreCaseInsensitiveAndKeepInsertionOrder) {
     PnwDictionary d;
     d.setItem(QStringLiteral("AcctNum"), QStringLiteral("001"));
