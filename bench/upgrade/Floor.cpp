@@ -17,18 +17,21 @@ double since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The first column of every row of a query.
+std::vector<std::string> firstColumn(sqlite3 *db, const char *sql) {
+    std::vector<std::string> texts;
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        texts.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return texts;
+}
+
 // Tables that hold data: not SQLite's own, not the engine's catalogue.
 std::vector<std::string> userTables(sqlite3 *db) {
-    std::vector<std::string> names;
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
-                       "AND name NOT LIKE '\\_\\_pnw%' ESCAPE '\\'",
-                       -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW)
-        names.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-    return names;
+    return firstColumn(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                           "AND name NOT LIKE '\\_\\_pnw%' ESCAPE '\\'");
 }
 
 std::string quoted(const std::string &name) { return '"' + name + '"'; }
@@ -166,15 +169,9 @@ void writeTarget(const std::string &target, const std::string &scratch, Floor &f
     } else {
         server::registerSqlFunctions(from, nullptr);
         const std::vector<std::string> tables = userTables(from);
-        std::vector<std::string> layout;
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(from,
-                           "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND type IN ('table', 'index') "
-                           "AND name NOT LIKE 'sqlite_%' ORDER BY type DESC",
-                           -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            layout.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
+        const std::vector<std::string> layout =
+            firstColumn(from, "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND type IN ('table', 'index') "
+                              "AND name NOT LIKE 'sqlite_%' ORDER BY type DESC");
         for (const std::string &table : tables)
             floor.targetRows += scalar(from, "SELECT COUNT(*) FROM " + quoted(table));
         floor.vouchers = scalar(from, "SELECT COUNT(*) FROM \"T_Voucher\"");
