@@ -1,6 +1,8 @@
 // UPDATE: plain, and UPDATE ... FROM with the target named by an alias or a
 // table of the FROM list. Rows are computed from a snapshot taken before the
-// first change, and each target row changes once.
+// first change, and each target row changes once. A statement without FROM
+// whose subqueries read only other tables needs no snapshot: nothing it
+// reads changes while it runs.
 #include "server/Convert.h"
 #include "server/SqlError.h"
 #include "server/TextUtil.h"
@@ -52,12 +54,50 @@ const Source *Translator::bindTargetFrom(const Statement &s, Scope &scope, std::
     return target;
 }
 
+bool Translator::readsTable(const ExprP &e, const TableInfo &table) {
+    if (!e) return false;
+    if (e->select && readsTable(*e->select, table)) return true;
+    for (const auto *list : {&e->args, &e->whens, &e->thens})
+        for (const auto &a : *list)
+            if (readsTable(a, table)) return true;
+    return readsTable(e->elseExpr, table);
+}
+
+bool Translator::readsTable(const Select &s, const TableInfo &table) {
+    auto refReads = [&](const TableRef &ref) {
+        if (ref.kind == TableRef::Kind::Derived) return readsTable(*ref.derived, table);
+        if (ref.kind != TableRef::Kind::Named) return false;
+        auto t = resolveTable(ref.name, false);
+        return t && t->id == table.id && t->schema == table.schema;
+    };
+    for (const auto &c : s.cores) {
+        for (const auto &f : c.from) {
+            if (refReads(f.first)) return true;
+            for (const auto &j : f.joins)
+                if (refReads(j.table) || readsTable(j.on, table)) return true;
+        }
+        for (const auto &item : c.items)
+            if (readsTable(item.expr, table)) return true;
+        for (const auto &g : c.groupBy)
+            if (readsTable(g, table)) return true;
+        if (readsTable(c.where, table) || readsTable(c.having, table)) return true;
+    }
+    for (const auto &o : s.orderBy)
+        if (readsTable(o.expr, table)) return true;
+    return false;
+}
+
 Plan Translator::translateUpdate(const Statement &s) {
     Plan p;
     StepPlan step;
-    bool joined = !s.from.empty();
-    bool needsSnapshot = joined || containsSubquery(s.where);
-    for (const auto &a : s.sets) needsSnapshot = needsSnapshot || containsSubquery(a.value);
+    bool needsSnapshot = !s.from.empty();
+    if (!needsSnapshot) {
+        // Subqueries read the table as it was before the statement: only
+        // one that reads the target itself could see a row changed already.
+        auto table = resolveTable(s.target);
+        needsSnapshot = readsTable(s.where, *table);
+        for (const auto &a : s.sets) needsSnapshot = needsSnapshot || readsTable(a.value, *table);
+    }
 
     if (!needsSnapshot) {
         auto table = resolveTable(s.target);

@@ -153,6 +153,9 @@ private:
     Plan translateUpdate(const Statement &s);
     Plan translateDelete(const Statement &s);
     const Source *fromTarget(const ObjectName &name, const Scope &scope);
+    // Whether a subquery of the expression (or the query) names the table.
+    bool readsTable(const ExprP &e, const TableInfo &table);
+    bool readsTable(const Select &s, const TableInfo &table);
     // Binds the FROM list of an UPDATE or DELETE (or its target alone) into
     // scope and returns the target's instance in it.
     const Source *bindTargetFrom(const Statement &s, Scope &scope, std::string &fromSql);
