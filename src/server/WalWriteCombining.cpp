@@ -101,11 +101,15 @@ int logWrite(sqlite3_file *file, const void *data, int bytes, sqlite3_int64 offs
         frameHeaders.fetch_add(1, std::memory_order_relaxed);
         f->afterCommit = marksCommit(data);
     }
+    const bool hold = !rewrite && !afterSync && bytes <= kMaxRunBytes;
     const bool continues = f->runBytes > 0 && offset == f->runStart + f->runBytes;
-    if (!continues || f->runBytes + bytes > kMaxRunBytes)
+    if (!hold || !continues || f->runBytes + bytes > kMaxRunBytes)
         if (int rc = flushRun(f); rc != SQLITE_OK) return rc;
-    if (rewrite || afterSync || bytes > kMaxRunBytes || !reserve(f, f->runBytes + bytes))
+    if (!hold || !reserve(f, f->runBytes + bytes)) {
+        // Without memory for it the run goes down now, then this write.
+        if (int rc = flushRun(f); rc != SQLITE_OK) return rc;
         return writeThrough(f, data, bytes, offset);
+    }
     if (f->runBytes == 0) f->runStart = offset;
     std::memcpy(f->buffer + f->runBytes, data, std::size_t(bytes));
     f->runBytes += bytes;

@@ -152,7 +152,18 @@ pid_t startChild(const std::function<void()> &body) {
 bool writeAll(int fd, const void *data, size_t bytes) { return write(fd, data, bytes) == ssize_t(bytes); }
 bool readAll(int fd, void *data, size_t bytes) { return read(fd, data, bytes) == ssize_t(bytes); }
 
-std::string fileOf(const TestServer &fx) { return fx.instance->database("test")->filename; }
+// The database of fx with the empty table t, and the instance closed: no
+// SQLite handle is open, so a child process may start. The data file's path.
+std::string closedWithTable(TestServer &fx) {
+    const std::string file = fx.instance->database("test")->filename;
+    {
+        auto s = fx.connect();
+        createTable(*s);
+    }
+    fx.instance.reset();
+    server::Instance::release(fx.folder());
+    return file;
+}
 
 TEST(WalWriteCombiningTest, EachCommitIsOneWriteHoweverManyFramesItHas) {
     TestServer fx;
@@ -188,13 +199,7 @@ TEST(WalWriteCombiningTest, EachCommitIsOneWriteHoweverManyFramesItHas) {
 
 TEST(WalWriteCombiningTest, AnotherConnectionAndAnotherProcessReadEachCommitAtOnce) {
     TestServer fx;
-    const std::string file = fileOf(fx);
-    {
-        auto s = fx.connect();
-        createTable(*s);
-    }
-    fx.instance.reset();
-    server::Instance::release(fx.folder());
+    const std::string file = closedWithTable(fx);
 
     // The other process answers each request with the digest of what it reads.
     int ask[2], answer[2];
@@ -246,13 +251,7 @@ TEST(WalWriteCombiningTest, AProcessKilledBetweenCommitsLeavesEveryCommitInTheFi
     for (const bool insideNext : {false, true}) {
         SCOPED_TRACE(insideNext ? "killed inside the next transaction" : "killed right after the commit");
         TestServer fx;
-        const std::string file = fileOf(fx);
-        {
-            auto s = fx.connect();
-            createTable(*s);
-        }
-        fx.instance.reset();
-        server::Instance::release(fx.folder());
+        const std::string file = closedWithTable(fx);
         std::vector<Commit> commits = commitsOf(4);
         commits.push_back({insertsOf(1000, 1400) + "update t set v = v + 'u'\n", true, [](Rows &rows) {
                                insertCommit(1000, 1400).change(rows);
