@@ -13,9 +13,10 @@
 // checksums it rewrites, the commit's among them) goes down at once, and so
 // does the first write after a sync where SQLite pads commits to a sector
 // (the sync may split a frame: the rest of it follows, then the commit is
-// published). The file receives the same bytes in
-// the same order as before; what was held when the process dies was never
-// committed.
+// published). The file receives the same bytes in the same order as
+// before; what is held when the process dies was never committed. (SQLite's
+// barrier and locks around a commit are calls on the database file, not on
+// the log: by then the commit's frames are down.)
 #include "server/WalWriteCombining.h"
 
 #include <sqlite3.h>
