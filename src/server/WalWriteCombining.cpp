@@ -1,9 +1,22 @@
-// The log file's frame header is held back until the next call on that file:
-// when that call writes right after the header (the frame's page), both go
-// down as one write; any other call first writes the header alone. The file
-// receives the same bytes in the same order as before, so what SQLite relies
-// on (a sync after the frames it synced after, a read seeing what was
-// written) stays as it was.
+// The log file's writes are held while each continues the one before (SQLite
+// appends frame after frame) and go down as one write:
+//  - at once when the run completes a commit, with the write of the page
+//    whose frame header marks the commit. SQLite publishes a commit to other
+//    connections (the wal-index header) right after that write, with no other
+//    call on the log in between, and learns of a failure only from that
+//    write's result: so no reader is told of frames not in the file, and a
+//    commit whose frames failed to go down is reported failed;
+//  - before any other call on the log file (read, sync, size, truncate, lock,
+//    close, ...), which reports a failure of the held writes as its own;
+//  - before the run would grow past kMaxRunBytes.
+// A write SQLite makes to bytes it has just read (a frame header whose
+// checksums it rewrites, the commit's among them) goes down at once, and so
+// does the first write after a sync where SQLite pads commits to a sector
+// (the sync may split a frame: the rest of it follows, then the commit is
+// published). The file receives the same bytes in the same order as
+// before; what is held when the process dies was never committed. (SQLite's
+// barrier and locks around a commit are calls on the database file, not on
+// the log: by then the commit's frames are down.)
 #include "server/WalWriteCombining.h"
 
 #include <sqlite3.h>
@@ -19,21 +32,28 @@ namespace server {
 namespace {
 
 constexpr int kFrameHeaderBytes = 24;
+// The most the default unix file system writes in one call (it keeps only
+// the low 17 bits of a write's length), some 30 frames of 4 KB pages.
+constexpr sqlite3_int64 kMaxRunBytes = 0x1ffff;
+constexpr sqlite3_int64 kFirstBufferBytes = 32 << 10;
 
 sqlite3_vfs *wrapped = nullptr;
 sqlite3_vfs combining{};
 std::atomic<std::uint64_t> logWrites{0};
-std::atomic<std::uint64_t> combinedWrites{0};
+std::atomic<std::uint64_t> frameHeaders{0};
 
-// A log file as this file system opens it: the held header, then the
-// wrapped file system's own file.
+// A log file as this file system opens it: the held run, then the wrapped
+// file system's own file.
 struct LogFile {
     sqlite3_file base;  // first: SQLite's pointer to the file points here
-    bool held;
-    unsigned char header[kFrameHeaderBytes];
-    sqlite3_int64 heldOffset;
-    unsigned char *buffer;  // a header and its page, written together
-    int bufferBytes;
+    unsigned char *buffer;
+    sqlite3_int64 bufferBytes;
+    sqlite3_int64 runStart;
+    sqlite3_int64 runBytes;
+    sqlite3_int64 lastReadAt;  // offset of the call before, if it was a read; else -1
+    bool mayPad;               // SQLite may pad a commit to a sector, splitting a frame at a sync
+    bool afterSync;            // the call before was such a sync
+    bool afterCommit;          // the last frame header marked a commit
 
     sqlite3_file *real() { return reinterpret_cast<sqlite3_file *>(this + 1); }
 };
@@ -46,45 +66,60 @@ int writeThrough(LogFile *f, const void *data, int bytes, sqlite3_int64 offset) 
     return f->real()->pMethods->xWrite(f->real(), data, bytes, offset);
 }
 
-int flushHeader(LogFile *f) {
-    if (!f->held) return SQLITE_OK;
-    f->held = false;
-    return writeThrough(f, f->header, kFrameHeaderBytes, f->heldOffset);
+int flushRun(LogFile *f) {
+    if (f->runBytes == 0) return SQLITE_OK;
+    const int bytes = int(f->runBytes);
+    f->runBytes = 0;
+    return writeThrough(f, f->buffer, bytes, f->runStart);
 }
 
-bool reserve(LogFile *f, int bytes) {
+bool reserve(LogFile *f, sqlite3_int64 bytes) {
     if (f->bufferBytes >= bytes) return true;
-    sqlite3_free(f->buffer);
-    f->buffer = static_cast<unsigned char *>(sqlite3_malloc(bytes));
-    f->bufferBytes = f->buffer ? bytes : 0;
-    return f->buffer != nullptr;
+    const sqlite3_int64 grown = std::min(std::max({bytes, 2 * f->bufferBytes, kFirstBufferBytes}), kMaxRunBytes);
+    auto *buffer = static_cast<unsigned char *>(sqlite3_realloc64(f->buffer, sqlite3_uint64(grown)));
+    if (!buffer) return false;
+    f->buffer = buffer;
+    f->bufferBytes = grown;
+    return true;
+}
+
+// A frame header's second word: the database's size in pages after the
+// commit it ends, 0 in a frame that ends none.
+bool marksCommit(const void *header) {
+    const auto *b = static_cast<const unsigned char *>(header);
+    return (b[4] | b[5] | b[6] | b[7]) != 0;
 }
 
 int logWrite(sqlite3_file *file, const void *data, int bytes, sqlite3_int64 offset) {
     LogFile *f = logFile(file);
-    if (f->held && offset == f->heldOffset + kFrameHeaderBytes) {
-        if (!reserve(f, kFrameHeaderBytes + bytes)) {
-            // No memory for the pair: the two writes SQLite asked for.
-            if (int rc = flushHeader(f); rc != SQLITE_OK) return rc;
-            return writeThrough(f, data, bytes, offset);
-        }
-        f->held = false;
-        std::memcpy(f->buffer, f->header, kFrameHeaderBytes);
-        std::memcpy(f->buffer + kFrameHeaderBytes, data, std::size_t(bytes));
-        combinedWrites.fetch_add(1, std::memory_order_relaxed);
-        return writeThrough(f, f->buffer, kFrameHeaderBytes + bytes, f->heldOffset);
+    const bool rewrite = offset == f->lastReadAt;
+    const bool afterSync = f->afterSync;
+    f->lastReadAt = -1;
+    f->afterSync = false;
+    if (offset == 0) {
+        f->afterCommit = false;  // a new log's header
+    } else if (bytes == kFrameHeaderBytes) {
+        frameHeaders.fetch_add(1, std::memory_order_relaxed);
+        f->afterCommit = marksCommit(data);
     }
-    if (int rc = flushHeader(f); rc != SQLITE_OK) return rc;
-    if (bytes != kFrameHeaderBytes) return writeThrough(f, data, bytes, offset);
-    std::memcpy(f->header, data, kFrameHeaderBytes);
-    f->heldOffset = offset;
-    f->held = true;
-    return SQLITE_OK;
+    const bool hold = !rewrite && !afterSync && bytes <= kMaxRunBytes;
+    const bool continues = f->runBytes > 0 && offset == f->runStart + f->runBytes;
+    if (!hold || !continues || f->runBytes + bytes > kMaxRunBytes)
+        if (int rc = flushRun(f); rc != SQLITE_OK) return rc;
+    if (!hold || !reserve(f, f->runBytes + bytes)) {
+        // Without memory for it the run goes down now, then this write.
+        if (int rc = flushRun(f); rc != SQLITE_OK) return rc;
+        return writeThrough(f, data, bytes, offset);
+    }
+    if (f->runBytes == 0) f->runStart = offset;
+    std::memcpy(f->buffer + f->runBytes, data, std::size_t(bytes));
+    f->runBytes += bytes;
+    return f->afterCommit && bytes != kFrameHeaderBytes ? flushRun(f) : SQLITE_OK;
 }
 
 int logClose(sqlite3_file *file) {
     LogFile *f = logFile(file);
-    const int flushed = flushHeader(f);
+    const int flushed = flushRun(f);
     const int closed = f->real()->pMethods->xClose(f->real());
     sqlite3_free(f->buffer);
     f->buffer = nullptr;
@@ -92,20 +127,40 @@ int logClose(sqlite3_file *file) {
     return flushed != SQLITE_OK ? flushed : closed;
 }
 
-// A call on the log file that writes the held header first, then passes on.
+int logRead(sqlite3_file *file, void *data, int bytes, sqlite3_int64 offset) {
+    LogFile *f = logFile(file);
+    f->afterSync = false;
+    f->lastReadAt = offset;
+    if (int rc = flushRun(f); rc != SQLITE_OK) return rc;
+    return f->real()->pMethods->xRead(f->real(), data, bytes, offset);
+}
+
+int logSync(sqlite3_file *file, int flags) {
+    LogFile *f = logFile(file);
+    f->lastReadAt = -1;
+    if (int rc = flushRun(f); rc != SQLITE_OK) return rc;
+    f->afterSync = f->mayPad;
+    return f->real()->pMethods->xSync(f->real(), flags);
+}
+
+// A call on the log file that writes the held run first, then passes on.
 template <auto Method>
-struct AfterHeader;
+struct AfterRun;
 template <typename... Args, int (*sqlite3_io_methods::*Method)(sqlite3_file *, Args...)>
-struct AfterHeader<Method> {
+struct AfterRun<Method> {
     static int call(sqlite3_file *file, Args... args) {
         LogFile *f = logFile(file);
-        if (int rc = flushHeader(f); rc != SQLITE_OK) return rc;
+        f->lastReadAt = -1;
+        f->afterSync = false;
+        if (int rc = flushRun(f); rc != SQLITE_OK) return rc;
         return (f->real()->pMethods->*Method)(f->real(), args...);
     }
 };
 
 // A question about the device, or a memory barrier: nothing of the file's
-// content is involved, so the header may stay held.
+// content is involved, so the run may stay held. (SQLite's barrier before it
+// publishes a commit is a call on the database file, not on the log; the
+// commit's frames went down with its last page.)
 template <auto Method>
 struct Through;
 template <typename R, typename... Args, R (*sqlite3_io_methods::*Method)(sqlite3_file *, Args...)>
@@ -120,23 +175,23 @@ constexpr sqlite3_io_methods logMethods(int version) {
     using M = sqlite3_io_methods;
     return {version,
             &logClose,
-            &AfterHeader<&M::xRead>::call,
+            &logRead,
             &logWrite,
-            &AfterHeader<&M::xTruncate>::call,
-            &AfterHeader<&M::xSync>::call,
-            &AfterHeader<&M::xFileSize>::call,
-            &AfterHeader<&M::xLock>::call,
-            &AfterHeader<&M::xUnlock>::call,
-            &AfterHeader<&M::xCheckReservedLock>::call,
-            &AfterHeader<&M::xFileControl>::call,
+            &AfterRun<&M::xTruncate>::call,
+            &logSync,
+            &AfterRun<&M::xFileSize>::call,
+            &AfterRun<&M::xLock>::call,
+            &AfterRun<&M::xUnlock>::call,
+            &AfterRun<&M::xCheckReservedLock>::call,
+            &AfterRun<&M::xFileControl>::call,
             &Through<&M::xSectorSize>::call,
             &Through<&M::xDeviceCharacteristics>::call,
-            &AfterHeader<&M::xShmMap>::call,
-            &AfterHeader<&M::xShmLock>::call,
+            &AfterRun<&M::xShmMap>::call,
+            &AfterRun<&M::xShmLock>::call,
             &Through<&M::xShmBarrier>::call,
-            &AfterHeader<&M::xShmUnmap>::call,
-            &AfterHeader<&M::xFetch>::call,
-            &AfterHeader<&M::xUnfetch>::call};
+            &AfterRun<&M::xShmUnmap>::call,
+            &AfterRun<&M::xFetch>::call,
+            &AfterRun<&M::xUnfetch>::call};
 }
 
 // SQLite calls no method past a table's version: the log file's table has
@@ -150,9 +205,14 @@ int combiningOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int 
     if (!(flags & SQLITE_OPEN_WAL)) return wrapped->xOpen(wrapped, name, file, flags, outFlags);
     LogFile *f = logFile(file);
     f->base.pMethods = nullptr;
-    f->held = false;
     f->buffer = nullptr;
     f->bufferBytes = 0;
+    f->runStart = 0;
+    f->runBytes = 0;
+    f->lastReadAt = -1;
+    f->mayPad = false;
+    f->afterSync = false;
+    f->afterCommit = false;
     f->real()->pMethods = nullptr;
     const int rc = wrapped->xOpen(wrapped, name, f->real(), flags, outFlags);
     if (rc != SQLITE_OK) {
@@ -161,6 +221,8 @@ int combiningOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int 
         return rc;
     }
     const int version = std::clamp(f->real()->pMethods->iVersion, 1, int(std::size(kLogMethods)));
+    // SQLite pads only a log whose device may lose more than it writes.
+    f->mayPad = !(f->real()->pMethods->xDeviceCharacteristics(f->real()) & SQLITE_IOCAP_POWERSAFE_OVERWRITE);
     f->base.pMethods = &kLogMethods[version - 1];
     return SQLITE_OK;
 }
@@ -213,7 +275,7 @@ void installWalWriteCombining() {
 }
 
 WalWriteCounts walWriteCounts() {
-    return {logWrites.load(std::memory_order_relaxed), combinedWrites.load(std::memory_order_relaxed)};
+    return {logWrites.load(std::memory_order_relaxed), frameHeaders.load(std::memory_order_relaxed)};
 }
 
 }  // namespace server
