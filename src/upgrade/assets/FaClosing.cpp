@@ -117,7 +117,7 @@ int clsEboFa::AdjustFADeprPeriods(StepKit &kit) {
 
 int clsEboFa::ReportFACards(StepKit &kit) {
     int count = 0;
-    PnwList detail;
+    DetailLog detail;
     try {
         auto rs = kit.query(QStringLiteral(
             "SELECT c.FAssetNumber, c.FAssetName, c.FModel, g.FName AS FCroupName, s.FName AS FStatus, "
