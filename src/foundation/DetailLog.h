@@ -43,7 +43,7 @@ private:
     int firstCell(int row) const { return row == 0 ? 0 : m_rowEnds[row - 1]; }
 
     QString m_title;
-    QString m_text;                   // every cell's text, end to end
+    QString m_text;                     // every cell's text, end to end
     std::vector<qsizetype> m_cellEnds;  // where each cell's text ends in m_text
     std::vector<int> m_rowEnds;         // where each row's cells end in m_cellEnds
 };
