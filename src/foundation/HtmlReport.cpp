@@ -44,9 +44,43 @@ std::optional<ado::Recordset> query(const QString &sql, QString &error) {
     }
 }
 
+// The report's lines as they are made, each closed by CR LF, encoded and
+// written a block at a time: a report of many detail rows is never held
+// whole. Blocks end between lines, so no character is cut.
+class ReportLines {
+public:
+    explicit ReportLines(QFile &file) : m_file(file) {}
+
+    ReportLines &operator<<(const QString &line) {
+        m_block += line;
+        m_block += QStringLiteral("\r\n");
+        if (m_block.size() >= kBlockSize) writeBlock();
+        return *this;
+    }
+    // Writes what is left; false when any write failed.
+    bool finish() {
+        writeBlock();
+        return m_written && m_file.flush();
+    }
+
+private:
+    static constexpr qsizetype kBlockSize = 64 * 1024;
+
+    void writeBlock() {
+        if (m_block.isEmpty()) return;
+        const QByteArray bytes = AnsiCodec::encode(m_block);
+        m_written = m_written && m_file.write(bytes) == bytes.size();
+        m_block.resize(0);
+    }
+
+    QFile &m_file;
+    QString m_block;
+    bool m_written = true;
+};
+
 bool hasRows(const std::optional<ado::Recordset> &rs) { return rs && rs->State() == ado::adStateOpen; }
 
-void writeDetailSection(QStringList &out, const QString &link) {
+void writeDetailSection(ReportLines &out, const QString &link) {
     const QString heading = headingOf(link);
     out << QStringLiteral("</br><h2><a name=\"") + link.toHtmlEscaped() + QStringLiteral("\">") +
                heading.toHtmlEscaped() + QStringLiteral("</a></h2>");
@@ -100,7 +134,7 @@ void WriteHtmlReport(const QString &title) {
         tellFileError(file);
         return;
     }
-    QStringList out;
+    ReportLines out(file);
     out << QStringLiteral("<!DOCTYPE html>") << QStringLiteral("<html lang=\"zh - cn\">") << QStringLiteral("<head>")
         << QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=%1\">")
                .arg(QLatin1String(AnsiCodec::codecName(PlatformSettings::ansiCodePage())))
@@ -145,8 +179,7 @@ void WriteHtmlReport(const QString &title) {
     }
     out << QStringLiteral("</Br>") << QStringLiteral("</body>") << QStringLiteral("</html>");
 
-    const QByteArray bytes = AnsiCodec::encode(out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    const bool written = out.finish();
     file.close();
     if (!written)
         tellFileError(file);

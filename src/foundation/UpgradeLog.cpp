@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QHash>
 
+#include "foundation/DetailLog.h"
 #include "foundation/Globals.h"
 #include "foundation/Messages.h"
 #include "foundation/SqlText.h"
@@ -21,6 +22,12 @@ constexpr int kTimeLength = 40;
 UpgradeLogSink &sink() {
     static UpgradeLogSink s;
     return s;
+}
+
+// Entries with status 2 since the run started.
+int &errorEntries() {
+    static int count = 0;
+    return count;
 }
 
 // Detail tables of the current run: lower-cased name -> title.
@@ -57,46 +64,117 @@ PnwList listItem(const PnwList &list, int index, const char *what) {
     return v.value<PnwList>();
 }
 
-// Creates the entry's detail table and writes its rows; returns its name.
+// One entry's detail table as it is written: made (dropped first when a
+// table of the name is left over) with a column per caption, then filled
+// row after row. Every failure raises PnwError.
+class DetailTableWriter {
+public:
+    DetailTableWriter(const QString &title, int columns) : m_name(uniqueTableName(title)) {
+        if (columns < 1) throw PnwError(9, QStringLiteral("WriteUpgradeLog"), QStringLiteral("详细日志没有列标题"));
+        QString create = dropIfExists(m_name) + QStringLiteral("create table ") + SqlName(m_name) +
+                         QStringLiteral("\r\n(FID int identity,");
+        QStringList columnNames;
+        for (int k = 1; k <= columns; ++k) {
+            create += QStringLiteral("F%1 nvarchar(500),").arg(k);
+            columnNames.append(QStringLiteral("F%1").arg(k));
+        }
+        create.chop(1);
+        create += QLatin1Char(')');
+        run(create);
+        runTables().insert(m_name.toLower(), title);
+        m_insert = QStringLiteral("INSERT INTO ") + SqlName(m_name) + QStringLiteral(" (") +
+                   columnNames.join(QLatin1Char(',')) + QStringLiteral(") VALUES (");
+    }
+
+    // Writes one row of `count` cells, `cell(c)` the text of cell c from 0.
+    template <typename Cell>
+    void add(int count, Cell cell) {
+        QString sql = m_insert;
+        for (int c = 0; c < count; ++c)
+            sql += QStringLiteral(" N'") + doubled(cell(c).left(kLogCellLength)) + QStringLiteral("',");
+        sql.chop(1);
+        sql += QLatin1Char(')');
+        run(sql);
+    }
+
+    const QString &name() const { return m_name; }
+
+private:
+    void run(const QString &sql) {
+        QString error;
+        if (!m_data.ExecuteSQL(g_AcctCtlConnectString, sql, error))
+            throw PnwError(-1, QStringLiteral("WriteUpgradeLog"), error);
+    }
+
+    QString m_name;
+    QString m_insert;
+    clsDataInfo m_data;
+};
+
+// Creates the entry's detail table from a packed detail log and writes its
+// rows; returns its name.
 QString writeDetailTable(const PnwList &detailLog) {
     const QString title = detailLog.DictionaryItem(1).Item(QStringLiteral("Project")).toString();
     const PnwList rows = listItem(detailLog, 2, "rows");
     if (rows.Count() < 1) throw PnwError(9, QStringLiteral("WriteUpgradeLog"), QStringLiteral("详细日志没有标题行"));
-    const int columns = listItem(rows, 1, "captions").Count();
-    if (columns < 1) throw PnwError(9, QStringLiteral("WriteUpgradeLog"), QStringLiteral("详细日志没有列标题"));
-
-    const QString name = uniqueTableName(title);
-    QString create =
-        dropIfExists(name) + QStringLiteral("create table ") + SqlName(name) + QStringLiteral("\r\n(FID int identity,");
-    QStringList columnNames;
-    for (int k = 1; k <= columns; ++k) {
-        create += QStringLiteral("F%1 nvarchar(500),").arg(k);
-        columnNames.append(QStringLiteral("F%1").arg(k));
-    }
-    create.chop(1);
-    create += QLatin1Char(')');
-
-    clsDataInfo data;
-    QString error;
-    if (!data.ExecuteSQL(g_AcctCtlConnectString, create, error))
-        throw PnwError(-1, QStringLiteral("WriteUpgradeLog"), error);
-    runTables().insert(name.toLower(), title);
-
-    const QString insert = QStringLiteral("INSERT INTO ") + SqlName(name) + QStringLiteral(" (") +
-                           columnNames.join(QLatin1Char(',')) + QStringLiteral(") VALUES (");
+    DetailTableWriter table(title, listItem(rows, 1, "captions").Count());
     for (int r = 1; r <= rows.Count(); ++r) {
         const PnwList row = listItem(rows, r, "row");
-        QString sql = insert;
-        for (int c = 1; c <= row.Count(); ++c)
-            sql += QStringLiteral(" N'") +
-                   doubled(row.DictionaryItem(c).Item(QStringLiteral("Value")).toString().left(kLogCellLength)) +
-                   QStringLiteral("',");
-        sql.chop(1);
-        sql += QLatin1Char(')');
+        table.add(row.Count(),
+                  [&](int c) { return row.DictionaryItem(c + 1).Item(QStringLiteral("Value")).toString(); });
+    }
+    return table.name();
+}
+
+// The same from a compact detail table.
+QString writeDetailTable(const DetailLog &detailLog) {
+    DetailTableWriter table(detailLog.title(), detailLog.cellCount(0));
+    for (int r = 0; r < detailLog.rowCount(); ++r)
+        table.add(detailLog.cellCount(r), [&](int c) { return detailLog.cell(r, c); });
+    return table.name();
+}
+
+// Records one entry whose detail table (if any) `writeDetail` writes,
+// giving its name.
+void writeEntry(const QString &project, const QString &description, const QString &detail, int status,
+                const std::function<QString()> &writeDetail) {
+    // A cancel deletes the new account set under the stage that is running;
+    // what the stage then fails at is the cancel's doing, and the run's own
+    // cancel entry is what the log shows for it.
+    if (status == 2 && g_CancelRequested) return;
+    // Counted whether or not the row can be written: the error happened.
+    if (status == 2) ++errorEntries();
+    try {
+        const QString link = writeDetail();
+
+        UpgradeLogLine line;
+        line.status = GetStatusName(status).left(kStatusLength);
+        line.project = project.left(kLogProjectLength);
+        line.description = description.left(kLogDescriptionLength);
+        line.detail = detail.left(kLogDetailLength);
+        line.link = link;
+        const QString time = RegionalFormat::now().left(kTimeLength);
+        const QString sql =
+            QStringLiteral(
+                "insert into AIS_UpgradeLog_Main (FStatus,FTime,FProject,FDescription,FDetail,FLink) values ") +
+            QStringLiteral("( N'") + line.status + QStringLiteral("','") + doubled(time) + QStringLiteral("', N'") +
+            doubled(line.project) + QStringLiteral("', N'") + doubled(line.description) + QStringLiteral("', N'") +
+            doubled(line.detail) + QStringLiteral("', N'") + doubled(link) + QStringLiteral("')");
+        clsDataInfo data;
+        QString error;
         if (!data.ExecuteSQL(g_AcctCtlConnectString, sql, error))
             throw PnwError(-1, QStringLiteral("WriteUpgradeLog"), error);
+
+        line.time = RegionalFormat::now();
+        line.forCheckPage = g_WizardStep == 2;
+        if (sink()) sink()(line);
+    } catch (const PnwError &e) {
+        ShowMessage(QStringLiteral("写入日志出现错误。原因可能是：") + e.description(), MsgBox::Exclamation,
+                    kMessageTitle);
+    } catch (const std::exception &e) {
+        ShowMessage(QStringLiteral("写入日志出现错误。原因可能是：") + QString::fromLocal8Bit(e.what()),
+                    MsgBox::Exclamation, kMessageTitle);
     }
-    return name;
 }
 
 }  // namespace
@@ -163,15 +241,6 @@ QString GetStepName(int code) {
     return code >= 0 && code < names.size() ? names.at(code) : QString();
 }
 
-namespace {
-
-int &errorEntries() {
-    static int count = 0;
-    return count;
-}
-
-}  // namespace
-
 int UpgradeLogErrorCount() { return errorEntries(); }
 
 void InitUpgradeLog() {
@@ -198,42 +267,12 @@ void InitUpgradeLog() {
 
 void WriteUpgradeLog(const QString &project, const QString &description, const QString &detail, int status,
                      const PnwList &detailLog) {
-    // A cancel deletes the new account set under the stage that is running;
-    // what the stage then fails at is the cancel's doing, and the run's own
-    // cancel entry is what the log shows for it.
-    if (status == 2 && g_CancelRequested) return;
-    // Counted whether or not the row can be written: the error happened.
-    if (status == 2) ++errorEntries();
-    try {
-        QString link;
-        if (detailLog.Count() > 0) link = writeDetailTable(detailLog);
+    writeEntry(project, description, detail, status,
+               [&] { return detailLog.Count() > 0 ? writeDetailTable(detailLog) : QString(); });
+}
 
-        UpgradeLogLine line;
-        line.status = GetStatusName(status).left(kStatusLength);
-        line.project = project.left(kLogProjectLength);
-        line.description = description.left(kLogDescriptionLength);
-        line.detail = detail.left(kLogDetailLength);
-        line.link = link;
-        const QString time = RegionalFormat::now().left(kTimeLength);
-        const QString sql =
-            QStringLiteral(
-                "insert into AIS_UpgradeLog_Main (FStatus,FTime,FProject,FDescription,FDetail,FLink) values ") +
-            QStringLiteral("( N'") + line.status + QStringLiteral("','") + doubled(time) + QStringLiteral("', N'") +
-            doubled(line.project) + QStringLiteral("', N'") + doubled(line.description) + QStringLiteral("', N'") +
-            doubled(line.detail) + QStringLiteral("', N'") + doubled(link) + QStringLiteral("')");
-        clsDataInfo data;
-        QString error;
-        if (!data.ExecuteSQL(g_AcctCtlConnectString, sql, error))
-            throw PnwError(-1, QStringLiteral("WriteUpgradeLog"), error);
-
-        line.time = RegionalFormat::now();
-        line.forCheckPage = g_WizardStep == 2;
-        if (sink()) sink()(line);
-    } catch (const PnwError &e) {
-        ShowMessage(QStringLiteral("写入日志出现错误。原因可能是：") + e.description(), MsgBox::Exclamation,
-                    kMessageTitle);
-    } catch (const std::exception &e) {
-        ShowMessage(QStringLiteral("写入日志出现错误。原因可能是：") + QString::fromLocal8Bit(e.what()),
-                    MsgBox::Exclamation, kMessageTitle);
-    }
+void WriteUpgradeLog(const QString &project, const QString &description, const QString &detail, int status,
+                     const DetailLog &detailLog) {
+    writeEntry(project, description, detail, status,
+               [&] { return detailLog.isNull() ? QString() : writeDetailTable(detailLog); });
 }

@@ -11,6 +11,8 @@
 
 #include "platform/PnwList.h"
 
+class DetailLog;
+
 // One written entry as the log pages receive it.
 struct UpgradeLogLine {
     QString status;  // status name ("成功", "警告", "错误" or "")
@@ -52,6 +54,10 @@ void InitUpgradeLog();
 // deleted the account set the failing statement worked on.
 void WriteUpgradeLog(const QString &project, const QString &description, const QString &detail, int status,
                      const PnwList &detailLog = PnwList());
+// The same with a compact detail table (DetailLog), written alike; a null
+// one gives no detail table.
+void WriteUpgradeLog(const QString &project, const QString &description, const QString &detail, int status,
+                     const DetailLog &detailLog);
 
 // How many entries with status 2 the run has recorded since InitUpgradeLog
 // (rows that could not be written included).

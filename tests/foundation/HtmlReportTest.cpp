@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include "kit/StandinServer.h"
+#include "foundation/DetailLog.h"
 #include "foundation/Globals.h"
 #include "foundation/HtmlReport.h"
 #include "foundation/UpgradeLog.h"
@@ -283,4 +284,34 @@ TEST(OpenReportTest, TheDesktopHandlersFailureIsToldWithTheReportsPath) {
         }
     }
     qputenv("PNW_DESKTOP_OPENER", previous);
+}
+
+// A report far larger than one written block: every row arrives whole and
+// in order, and the bytes are the encoding of the whole document.
+TEST_F(HtmlReportTest, AReportOfManyBlocksIsWrittenWholeAndInOrder) {
+    InitUpgradeLog();
+    DetailLog cards(QStringLiteral("固定资产卡片"), {QStringLiteral("代码"), QStringLiteral("名称")});
+    QString expectedRows;
+    for (int i = 0; i < 3000; ++i) {
+        const QString code = QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'));
+        const QString name = QStringLiteral("办公设备（第%1台）").arg(i);
+        cards.addRow({code, name});
+        expectedRows += QStringLiteral("<tr><td  >") + code + QStringLiteral("</td><td  >") + name +
+                        QStringLiteral("</td></tr>\r\n");
+    }
+    WriteUpgradeLog(QStringLiteral("固定资产卡片"), QStringLiteral("升级固定资产卡片成功数目：3000"),
+                    QStringLiteral("查看详细"), 0, cards);
+    WriteHtmlReport(kTitle);
+
+    QFile file(g_CheckReportPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QString text = AnsiCodec::decode(bytes, 936);
+    EXPECT_GT(text.size(), 2 * 64 * 1024);
+    EXPECT_EQ(AnsiCodec::encode(text, 936), bytes);
+    EXPECT_TRUE(text.startsWith(kHead));
+    EXPECT_TRUE(text.contains(QStringLiteral("<tr><th  >代码</th><th  >名称</th></tr>\r\n") + expectedRows +
+                              QStringLiteral("</table>\r\n")));
+    EXPECT_TRUE(text.endsWith(kTail));
+    EXPECT_EQ(messages.count(), 0);
 }

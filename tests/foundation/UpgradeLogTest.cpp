@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "kit/StandinServer.h"
+#include "foundation/DetailLog.h"
 #include "foundation/Globals.h"
 #include "foundation/UpgradeLog.h"
 #include "foundation/clsDetailLogInfo.h"
@@ -195,4 +196,89 @@ TEST_F(UpgradeLogTest, ARowWithTheWrongNumberOfCellsStopsTheEntry) {
     EXPECT_EQ(
         server.rows(QStringLiteral("AcctCtl"), QStringLiteral("select F1 from [AIS_UpgradeLog_卡片] order by FID")),
         (QStringList{"a", "1"}));
+}
+
+// A compact detail table (DetailLog) is written exactly as the packed list
+// of the same cells: the same table, rows, cut cells and failures.
+TEST_F(UpgradeLogTest, ACompactDetailTableIsWrittenAsThePackedListOfItsCells) {
+    struct Case {
+        const char *name;
+        QStringList captions;
+        QList<QStringList> entries;
+    };
+    const QList<Case> cases{
+        {"plain", {"代码", "名称"}, {{"USD", "美元"}, {"", "O'Neil"}}},
+        {"long cells are cut", {"列"}, {{QString(600, QLatin1Char('v'))}, {QString(500, QChar(u'长'))}}},
+        {"no entry rows", {"a", "b", "c"}, {}},
+        {"a short row stops the entry", {"a", "b"}, {{"1", "2"}, {"3"}, {"4", "5"}}},
+        {"no captions", {}, {{"x"}}},
+    };
+    auto written = [&](const QString &link) {
+        return link.isEmpty() ? QStringList()
+                              : server.rows(QStringLiteral("AcctCtl"), QStringLiteral("select * from [") + link +
+                                                                           QStringLiteral("] order by FID"));
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString title = QString::fromUtf8(c.name).left(20);
+        DetailLog compact(title, c.captions);
+        for (const QStringList &e : c.entries) compact.addRow(e);
+
+        MessageScript messages;
+        InitUpgradeLog();
+        lines.clear();
+        WriteUpgradeLog(QStringLiteral("p"), QStringLiteral("d"), QStringLiteral("详细日志"), 1,
+                        detail(title, c.captions, c.entries));
+        const QList<UpgradeLogLine> packedLines = lines;
+        const QStringList packedTable = written(QStringLiteral("AIS_UpgradeLog_") + title);
+        const QStringList packedMain = mainRows();
+        const int packedMessages = messages.count();
+
+        InitUpgradeLog();
+        lines.clear();
+        WriteUpgradeLog(QStringLiteral("p"), QStringLiteral("d"), QStringLiteral("详细日志"), 1, compact);
+        EXPECT_EQ(messages.count(), 2 * packedMessages);
+        EXPECT_EQ(mainRows(), packedMain);
+        EXPECT_EQ(written(QStringLiteral("AIS_UpgradeLog_") + title), packedTable);
+        ASSERT_EQ(lines.size(), packedLines.size());
+        for (int i = 0; i < lines.size(); ++i) EXPECT_EQ(lines.at(i).text(), packedLines.at(i).text());
+    }
+}
+
+TEST_F(UpgradeLogTest, ANullCompactDetailTableWritesNoDetailTable) {
+    MessageScript messages;
+    InitUpgradeLog();
+    WriteUpgradeLog(QStringLiteral("p"), QStringLiteral("d"), QString(), 0, DetailLog());
+    EXPECT_EQ(messages.count(), 0);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines.at(0).link, QString());
+}
+
+TEST(DetailLogTest, KeepsItsRowsCellByCellAndPacksAsTheDetailLogInfo) {
+    DetailLog log(QStringLiteral("币别"), {QStringLiteral("代码"), QStringLiteral("名称")});
+    log.addRow({QStringLiteral("USD"), QString()});
+    log.startRow();
+    log.addCell(QString());
+    log.addCell(QStringLiteral("美元"));
+    log.addCell(QStringLiteral("x"));
+    log.startRow();
+    ASSERT_EQ(log.rowCount(), 4);
+    EXPECT_EQ(log.row(0), (QStringList{"代码", "名称"}));
+    EXPECT_EQ(log.row(1), (QStringList{"USD", ""}));
+    EXPECT_EQ(log.row(2), (QStringList{"", "美元", "x"}));
+    EXPECT_EQ(log.cellCount(3), 0);
+    EXPECT_TRUE(DetailLog().isNull());
+    EXPECT_EQ(PnwList(DetailLog()).Count(), 0);
+
+    const PnwList packed = log;
+    ASSERT_EQ(packed.Count(), 2);
+    EXPECT_EQ(packed.DictionaryItem(1).Item(QStringLiteral("Project")).toString(), QStringLiteral("币别"));
+    const PnwList rows = packed.Item(2).value<PnwList>();
+    ASSERT_EQ(rows.Count(), 4);
+    for (int r = 0; r < rows.Count(); ++r) {
+        const PnwList row = rows.Item(r + 1).value<PnwList>();
+        QStringList cells;
+        for (int c = 1; c <= row.Count(); ++c) cells << row.DictionaryItem(c).Item(QStringLiteral("Value")).toString();
+        EXPECT_EQ(cells, log.row(r));
+    }
 }

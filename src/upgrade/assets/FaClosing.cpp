@@ -117,9 +117,11 @@ int clsEboFa::AdjustFADeprPeriods(StepKit &kit) {
 
 int clsEboFa::ReportFACards(StepKit &kit) {
     int count = 0;
-    PnwList detail;
+    DetailLog detail;
     try {
-        auto rs = kit.query(QStringLiteral(
+        // A row per card, walked once: streamed, so only the report's text
+        // is held.
+        auto rs = kit.stream(QStringLiteral(
             "SELECT c.FAssetNumber, c.FAssetName, c.FModel, g.FName AS FCroupName, s.FName AS FStatus, "
             "CONVERT(varchar(100), c.FBeginUseDate, 23) AS FBeginUseDate, m.FName AS FAAlterMode, '经营用' AS "
             "FEconomyUse, d.FName AS FDeprMethod, c.FLifePeriods, CASE WHEN l.FName = '*' THEN '' ELSE l.FName END AS "

@@ -1,5 +1,6 @@
 #include "upgrade/assets/FaCommon.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QDate>
@@ -84,21 +85,38 @@ bool clsEboFa::sendBatch(StepKit &kit, const QString &batch, const QString &pref
     return false;
 }
 
+namespace {
+
+// The number of rows a query of rowStep gives: counted over the query with
+// its closing ORDER BY dropped (a derived table takes none).
+int countRows(StepKit &kit, const QString &query) {
+    const qsizetype order = query.lastIndexOf(QStringLiteral(" ORDER BY "), -1, Qt::CaseInsensitive);
+    const QString rows = order < 0 || query.indexOf(QLatin1Char(')'), order) >= 0 ? query : query.left(order);
+    return kit.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + rows + QStringLiteral(") q")).toInt();
+}
+
+}  // namespace
+
 int clsEboFa::rowStep(StepKit &kit, const QString &query, QString (*batch)(const ado::Recordset &),
                       const QString &prefix, const QString &caption, int base, int span) {
+    // The rows grow with the account set and are walked once, in order:
+    // streamed, so only the current one is held; counted apart for the
+    // progress.
     std::optional<ado::Recordset> rows;
+    int count = 0;
     try {
-        rows = kit.query(query);
+        count = countRows(kit, query);
+        if (count < 1) return 0;
+        rows = kit.stream(query);
     } catch (const std::exception &) {
         return 0;  // a step whose rows cannot be read has none
     }
-    if (!rows || rows->RecordCount() < 1) return 0;
-    const int count = rows->RecordCount();
+    if (!rows) return 0;
     int position = 0;
-    for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
+    for (; !rows->Eof(); rows->MoveNext()) {
         ++position;
         if (!sendBatch(kit, batch(*rows), prefix)) return 2;
-        FaRowProgress(kit, caption, position, count, base, span);
+        FaRowProgress(kit, caption, position, std::max(count, position), base, span);
         if (g_CancelRequested) return 2;
     }
     return 0;

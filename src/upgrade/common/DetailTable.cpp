@@ -1,25 +1,19 @@
 #include "upgrade/common/DetailTable.h"
 
-#include "foundation/UpgradeLog.h"
 #include "platform/ado/Recordset.h"
 
-DetailTable::DetailTable(const QString &title, const QStringList &captions) {
-    m_info.setTitle(title);
-    for (const QString &caption : captions) m_info.InsertCaption(caption);
-}
+DetailTable::DetailTable(const QString &title, const QStringList &captions) : m_log(title, captions) {}
 
 void DetailTable::add(const QStringList &cells) {
-    PnwList row;
-    for (const QString &cell : cells) AddValueCell(row, cell);
-    m_info.InsertSingleEntry(row);
+    m_log.addRow(cells);
     ++m_count;
 }
 
 void DetailTable::addRecord(const ado::Recordset &rs, const QStringList &columns) {
-    QStringList cells;
+    m_log.startRow();
     for (const QString &column : columns) {
         const QVariant value = rs.value(column);
-        cells << (value.isNull() ? QString() : value.toString());
+        m_log.addCell(value.isNull() ? QString() : value.toString());
     }
-    add(cells);
+    ++m_count;
 }

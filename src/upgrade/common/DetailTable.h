@@ -1,5 +1,6 @@
 // The detail table of one upgrade-log entry, as a phase gathers it: a
-// title, a caption row and rows of text cells, packed for WriteUpgradeLog.
+// title, a caption row and rows of text cells, packed for WriteUpgradeLog
+// in compact form (DetailLog: the cells' text in one string).
 //
 //   DetailTable detail(QStringLiteral("需要检查的凭证"), {QStringLiteral("会计期间"), ...});
 //   detail.add({period, group, number});
@@ -9,8 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "foundation/clsDetailLogInfo.h"
-#include "platform/PnwList.h"
+#include "foundation/DetailLog.h"
 
 namespace ado {
 class Recordset;
@@ -28,9 +28,9 @@ public:
     int count() const { return m_count; }
     bool isEmpty() const { return m_count == 0; }
     // The packed table for WriteUpgradeLog.
-    PnwList packed() const { return m_info.PackDetailLog(); }
+    const DetailLog &packed() const { return m_log; }
 
 private:
-    clsDetailLogInfo m_info;
+    DetailLog m_log;
     int m_count = 0;
 };

@@ -31,6 +31,20 @@ ado::Recordset PayrollSession::execute(const QString &sql, const std::vector<QVa
     return command.Execute();
 }
 
+ado::Recordset PayrollSession::stream(const QString &sql) {
+    m_lastStatement = sql;
+    // Forward-only rows come from a server-side cursor; the session keeps
+    // its client-side cursors for everything else.
+    struct ServerCursor {
+        ado::Connection &connection;
+        explicit ServerCursor(ado::Connection &c) : connection(c) { connection.CursorLocation = ado::adUseServer; }
+        ~ServerCursor() { connection.CursorLocation = ado::adUseClient; }
+    } serverCursor(m_connection);
+    ado::Recordset rows;
+    rows.Open(sql, m_connection, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    return rows;
+}
+
 QString PayrollProject() { return GetStepName(5); }
 
 void LogPayrollFailure(const QString &data, const std::exception &error, const QString &statement) {

@@ -32,6 +32,10 @@ public:
     // source text never becomes part of the statement and one text serves
     // every row.
     ado::Recordset execute(const QString &sql, const std::vector<QVariant> &values);
+    // Runs a query whose rows are walked once, forward: the recordset
+    // holds one row at a time (RecordCount -1), so a large result costs no
+    // memory; statements may run on the session while it is walked.
+    ado::Recordset stream(const QString &sql);
 
     // The statement last sent (the failing one after a raise).
     const QString &lastStatement() const { return m_lastStatement; }

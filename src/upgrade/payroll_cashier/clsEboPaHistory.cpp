@@ -57,7 +57,7 @@ public:
 private:
     bool logUnknownEmployees();
     // Inserts the rows of one category and writes its values, which
-    // `values` holds from its current row on.
+    // `values` (forward-only) holds from its current row on.
     void bringInCategory(qlonglong category, ado::Recordset &values);
     // Writes the current value into its row and column; why it was left
     // out, or "" when it arrived.
@@ -83,16 +83,20 @@ int PayHistory::run() {
         SqlText(QStringLiteral("select distinct {FCategory} as FCategory from ais_padata a order by FCategory"))
             .raw(QStringLiteral("FCategory"), kCategory)
             .str());
-    ado::Recordset values = m_session.execute(
+    // The value rows are walked once, in category order, and grow with the
+    // history: they are streamed, and counted apart for the caption.
+    const QString valueRows = QStringLiteral(
+        "ais_padata a inner  join ais_PAItem b on a.FItemID =b.FItemID  inner join  t_PAItem c on c.FItemName "
+        "=left(b.FItemName,80)");
+    m_rows = m_session.execute(QStringLiteral("select count(*) from ") + valueRows).Fields(0).Value.toInt();
+    ado::Recordset values = m_session.stream(
         SqlText(QStringLiteral("select  c.FEmpField,a.Fperiod,a.FempID ,a.Fdata, {FCategory} as FCategory from "
-                               "ais_padata a inner  join ais_PAItem b on a.FItemID =b.FItemID  inner join  t_PAItem c "
-                               "on c.FItemName =left(b.FItemName,80) order by FCategory"))
+                               "{rows} order by FCategory"))
             .raw(QStringLiteral("FCategory"), kCategory)
+            .raw(QStringLiteral("rows"), valueRows)
             .str());
-    m_rows = values.RecordCount();
     showTaken();
     QCoreApplication::processEvents();
-    if (m_rows > 0) values.MoveFirst();
     const int categoryCount = categories.RecordCount();
     if (categoryCount > 0) categories.MoveFirst();
     for (int k = 0; k < categoryCount; ++k, categories.MoveNext())
@@ -134,7 +138,7 @@ void PayHistory::bringInCategory(qlonglong category, ado::Recordset &values) {
                           .raw(QStringLiteral("FCategory"), kCategory)
                           .str(),
                       {category});
-    for (; m_taken < m_rows && record::value(values, QStringLiteral("FCategory")).toLongLong() == category;
+    for (; !values.Eof() && record::value(values, QStringLiteral("FCategory")).toLongLong() == category;
          values.MoveNext()) {
         ++m_taken;
         showTaken();
