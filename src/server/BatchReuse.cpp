@@ -1,5 +1,7 @@
 #include "server/BatchReuse.h"
 
+#include <charconv>
+
 #include "server/TextUtil.h"
 #include "server/Tokenizer.h"
 #include "server/Translator.h"
@@ -64,8 +66,10 @@ bool isSymbol(const Token &t, const char *text) { return t.kind == TokenKind::Sy
 // it is only ever bound as an int parameter, so rows handled one batch each
 // (SET @Asset = 17 ...) share one parse and translation.
 std::string proceduralKey(const std::vector<Token> &tokens) {
+    size_t size = 1;
+    for (const Token &t : tokens) size += t.text.size() + 8;
     std::string key = "\x05";
-    key.reserve(tokens.size() * 8);
+    key.reserve(size);
     for (size_t i = 0; i < tokens.size(); ++i) {
         const Token &t = tokens[i];
         if (t.kind == TokenKind::Integer && t.text.size() < 10) {
@@ -80,11 +84,11 @@ std::string proceduralKey(const std::vector<Token> &tokens) {
             }
         }
         // Kind and length first: no two token lists give the same key.
-        key += '\x06';
-        key += char('0' + int(t.kind));
-        key += std::to_string(t.text.size());
-        key += ':';
-        key += t.text;
+        char head[24] = {'\x06', char('0' + int(t.kind))};
+        char *end = std::to_chars(head + 2, head + sizeof head - 1, t.text.size()).ptr;
+        *end++ = ':';
+        key.append(head, end);
+        key.append(t.text);
     }
     return key;
 }
