@@ -205,6 +205,17 @@ void appendSqlValue(QString &out, const QVariant &value) {
 
 bool isPlaceholderChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
+// Length, middle and last character of a name: names are told apart by
+// it before their characters are compared.
+quint32 nameTag(QStringView name) {
+    const auto size = quint32(name.size());
+    return size == 0 ? 0 : size ^ (quint32(name.utf16()[size / 2]) << 8) ^ (quint32(name.utf16()[size - 1]) << 18);
+}
+
+bool sameName(QStringView a, QStringView b) {
+    return a.size() == b.size() && std::equal(a.utf16(), a.utf16() + a.size(), b.utf16());
+}
+
 }  // namespace
 
 QString SqlValue(const QVariant &value) {
@@ -231,9 +242,11 @@ SqlText &SqlText::fill(QLatin1String name, Kind kind, const QVariant &value) {
 
 // A name filled again takes its new value.
 SqlText::Slot &SqlText::slotFor(QStringView name) {
+    const quint32 tag = nameTag(name);
     for (Slot &slot : m_slots)
-        if (slot.name() == name) return slot;
+        if (slot.tag == tag && sameName(slot.name(), name)) return slot;
     Slot &slot = m_slots.emplace_back();
+    slot.tag = tag;
     if (name.size() > 0 && name.size() <= Slot::kInline) {
         std::copy(name.utf16(), name.utf16() + name.size(), slot.inlineName);
         slot.inlineSize = name.size();
@@ -247,9 +260,10 @@ SqlText::Slot &SqlText::slotFor(QStringView name) {
 // in the order their values were given.
 const SqlText::Slot *SqlText::find(QStringView name, qsizetype &from) const {
     const qsizetype n = m_slots.size();
+    const quint32 tag = nameTag(name);
     for (qsizetype k = 0; k < n; ++k) {
         const qsizetype at = (from + k) % n;
-        if (m_slots[at].name() == name) {
+        if (m_slots[at].tag == tag && sameName(m_slots[at].name(), name)) {
             from = at + 1;
             return &m_slots[at];
         }

@@ -77,6 +77,7 @@ private:
         static constexpr qsizetype kInline = 30;
         char16_t inlineName[kInline];
         qsizetype inlineSize = 0;
+        quint32 tag = 0;   // nameTag of the name: most names differ in it
         QString longName;  // a name longer than kInline
         Kind kind = Kind::Value;
         QVariant value;

@@ -426,7 +426,7 @@ void Session::rollback() {
 sqlite3_stmt *Session::prepare(const std::string &sql) {
     auto it = stmtCache_.find(sql);
     if (it != stmtCache_.end()) {
-        usedStatements_.insert(it->second);
+        markUsed(it->second);
         return it->second;
     }
     if (stmtCache_.size() > 400) {
@@ -439,8 +439,13 @@ sqlite3_stmt *Session::prepare(const std::string &sql) {
         throw mapError(rc, sql);
     }
     stmtCache_[sql] = st;
-    usedStatements_.insert(st);
+    markUsed(st);
     return st;
+}
+
+void Session::markUsed(sqlite3_stmt *st) {
+    const auto at = std::lower_bound(usedStatements_.begin(), usedStatements_.end(), st);
+    if (at == usedStatements_.end() || *at != st) usedStatements_.insert(at, st);
 }
 
 void Session::finalizeStatements() {

@@ -261,17 +261,26 @@ std::string literalKind(const Token &t) {
 }
 
 bool literalShape(std::string_view s, size_t maxTokens, std::string &key, std::vector<Token> &literals) {
-    // The key is written in place: no token adds more than three bytes a
-    // character of its text as written (a one-character symbol adds kind,
-    // character and end).
-    key.resize(3 * s.size() + 1);
+    // The key is written in place. A token adds at most two bytes more than
+    // it spans in the text (kind and end; a literal's kind is no longer), so
+    // room for the text and two bytes a token holds it; the room is made for
+    // a token in four bytes, and for one in every byte past that.
+    size_t budget = s.size() / 4 + 8;
+    key.resize(1 + s.size() + 2 * budget);
     char *w = key.data();
     *w++ = char(7);
     literals.clear();
+    literals.reserve(std::min<size_t>(s.size() / 16, 1024) + 4);
     size_t count = 0;
     bool plain = true;
     scan(s, [&](TokenKind k, std::string_view text, size_t pos) {
         if (++count > maxTokens) return plain = false;
+        if (count > budget) {
+            const size_t used = size_t(w - key.data());
+            budget = s.size();
+            key.resize(1 + s.size() + 2 * budget);
+            w = key.data() + used;
+        }
         if (!isLiteral(k)) {
             // Variables and control flow are kept by another rule.
             if (k == TokenKind::Variable || (k == TokenKind::Identifier && opensControlFlow(text)))

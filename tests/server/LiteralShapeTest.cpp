@@ -135,4 +135,22 @@ TEST(LiteralShape, StringAndNameTextsUndoneWhereverTheirClosesAreDoubled) {
     }
 }
 
+TEST(LiteralShape, BatchesDenseWithTokensAreKeyedWhole) {
+    // A token for nearly every character: the key outgrows the room first
+    // made for it and still tells the same batches apart.
+    std::string ones = "select a", twos = "select a", lastText = "select a";
+    for (int i = 0; i < 300; ++i) {
+        ones += ",1";
+        twos += ",2";
+        lastText += i == 299 ? ",'x'" : ",1";
+    }
+    std::vector<server::Token> literals;
+    const std::string key = shapeOf(ones, &literals);
+    EXPECT_EQ(key, shapeOf(twos));
+    EXPECT_NE(key, shapeOf(lastText));
+    EXPECT_NE(key, shapeOf(ones + ",1"));
+    EXPECT_EQ(literals.size(), 300u);
+    EXPECT_EQ(literals.back().pos, ones.size() - 1);
+}
+
 }  // namespace
