@@ -51,12 +51,9 @@ QString SqlBatch(const char *lines) {
     return batch.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
-namespace {
-
 // Fifteen significant digits, as the server keeps money and decimals;
 // fixed notation, since an exponent would not fit a money column's text.
-// This is the general way; appendNumber below writes the common case.
-QString numberText(double d) {
+QString SqlNumberText(double d) {
     QString text = QString::number(d, 'g', 15);
     if (!text.contains(QLatin1Char('e'))) return text;
     text = QString::number(d, 'f', 15);
@@ -66,6 +63,8 @@ QString numberText(double d) {
     }
     return text;
 }
+
+namespace {
 
 void appendAscii(QString &out, const char *from, const char *to) { out.append(QLatin1String(from, to - from)); }
 
@@ -99,7 +98,7 @@ void appendNumber(QString &out, double d) {
     for (const char *p = first; p < e && count < 17; ++p)
         if (*p != '.') digits[count++] = *p;
     if (e == sciEnd || count > 15 || exponent < -4 || exponent > 14) {
-        out.append(numberText(d));
+        out.append(SqlNumberText(d));
         return;
     }
     char buf[40];

@@ -29,6 +29,10 @@ QString SqlName(QString name);
 // a null QString -> NULL; QDate -> 'yyyy-MM-dd'; QDateTime -> 'yyyy-MM-dd HH:mm:ss'; anything else
 // as N'text'.
 QString SqlValue(const QVariant &value);
+// A floating number as SqlValue writes it, the general way (fifteen
+// significant digits, fixed notation): SqlValue's shortcut for the common
+// numbers gives the same text.
+QString SqlNumberText(double value);
 // A fixed batch written as a raw string literal, line by line as it would be
 // pasted into a query window. Its line breaks go to the server as CR LF, as
 // every batch the program builds sends them (a CR already there is not
