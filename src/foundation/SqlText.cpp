@@ -1,5 +1,9 @@
 #include "foundation/SqlText.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
 #include <QDate>
 #include <QDateTime>
 
@@ -7,9 +11,34 @@
 
 QString SqlLiteral(QString text) { return text.replace(QLatin1Char('\''), QStringLiteral("''")); }
 
-QString SqlString(const QString &text) { return QLatin1Char('\'') + SqlLiteral(text) + QLatin1Char('\''); }
+namespace {
 
-QString SqlNString(const QString &text) { return QStringLiteral("N'") + SqlLiteral(text) + QLatin1Char('\''); }
+// Appends open, the text with its apostrophes doubled, and a closing
+// apostrophe: the literal is written in place, in runs between apostrophes.
+void appendQuoted(QString &out, QLatin1String open, QStringView text) {
+    out.append(open);
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(u'\''); at >= 0; at = text.indexOf(u'\'', from)) {
+        out.append(text.mid(from, at + 1 - from));
+        out.append(u'\'');
+        from = at + 1;
+    }
+    out.append(text.mid(from));
+    out.append(u'\'');
+}
+
+QString quoted(QLatin1String open, const QString &text) {
+    QString out;
+    out.reserve(open.size() + text.size() + 1);
+    appendQuoted(out, open, text);
+    return out;
+}
+
+}  // namespace
+
+QString SqlString(const QString &text) { return quoted(QLatin1String("'"), text); }
+
+QString SqlNString(const QString &text) { return quoted(QLatin1String("N'"), text); }
 
 QString SqlName(QString name) {
     return QLatin1Char('[') + name.replace(QLatin1Char(']'), QStringLiteral("]]")) + QLatin1Char(']');
@@ -22,11 +51,9 @@ QString SqlBatch(const char *lines) {
     return batch.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
-namespace {
-
-QString numberText(double d) {
-    // Fifteen significant digits, as the server keeps money and decimals;
-    // fixed notation, since an exponent would not fit a money column's text.
+// Fifteen significant digits, as the server keeps money and decimals;
+// fixed notation, since an exponent would not fit a money column's text.
+QString SqlNumberText(double d) {
     QString text = QString::number(d, 'g', 15);
     if (!text.contains(QLatin1Char('e'))) return text;
     text = QString::number(d, 'f', 15);
@@ -37,79 +64,251 @@ QString numberText(double d) {
     return text;
 }
 
-bool isPlaceholderChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+namespace {
 
-}  // namespace
+void appendAscii(QString &out, const char *from, const char *to) { out.append(QLatin1String(from, to - from)); }
 
-QString SqlValue(const QVariant &value) {
+template <class Int>
+void appendInteger(QString &out, Int value) {
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    appendAscii(out, buf, end);
+}
+
+// A number whose shortest exact form has at most fifteen digits and whose
+// exponent is from -4 to 14 is that form in fixed notation: the value lies
+// closer to it than half a unit of the fifteenth digit, so rounding to
+// fifteen digits gives the same digits. Any other goes the general way.
+void appendNumber(QString &out, double d) {
+    // Negative zero too is written 0.
+    if (d == 0) {
+        out.append(u'0');
+        return;
+    }
+    char sci[32];
+    const auto sciEnd =
+        std::isfinite(d) ? std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific).ptr : sci;
+    const char *e = std::find(sci, sciEnd, 'e');
+    const char *first = sci + (sci[0] == '-' ? 1 : 0);
+    int exponent = 0;
+    if (e != sciEnd) std::from_chars(e + (e[1] == '+' ? 2 : 1), sciEnd, exponent);
+    // The digits without the point: d[.ddd]
+    char digits[20];
+    int count = 0;
+    for (const char *p = first; p < e && count < 17; ++p)
+        if (*p != '.') digits[count++] = *p;
+    if (e == sciEnd || count > 15 || exponent < -4 || exponent > 14) {
+        out.append(SqlNumberText(d));
+        return;
+    }
+    char buf[40];
+    char *w = buf;
+    if (first != sci) *w++ = '-';
+    if (exponent < 0) {
+        *w++ = '0';
+        *w++ = '.';
+        for (int z = -1; z > exponent; --z) *w++ = '0';
+        for (int i = 0; i < count; ++i) *w++ = digits[i];
+    } else {
+        for (int i = 0; i <= exponent; ++i) *w++ = i < count ? digits[i] : '0';
+        if (count > exponent + 1) {
+            *w++ = '.';
+            for (int i = exponent + 1; i < count; ++i) *w++ = digits[i];
+        }
+    }
+    appendAscii(out, buf, w);
+}
+
+// Two digits, zero-padded.
+char *writeTwo(char *w, int n) {
+    *w++ = char('0' + n / 10);
+    *w++ = char('0' + n % 10);
+    return w;
+}
+
+// 'yyyy-MM-dd[ HH:mm:ss]' of a valid date of years 1 to 9999 (false for any
+// other, which goes the general way).
+bool appendDate(QString &out, QDate date, const QTime *time) {
+    const int year = date.year();
+    if (!date.isValid() || year < 1 || year > 9999 || (time && !time->isValid())) return false;
+    char buf[24];
+    char *w = buf;
+    *w++ = '\'';
+    w = writeTwo(w, year / 100);
+    w = writeTwo(w, year % 100);
+    *w++ = '-';
+    w = writeTwo(w, date.month());
+    *w++ = '-';
+    w = writeTwo(w, date.day());
+    if (time) {
+        *w++ = ' ';
+        w = writeTwo(w, time->hour());
+        *w++ = ':';
+        w = writeTwo(w, time->minute());
+        *w++ = ':';
+        w = writeTwo(w, time->second());
+    }
+    *w++ = '\'';
+    appendAscii(out, buf, w);
+    return true;
+}
+
+template <class T>
+const T &held(const QVariant &value) {
+    return *static_cast<const T *>(value.constData());
+}
+
+// SqlValue written onto out; the kinds every row sends are read straight
+// from the variant.
+void appendSqlValue(QString &out, const QVariant &value) {
     // A null QString is Null too: records and callers use both for "no value".
-    if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isNull()))
-        return QStringLiteral("NULL");
+    if (value.isNull()) {
+        out.append(QLatin1String("NULL"));
+        return;
+    }
     switch (value.typeId()) {
-    case QMetaType::Bool: return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::Int:
-    case QMetaType::UInt:
+    case QMetaType::QString:
+        if (held<QString>(value).isNull())
+            out.append(QLatin1String("NULL"));
+        else
+            appendQuoted(out, QLatin1String("N'"), held<QString>(value));
+        return;
+    case QMetaType::Int: appendInteger(out, held<int>(value)); return;
+    case QMetaType::UInt: appendInteger(out, held<uint>(value)); return;
+    case QMetaType::LongLong: appendInteger(out, held<qlonglong>(value)); return;
+    case QMetaType::Double: appendNumber(out, held<double>(value)); return;
+    case QMetaType::Bool: out.append(held<bool>(value) ? u'1' : u'0'); return;
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Char:
     case QMetaType::UChar:
     case QMetaType::SChar:
-    case QMetaType::Long:
-    case QMetaType::LongLong: return QString::number(value.toLongLong());
+    case QMetaType::Long: appendInteger(out, value.toLongLong()); return;
     case QMetaType::ULong:
-    case QMetaType::ULongLong: return QString::number(value.toULongLong());
-    case QMetaType::Float:
-    case QMetaType::Double: return numberText(value.toDouble());
-    case QMetaType::QDate: return SqlString(value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
-    case QMetaType::QDateTime: return SqlString(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    default: return SqlNString(value.toString());
+    case QMetaType::ULongLong: appendInteger(out, value.toULongLong()); return;
+    case QMetaType::Float: appendNumber(out, value.toDouble()); return;
+    case QMetaType::QDate:
+        if (!appendDate(out, held<QDate>(value), nullptr))
+            out.append(SqlString(held<QDate>(value).toString(QStringLiteral("yyyy-MM-dd"))));
+        return;
+    case QMetaType::QDateTime: {
+        const QDateTime &at = held<QDateTime>(value);
+        const QTime time = at.time();
+        if (!at.isValid() || !appendDate(out, at.date(), &time))
+            out.append(SqlString(at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+        return;
     }
+    default: appendQuoted(out, QLatin1String("N'"), value.toString());
+    }
+}
+
+bool isPlaceholderChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// Length, middle and last character of a name: names are told apart by
+// it before their characters are compared.
+quint32 nameTag(QStringView name) {
+    const auto size = quint32(name.size());
+    return size == 0 ? 0 : size ^ (quint32(name.utf16()[size / 2]) << 8) ^ (quint32(name.utf16()[size - 1]) << 18);
+}
+
+bool sameName(QStringView a, QStringView b) {
+    return a.size() == b.size() && std::equal(a.utf16(), a.utf16() + a.size(), b.utf16());
+}
+
+}  // namespace
+
+QString SqlValue(const QVariant &value) {
+    QString out;
+    appendSqlValue(out, value);
+    return out;
 }
 
 SqlText::SqlText(QString sql) : m_sql(std::move(sql)) {}
 
-SqlText &SqlText::arg(const QString &name, const QVariant &value) {
-    m_values.insert(name, SqlValue(value));
+SqlText &SqlText::fill(QStringView name, Kind kind, const QVariant &value) {
+    Slot &slot = slotFor(name);
+    slot.kind = kind;
+    slot.value = value;
     return *this;
 }
 
-SqlText &SqlText::text(const QString &name, const QString &value) {
-    m_values.insert(name, value.isNull() ? QStringLiteral("NULL") : SqlString(value));
-    return *this;
+SqlText &SqlText::fill(QLatin1String name, Kind kind, const QVariant &value) {
+    if (name.size() > Slot::kInline) return fill(QString(name), kind, value);
+    char16_t wide[Slot::kInline];
+    for (qsizetype i = 0; i < name.size(); ++i) wide[i] = static_cast<unsigned char>(name[i].toLatin1());
+    return fill(QStringView(wide, name.size()), kind, value);
 }
 
-SqlText &SqlText::raw(const QString &name, const QString &sql) {
-    m_values.insert(name, sql);
-    return *this;
+// A name filled again takes its new value.
+SqlText::Slot &SqlText::slotFor(QStringView name) {
+    const quint32 tag = nameTag(name);
+    for (Slot &slot : m_slots)
+        if (slot.tag == tag && sameName(slot.name(), name)) return slot;
+    Slot &slot = m_slots.emplace_back();
+    slot.tag = tag;
+    if (name.size() > 0 && name.size() <= Slot::kInline) {
+        std::copy(name.utf16(), name.utf16() + name.size(), slot.inlineName);
+        slot.inlineSize = name.size();
+    } else {
+        slot.longName = name.toString();
+    }
+    return slot;
+}
+
+// Looks from the slot after the last one found: placeholders mostly stand
+// in the order their values were given.
+const SqlText::Slot *SqlText::find(QStringView name, qsizetype &from) const {
+    const qsizetype n = m_slots.size();
+    const quint32 tag = nameTag(name);
+    for (qsizetype k = 0; k < n; ++k) {
+        const qsizetype at = (from + k) % n;
+        if (m_slots[at].tag == tag && sameName(m_slots[at].name(), name)) {
+            from = at + 1;
+            return &m_slots[at];
+        }
+    }
+    return nullptr;
 }
 
 QString SqlText::str() const {
+    qsizetype extra = 0;
+    for (const Slot &slot : m_slots)
+        extra += slot.value.typeId() == QMetaType::QString ? held<QString>(slot.value).size() + 3 : 24;
     QString out;
-    out.reserve(m_sql.size() + 64);
+    out.reserve(m_sql.size() + extra);
     const QStringView sql(m_sql);
     const qsizetype n = sql.size();
     qsizetype i = 0;
+    qsizetype from = 0;
     // The text between placeholders goes over in runs: every voucher entry
     // and every row of the per-row phases builds its statement here.
     while (i < n) {
         const qsizetype open = sql.indexOf(QLatin1Char('{'), i);
         if (open < 0) {
-            out += sql.mid(i);
+            out.append(sql.mid(i));
             break;
         }
-        out += sql.mid(i, open - i);
+        out.append(sql.mid(i, open - i));
         qsizetype j = open + 1;
         while (j < n && isPlaceholderChar(sql.at(j))) ++j;
         if (j > open + 1 && j < n && sql.at(j) == QLatin1Char('}')) {
-            const QString name = sql.mid(open + 1, j - open - 1).toString();
-            const auto it = m_values.constFind(name);
-            if (it == m_values.constEnd())
-                throw PnwError(5, QStringLiteral("SqlText"), QStringLiteral("SQL 语句缺少参数 {%1}").arg(name));
-            out += *it;
+            const QStringView name = sql.mid(open + 1, j - open - 1);
+            const Slot *slot = find(name, from);
+            if (!slot) throw PnwError(5, QStringLiteral("SqlText"), QStringLiteral("SQL 语句缺少参数 {%1}").arg(name));
+            switch (slot->kind) {
+            case Kind::Value: appendSqlValue(out, slot->value); break;
+            case Kind::Text:
+                if (held<QString>(slot->value).isNull())
+                    out.append(QLatin1String("NULL"));
+                else
+                    appendQuoted(out, QLatin1String("'"), held<QString>(slot->value));
+                break;
+            case Kind::Raw: out.append(held<QString>(slot->value)); break;
+            }
             i = j + 1;
             continue;
         }
-        out += QLatin1Char('{');
+        out.append(u'{');
         i = open + 1;
     }
     return out;

@@ -10,8 +10,9 @@
 // statement never reaches the server half-built.
 #pragma once
 
-#include <QHash>
+#include <QLatin1String>
 #include <QString>
+#include <QVarLengthArray>
 #include <QVariant>
 
 // The text with every apostrophe doubled (for use between apostrophes).
@@ -28,6 +29,10 @@ QString SqlName(QString name);
 // a null QString -> NULL; QDate -> 'yyyy-MM-dd'; QDateTime -> 'yyyy-MM-dd HH:mm:ss'; anything else
 // as N'text'.
 QString SqlValue(const QVariant &value);
+// A floating number as SqlValue writes it, the general way (fifteen
+// significant digits, fixed notation): SqlValue's shortcut for the common
+// numbers gives the same text.
+QString SqlNumberText(double value);
 // A fixed batch written as a raw string literal, line by line as it would be
 // pasted into a query window. Its line breaks go to the server as CR LF, as
 // every batch the program builds sends them (a CR already there is not
@@ -40,20 +45,56 @@ public:
     explicit SqlText(QString sql);
 
     // {name} becomes SqlValue(value).
-    SqlText &arg(const QString &name, const QVariant &value);
+    SqlText &arg(const QString &name, const QVariant &value) { return fill(name, Kind::Value, value); }
     // {name} becomes 'text' (a non-Unicode literal, where the statement
     // compares with varchar columns); a Null QString becomes NULL.
-    SqlText &text(const QString &name, const QString &value);
+    SqlText &text(const QString &name, const QString &value) { return fill(name, Kind::Text, value); }
     // {name} becomes a piece of SQL written by the program itself (a table
     // or column name built from known parts, a list of numbers). Never pass
     // text from the source file or the user here.
-    SqlText &raw(const QString &name, const QString &sql);
+    SqlText &raw(const QString &name, const QString &sql) { return fill(name, Kind::Raw, sql); }
+
+    // The same with a name written as a string literal (ASCII): no QString
+    // is made of the name, as per-row statements fill a dozen names each.
+    template <qsizetype N>
+    SqlText &arg(const char (&name)[N], const QVariant &value) {
+        return fill(QLatin1String(name, N - 1), Kind::Value, value);
+    }
+    template <qsizetype N>
+    SqlText &text(const char (&name)[N], const QString &value) {
+        return fill(QLatin1String(name, N - 1), Kind::Text, value);
+    }
+    template <qsizetype N>
+    SqlText &raw(const char (&name)[N], const QString &sql) {
+        return fill(QLatin1String(name, N - 1), Kind::Raw, sql);
+    }
 
     // The filled statement. Raises PnwError 5 when a placeholder has no value.
     QString str() const;
     operator QString() const { return str(); }
 
 private:
+    enum class Kind : unsigned char { Value, Text, Raw };
+    // A placeholder's value as given, turned into its literal only as the
+    // statement is written. A short name is held in place.
+    struct Slot {
+        static constexpr qsizetype kInline = 30;
+        char16_t inlineName[kInline];
+        qsizetype inlineSize = 0;
+        quint32 tag = 0;   // nameTag of the name: most names differ in it
+        QString longName;  // a name longer than kInline
+        Kind kind = Kind::Value;
+        QVariant value;
+        QStringView name() const {
+            return inlineSize > 0 ? QStringView(inlineName, inlineSize) : QStringView(longName);
+        }
+    };
+
+    SqlText &fill(QStringView name, Kind kind, const QVariant &value);
+    SqlText &fill(QLatin1String name, Kind kind, const QVariant &value);
+    Slot &slotFor(QStringView name);
+    const Slot *find(QStringView name, qsizetype &from) const;
+
     QString m_sql;
-    QHash<QString, QString> m_values;
+    QVarLengthArray<Slot, 24> m_slots;
 };

@@ -1,5 +1,8 @@
 #include "server/BatchReuse.h"
 
+#include <charconv>
+#include <cstring>
+
 #include "server/TextUtil.h"
 #include "server/Tokenizer.h"
 #include "server/Translator.h"
@@ -64,8 +67,15 @@ bool isSymbol(const Token &t, const char *text) { return t.kind == TokenKind::Sy
 // it is only ever bound as an int parameter, so rows handled one batch each
 // (SET @Asset = 17 ...) share one parse and translation.
 std::string proceduralKey(const std::vector<Token> &tokens) {
-    std::string key = "\x05";
-    key.reserve(tokens.size() * 8);
+    // Written in place into room for each token's kind, length and text.
+    size_t size = 1;
+    for (const Token &t : tokens) {
+        size += t.text.size() + 4;
+        for (size_t n = t.text.size(); n >= 10; n /= 10) ++size;
+    }
+    std::string key(size, '\0');
+    char *w = key.data();
+    *w++ = '\x05';
     for (size_t i = 0; i < tokens.size(); ++i) {
         const Token &t = tokens[i];
         if (t.kind == TokenKind::Integer && t.text.size() < 10) {
@@ -75,17 +85,20 @@ std::string proceduralKey(const std::vector<Token> &tokens) {
             bool ends = i + 1 == tokens.size() || tokens[i + 1].kind == TokenKind::End ||
                         tokens[i + 1].kind == TokenKind::Identifier || isSymbol(tokens[i + 1], ";");
             if (setValue && ends) {
-                key += "\x01I";
+                *w++ = '\x01';
+                *w++ = 'I';
                 continue;
             }
         }
         // Kind and length first: no two token lists give the same key.
-        key += '\x06';
-        key += char('0' + int(t.kind));
-        key += std::to_string(t.text.size());
-        key += ':';
-        key += t.text;
+        *w++ = '\x06';
+        *w++ = char('0' + int(t.kind));
+        w = std::to_chars(w, key.data() + key.size(), t.text.size()).ptr;
+        *w++ = ':';
+        std::memcpy(w, t.text.data(), t.text.size());
+        w += t.text.size();
     }
+    key.resize(size_t(w - key.data()));
     return key;
 }
 
@@ -99,6 +112,9 @@ bool BatchReuse::keyByShape(std::string_view batch, size_t maxTokens) {
 
 void BatchReuse::keyByTokens(const std::vector<Token> &tokens, bool streamed) {
     literals_.clear();
+    size_t count = 0;
+    for (const auto &t : tokens) count += t.literalIndex >= 0 ? 1 : 0;
+    literals_.reserve(count);
     for (const auto &t : tokens)
         if (t.literalIndex >= 0) literals_.push_back(t);
     streamed_ = streamed;

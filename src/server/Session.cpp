@@ -51,6 +51,36 @@ Value literalValue(const Token &t) {
     }
 }
 
+// The number after a parameter's prefix (":l12" -> 12): the translator
+// writes digits only; anything else is read as atoi reads it.
+int parameterIndex(const char *digits) {
+    int n = 0;
+    const char *p = digits;
+    for (; *p >= '0' && *p <= '9' && p - digits < 9; ++p) n = n * 10 + (*p - '0');
+    return p != digits && (*p < '0' || *p > '9') ? n : std::atoi(digits);
+}
+
+// Binds the literals every per-row statement carries straight from their
+// tokens, as literalValue reads them: ASCII text, Unicode text and integers
+// of up to 18 digits (which strtoll reads without overflow). False for any
+// other, which goes through literalValue.
+bool bindLiteral(sqlite3_stmt *st, int i, const Token &t) {
+    switch (t.kind) {
+    case TokenKind::String:
+        if (!isAscii(t.text)) return false;
+        [[fallthrough]];
+    case TokenKind::NString: sqlite3_bind_text(st, i, t.text.data(), int(t.text.size()), SQLITE_TRANSIENT); return true;
+    case TokenKind::Integer: {
+        if (t.text.empty() || t.text.size() > 18) return false;
+        int64_t v = 0;
+        for (const char c : t.text) v = v * 10 + (c - '0');
+        sqlite3_bind_int64(st, i, v);
+        return true;
+    }
+    default: return false;
+    }
+}
+
 std::string stripBrackets(std::string s) {
     if (s.size() >= 2 && s.front() == '[' && s.back() == ']') s = s.substr(1, s.size() - 2);
     return s;
@@ -396,7 +426,7 @@ void Session::rollback() {
 sqlite3_stmt *Session::prepare(const std::string &sql) {
     auto it = stmtCache_.find(sql);
     if (it != stmtCache_.end()) {
-        usedStatements_.insert(it->second);
+        markUsed(it->second);
         return it->second;
     }
     if (stmtCache_.size() > 400) {
@@ -409,8 +439,13 @@ sqlite3_stmt *Session::prepare(const std::string &sql) {
         throw mapError(rc, sql);
     }
     stmtCache_[sql] = st;
-    usedStatements_.insert(st);
+    markUsed(st);
     return st;
+}
+
+void Session::markUsed(sqlite3_stmt *st) {
+    const auto at = std::lower_bound(usedStatements_.begin(), usedStatements_.end(), st);
+    if (at == usedStatements_.end() || *at != st) usedStatements_.insert(at, st);
 }
 
 void Session::finalizeStatements() {
@@ -468,10 +503,13 @@ void Session::bindAll(sqlite3_stmt *st, const std::vector<Token> &literals, int 
         Value v;
         if (!name) continue;
         if (name[0] == ':' && name[1] == 'l') {
-            size_t idx = size_t(literalBase + std::atoi(name + 2) - 1);
-            if (idx < literals.size()) v = literalValue(literals[idx]);
+            size_t idx = size_t(literalBase + parameterIndex(name + 2) - 1);
+            if (idx < literals.size()) {
+                if (bindLiteral(st, i, literals[idx])) continue;
+                v = literalValue(literals[idx]);
+            }
         } else if (name[0] == ':' && name[1] == 'm') {
-            size_t idx = size_t(std::atoi(name + 2));
+            size_t idx = size_t(parameterIndex(name + 2));
             if (idx < params.size()) v = params[idx];
         } else if (name[0] == '@') {
             if (name[1] == '_' && name[2] == '_') {

@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "server/BatchCache.h"
@@ -175,8 +174,10 @@ private:
     std::map<std::string, std::string> attached_;  // collation key of db name -> schema
     std::map<std::string, sqlite3_stmt *> stmtCache_;
     // The cached statements this session ran: only these need a reset when
-    // it closes (a pooled connection holds up to hundreds).
-    std::unordered_set<sqlite3_stmt *> usedStatements_;
+    // it closes (a pooled connection holds up to hundreds). Kept sorted, a
+    // few dozen at most: one allocation, not one a statement.
+    std::vector<sqlite3_stmt *> usedStatements_;
+    void markUsed(sqlite3_stmt *st);
     BatchCache<KeptBatch> batchCache_;
     std::map<std::string, KeptTempTable> keptTempTables_;
     int64_t schemaGeneration_ = 0;

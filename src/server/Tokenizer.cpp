@@ -1,7 +1,10 @@
 #include "server/Tokenizer.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
+#include <cstring>
 
 #include "server/SqlError.h"
 #include "server/TextUtil.h"
@@ -11,21 +14,21 @@ namespace server {
 namespace {
 
 // Character classes by table: every byte of a batch passes through them.
-enum : unsigned char { kIdentStart = 1, kIdentPart = 2 };
+enum : unsigned char { kIdentStart = 1, kIdentPart = 2, kSpace = 4 };
 
 constexpr std::array<unsigned char, 256> makeClasses() {
     std::array<unsigned char, 256> classes{};
     for (int c = 0; c < 256; ++c) {
         const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '#' || c >= 0x80;
         const bool part = start || (c >= '0' && c <= '9') || c == '@' || c == '$';
-        classes[size_t(c)] = static_cast<unsigned char>((start ? kIdentStart : 0) | (part ? kIdentPart : 0));
+        const bool space = c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+        classes[size_t(c)] =
+            static_cast<unsigned char>((start ? kIdentStart : 0) | (part ? kIdentPart : 0) | (space ? kSpace : 0));
     }
     return classes;
 }
 
 constexpr std::array<unsigned char, 256> kClasses = makeClasses();
-
-bool isIdentStart(unsigned char c) { return (kClasses[c] & kIdentStart) != 0; }
 
 bool isIdentPart(unsigned char c) { return (kClasses[c] & kIdentPart) != 0; }
 
@@ -35,27 +38,30 @@ std::string shortText(std::string_view s) { return std::string(s.substr(0, 40));
 
 // The text of a string or bracketed name from just after its opening up to
 // `close` (doubled, it stands for itself); i ends past the close. Unclosed
-// is error 105.
-std::string scanEnclosed(std::string_view s, size_t &i, char close) {
-    std::string text;
-    while (i < s.size()) {
-        // The run up to the next close goes in one piece.
-        const size_t at = s.find(close, i);
-        if (at == std::string_view::npos) {
-            text.append(s.substr(i));
-            i = s.size();
-            break;
-        }
-        text.append(s.substr(i, at - i));
+// is error 105. A text without a doubled close is a view of s; one with is
+// undone into buf.
+std::string_view scanEnclosed(std::string_view s, size_t &i, char close, std::string &buf) {
+    const size_t from = i;
+    size_t at = s.find(close, i);
+    if (at != std::string_view::npos && (at + 1 >= s.size() || s[at + 1] != close)) {
+        i = at + 1;
+        return s.substr(from, at - from);
+    }
+    buf.clear();
+    while (at != std::string_view::npos) {
+        buf.append(s.substr(i, at - i));
         if (at + 1 < s.size() && s[at + 1] == close) {
-            text.push_back(close);
+            buf.push_back(close);
             i = at + 2;
+            at = s.find(close, i);
             continue;
         }
         i = at + 1;
-        return text;
+        return buf;
     }
-    throw makeError(105, shortText(text));
+    buf.append(s.substr(i));
+    i = s.size();
+    throw makeError(105, shortText(buf));
 }
 
 // The one scanner of both entry points: hands each token to push(kind,
@@ -63,12 +69,23 @@ std::string scanEnclosed(std::string_view s, size_t &i, char close) {
 // during the call only); stops when push returns false.
 template <class Push>
 void scan(std::string_view s, Push &&push) {
+    std::string unescaped;
     size_t i = 0;
     const size_t n = s.size();
     while (i < n) {
         char c = s[i];
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
-            ++i;
+        const unsigned char cls = kClasses[static_cast<unsigned char>(c)];
+        if (cls & kSpace) {
+            do ++i;
+            while (i < n && (kClasses[static_cast<unsigned char>(s[i])] & kSpace));
+            continue;
+        }
+        // Names and keywords first, the most frequent (N'...' is a string).
+        if ((cls & kIdentStart) && !((c == 'N' || c == 'n') && i + 1 < n && s[i + 1] == '\'')) {
+            const size_t start = i;
+            do ++i;
+            while (i < n && isIdentPart(static_cast<unsigned char>(s[i])));
+            if (!push(TokenKind::Identifier, s.substr(start, i - start), start)) return;
             continue;
         }
         if (c == '-' && i + 1 < n && s[i + 1] == '-') {
@@ -99,14 +116,14 @@ void scan(std::string_view s, Push &&push) {
         bool nstring = (c == 'N' || c == 'n') && i + 1 < n && s[i + 1] == '\'';
         if (c == '\'' || nstring) {
             i += nstring ? 2 : 1;
-            const std::string text = scanEnclosed(s, i, '\'');
-            if (!push(nstring ? TokenKind::NString : TokenKind::String, std::string_view(text), start)) return;
+            const std::string_view text = scanEnclosed(s, i, '\'', unescaped);
+            if (!push(nstring ? TokenKind::NString : TokenKind::String, text, start)) return;
             continue;
         }
         if (c == '[') {
             ++i;
-            const std::string text = scanEnclosed(s, i, ']');
-            if (!push(TokenKind::Bracketed, std::string_view(text), start)) return;
+            const std::string_view text = scanEnclosed(s, i, ']', unescaped);
+            if (!push(TokenKind::Bracketed, text, start)) return;
             continue;
         }
         if (c == '0' && i + 1 < n && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
@@ -146,11 +163,6 @@ void scan(std::string_view s, Push &&push) {
             if (!push(sys ? TokenKind::SysVariable : TokenKind::Variable, s.substr(start, i - start), start)) return;
             continue;
         }
-        if (isIdentStart(static_cast<unsigned char>(c))) {
-            while (i < n && isIdentPart(static_cast<unsigned char>(s[i]))) ++i;
-            if (!push(TokenKind::Identifier, s.substr(start, i - start), start)) return;
-            continue;
-        }
         if (c == '?') {
             ++i;
             if (!push(TokenKind::Param, std::string_view("?"), start)) return;
@@ -185,20 +197,20 @@ bool isLiteral(TokenKind k) {
 
 std::vector<Token> tokenize(std::string_view s) {
     std::vector<Token> out;
+    // About a token in six characters; a long script grows past it.
+    out.reserve(std::min<size_t>(s.size() / 6, 4096) + 2);
     int literals = 0;
     scan(s, [&](TokenKind k, std::string_view text, size_t pos) {
-        Token t;
+        Token &t = out.emplace_back();
         t.kind = k;
-        t.text = std::string(text);
+        t.text.assign(text);
         t.pos = pos;
         if (isLiteral(k)) t.literalIndex = literals++;
-        out.push_back(std::move(t));
         return true;
     });
-    Token end;
+    Token &end = out.emplace_back();
     end.kind = TokenKind::End;
     end.pos = s.size();
-    out.push_back(end);
     return out;
 }
 
@@ -249,29 +261,52 @@ std::string literalKind(const Token &t) {
 }
 
 bool literalShape(std::string_view s, size_t maxTokens, std::string &key, std::vector<Token> &literals) {
-    key.clear();
-    key.push_back(char(7));
-    key.reserve(s.size() + 16);
+    // The key is written in place. A token adds at most two bytes more than
+    // it spans in the text (kind and end; a literal's kind is no longer), so
+    // room for the text and two bytes a token holds it; the room is made for
+    // a token in four bytes, and for one in every byte past that.
+    size_t budget = s.size() / 4 + 8;
+    key.resize(1 + s.size() + 2 * budget);
+    char *w = key.data();
+    *w++ = char(7);
     literals.clear();
+    literals.reserve(std::min<size_t>(s.size() / 16, 1024) + 4);
     size_t count = 0;
     bool plain = true;
     scan(s, [&](TokenKind k, std::string_view text, size_t pos) {
         if (++count > maxTokens) return plain = false;
+        if (count > budget) {
+            const size_t used = size_t(w - key.data());
+            budget = s.size();
+            key.resize(1 + s.size() + 2 * budget);
+            w = key.data() + used;
+        }
         if (!isLiteral(k)) {
             // Variables and control flow are kept by another rule.
             if (k == TokenKind::Variable || (k == TokenKind::Identifier && opensControlFlow(text)))
                 return plain = false;
-            key += char('a' + int(k));
-            key += text;
-            key += '\0';
+            *w++ = char('a' + int(k));
+            std::memcpy(w, text.data(), text.size());
+            w += text.size();
+            *w++ = '\0';
             return true;
         }
-        // A decimal's digits are checked by the cache where they matter.
-        if (k == TokenKind::Decimal) {
-            key += char(1);
-            key += 'D';
-        } else {
-            appendLiteralKind(key, k, text);
+        // As literalKind, but a decimal without its digits: the cache
+        // checks those where they matter.
+        *w++ = char(1);
+        switch (k) {
+        case TokenKind::String: *w++ = 'S'; break;
+        case TokenKind::NString: *w++ = 'N'; break;
+        case TokenKind::Decimal: *w++ = 'D'; break;
+        case TokenKind::Integer:
+            if (text.size() < 10) {
+                *w++ = 'I';
+            } else {
+                *w++ = 'L';
+                w = std::to_chars(w, key.data() + key.size(), text.size()).ptr;
+            }
+            break;
+        default: *w++ = 'F'; break;
         }
         Token &t = literals.emplace_back();
         t.kind = k;
@@ -280,6 +315,7 @@ bool literalShape(std::string_view s, size_t maxTokens, std::string &key, std::v
         t.literalIndex = int(literals.size()) - 1;
         return true;
     });
+    key.resize(size_t(w - key.data()));
     return plain;
 }
 

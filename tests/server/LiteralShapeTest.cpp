@@ -100,4 +100,57 @@ TEST(LiteralShape, NotForVariablesControlFlowOrLongBatches) {
     }
 }
 
+TEST(LiteralShape, StringAndNameTextsUndoneWhereverTheirClosesAreDoubled) {
+    // Every token's text, a string's or bracketed name's with its doubled
+    // closes undone, whether the close is doubled at the start, in the
+    // middle, at the end or not at all.
+    struct Case {
+        const char *batch;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"select 'plain', N'', ''", {"select", "plain", ",", "", ",", ""}},
+        {"select '''a', 'b''', 'c''''d', [x]]], []]y], [p q]",
+         {"select", "'a", ",", "b'", ",", "c''d", ",", "x]", ",", "]y", ",", "p q"}},
+        {"x'a''b'[c]]d]", {"x", "a'b", "c]d"}},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> texts;
+        for (const auto &t : server::tokenize(c.batch))
+            if (t.kind != server::TokenKind::End) texts.push_back(t.text);
+        EXPECT_EQ(texts, c.texts) << c.batch;
+    }
+    // An unclosed one is reported with its text so far, undone.
+    struct Unclosed {
+        const char *batch;
+        std::string text;
+    } unclosed[] = {{"select 'it''s open", "it's open"}, {"select [a]]b", "a]b"}, {"select 'x", "x"}};
+    for (const auto &u : unclosed) {
+        try {
+            server::tokenize(u.batch);
+            ADD_FAILURE() << u.batch;
+        } catch (const server::SqlError &e) {
+            EXPECT_EQ(e.number(), 105) << u.batch;
+            EXPECT_NE(e.text().find("'" + u.text + "'"), std::string::npos) << e.text();
+        }
+    }
+}
+
+TEST(LiteralShape, BatchesDenseWithTokensAreKeyedWhole) {
+    // A token for nearly every character: the key outgrows the room first
+    // made for it and still tells the same batches apart.
+    std::string ones = "select a", twos = "select a", lastText = "select a";
+    for (int i = 0; i < 300; ++i) {
+        ones += ",1";
+        twos += ",2";
+        lastText += i == 299 ? ",'x'" : ",1";
+    }
+    std::vector<server::Token> literals;
+    const std::string key = shapeOf(ones, &literals);
+    EXPECT_EQ(key, shapeOf(twos));
+    EXPECT_NE(key, shapeOf(lastText));
+    EXPECT_NE(key, shapeOf(ones + ",1"));
+    EXPECT_EQ(literals.size(), 300u);
+    EXPECT_EQ(literals.back().pos, ones.size() - 1);
+}
+
 }  // namespace

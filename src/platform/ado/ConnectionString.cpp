@@ -52,25 +52,25 @@ QString ConnectionString::value(const QString &key) const { return values_.value
 
 bool ConnectionString::has(const QString &key) const { return values_.contains(key.toLower()); }
 
-QString ConnectionString::dataSource() const {
-    return has(QStringLiteral("data source")) ? value(QStringLiteral("data source")) : value(QStringLiteral("server"));
+QString ConnectionString::either(const QString &key, const QString &otherKey) const {
+    if (const auto it = values_.constFind(key); it != values_.constEnd()) return it.value();
+    if (otherKey.isEmpty()) return QString();
+    const auto other = values_.constFind(otherKey);
+    return other == values_.constEnd() ? QString() : other.value();
 }
+
+QString ConnectionString::dataSource() const { return either(QStringLiteral("data source"), QStringLiteral("server")); }
 
 QString ConnectionString::initialCatalog() const {
-    return has(QStringLiteral("initial catalog")) ? value(QStringLiteral("initial catalog"))
-                                                  : value(QStringLiteral("database"));
+    return either(QStringLiteral("initial catalog"), QStringLiteral("database"));
 }
 
-QString ConnectionString::userId() const {
-    return has(QStringLiteral("user id")) ? value(QStringLiteral("user id")) : value(QStringLiteral("uid"));
-}
+QString ConnectionString::userId() const { return either(QStringLiteral("user id"), QStringLiteral("uid")); }
 
-QString ConnectionString::password() const {
-    return has(QStringLiteral("password")) ? value(QStringLiteral("password")) : value(QStringLiteral("pwd"));
-}
+QString ConnectionString::password() const { return either(QStringLiteral("password"), QStringLiteral("pwd")); }
 
 bool ConnectionString::integratedSecurity() const {
-    QString v = value(QStringLiteral("integrated security")).toLower();
+    const QString v = either(QStringLiteral("integrated security"), QString()).toLower();
     return v == QLatin1String("sspi") || v == QLatin1String("true") || v == QLatin1String("yes");
 }
 

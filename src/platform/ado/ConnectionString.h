@@ -16,7 +16,7 @@ public:
     QString value(const QString &key) const;  // "" when absent
     bool has(const QString &key) const;
 
-    QString provider() const { return value(QStringLiteral("provider")); }
+    QString provider() const { return either(QStringLiteral("provider"), QString()); }
     QString dataSource() const;
     QString initialCatalog() const;
     QString userId() const;
@@ -24,6 +24,10 @@ public:
     bool integratedSecurity() const;
 
 private:
+    // The value of a key given in lower case, else of the other ("" when
+    // neither is there): every connection opened reads five of them.
+    QString either(const QString &key, const QString &otherKey) const;
+
     QMap<QString, QString> values_;  // lower-case keys
 };
 

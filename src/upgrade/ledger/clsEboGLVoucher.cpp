@@ -297,11 +297,11 @@ void VoucherConversion::takeHeader(const ado::Recordset &row) {
 // is still posted (the voucher stays whole) but is reported, naming the
 // voucher.
 bool VoucherConversion::writeEntry(const ado::Recordset &row, QString &errorText) {
-    const QString account = record::text(row, "FAcctID");
+    const QString account = record::text(row, QStringLiteral("FAcctID"));
     const int accountID = m_lookups.mapped(QStringLiteral("AIS_GLAcct"), QStringLiteral("FAcctID"), account);
-    const QString currency = record::text(row, "FCyID");
+    const QString currency = record::text(row, QStringLiteral("FCyID"));
     const int currencyID = m_lookups.mapped(QStringLiteral("AIS_GLCy"), QStringLiteral("FCyID"), currency);
-    const QString settleCode = record::text(row, "FSettleCode");
+    const QString settleCode = record::text(row, QStringLiteral("FSettleCode"));
     const int settleID = m_lookups.mapped(QStringLiteral("AIS_GLSettle"), QStringLiteral("FSettCode"), settleCode);
     const int unitID = m_lookups.accountUnit(accountID);
     const QVariant debit = row.value(QStringLiteral("FDebit"));
@@ -315,7 +315,7 @@ bool VoucherConversion::writeEntry(const ado::Recordset &row, QString &errorText
     ++m_entryID;
     ++m_entryCount;
 
-    const int entryNo = record::integer(row, "FEntryID");
+    const int entryNo = record::integer(row, QStringLiteral("FEntryID"));
     const auto unmapped = [&](const QString &what) {
         m_unmapped.append({m_header.period, m_header.trimmedGroup, m_header.number, entryNo, what});
     };
@@ -339,15 +339,17 @@ bool VoucherConversion::writeEntry(const ado::Recordset &row, QString &errorText
 
     const bool isDebit = cents(debit) != 0;
     m_pendingEntries +=
-        SqlText("INSERT INTO T_VoucherEntry (FVoucherID, FEntryID, FExplanation, FAccountID, FDetailID, FCurrencyID, "
+        SqlText(
+            QStringLiteral(
+                "INSERT INTO T_VoucherEntry (FVoucherID, FEntryID, FExplanation, FAccountID, FDetailID, FCurrencyID, "
                 "FExchangeRate, FDC, FAmountFor, FAmount, FQuantity, FMeasureUnitID, FUnitPrice, FAccountID2, "
                 "FSettleTypeID, FSettleNo, FTransNo, FCashFlowItem)"
                 " VALUES({FVoucherID}, {FEntryID}, {FExplanation}, {FAccountID}, {FDetailID}, {FCurrencyID}, "
                 "{FExchangeRate}, {FDC}, {FAmountFor}, {FAmount}, {FQuantity}, {FMeasureUnitID}, {FUnitPrice}, 0, "
-                "{FSettleTypeID}, {FSettleNo}, {FTransNo}, 0)\r\n\r\n")
+                "{FSettleTypeID}, {FSettleNo}, {FTransNo}, 0)\r\n\r\n"))
             .arg("FVoucherID", m_voucherID)
             .arg("FEntryID", m_entryID)
-            .arg("FExplanation", record::text(row, "FExp"))
+            .arg("FExplanation", record::text(row, QStringLiteral("FExp")))
             .arg("FAccountID", accountID)
             .arg("FDetailID", detailID)
             .arg("FCurrencyID", currencyID)
@@ -357,10 +359,10 @@ bool VoucherConversion::writeEntry(const ado::Recordset &row, QString &errorText
             .arg("FAmount", isDebit ? debit : credit)
             .arg("FQuantity", noQuantity ? QVariant(0) : stored)
             .arg("FMeasureUnitID", unitID)
-            .arg("FUnitPrice", std::fabs(record::real(row, "FPrice")))
+            .arg("FUnitPrice", std::fabs(record::real(row, QStringLiteral("FPrice"))))
             .arg("FSettleTypeID", settleID)
-            .text("FSettleNo", record::text(row, "FSettleNo"))
-            .text("FTransNo", record::text(row, "FTransID"))
+            .text("FSettleNo", record::text(row, QStringLiteral("FSettleNo")))
+            .text("FTransNo", record::text(row, QStringLiteral("FTransID")))
             .str();
     m_entryIDs.insert(entryNo, m_entryID);
     return true;
@@ -368,11 +370,12 @@ bool VoucherConversion::writeEntry(const ado::Recordset &row, QString &errorText
 
 QString VoucherConversion::headerInsert() const {
     const VoucherHeader &h = m_header;
-    return SqlText(
-               SqlBatch(
-                   R"sql(INSERT INTO T_Voucher (FVoucherID, FDate, FYear, FPeriod, FGroupID, FNumber, FExplanation, FAttachments, FEntryCount, FDebitTotal, FCreditTotal, FChecked, FPosted, FPreparerID, FCheckerID, FPosterID, FOwnerGroupID, FObjectName, FParameter, FSerialNum, FTranType, FTransDate, FIsDailyAccount) VALUES({FVoucherID}, {FDate}, {FYear}, {FPeriod}, {FGroupID}, {FNumber}, {FExplanation}, {FAttachments}, {FEntryCount}, {FDebitTotal}, {FCreditTotal}, {FChecked}, {FPosted}, {FPreparerID}, {FCheckerID}, {FPosterID}, 0, {FObjectName}, {FParameter}, {FSerialNum}, {FTranType}, {FTransDate}, 0)
+    // The statements' texts are made once; only their values change.
+    static const QString insert = SqlBatch(
+        R"sql(INSERT INTO T_Voucher (FVoucherID, FDate, FYear, FPeriod, FGroupID, FNumber, FExplanation, FAttachments, FEntryCount, FDebitTotal, FCreditTotal, FChecked, FPosted, FPreparerID, FCheckerID, FPosterID, FOwnerGroupID, FObjectName, FParameter, FSerialNum, FTranType, FTransDate, FIsDailyAccount) VALUES({FVoucherID}, {FDate}, {FYear}, {FPeriod}, {FGroupID}, {FNumber}, {FExplanation}, {FAttachments}, {FEntryCount}, {FDebitTotal}, {FCreditTotal}, {FChecked}, {FPosted}, {FPreparerID}, {FCheckerID}, {FPosterID}, 0, {FObjectName}, {FParameter}, {FSerialNum}, {FTranType}, {FTransDate}, 0)
 
-)sql"))
+)sql");
+    return SqlText(insert)
         .arg("FVoucherID", m_voucherID)
         .arg("FDate", h.date)
         .arg("FYear", h.date.toDateTime().date().year())
@@ -405,14 +408,11 @@ QString VoucherConversion::writeBack() const {
         entryCase += QStringLiteral(" WHEN ") + QString::number(it.key()) + QStringLiteral(" THEN ") +
                      QString::number(it.value());
     entryCase += QStringLiteral(" ELSE FZ8InterID_2 END");
-    return SqlText(SqlBatch(R"sql( UPDATE AIS_GLVch 
+    static const QString update = SqlBatch(R"sql( UPDATE AIS_GLVch 
  SET FZ8InterID = {voucher}, FZ8InterID_2 = {entries}
  WHERE {rows}
-)sql"))
-        .arg("voucher", m_voucherID)
-        .raw("entries", entryCase)
-        .raw("rows", m_header.stagedRows)
-        .str();
+)sql");
+    return SqlText(update).arg("voucher", m_voucherID).raw("entries", entryCase).raw("rows", m_header.stagedRows).str();
 }
 
 // The voucher goes whole: its entries, its header and the write-back of
