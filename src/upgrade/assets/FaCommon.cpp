@@ -88,11 +88,13 @@ bool clsEboFa::sendBatch(StepKit &kit, const QString &batch, const QString &pref
 namespace {
 
 // The number of rows a query of rowStep gives: counted over the query with
-// its closing ORDER BY dropped (a derived table takes none).
+// its closing ORDER BY dropped (a derived table takes none); -1 when it
+// cannot be counted.
 int countRows(StepKit &kit, const QString &query) {
     const qsizetype order = query.lastIndexOf(QStringLiteral(" ORDER BY "), -1, Qt::CaseInsensitive);
     const QString rows = order < 0 || query.indexOf(QLatin1Char(')'), order) >= 0 ? query : query.left(order);
-    return kit.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + rows + QStringLiteral(") q")).toInt();
+    const QVariant count = kit.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + rows + QStringLiteral(") q"));
+    return count.isNull() ? -1 : count.toInt();
 }
 
 }  // namespace
@@ -101,12 +103,15 @@ int clsEboFa::rowStep(StepKit &kit, const QString &query, QString (*batch)(const
                       const QString &prefix, const QString &caption, int base, int span) {
     // The rows grow with the account set and are walked once, in order:
     // streamed, so only the current one is held; counted apart for the
-    // progress.
-    std::optional<ado::Recordset> rows;
-    int count = 0;
+    // progress. A count that cannot be made leaves the total unknown; it
+    // never keeps the rows from being read.
+    int count = -1;
     try {
         count = countRows(kit, query);
-        if (count < 1) return 0;
+    } catch (const std::exception &) {}
+    if (count == 0) return 0;
+    std::optional<ado::Recordset> rows;
+    try {
         rows = kit.stream(query);
     } catch (const std::exception &) {
         return 0;  // a step whose rows cannot be read has none

@@ -4,10 +4,7 @@
 
 DetailTable::DetailTable(const QString &title, const QStringList &captions) : m_log(title, captions) {}
 
-void DetailTable::add(const QStringList &cells) {
-    m_log.addRow(cells);
-    ++m_count;
-}
+void DetailTable::add(const QStringList &cells) { m_log.addRow(cells); }
 
 void DetailTable::addRecord(const ado::Recordset &rs, const QStringList &columns) {
     m_log.startRow();
@@ -15,5 +12,4 @@ void DetailTable::addRecord(const ado::Recordset &rs, const QStringList &columns
         const QVariant value = rs.value(column);
         m_log.addCell(value.isNull() ? QString() : value.toString());
     }
-    ++m_count;
 }

@@ -25,12 +25,12 @@ public:
     // Appends the current record's columns as one row (Null shown as "").
     void addRecord(const ado::Recordset &rs, const QStringList &columns);
 
-    int count() const { return m_count; }
-    bool isEmpty() const { return m_count == 0; }
+    // The entry rows (the caption row is the log's first).
+    int count() const { return m_log.rowCount() - 1; }
+    bool isEmpty() const { return count() == 0; }
     // The packed table for WriteUpgradeLog.
     const DetailLog &packed() const { return m_log; }
 
 private:
     DetailLog m_log;
-    int m_count = 0;
 };
