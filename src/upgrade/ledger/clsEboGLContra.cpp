@@ -15,46 +15,32 @@ namespace {
 const char *const kContraBatch =
     R"sql( SET NOCOUNT ON 
 )sql"
-    // Entries and sides per voucher.
+    // Entries and sides per voucher, with the first entry of each side.
     R"sql(IF OBJECT_ID('tempdb..#TVoucherDC') IS NOT NULL DROP TABLE #TVoucherDC
 SELECT e.FVoucherID, COUNT(*) AS FCount,
   SUM(CASE WHEN ((e.FDC = 1 AND e.FAmount > 0) OR (e.FDC = 0 AND e.FAmount < 0)) THEN 1 ELSE 0 END) AS FDebitCount,
-  SUM(CASE WHEN ((e.FDC = 0 AND e.FAmount > 0) OR (e.FDC = 1 AND e.FAmount < 0)) THEN 1 ELSE 0 END) AS FCreditCount
+  SUM(CASE WHEN ((e.FDC = 0 AND e.FAmount > 0) OR (e.FDC = 1 AND e.FAmount < 0)) THEN 1 ELSE 0 END) AS FCreditCount,
+  MIN(CASE WHEN ((e.FDC = 1 AND e.FAmount > 0) OR (e.FDC = 0 AND e.FAmount < 0)) THEN e.FEntryID END) AS FFirstDebit,
+  MIN(CASE WHEN ((e.FDC = 0 AND e.FAmount > 0) OR (e.FDC = 1 AND e.FAmount < 0)) THEN e.FEntryID END) AS FFirstCredit
 INTO #TVoucherDC FROM t_VoucherEntry e GROUP BY e.FVoucherID
 )sql"
-    // Case 1: two entries.
-    R"sql(UPDATE e SET e.FAccountID2 = c.FAccountID FROM t_VoucherEntry e
- INNER JOIN #TVoucherDC v ON v.FVoucherID = e.FVoucherID
- INNER JOIN t_VoucherEntry c ON c.FVoucherID = e.FVoucherID AND c.FEntryID <> e.FEntryID AND ((c.FDC = 0 AND c.FAmount > 0) OR (c.FDC = 1 AND c.FAmount < 0))
- WHERE v.FCount = 2 AND ((e.FDC = 1 AND e.FAmount > 0) OR (e.FDC = 0 AND e.FAmount < 0))
-UPDATE e SET e.FAccountID2 = d.FAccountID FROM t_VoucherEntry e
- INNER JOIN #TVoucherDC v ON v.FVoucherID = e.FVoucherID
- INNER JOIN t_VoucherEntry d ON d.FVoucherID = e.FVoucherID AND d.FEntryID <> e.FEntryID AND ((d.FDC = 1 AND d.FAmount > 0) OR (d.FDC = 0 AND d.FAmount < 0))
- WHERE v.FCount = 2 AND ((e.FDC = 0 AND e.FAmount > 0) OR (e.FDC = 1 AND e.FAmount < 0))
+    // Two entries, one debit against several credits, several debits against
+    // one credit: a debit entry takes the account of the first credit entry
+    // and a credit entry the account of the first debit entry (in the last
+    // two shapes the side of one entry has only it). A voucher of two entries
+    // on one side has no first entry of the other and keeps its accounts.
+    // The shapes take disjoint vouchers and read no contra account, so one
+    // statement does them all.
+    R"sql(UPDATE e SET e.FAccountID2 =
+   CASE WHEN ((e.FDC = 1 AND e.FAmount > 0) OR (e.FDC = 0 AND e.FAmount < 0)) THEN c.FAccountID ELSE d.FAccountID END
+ FROM #TVoucherDC v
+ INNER JOIN t_VoucherEntry d ON d.FVoucherID = v.FVoucherID AND d.FEntryID = v.FFirstDebit
+ INNER JOIN t_VoucherEntry c ON c.FVoucherID = v.FVoucherID AND c.FEntryID = v.FFirstCredit
+ INNER JOIN t_VoucherEntry e ON e.FVoucherID = v.FVoucherID
+ WHERE (v.FCount = 2 OR (v.FDebitCount = 1 AND v.FCreditCount > 1) OR (v.FCreditCount = 1 AND v.FDebitCount > 1))
+   AND (e.FDC = 0 OR e.FDC = 1) AND e.FAmount <> 0
 )sql"
-    // Case 2: one debit entry against several credit entries.
-    R"sql(UPDATE e SET e.FAccountID2 = c.FAccountID FROM t_VoucherEntry e
- INNER JOIN #TVoucherDC v ON v.FVoucherID = e.FVoucherID
- INNER JOIN t_VoucherEntry c ON c.FVoucherID = e.FVoucherID AND c.FEntryID =
-   (SELECT MIN(x.FEntryID) FROM t_VoucherEntry x WHERE x.FVoucherID = e.FVoucherID AND ((x.FDC = 0 AND x.FAmount > 0) OR (x.FDC = 1 AND x.FAmount < 0)))
- WHERE v.FCreditCount > 1 AND v.FDebitCount = 1 AND ((e.FDC = 1 AND e.FAmount > 0) OR (e.FDC = 0 AND e.FAmount < 0))
-UPDATE e SET e.FAccountID2 = d.FAccountID FROM t_VoucherEntry e
- INNER JOIN #TVoucherDC v ON v.FVoucherID = e.FVoucherID
- INNER JOIN t_VoucherEntry d ON d.FVoucherID = e.FVoucherID AND ((d.FDC = 1 AND d.FAmount > 0) OR (d.FDC = 0 AND d.FAmount < 0))
- WHERE v.FCreditCount > 1 AND v.FDebitCount = 1 AND ((e.FDC = 0 AND e.FAmount > 0) OR (e.FDC = 1 AND e.FAmount < 0))
-)sql"
-    // Case 3: several debit entries against one credit entry.
-    R"sql(UPDATE e SET e.FAccountID2 = c.FAccountID FROM t_VoucherEntry e
- INNER JOIN #TVoucherDC v ON v.FVoucherID = e.FVoucherID
- INNER JOIN t_VoucherEntry c ON c.FVoucherID = e.FVoucherID AND ((c.FDC = 0 AND c.FAmount > 0) OR (c.FDC = 1 AND c.FAmount < 0))
- WHERE v.FDebitCount > 1 AND v.FCreditCount = 1 AND ((e.FDC = 1 AND e.FAmount > 0) OR (e.FDC = 0 AND e.FAmount < 0))
-UPDATE e SET e.FAccountID2 = d.FAccountID FROM t_VoucherEntry e
- INNER JOIN #TVoucherDC v ON v.FVoucherID = e.FVoucherID
- INNER JOIN t_VoucherEntry d ON d.FVoucherID = e.FVoucherID AND d.FEntryID =
-   (SELECT MIN(x.FEntryID) FROM t_VoucherEntry x WHERE x.FVoucherID = e.FVoucherID AND ((x.FDC = 1 AND x.FAmount > 0) OR (x.FDC = 0 AND x.FAmount < 0)))
- WHERE v.FDebitCount > 1 AND v.FCreditCount = 1 AND ((e.FDC = 0 AND e.FAmount > 0) OR (e.FDC = 1 AND e.FAmount < 0))
-)sql"
-    // Case 4: several on both sides.
+    // Several entries on both sides.
     R"sql(IF OBJECT_ID('tempdb..#TMultipleDC') IS NOT NULL DROP TABLE #TMultipleDC
 SELECT FVoucherID INTO #TMultipleDC FROM #TVoucherDC WHERE FDebitCount > 1 AND FCreditCount > 1
 )sql"

@@ -32,6 +32,11 @@ const std::vector<ContraCase> kCases = {
     {"negative amounts change sides", {{101, 1, -100, 201}, {201, 0, -100, 101}}},
     {"a zero entry fits no case", {{101, 1, 100, 0}, {201, 0, 100, 0}, {102, 1, 0, 0}}},
     {"two entries on one side", {{101, 1, 100, 0}, {102, 1, 100, 0}}},
+    {"credit first, one debit", {{201, 0, 60, 101}, {101, 1, 100, 201}, {202, 0, 40, 101}}},
+    {"debit first, one credit", {{102, 1, 40, 201}, {201, 0, 100, 102}, {101, 1, 60, 201}}},
+    {"one debit, credits and a zero entry", {{201, 0, 60, 101}, {102, 1, 0, 0}, {101, 1, 100, 201}, {202, 0, 40, 101}}},
+    {"one credit, negative debits", {{201, 1, -100, 101}, {101, 0, -60, 201}, {102, 0, -40, 201}}},
+    {"two entries, one of amount 0", {{101, 1, 100, 0}, {201, 0, 0, 0}}},
 };
 
 class LedgerContraTest : public LedgerFixture {
