@@ -166,15 +166,18 @@ QString PayHistory::writeValue(const ado::Recordset &values) {
     // category only (year still 0). Only employees carry pay history;
     // naming their class also lets the lookup by number use the payroll
     // items' (class, number) index instead of scanning them for every value.
+    // The employee and the source's values of the period are conditions, not
+    // joins: the row is found by its index and changed in place, with no
+    // snapshot of joined rows (the source has a row per pay item).
     try {
-        m_session.execute(SqlText(QStringLiteral("update a set a.{column} = ?,a.FPutNo =1 from t_PANewData a  "
-                                                 "inner join t_PA_Item b on a.FEmpID = b.FItemID and "
-                                                 "b.FItemClassID=3 inner join ais_padata c on c.FEmpID = b.FNumber "
-                                                 "and c.FPeriod = a.FPeriod and c.FEmpID =? Where a.FPeriod = ? and "
-                                                 "a.FYear = 0"))
+        m_session.execute(SqlText(QStringLiteral("update t_PANewData set {column} = ?,FPutNo =1 Where FPeriod = ? "
+                                                 "and FYear = 0 and FEmpID in (select b.FItemID from t_PA_Item b "
+                                                 "where b.FItemClassID=3 and b.FNumber = ?) and exists (select 1 "
+                                                 "from ais_padata c where c.FEmpID = ? and c.FPeriod = "
+                                                 "t_PANewData.FPeriod)"))
                               .raw(QStringLiteral("column"), columnName(column))
                               .str(),
-                          {value.toString(), employee.toString(), period.toInt()});
+                          {value.toString(), period.toInt(), employee.toString(), employee.toString()});
     } catch (const ado::AdoError &e) {
         // A value the column cannot take: this value is left out, the
         // others still arrive.
