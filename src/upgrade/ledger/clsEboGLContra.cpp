@@ -139,10 +139,15 @@ BEGIN
   UPDATE #TCreditEntry SET FAccountID2 = (SELECT TOP 1 d.FAccountID FROM #TDebitEntry d
      WHERE d.FAmountMatch = 0 ORDER BY d.FEntryID)
    WHERE FAmountMatch = 0 AND EXISTS (SELECT 1 FROM #TDebitEntry d WHERE d.FAmountMatch = 0)
-  UPDATE e SET e.FAccountID2 = d.FAccountID2 FROM t_VoucherEntry e
-   INNER JOIN #TDebitEntry d ON d.FEntryID = e.FEntryID WHERE e.FVoucherID = @VoucherID
-  UPDATE e SET e.FAccountID2 = c.FAccountID2 FROM t_VoucherEntry e
-   INNER JOIN #TCreditEntry c ON c.FEntryID = e.FEntryID WHERE e.FVoucherID = @VoucherID
+)sql"
+    // Both sides into the voucher's entries at once: an entry is in one work
+    // table at most, and once in it (the entry numbers of a voucher differ).
+    R"sql(  UPDATE t_VoucherEntry SET FAccountID2 =
+     ISNULL((SELECT MAX(d.FAccountID2) FROM #TDebitEntry d WHERE d.FEntryID = t_VoucherEntry.FEntryID),
+       (SELECT MAX(c.FAccountID2) FROM #TCreditEntry c WHERE c.FEntryID = t_VoucherEntry.FEntryID))
+   WHERE FVoucherID = @VoucherID
+     AND (EXISTS (SELECT 1 FROM #TDebitEntry d WHERE d.FEntryID = t_VoucherEntry.FEntryID)
+       OR EXISTS (SELECT 1 FROM #TCreditEntry c WHERE c.FEntryID = t_VoucherEntry.FEntryID))
   FETCH NEXT FROM TMultipleDC_Cursor INTO @VoucherID
 END
 CLOSE TMultipleDC_Cursor

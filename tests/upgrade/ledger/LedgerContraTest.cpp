@@ -37,6 +37,8 @@ const std::vector<ContraCase> kCases = {
     {"one debit, credits and a zero entry", {{201, 0, 60, 101}, {102, 1, 0, 0}, {101, 1, 100, 201}, {202, 0, 40, 101}}},
     {"one credit, negative debits", {{201, 1, -100, 101}, {101, 0, -60, 201}, {102, 0, -40, 201}}},
     {"two entries, one of amount 0", {{101, 1, 100, 0}, {201, 0, 0, 0}}},
+    {"entry by entry past a zero entry",
+     {{101, 1, 100, 202}, {102, 1, 50, 201}, {103, 1, 0, 0}, {201, 0, 50, 102}, {202, 0, 100, 101}}},
 };
 
 class LedgerContraTest : public LedgerFixture {
