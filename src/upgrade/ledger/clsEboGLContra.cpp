@@ -46,13 +46,14 @@ SELECT FVoucherID INTO #TMultipleDC FROM #TVoucherDC WHERE FDebitCount > 1 AND F
 )sql"
     // Pairs of a debit line and the credit line right after it; a voucher
     // counts when its pairs take all its entries (counted once per voucher:
-    // a count per pair row grows with the square of the pairs).
+    // a count per pair row grows with the square of the pairs). The
+    // vouchers are few (and each once in #TMultipleDC): their entries are
+    // found by key instead of testing every entry against them.
     R"sql(IF OBJECT_ID('tempdb..#TMultipleDC_OneByOneDebit_Temp') IS NOT NULL DROP TABLE #TMultipleDC_OneByOneDebit_Temp
 SELECT d.FVoucherID, d.FEntryID, d.FAccountID, c.FEntryID AS FEntryID2, c.FAccountID AS FAccountID2
  INTO #TMultipleDC_OneByOneDebit_Temp FROM t_VoucherEntry d
- INNER JOIN #TMultipleDC m ON m.FVoucherID = d.FVoucherID
  INNER JOIN t_VoucherEntry c ON c.FVoucherID = d.FVoucherID AND c.FEntryID = d.FEntryID + 1
- WHERE ((d.FDC = 1 AND d.FAmount > 0) OR (d.FDC = 0 AND d.FAmount < 0)) AND ((c.FDC = 0 AND c.FAmount > 0) OR (c.FDC = 1 AND c.FAmount < 0)) AND ABS(c.FAmount) = ABS(d.FAmount)
+ WHERE d.FVoucherID IN (SELECT FVoucherID FROM #TMultipleDC) AND ((d.FDC = 1 AND d.FAmount > 0) OR (d.FDC = 0 AND d.FAmount < 0)) AND ((c.FDC = 0 AND c.FAmount > 0) OR (c.FDC = 1 AND c.FAmount < 0)) AND ABS(c.FAmount) = ABS(d.FAmount)
 IF OBJECT_ID('tempdb..#TMultipleDC_OneByOneDebit') IS NOT NULL DROP TABLE #TMultipleDC_OneByOneDebit
 SELECT p.FVoucherID, p.FEntryID, p.FAccountID, p.FEntryID2, p.FAccountID2
  INTO #TMultipleDC_OneByOneDebit FROM #TMultipleDC_OneByOneDebit_Temp p
@@ -69,9 +70,8 @@ UPDATE e SET e.FAccountID2 = p.FAccountID FROM t_VoucherEntry e
     R"sql(IF OBJECT_ID('tempdb..#TMultipleDC_OneByOneCredit_Temp') IS NOT NULL DROP TABLE #TMultipleDC_OneByOneCredit_Temp
 SELECT c.FVoucherID, c.FEntryID, c.FAccountID, d.FEntryID AS FEntryID2, d.FAccountID AS FAccountID2
  INTO #TMultipleDC_OneByOneCredit_Temp FROM t_VoucherEntry c
- INNER JOIN #TMultipleDC m ON m.FVoucherID = c.FVoucherID
  INNER JOIN t_VoucherEntry d ON d.FVoucherID = c.FVoucherID AND d.FEntryID = c.FEntryID + 1
- WHERE ((c.FDC = 0 AND c.FAmount > 0) OR (c.FDC = 1 AND c.FAmount < 0)) AND ((d.FDC = 1 AND d.FAmount > 0) OR (d.FDC = 0 AND d.FAmount < 0)) AND ABS(c.FAmount) = ABS(d.FAmount)
+ WHERE c.FVoucherID IN (SELECT FVoucherID FROM #TMultipleDC) AND ((c.FDC = 0 AND c.FAmount > 0) OR (c.FDC = 1 AND c.FAmount < 0)) AND ((d.FDC = 1 AND d.FAmount > 0) OR (d.FDC = 0 AND d.FAmount < 0)) AND ABS(c.FAmount) = ABS(d.FAmount)
 IF OBJECT_ID('tempdb..#TMultipleDC_OneByOneCredit') IS NOT NULL DROP TABLE #TMultipleDC_OneByOneCredit
 SELECT p.FVoucherID, p.FEntryID, p.FAccountID, p.FEntryID2, p.FAccountID2
  INTO #TMultipleDC_OneByOneCredit FROM #TMultipleDC_OneByOneCredit_Temp p
