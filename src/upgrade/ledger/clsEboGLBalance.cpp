@@ -57,9 +57,12 @@ END
 DELETE FROM t_Balance WHERE FYear = @Y
 DELETE FROM t_QuantityBalance WHERE FYear = @Y
 )sql"
-    // Account-level amounts of every period from the start period on.
-    R"sql(INSERT INTO t_Balance (FYear, FPeriod, FAccountID, FDetailID, FCurrencyID, FBeginBalanceFor, FDebitFor, FCreditFor, FYtdDebitFor, FYtdCreditFor, FEndBalanceFor, FBeginBalance, FDebit, FCredit, FYtdDebit, FYtdCredit, FEndBalance)
- SELECT 0, T1.FPeriod, T2.FZ8InterID, 0, T3.FZ8InterID,
+    // Account-level amounts of every period from the start period on, filed
+    // under the year at once; rows of year 0 already there join them first,
+    // as they would if the new rows were written under 0 and moved after.
+    R"sql(UPDATE t_Balance SET FYear = @Y WHERE FYear = 0
+INSERT INTO t_Balance (FYear, FPeriod, FAccountID, FDetailID, FCurrencyID, FBeginBalanceFor, FDebitFor, FCreditFor, FYtdDebitFor, FYtdCreditFor, FEndBalanceFor, FBeginBalance, FDebit, FCredit, FYtdDebit, FYtdCredit, FEndBalance)
+ SELECT @Y, T1.FPeriod, T2.FZ8InterID, 0, T3.FZ8InterID,
   SUM(CASE WHEN T1.FBase = 0 THEN ISNULL(T1.FBegBal, 0) ELSE 0 END), SUM(CASE WHEN T1.FBase = 0 THEN T1.FDebit ELSE 0 END),
   SUM(CASE WHEN T1.FBase = 0 THEN T1.FCredit ELSE 0 END), SUM(CASE WHEN T1.FBase = 0 THEN T1.FYtdDebit ELSE 0 END),
   SUM(CASE WHEN T1.FBase = 0 THEN T1.FYtdCredit ELSE 0 END), SUM(CASE WHEN T1.FBase = 0 THEN ISNULL(T1.FEndBal, 0) ELSE 0 END),
@@ -70,10 +73,9 @@ DELETE FROM t_QuantityBalance WHERE FYear = @Y
  WHERE T3.FZ8InterID > 0 AND T2.FZ8InterID IS NOT NULL AND T1.FClsID = 0 AND T1.FPeriod >= @S AND NOT EXISTS (SELECT 1 FROM Tmp_Mult_Item MI WHERE MI.FAccountID = T2.FZ8InterID AND MI.FTableName = 't_Balance')
  GROUP BY T1.FPeriod, T2.FZ8InterID, T3.FZ8InterID
 INSERT INTO t_Balance (FYear, FPeriod, FAccountID, FDetailID, FCurrencyID, FBeginBalanceFor, FDebitFor, FCreditFor, FYtdDebitFor, FYtdCreditFor, FEndBalanceFor, FBeginBalance, FDebit, FCredit, FYtdDebit, FYtdCredit, FEndBalance)
- SELECT 0, FPeriod, FAccountID, 0, 0, SUM(FBeginBalance), SUM(FDebit), SUM(FCredit), SUM(FYtdDebit), SUM(FYtdCredit), SUM(FEndBalance),
+ SELECT @Y, FPeriod, FAccountID, 0, 0, SUM(FBeginBalance), SUM(FDebit), SUM(FCredit), SUM(FYtdDebit), SUM(FYtdCredit), SUM(FEndBalance),
   SUM(FBeginBalance), SUM(FDebit), SUM(FCredit), SUM(FYtdDebit), SUM(FYtdCredit), SUM(FEndBalance)
- FROM t_Balance WHERE FYear = 0 AND FCurrencyID > 0 GROUP BY FPeriod, FAccountID
-UPDATE t_Balance SET FYear = @Y WHERE FYear = 0
+ FROM t_Balance WHERE FYear = @Y AND FCurrencyID > 0 GROUP BY FPeriod, FAccountID
 )sql"
     // Opening amounts per item at the start period.
     R"sql(IF OBJECT_ID('tempdb..#Tmp_OneClass') IS NOT NULL DROP TABLE #Tmp_OneClass

@@ -82,6 +82,22 @@ TEST_F(LedgerBalanceTest, BalancesMatchTheSourceAndAddUp) {
               QStringLiteral("0"));
 }
 
+// A row of year 0 already in the balances is filed under the year with the
+// new account rows and counts into its account's all-currency row.
+TEST_F(LedgerBalanceTest, ARowOfYearZeroJoinsTheYearsAccountRows) {
+    convert();
+    run(QStringLiteral("INSERT INTO t_Balance (FYear, FPeriod, FAccountID, FDetailID, FCurrencyID, FBeginBalanceFor, "
+                       "FDebitFor, FCreditFor, FYtdDebitFor, FYtdCreditFor, FEndBalanceFor, FBeginBalance, FDebit, "
+                       "FCredit, FYtdDebit, FYtdCredit, FEndBalance) VALUES (0, 1, 999999, 0, 1, 5, 7, 3, 7, 3, 9, 5, "
+                       "7, 3, 7, 3, 9)"));
+    EXPECT_EQ(LedgerPhaseProbe::run(LedgerPhaseProbe::balance), 0);
+    const QString year = targetValue(QStringLiteral("SELECT FCurrYear FROM AIS_GLPref"));
+    EXPECT_EQ(target(QStringLiteral("SELECT FYear, FCurrencyID, FBeginBalance, FDebit, FCredit, FEndBalance FROM "
+                                    "t_Balance WHERE FAccountID = 999999 ORDER BY FCurrencyID")),
+              QStringList({year + QStringLiteral("\t0\t5\t7\t3\t9"), year + QStringLiteral("\t1\t5\t7\t3\t9")}));
+    EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM t_Balance WHERE FYear = 0")), QStringLiteral("0"));
+}
+
 TEST_F(LedgerBalanceTest, AnAccountUnderTwoItemClassesIsLeftOutListedAndResetsTheSet) {
     // 1122 gets a second class in its opening balances (period 1).
     run(QStringLiteral("INSERT INTO AIS_GLBal (FAcctID, FClsID, FObjID, FCyID, FPeriod, FBase, FBegBal, FDebit, "
