@@ -195,6 +195,7 @@ void Recordset::indexColumns() {
     names_.clear();
     byName_.clear();
     byExact_.clear();
+    remembered_.fill({});
     names_.reserve(rs_.columns.size());
     std::vector<QString> folded;
     folded.reserve(rs_.columns.size());
@@ -213,6 +214,15 @@ int Recordset::columnIndex(const QString &name) const {
     if (auto exact = byExact_.constFind(name); exact != byExact_.constEnd()) return exact.value();
     auto it = byName_.constFind(name.toCaseFolded());
     return it == byName_.constEnd() ? -1 : it.value();
+}
+
+int Recordset::columnIndex(ColumnName name) const {
+    const auto where = reinterpret_cast<quintptr>(name.data());
+    Remembered &slot = remembered_[((where >> 3) ^ quintptr(name.size())) % remembered_.size()];
+    if (slot.at && slot.at == name.data() && name.equals(names_[size_t(slot.column)])) return slot.column;
+    const int column = columnIndex(name.view());
+    if (column >= 0 && name.equals(names_[size_t(column)])) slot = {name.data(), column};
+    return column;
 }
 
 Field Recordset::makeField(int column, bool withValue) const {
@@ -235,20 +245,20 @@ Field Recordset::Fields(int index) const {
     return makeField(index, true);
 }
 
-int Recordset::namedColumn(const QString &name) const {
+int Recordset::namedColumn(ColumnName name) const {
     requireOpen();
     const int i = columnIndex(name);
-    if (i < 0) throw itemNotFound(name);
+    if (i < 0) throw itemNotFound(name.toString());
     return i;
 }
 
-QVariant Recordset::value(const QString &name) const {
+QVariant Recordset::value(ColumnName name) const {
     const int i = namedColumn(name);
     requireCurrent();
     return toVariant(currentRow()[size_t(i)], rs_.columns[size_t(i)].type);
 }
 
-Field Recordset::Fields(const QString &name) const { return Fields(namedColumn(name)); }
+Field Recordset::Fields(const QString &name) const { return Fields(namedColumn(ColumnName(name))); }
 
 void Recordset::setFilter(const QString &filter) {
     if (forwardOnly()) {
