@@ -165,6 +165,16 @@ TEST_F(AdoRecordsetTest, NamesFoundAgainRowAfterRow) {
         EXPECT_EQ(rs.value(changing).toInt(), row % 2 ? 1 : 2) << row;
     }
     rs.Close();
+    // More names than are kept: each still finds its own column.
+    QStringList names, columns;
+    for (int i = 0; i < 80; ++i) {
+        names << QStringLiteral("c%1").arg(i);
+        columns << QStringLiteral("%1 as c%1").arg(i);
+    }
+    rs.Open(QStringLiteral("select %1 from t_ad_xrAccount_gl").arg(columns.join(QStringLiteral(", "))), cn);
+    for (int row = 0; row < 3; ++row, rs.MoveNext())
+        for (int i = 0; i < 80; ++i) EXPECT_EQ(rs.value(names[i]).toInt(), i) << row;
+    rs.Close();
     rs.Open(QStringLiteral("select 7 as cd, 8 as ab from t_ad_xrAccount_gl where FAcctNumber = '001'"), cn);
     EXPECT_EQ(rs.value("ab").toInt(), 8);
     EXPECT_EQ(rs.value(QLatin1String("cd")).toInt(), 7);

@@ -195,7 +195,8 @@ void Recordset::indexColumns() {
     names_.clear();
     byName_.clear();
     byExact_.clear();
-    remembered_.fill({});
+    remembered_.clear();
+    rememberedCount_ = 0;
     names_.reserve(rs_.columns.size());
     std::vector<QString> folded;
     folded.reserve(rs_.columns.size());
@@ -217,11 +218,22 @@ int Recordset::columnIndex(const QString &name) const {
 }
 
 int Recordset::columnIndex(ColumnName name) const {
+    if (remembered_.empty()) remembered_.resize(kRemembered);
     const auto where = reinterpret_cast<quintptr>(name.data());
-    Remembered &slot = remembered_[((where >> 3) ^ quintptr(name.size())) % remembered_.size()];
-    if (slot.at && slot.at == name.data() && name.equals(names_[size_t(slot.column)])) return slot.column;
+    size_t at = size_t((where >> 3) ^ (where >> 11)) % kRemembered;
+    for (; remembered_[at].at; at = (at + 1) % kRemembered) {
+        if (remembered_[at].at != name.data()) continue;
+        if (name.equals(names_[size_t(remembered_[at].column)])) return remembered_[at].column;
+        break;  // other characters stand there now: the place is taken over
+    }
     const int column = columnIndex(name.view());
-    if (column >= 0 && name.equals(names_[size_t(column)])) slot = {name.data(), column};
+    if (column < 0 || !name.equals(names_[size_t(column)])) return column;
+    if (remembered_[at].at) {
+        remembered_[at].column = column;
+    } else if (rememberedCount_ < kRemembered / 2) {
+        remembered_[at] = {name.data(), column};
+        ++rememberedCount_;
+    }
     return column;
 }
 

@@ -11,7 +11,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -79,12 +78,15 @@ private:
     QHash<QString, int> byExact_;  // each column's name as it stands -> the same column as byName_
     // Steps read the same names row after row, mostly from string literals
     // that stay where they are: the column of a name spelled as the column
-    // is, kept by where the name's characters stand (checked on each use).
+    // is, kept by where the name's characters stand (checked on each use),
+    // in an open table made at the first read by name.
     struct Remembered {
         const void *at = nullptr;
         int column = -1;
     };
-    mutable std::array<Remembered, 32> remembered_{};
+    static constexpr size_t kRemembered = 64;  // a power of two; filled to half at most
+    mutable std::vector<Remembered> remembered_;
+    mutable size_t rememberedCount_ = 0;
     std::shared_ptr<server::Session> session_;
     std::vector<int> visible_;            // row indexes passing the filter
     std::vector<server::Value> current_;  // forward-only: the current row
