@@ -204,8 +204,7 @@ void appendSqlValue(QString &out, const QVariant &value) {
 
 // ASCII answered in place: every placeholder name of the program is.
 bool isPlaceholderChar(char16_t c) {
-    if (c < 0x80)
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+    if (c < 0x80) return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
     return QChar(c).isLetterOrNumber();
 }
 

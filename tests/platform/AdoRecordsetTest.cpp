@@ -196,11 +196,13 @@ TEST_F(AdoRecordsetTest, DatesFollowTheZoneInForce) {
             const QDateTime expected(QDate::fromString(written.left(10), Qt::ISODate),
                                      QTime::fromString(written.mid(11), QStringLiteral("HH:mm:ss.zzz")));
             for (int again = 0; again < 2; ++again) {
-                ado::Recordset rs = cn.Execute(QStringLiteral("select cast('%1' as datetime) as d").arg(QLatin1String(text)));
+                ado::Recordset rs =
+                    cn.Execute(QStringLiteral("select cast('%1' as datetime) as d").arg(QLatin1String(text)));
                 const QDateTime read = rs.value("d").toDateTime();
                 EXPECT_EQ(read, expected) << zone << " " << text;
                 EXPECT_EQ(read.offsetFromUtc(), expected.offsetFromUtc()) << zone << " " << text;
-                EXPECT_EQ(read.toString(Qt::ISODateWithMs), expected.toString(Qt::ISODateWithMs)) << zone << " " << text;
+                EXPECT_EQ(read.toString(Qt::ISODateWithMs), expected.toString(Qt::ISODateWithMs))
+                    << zone << " " << text;
             }
         }
     }

@@ -49,8 +49,8 @@ public:
 
     int fieldCount() const;
     Field Fields(int index) const;
-    Field Fields(const QString &name) const;    // case-insensitive
-    QVariant value(ColumnName name) const;  // Fields(name).Value, without making the field
+    Field Fields(const QString &name) const;  // case-insensitive
+    QVariant value(ColumnName name) const;    // Fields(name).Value, without making the field
 
     // Filter "Name='value'" (several joined with AND; =, <>, <, >, <=, >=;
     // texts compare without regard to case). "" removes the filter.

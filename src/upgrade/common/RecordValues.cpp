@@ -44,7 +44,8 @@ QString requiredText(const ado::Recordset &rs, ado::ColumnName field) { return p
 
 int requiredNumber(const ado::Recordset &rs, ado::ColumnName field) {
     int out = 0;
-    if (!ToLong(present(rs, field), out)) throw PnwError(13, kSource, QStringLiteral("类型不匹配：") + field.toString());
+    if (!ToLong(present(rs, field), out))
+        throw PnwError(13, kSource, QStringLiteral("类型不匹配：") + field.toString());
     return out;
 }
 

@@ -421,7 +421,11 @@ QString VoucherConversion::writeBack() const {
  SET FZ8InterID = {voucher}, FZ8InterID_2 = {entries}
  WHERE {rows}
 )sql");
-    return SqlText(update).arg("voucher", m_voucherID).raw("entries", QString::fromLatin1(entryCase)).raw("rows", m_header.stagedRows).str();
+    return SqlText(update)
+        .arg("voucher", m_voucherID)
+        .raw("entries", QString::fromLatin1(entryCase))
+        .raw("rows", m_header.stagedRows)
+        .str();
 }
 
 // The voucher goes whole: its entries, its header and the write-back of
