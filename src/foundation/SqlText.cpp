@@ -202,7 +202,11 @@ void appendSqlValue(QString &out, const QVariant &value) {
     }
 }
 
-bool isPlaceholderChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+// ASCII answered in place: every placeholder name of the program is.
+bool isPlaceholderChar(char16_t c) {
+    if (c < 0x80) return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+    return QChar(c).isLetterOrNumber();
+}
 
 // Length, middle and last character of a name: names are told apart by
 // it before their characters are compared.
@@ -277,21 +281,22 @@ QString SqlText::str() const {
     QString out;
     out.reserve(m_sql.size() + extra);
     const QStringView sql(m_sql);
+    const char16_t *chars = sql.utf16();
     const qsizetype n = sql.size();
     qsizetype i = 0;
     qsizetype from = 0;
     // The text between placeholders goes over in runs: every voucher entry
     // and every row of the per-row phases builds its statement here.
     while (i < n) {
-        const qsizetype open = sql.indexOf(QLatin1Char('{'), i);
-        if (open < 0) {
+        const qsizetype open = std::find(chars + i, chars + n, u'{') - chars;
+        if (open == n) {
             out.append(sql.mid(i));
             break;
         }
         out.append(sql.mid(i, open - i));
         qsizetype j = open + 1;
-        while (j < n && isPlaceholderChar(sql.at(j))) ++j;
-        if (j > open + 1 && j < n && sql.at(j) == QLatin1Char('}')) {
+        while (j < n && isPlaceholderChar(chars[j])) ++j;
+        if (j > open + 1 && j < n && chars[j] == u'}') {
             const QStringView name = sql.mid(open + 1, j - open - 1);
             const Slot *slot = find(name, from);
             if (!slot) throw PnwError(5, QStringLiteral("SqlText"), QStringLiteral("SQL 语句缺少参数 {%1}").arg(name));

@@ -52,7 +52,7 @@ struct JetCursorState {
     std::string longValue(const unsigned char *h, size_t siz) { return reader->check->readLongValue(h, siz); }
 
     std::string text(const unsigned char *p, size_t n) {
-        if (reader->check->version() == 4) return utf16ToUtf8(decodeJetText(p, n));
+        if (reader->check->version() == 4) return decodeJetTextUtf8(p, n);
         std::string out(n * 4 + 4, '\0');
         const int got = mdb_unicode2ascii(mdb, reinterpret_cast<const char *>(p), n, out.data(), out.size() - 1);
         out.resize(got > 0 ? static_cast<size_t>(got) : 0);

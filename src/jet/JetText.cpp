@@ -1,5 +1,7 @@
 #include "jet/JetText.h"
 
+#include <algorithm>
+
 #include "jet/JetError.h"
 
 namespace jet {
@@ -52,33 +54,38 @@ std::u16string utf8ToUtf16(std::string_view s) {
     return out;
 }
 
+// Written through a pointer into room for the longest form (three bytes a
+// unit; a surrogate pair takes four for its two units).
 std::string utf16ToUtf8(std::u16string_view s) {
-    std::string out;
-    out.reserve(s.size() * 3);
+    std::string out(s.size() * 3, '\0');
+    char *w = out.data();
     for (size_t i = 0; i < s.size(); ++i) {
         uint32_t cp = s[i];
+        if (cp < 0x80) {
+            *w++ = static_cast<char>(cp);
+            continue;
+        }
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
             cp = 0xFFFD;
         }
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
+        if (cp < 0x800) {
+            *w++ = static_cast<char>(0xC0 | (cp >> 6));
+            *w++ = static_cast<char>(0x80 | (cp & 0x3F));
         } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
+            *w++ = static_cast<char>(0xE0 | (cp >> 12));
+            *w++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *w++ = static_cast<char>(0x80 | (cp & 0x3F));
         } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
+            *w++ = static_cast<char>(0xF0 | (cp >> 18));
+            *w++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *w++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *w++ = static_cast<char>(0x80 | (cp & 0x3F));
         }
     }
+    out.resize(static_cast<size_t>(w - out.data()));
     return out;
 }
 
@@ -132,6 +139,15 @@ std::u16string decodeJetText(const unsigned char *b, size_t n) {
     out.reserve(n / 2);
     for (size_t i = 0; i + 1 < n; i += 2) out += static_cast<char16_t>(b[i] | (b[i + 1] << 8));
     return out;
+}
+
+// Codes, numbers and English names are stored compressed in one run of
+// ASCII bytes, which are their UTF-8 as they stand.
+std::string decodeJetTextUtf8(const unsigned char *b, size_t n) {
+    if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE &&
+        std::all_of(b + 2, b + n, [](unsigned char c) { return c != 0 && c < 0x80; }))
+        return std::string(reinterpret_cast<const char *>(b) + 2, n - 2);
+    return utf16ToUtf8(decodeJetText(b, n));
 }
 
 }  // namespace jet

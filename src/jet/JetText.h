@@ -19,5 +19,8 @@ std::string utf16ToUtf8(std::u16string_view utf16);
 std::string encodeJetText(std::u16string_view text, bool allowCompression = true);
 // Decodes either stored form; never reads past the given bytes.
 std::u16string decodeJetText(const unsigned char *bytes, size_t size);
+// The same as UTF-8 (utf16ToUtf8 of decodeJetText), as the reader hands
+// every text cell on.
+std::string decodeJetTextUtf8(const unsigned char *bytes, size_t size);
 
 }  // namespace jet

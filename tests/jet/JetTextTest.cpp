@@ -3,6 +3,8 @@
 #include "jet/JetError.h"
 #include "jet/JetText.h"
 
+#include <vector>
+
 using namespace jet;
 
 namespace {
@@ -41,6 +43,7 @@ TEST(JetText, EncodesAndDecodesEveryShape) {
         }
         const auto *b = reinterpret_cast<const unsigned char *>(stored.data());
         EXPECT_EQ(utf16ToUtf8(decodeJetText(b, stored.size())), c.utf8);
+        EXPECT_EQ(decodeJetTextUtf8(b, stored.size()), c.utf8);
     }
 }
 
@@ -51,6 +54,20 @@ TEST(JetText, DecodesDamagedBytesWithinBounds) {
     EXPECT_EQ(decodeJetText(danglingTwoByte, 5), u"A");
     const unsigned char onlyMarker[] = {0xFF, 0xFE};
     EXPECT_EQ(decodeJetText(onlyMarker, 2), u"");
+    // Straight to UTF-8 the same: a Latin-1 byte, a switch, a half unit.
+    const std::vector<unsigned char> stored[] = {
+        {0x41, 0x00, 0x42},
+        {0xFF, 0xFE, 0x41, 0x00, 0x2D},
+        {0xFF, 0xFE},
+        {0xFF, 0xFE, 0x63, 0xE9},
+        {0xFF, 0xFE, 0x7F, 0x80},
+        {0xFF},
+        {},
+        {0xFF, 0xFE, 0x41, 0x00, 0x2D, 0x4E, 0x00, 0x42},
+    };
+    for (const auto &bytes : stored)
+        EXPECT_EQ(decodeJetTextUtf8(bytes.data(), bytes.size()), utf16ToUtf8(decodeJetText(bytes.data(), bytes.size())))
+            << bytes.size();
     const char16_t lone[] = {0xD800, u'x', 0};
     EXPECT_EQ(utf16ToUtf8(lone), "\xEF\xBF\xBDx");
 }

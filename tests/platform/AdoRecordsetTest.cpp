@@ -5,6 +5,9 @@
 
 #include <QDateTime>
 
+#include <cstdlib>
+#include <ctime>
+
 #include "kit/TestServer.h"
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Command.h"
@@ -136,6 +139,78 @@ TEST_F(AdoRecordsetTest, DatesAreReadToTheMillisecond) {
         EXPECT_EQ(value.typeId(), QMetaType::QDateTime) << c.stored;
         EXPECT_EQ(value.toDateTime(), c.read) << c.stored;
     }
+}
+
+// Names given as literals, QLatin1String or a QString changed in place find
+// the column their text names, each time they are asked: a name spelled as
+// a later column of the same folded name still finds the first.
+TEST_F(AdoRecordsetTest, NamesFoundAgainRowAfterRow) {
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("select 1 as ab, 2 as cd, 3 as dup, 4 as DUP, 5 as 科目名称 "
+                           "from t_ad_xrAccount_gl order by FAcctNumber"),
+            cn);
+    QString changing = QStringLiteral("ab");
+    changing.detach();
+    for (int row = 0; row < 3; ++row, rs.MoveNext()) {
+        EXPECT_EQ(rs.value("ab").toInt(), 1);
+        EXPECT_EQ(rs.value(QLatin1String("cd")).toInt(), 2);
+        EXPECT_EQ(rs.value("DUP").toInt(), 3);
+        EXPECT_EQ(rs.value("dup").toInt(), 3);
+        EXPECT_EQ(rs.value("科目名称").toInt(), 5);
+        EXPECT_THROW(rs.value("abc"), ado::AdoError);
+        const QChar *before = changing.constData();
+        changing[0] = QLatin1Char(row % 2 ? 'a' : 'c');
+        changing[1] = QLatin1Char(row % 2 ? 'b' : 'd');
+        ASSERT_EQ(changing.constData(), before);
+        EXPECT_EQ(rs.value(changing).toInt(), row % 2 ? 1 : 2) << row;
+    }
+    rs.Close();
+    // More names than are kept: each still finds its own column.
+    QStringList names, columns;
+    for (int i = 0; i < 80; ++i) {
+        names << QStringLiteral("c%1").arg(i);
+        columns << QStringLiteral("%1 as c%1").arg(i);
+    }
+    rs.Open(QStringLiteral("select %1 from t_ad_xrAccount_gl").arg(columns.join(QStringLiteral(", "))), cn);
+    for (int row = 0; row < 3; ++row, rs.MoveNext())
+        for (int i = 0; i < 80; ++i) EXPECT_EQ(rs.value(names[i]).toInt(), i) << row;
+    rs.Close();
+    rs.Open(QStringLiteral("select 7 as cd, 8 as ab from t_ad_xrAccount_gl where FAcctNumber = '001'"), cn);
+    EXPECT_EQ(rs.value("ab").toInt(), 8);
+    EXPECT_EQ(rs.value(QLatin1String("cd")).toInt(), 7);
+}
+
+// Dates are local times: read again, or after TZ changed, they are what a
+// QDateTime made then in that zone is (summer time's gap and overlap, leap
+// days, the ends of the datetime range).
+TEST_F(AdoRecordsetTest, DatesFollowTheZoneInForce) {
+    const char *before = std::getenv("TZ");
+    const QByteArray kept = before ? QByteArray(before) : QByteArray();
+    const char *texts[] = {"2021-03-28 00:00:00.000", "2021-03-28 02:30:00.000", "2021-10-31 02:30:00.000",
+                           "2024-02-29 00:00:00.000", "1753-01-01 00:00:00.000", "9999-12-31 23:59:59.997"};
+    for (const char *zone : {"UTC", "Europe/Berlin", "America/New_York", "Europe/Berlin"}) {
+        qputenv("TZ", zone);
+        tzset();
+        for (const char *text : texts) {
+            const QString written = QLatin1String(text);
+            const QDateTime expected(QDate::fromString(written.left(10), Qt::ISODate),
+                                     QTime::fromString(written.mid(11), QStringLiteral("HH:mm:ss.zzz")));
+            for (int again = 0; again < 2; ++again) {
+                ado::Recordset rs =
+                    cn.Execute(QStringLiteral("select cast('%1' as datetime) as d").arg(QLatin1String(text)));
+                const QDateTime read = rs.value("d").toDateTime();
+                EXPECT_EQ(read, expected) << zone << " " << text;
+                EXPECT_EQ(read.offsetFromUtc(), expected.offsetFromUtc()) << zone << " " << text;
+                EXPECT_EQ(read.toString(Qt::ISODateWithMs), expected.toString(Qt::ISODateWithMs))
+                    << zone << " " << text;
+            }
+        }
+    }
+    if (before)
+        qputenv("TZ", kept);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 TEST_F(AdoRecordsetTest, FilterOfTheSettingsPage) {

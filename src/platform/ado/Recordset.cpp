@@ -195,6 +195,8 @@ void Recordset::indexColumns() {
     names_.clear();
     byName_.clear();
     byExact_.clear();
+    remembered_.clear();
+    rememberedCount_ = 0;
     names_.reserve(rs_.columns.size());
     std::vector<QString> folded;
     folded.reserve(rs_.columns.size());
@@ -213,6 +215,26 @@ int Recordset::columnIndex(const QString &name) const {
     if (auto exact = byExact_.constFind(name); exact != byExact_.constEnd()) return exact.value();
     auto it = byName_.constFind(name.toCaseFolded());
     return it == byName_.constEnd() ? -1 : it.value();
+}
+
+int Recordset::columnIndex(ColumnName name) const {
+    if (remembered_.empty()) remembered_.resize(kRemembered);
+    const auto where = reinterpret_cast<quintptr>(name.data());
+    size_t at = size_t((where >> 3) ^ (where >> 11)) % kRemembered;
+    for (; remembered_[at].at; at = (at + 1) % kRemembered) {
+        if (remembered_[at].at != name.data()) continue;
+        if (name.equals(names_[size_t(remembered_[at].column)])) return remembered_[at].column;
+        break;  // other characters stand there now: the place is taken over
+    }
+    const int column = columnIndex(name.view());
+    if (column < 0 || !name.equals(names_[size_t(column)])) return column;
+    if (remembered_[at].at) {
+        remembered_[at].column = column;
+    } else if (rememberedCount_ < kRemembered / 2) {
+        remembered_[at] = {name.data(), column};
+        ++rememberedCount_;
+    }
+    return column;
 }
 
 Field Recordset::makeField(int column, bool withValue) const {
@@ -235,20 +257,20 @@ Field Recordset::Fields(int index) const {
     return makeField(index, true);
 }
 
-int Recordset::namedColumn(const QString &name) const {
+int Recordset::namedColumn(ColumnName name) const {
     requireOpen();
     const int i = columnIndex(name);
-    if (i < 0) throw itemNotFound(name);
+    if (i < 0) throw itemNotFound(name.toString());
     return i;
 }
 
-QVariant Recordset::value(const QString &name) const {
+QVariant Recordset::value(ColumnName name) const {
     const int i = namedColumn(name);
     requireCurrent();
     return toVariant(currentRow()[size_t(i)], rs_.columns[size_t(i)].type);
 }
 
-Field Recordset::Fields(const QString &name) const { return Fields(namedColumn(name)); }
+Field Recordset::Fields(const QString &name) const { return Fields(namedColumn(ColumnName(name))); }
 
 void Recordset::setFilter(const QString &filter) {
     if (forwardOnly()) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ado/ColumnName.h"
 #include "platform/ado/Field.h"
 #include "server/ResultSet.h"
 
@@ -48,8 +49,8 @@ public:
 
     int fieldCount() const;
     Field Fields(int index) const;
-    Field Fields(const QString &name) const;    // case-insensitive
-    QVariant value(const QString &name) const;  // Fields(name).Value, without making the field
+    Field Fields(const QString &name) const;  // case-insensitive
+    QVariant value(ColumnName name) const;    // Fields(name).Value, without making the field
 
     // Filter "Name='value'" (several joined with AND; =, <>, <, >, <=, >=;
     // texts compare without regard to case). "" removes the filter.
@@ -65,7 +66,8 @@ private:
     void requireOpen() const;
     void requireCurrent() const;
     int columnIndex(const QString &name) const;  // -1 when no column has the name
-    int namedColumn(const QString &name) const;  // open, and the column exists (3265 otherwise)
+    int columnIndex(ColumnName name) const;
+    int namedColumn(ColumnName name) const;  // open, and the column exists (3265 otherwise)
     void indexColumns();
     Field makeField(int column, bool withValue) const;
 
@@ -74,6 +76,17 @@ private:
     std::vector<QString> names_;   // column names as the client sees them
     QHash<QString, int> byName_;   // case-folded name -> first column of that name
     QHash<QString, int> byExact_;  // each column's name as it stands -> the same column as byName_
+    // Steps read the same names row after row, mostly from string literals
+    // that stay where they are: the column of a name spelled as the column
+    // is, kept by where the name's characters stand (checked on each use),
+    // in an open table made at the first read by name.
+    struct Remembered {
+        const void *at = nullptr;
+        int column = -1;
+    };
+    static constexpr size_t kRemembered = 64;  // a power of two; filled to half at most
+    mutable std::vector<Remembered> remembered_;
+    mutable size_t rememberedCount_ = 0;
     std::shared_ptr<server::Session> session_;
     std::vector<int> visible_;            // row indexes passing the filter
     std::vector<server::Value> current_;  // forward-only: the current row

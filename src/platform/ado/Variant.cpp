@@ -4,6 +4,10 @@
 #include <QDateTime>
 #include <QString>
 
+#include <array>
+#include <cstdlib>
+#include <functional>
+
 #include "platform/ado/AdoTypes.h"
 
 namespace ado {
@@ -38,6 +42,33 @@ QDateTime serverDateTime(const std::string &text) {
     return QDateTime(date, time);
 }
 
+// Making a local time asks the C library for the zone, which looks at the
+// zone file each time: recordsets read the same few dates row after row,
+// so the last conversion of each text is kept, for as long as TZ stays
+// the same.
+QDateTime localDateTime(const std::string &text) {
+    struct Kept {
+        std::string text;
+        QDateTime at;
+    };
+    thread_local std::array<Kept, 256> kept;
+    thread_local std::string zone;
+    thread_local bool zoneSet = false;
+    const char *tz = std::getenv("TZ");
+    if ((tz != nullptr) != zoneSet || (tz && zone != tz)) {
+        kept.fill({});
+        zoneSet = tz != nullptr;
+        zone = tz ? tz : "";
+    }
+    Kept &slot = kept[std::hash<std::string>{}(text) % kept.size()];
+    if (slot.text != text) {
+        QDateTime at = serverDateTime(text);
+        if (!at.isValid()) return at;
+        slot = {text, std::move(at)};
+    }
+    return slot.at;
+}
+
 }  // namespace
 
 QVariant toVariant(const server::Value &v, const server::SqlType &type) {
@@ -56,7 +87,7 @@ QVariant toVariant(const server::Value &v, const server::SqlType &type) {
     case Base::Float:
     case Base::Real: return QVariant(v.kind == server::Value::Kind::Int ? double(v.i) : v.d);
     case Base::DateTime: {
-        QDateTime dt = serverDateTime(v.s);
+        QDateTime dt = localDateTime(v.s);
         if (!dt.isValid())
             dt = QDateTime::fromString(QString::fromStdString(v.s), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
         return dt.isValid() ? QVariant(dt) : QVariant(QString::fromStdString(v.s));

@@ -42,12 +42,18 @@ const CardColumn kColumns[] = {
     {"FAXRZKVal", "DECIMAL(23, 10) NOT NULL DEFAULT 0"},
 };
 
-}  // namespace
-
-QString FaCardColumns(const QString &prefix) {
+QString prefixedColumns(const QString &prefix) {
     QStringList names;
     for (const CardColumn &column : kColumns) names << prefix + QString::fromLatin1(column.name);
     return names.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QString FaCardColumns(const QString &prefix) {
+    // Without a prefix the list goes into every row's batch: made once.
+    static const QString plain = prefixedColumns(QString());
+    return prefix.isEmpty() ? plain : prefixedColumns(prefix);
 }
 
 QString FaCardColumnDefinitions(const QString &numType) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <QDate>
+#include <QHash>
 #include <QDateTime>
 
 #include "controls/ProgressBar.h"
@@ -71,10 +73,21 @@ bool FaProgressThenCancelled(StepKit &kit, int value) {
     return g_CancelRequested;
 }
 
+// The per-row steps fill the same few batches row after row: each batch's
+// text is made once (checked against its source on each use).
 SqlText FaFromRecord(const char *batch, const ado::Recordset &rs, std::initializer_list<const char *> columns) {
-    SqlText sql(SqlBatch(batch));
-    for (const char *column : columns)
-        sql.arg(QString::fromLatin1(column), record::value(rs, QString::fromLatin1(column)));
+    struct Made {
+        std::string source;
+        QString batch;
+    };
+    static QHash<const char *, Made> made;
+    auto it = made.find(batch);
+    if (it == made.end() || it->source != batch) it = made.insert(batch, {batch, SqlBatch(batch)});
+    SqlText sql(it->batch);
+    for (const char *column : columns) {
+        const QLatin1String name(column);
+        sql.arg(QString(name), record::value(rs, name));
+    }
     return sql;
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "platform/ado/ColumnName.h"
+
 namespace ado {
 class Recordset;
 }
@@ -14,18 +16,18 @@ class Recordset;
 namespace record {
 
 // The field's value, or fallback when it is Null.
-QVariant value(const ado::Recordset &rs, const QString &field, const QVariant &fallback = QVariant());
+QVariant value(const ado::Recordset &rs, ado::ColumnName field, const QVariant &fallback = QVariant());
 // The field as text, Null read as "".
-QString text(const ado::Recordset &rs, const QString &field);
+QString text(const ado::Recordset &rs, ado::ColumnName field);
 // The field as a whole number, Null read as fallback.
-int integer(const ado::Recordset &rs, const QString &field, int fallback = 0);
+int integer(const ado::Recordset &rs, ado::ColumnName field, int fallback = 0);
 // The field as a floating number, Null read as fallback.
-double real(const ado::Recordset &rs, const QString &field, double fallback = 0);
+double real(const ado::Recordset &rs, ado::ColumnName field, double fallback = 0);
 
 // The field as text; raises PnwError 94 for Null.
-QString requiredText(const ado::Recordset &rs, const QString &field);
+QString requiredText(const ado::Recordset &rs, ado::ColumnName field);
 // The field as a 32-bit whole number; raises PnwError 94 for Null and 13
 // for a value that is no number.
-int requiredNumber(const ado::Recordset &rs, const QString &field);
+int requiredNumber(const ado::Recordset &rs, ado::ColumnName field);
 
 }  // namespace record

@@ -2,6 +2,8 @@
 
 #include <QVariant>
 
+#include <algorithm>
+
 #include "platform/ado/Recordset.h"
 #include "upgrade/common/AccountLookups.h"
 #include "upgrade/common/IdentityMapping.h"
@@ -31,6 +33,22 @@ int intOf(const QVariant &value) {
     return ok ? v : 0;
 }
 
+// The parts joined by U+0001, made in one piece: every voucher entry with
+// items looks its combination up.
+QString cacheKeyOf(std::initializer_list<QStringView> parts) {
+    qsizetype size = qsizetype(parts.size());
+    for (QStringView part : parts) size += part.size();
+    QString key;
+    key.reserve(size);
+    bool first = true;
+    for (QStringView part : parts) {
+        if (!first) key.append(QChar(1));
+        key.append(part);
+        first = false;
+    }
+    return key;
+}
+
 int defaultItemDetail(StepKit &kit, const RowItems &row, QString &message) {
     return HookMultiItemDetail(kit.data(), kit.connectString(), row.account, row.itemClass, row.item, row.businessUnit,
                                row.department, row.employee, message);
@@ -53,27 +71,27 @@ SingleItemFinder &singleItemFinder() {
 }
 
 int Lookups::mapped(const QString &table, const QString &keyColumn, const QString &key) {
-    const QString cacheKey = table + QChar(1) + keyColumn + QChar(1) + key;
-    const auto it = m_values.constFind(cacheKey);
-    if (it != m_values.constEnd()) return *it;
+    auto kind = std::find_if(m_mapped.begin(), m_mapped.end(),
+                             [&](const KeyedIds &k) { return k.table == table && k.keyColumn == keyColumn; });
+    if (kind == m_mapped.end()) kind = m_mapped.insert(m_mapped.end(), {table, keyColumn, {}});
+    const auto it = kind->ids.constFind(key);
+    if (it != kind->ids.constEnd()) return *it;
     const int id = intOf(GetZ8InterIDByName(m_kit.data(), m_kit.connectString(), table, keyColumn, key, false));
-    m_values.insert(cacheKey, id);
+    kind->ids.insert(key, id);
     return id;
 }
 
 int Lookups::accountUnit(int accountID) {
-    const QString cacheKey = QStringLiteral("unit") + QChar(1) + QString::number(accountID);
-    const auto it = m_values.constFind(cacheKey);
-    if (it != m_values.constEnd()) return *it;
+    const auto it = m_units.constFind(accountID);
+    if (it != m_units.constEnd()) return *it;
     const int id = GetAccountDefaultUnit(m_kit.data(), m_kit.connectString(), accountID);
-    m_values.insert(cacheKey, id);
+    m_units.insert(accountID, id);
     return id;
 }
 
 int Lookups::multiItemDetail(const RowItems &row, QString &message) {
-    const QString cacheKey = QStringLiteral("detail") + QChar(1) + row.account + QChar(1) +
-                             QString::number(row.itemClass) + QChar(1) + row.item + QChar(1) + row.businessUnit +
-                             QChar(1) + row.department + QChar(1) + row.employee;
+    const QString cacheKey = cacheKeyOf({u"detail", row.account, QString::number(row.itemClass), row.item,
+                                         row.businessUnit, row.department, row.employee});
     const auto it = m_values.constFind(cacheKey);
     if (it != m_values.constEnd()) return *it;
     const ItemDetailFinder &finder = itemDetailFinder();
@@ -83,8 +101,7 @@ int Lookups::multiItemDetail(const RowItems &row, QString &message) {
 }
 
 int Lookups::singleItemDetail(int itemClass, const QString &item, const QString &account, QString &message) {
-    const QString cacheKey =
-        QStringLiteral("single") + QChar(1) + account + QChar(1) + QString::number(itemClass) + QChar(1) + item;
+    const QString cacheKey = cacheKeyOf({u"single", account, QString::number(itemClass), item});
     const auto it = m_values.constFind(cacheKey);
     if (it != m_values.constEnd()) return *it;
     const SingleItemFinder &finder = singleItemFinder();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <QHash>
 #include <QString>
@@ -58,8 +59,18 @@ public:
     int singleItemDetail(int itemClass, const QString &item, const QString &account, QString &message);
 
 private:
+    // The ids of one key column of one staged table: a voucher entry asks
+    // three tables, so the key itself is the only text hashed.
+    struct KeyedIds {
+        QString table;
+        QString keyColumn;
+        QHash<QString, int> ids;
+    };
+
     StepKit &m_kit;
-    QHash<QString, int> m_values;
+    std::vector<KeyedIds> m_mapped;
+    QHash<int, int> m_units;
+    QHash<QString, int> m_values;  // the item combinations, by a key made of their parts
 };
 
 // The source's current year and period and its start year (0 for none).

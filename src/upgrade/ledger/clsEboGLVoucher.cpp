@@ -2,9 +2,11 @@
 // period, group and number) becomes one T_Voucher header and its entries,
 // and the new identifiers are written back into the staging rows, which the
 // later phases and steps join through.
+#include <charconv>
 #include <cmath>
 #include <optional>
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QMap>
@@ -403,16 +405,27 @@ QString VoucherConversion::headerInsert() const {
 // One update: the staged rows of the voucher get its id and each its entry
 // id.
 QString VoucherConversion::writeBack() const {
-    QString entryCase = QStringLiteral("CASE FEntryID");
-    for (auto it = m_entryIDs.cbegin(); it != m_entryIDs.cend(); ++it)
-        entryCase += QStringLiteral(" WHEN ") + QString::number(it.key()) + QStringLiteral(" THEN ") +
-                     QString::number(it.value());
-    entryCase += QStringLiteral(" ELSE FZ8InterID_2 END");
+    // Written in place, in ASCII: a voucher has a few entries, the pass
+    // tens of thousands of vouchers.
+    QByteArray entryCase("CASE FEntryID");
+    entryCase.reserve(40 + qsizetype(m_entryIDs.size()) * 32);
+    for (auto it = m_entryIDs.cbegin(); it != m_entryIDs.cend(); ++it) {
+        char number[16];
+        entryCase.append(" WHEN ");
+        entryCase.append(number, std::to_chars(number, number + sizeof number, it.key()).ptr - number);
+        entryCase.append(" THEN ");
+        entryCase.append(number, std::to_chars(number, number + sizeof number, it.value()).ptr - number);
+    }
+    entryCase.append(" ELSE FZ8InterID_2 END");
     static const QString update = SqlBatch(R"sql( UPDATE AIS_GLVch 
  SET FZ8InterID = {voucher}, FZ8InterID_2 = {entries}
  WHERE {rows}
 )sql");
-    return SqlText(update).arg("voucher", m_voucherID).raw("entries", entryCase).raw("rows", m_header.stagedRows).str();
+    return SqlText(update)
+        .arg("voucher", m_voucherID)
+        .raw("entries", QString::fromLatin1(entryCase))
+        .raw("rows", m_header.stagedRows)
+        .str();
 }
 
 // The voucher goes whole: its entries, its header and the write-back of
