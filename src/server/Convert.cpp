@@ -375,6 +375,67 @@ std::string displayText(const Value &v, const SqlType &type) {
     return "";
 }
 
+namespace {
+
+bool allAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// A type whose value convertValue reads as a number (not as text).
+bool readsAsNumber(const SqlType &from) {
+    return !from.isText() && from.base != Base::DateTime && from.base != Base::Image &&
+           from.base != Base::UniqueIdentifier;
+}
+
+}  // namespace
+
+bool textConvertsUnchanged(std::string_view text, const SqlType &from, const SqlType &to) {
+    if (!from.isText() && from.base != Base::Null) return false;
+    switch (to.base) {
+    case Base::NText: return true;
+    case Base::NVarChar: return utf16Length(text) <= to.length;
+    // ASCII is its own code page 936 repertoire, one byte a character.
+    case Base::Text: return allAscii(text);
+    case Base::VarChar: return text.size() <= size_t(to.length) && allAscii(text);
+    default: return false;
+    }
+}
+
+bool convertNumberQuick(const Value &v, const SqlType &from, const SqlType &to, Value &out) {
+    if (v.kind != Value::Kind::Int && v.kind != Value::Kind::Real) return false;
+    if (!readsAsNumber(from)) return false;
+    const bool isInt = v.kind == Value::Kind::Int;
+    const double num = isInt ? double(v.i) : v.d;
+    switch (to.base) {
+    case Base::Bit:
+        if (!isInt) return false;
+        out = Value::fromInt(v.i != 0 ? 1 : 0);
+        return true;
+    case Base::TinyInt:
+    case Base::SmallInt:
+    case Base::Int:
+        if (!isInt) return false;
+        if (to.base == Base::TinyInt    ? (v.i < 0 || v.i > 255)
+            : to.base == Base::SmallInt ? (v.i < -32768 || v.i > 32767)
+                                        : (v.i < INT32_MIN || v.i > INT32_MAX))
+            return false;
+        out = Value::fromInt(v.i);
+        return true;
+    case Base::BigInt:
+    case Base::Timestamp:
+        if (!isInt) return false;
+        out = Value::fromInt(v.i);
+        return true;
+    case Base::Money:
+    case Base::Decimal: out = Value::fromReal(checkExact(num, to)); return true;
+    case Base::Float: out = Value::fromReal(num); return true;
+    case Base::Real: out = Value::fromReal(double(float(num))); return true;
+    default: return false;
+    }
+}
+
 Value convertValue(const Value &v, const SqlType &fromIn, const SqlType &to, ConvertMode mode, int style) {
     if (v.isNull() || to.base == Base::Null) return v;
     SqlType from = fromIn;
