@@ -72,24 +72,24 @@ std::string viaStatement(sqlite3 *db, sqlite3_stmt *st, const Value &v, const Sq
         return "text " + std::string(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)),
                                      size_t(sqlite3_column_bytes(st, 0)));
     case SQLITE_BLOB:
-        return "blob " + std::string(static_cast<const char *>(sqlite3_column_blob(st, 0)),
-                                     size_t(sqlite3_column_bytes(st, 0)));
+        return "blob " +
+               std::string(static_cast<const char *>(sqlite3_column_blob(st, 0)), size_t(sqlite3_column_bytes(st, 0)));
     default: return "null";
     }
 }
 
 std::vector<Value> edgeValues() {
     std::vector<Value> vs = {Value::null()};
-    for (int64_t i : {int64_t(0), int64_t(1), int64_t(-1), int64_t(255), int64_t(256), int64_t(-32768),
-                      int64_t(32768), int64_t(INT32_MAX), int64_t(INT32_MAX) + 1, int64_t(INT32_MIN) - 1,
-                      int64_t(1) << 53, (int64_t(1) << 53) + 1, INT64_MAX, INT64_MIN})
+    for (int64_t i : {int64_t(0), int64_t(1), int64_t(-1), int64_t(255), int64_t(256), int64_t(-32768), int64_t(32768),
+                      int64_t(INT32_MAX), int64_t(INT32_MAX) + 1, int64_t(INT32_MIN) - 1, int64_t(1) << 53,
+                      (int64_t(1) << 53) + 1, INT64_MAX, INT64_MIN})
         vs.push_back(Value::fromInt(i));
-    for (double d : {0.0, -0.0, 0.5, -0.5, 1.00005, 12.34565, 2.345, -2.345, 0.1 + 0.2, 1e-10, 999999999999999.0,
-                     1e15, 1e16, -1e20, 3.5e38, 1e39, 4503599627370497.0})
+    for (double d : {0.0, -0.0, 0.5, -0.5, 1.00005, 12.34565, 2.345, -2.345, 0.1 + 0.2, 1e-10, 999999999999999.0, 1e15,
+                     1e16, -1e20, 3.5e38, 1e39, 4503599627370497.0})
         vs.push_back(Value::fromReal(d));
-    for (const char *t : {"", " ", "abc", "ABC  ", "  12 ", "12.5", "-7", "1e3", "$1,234.50", "true", "2024-01-31",
-                          "2024-01-31 10:20:30.123", "中文", "ab中文  ", "\xF0\x9F\x98\x80", "\xFF\xFE", "\xC0\x80",
-                          "￥12", "x\tz"})
+    for (const char *t :
+         {"", " ", "abc", "ABC  ", "  12 ", "12.5", "-7", "1e3", "$1,234.50", "true", "2024-01-31",
+          "2024-01-31 10:20:30.123", "中文", "ab中文  ", "\xF0\x9F\x98\x80", "\xFF\xFE", "\xC0\x80", "￥12", "x\tz"})
         vs.push_back(Value::fromText(t));
     vs.push_back(Value::fromText(std::string(255, 'x')));
     vs.push_back(Value::fromText(std::string(256, 'x')));
