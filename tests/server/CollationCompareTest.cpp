@@ -15,7 +15,9 @@ int sign(int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; }
 
 std::vector<std::string> edgeTexts() {
     const std::vector<std::string> atoms = {
-        "", " ", "  ", "a", "A", "b", "Z", "_", "a ", " a", "a b", "ab", "aB", "AB  ", "a\t", "\x7F", "0", "9",
+        // long enough to be compared eight bytes at a time
+        "abcdefghij", "ABCDEFGHIJ", "abcdefgHij", "abcdefg中", "abcdefgh中", "abcdefghi ", "", " ", "  ", "a", "A", "b",
+        "Z", "_", "a ", " a", "a b", "ab", "aB", "AB  ", "a\t", "\x7F", "0", "9",
         // first-level Chinese, second level, a GBK addition, an extension A character
         "啊", "阿", "中", "中文", "中 ", "亍", "处", "座", "丟", "㐀",
         // letters with case outside ASCII, full width, symbols
@@ -52,9 +54,9 @@ TEST(ServerCollationCompare, CaseAndTrailingBlanksDoNotCount) {
         const char *a, *b;
         int order;
     } cases[] = {
-        {"abc", "ABC  ", 0}, {"中文a", "中文A", 0},   {"Ä", "ä ", 0},      {"a", "a\t", -1},
-        {"啊", "阿", -1},     {"亍", "处", -1},        {"处", "座", -1},     {"z", "啊", -1},
-        {"中", "中a", -1},    {"\xC8\xA0", "中", 1}, {"Ａb", "ａB", 0}, {"", " ", 0},
+        {"abc", "ABC  ", 0}, {"中文a", "中文A", 0}, {"Ä", "ä ", 0},    {"a", "a\t", -1},
+        {"啊", "阿", -1},    {"亍", "处", -1},      {"处", "座", -1},  {"z", "啊", -1},
+        {"中", "中a", -1},   {"\xC8\xA0", "中", 1}, {"Ａb", "ａB", 0}, {"", " ", 0},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(server::collateCompare(c.a, c.b), c.order) << c.a << " vs " << c.b;
