@@ -1,5 +1,6 @@
 #include "server/Convert.h"
 
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -187,8 +188,15 @@ int64_t packType(const SqlType &t) {
 }
 
 SqlType unpackType(int64_t code) {
-    return typeFromXtype(int(code & 0xFF), int((code >> 8) & 0xFFFF), int((code >> 24) & 0xFF),
-                         int((code >> 32) & 0xFF));
+    // Every pnw_cv call unpacks two types: the type of each code, looked up once.
+    static const std::array<Base, 256> bases = [] {
+        std::array<Base, 256> r{};
+        for (int x = 0; x < 256; ++x) r[size_t(x)] = typeFromXtype(x, 0, 0, 0).base;
+        return r;
+    }();
+    const Base base = bases[size_t(code & 0xFF)];
+    if (base == Base::Null) return SqlType::of(Base::Null);
+    return SqlType::of(base, int((code >> 8) & 0xFFFF), int((code >> 24) & 0xFF), int((code >> 32) & 0xFF));
 }
 
 double unitsAtScale(double v, int scale) {

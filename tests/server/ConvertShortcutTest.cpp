@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/Convert.h"
@@ -152,6 +153,17 @@ TEST(ServerConvertShortcut, StatementsConvertAsTheGeneralPathDoes) {
     EXPECT_EQ(differences, 0);
     sqlite3_finalize(st);
     sqlite3_close(db);
+}
+
+TEST(ServerConvertShortcut, TypesUnpackAsTheirCodesSay) {
+    for (int xtype = 0; xtype < 256; ++xtype)
+        for (int length : {0, 3, 255, 8000})
+            for (auto [precision, scale] : {std::pair{0, 0}, std::pair{5, 2}, std::pair{38, 10}}) {
+                const int64_t code =
+                    int64_t(xtype) | (int64_t(length) << 8) | (int64_t(precision) << 24) | (int64_t(scale) << 32);
+                EXPECT_EQ(server::unpackType(code), server::typeFromXtype(xtype, length, precision, scale))
+                    << xtype << " " << length << " " << precision << " " << scale;
+            }
 }
 
 }  // namespace

@@ -72,8 +72,8 @@ TEST(ServerLoopCondition, ConditionsAsTheServerReadsThem) {
         {"", "@i = 5", "1"},
     };
     for (const Case &c : cases) {
-        auto r = s->execute(prelude + c.fetches + "\nif " + c.condition +
-                            " select 1 else select 0\nclose k deallocate k");
+        auto r =
+            s->execute(prelude + c.fetches + "\nif " + c.condition + " select 1 else select 0\nclose k deallocate k");
         ASSERT_TRUE(r.ok()) << c.condition << ": " << r.errors.at(0).text();
         EXPECT_EQ(firstCell(r), c.holds) << c.fetches << " / " << c.condition;
     }
