@@ -255,7 +255,60 @@ std::string formatFloat(double v) {
     return s;
 }
 
+namespace {
+
+// "yyyy-mm-dd", with " hh:mm:ss" or " hh:mm:ss.fff" or without, each digit
+// in its place: the form statements mostly carry, read without the general
+// scan (whose reading of it this is).
+bool readPlainDateTime(const std::string &t, int &y, int &m, int &d, int &h, int &mi, int &s, int &ms) {
+    const size_t n = t.size();
+    if (n != 10 && n != 19 && n != 23) return false;
+    static const char pattern[] = "dddd-dd-dd dd:dd:dd.ddd";
+    for (size_t i = 0; i < n; ++i)
+        if (pattern[i] == 'd' ? (t[i] < '0' || t[i] > '9') : t[i] != pattern[i]) return false;
+    const auto number = [&t](size_t at, size_t len) {
+        int v = 0;
+        for (size_t i = at; i < at + len; ++i) v = v * 10 + (t[i] - '0');
+        return v;
+    };
+    y = number(0, 4);
+    m = number(5, 2);
+    d = number(8, 2);
+    h = n > 10 ? number(11, 2) : 0;
+    mi = n > 10 ? number(14, 2) : 0;
+    s = n > 10 ? number(17, 2) : 0;
+    ms = n > 19 ? number(20, 3) : 0;
+    return true;
+}
+
+void putDigits(char *at, int v, int width) {
+    for (int i = width - 1; i >= 0; --i, v /= 10) at[i] = char('0' + v % 10);
+}
+
+// Checks the fields and rounds to datetime's 1/300 second ticks.
+std::string finishDateTime(int y, int m, int d, int h, int mi, int s, int ms) {
+    if (h > 23 || mi > 59 || s > 59) throw makeError(242);
+    if (m < 1 || m > 12 || d < 1 || y < 1753 || y > 9999 || d > daysInMonth(y, m)) throw makeError(242);
+    int ticks = int(std::lround(ms * 0.3));
+    ms = int(std::lround(ticks / 0.3));
+    if (ms >= 1000) ms = 997;
+    // Every field is in range: the digits are formatDateTime's.
+    std::string out = "0000-00-00 00:00:00.000";
+    putDigits(&out[0], y, 4);
+    putDigits(&out[5], m, 2);
+    putDigits(&out[8], d, 2);
+    putDigits(&out[11], h, 2);
+    putDigits(&out[14], mi, 2);
+    putDigits(&out[17], s, 2);
+    putDigits(&out[20], ms, 3);
+    return out;
+}
+
+}  // namespace
+
 std::string parseDateTime(const std::string &raw) {
+    if (int y, m, d, h, mi, s, ms; readPlainDateTime(raw, y, m, d, h, mi, s, ms))
+        return finishDateTime(y, m, d, h, mi, s, ms);
     std::string t = trimAll(raw);
     if (t.empty()) return "1900-01-01 00:00:00.000";
     size_t sep = t.find_first_of(" T");
@@ -304,14 +357,8 @@ std::string parseDateTime(const std::string &raw) {
                 ms = std::atoi(frac.c_str());
             }
         }
-        if (h > 23 || mi > 59 || s > 59) throw makeError(242);
     }
-    if (m < 1 || m > 12 || d < 1 || y < 1753 || y > 9999 || d > daysInMonth(y, m)) throw makeError(242);
-    // datetime keeps 1/300 second ticks.
-    int ticks = int(std::lround(ms * 0.3));
-    ms = int(std::lround(ticks / 0.3));
-    if (ms >= 1000) ms = 997;
-    return formatDateTime(y, m, d, h, mi, s, ms);
+    return finishDateTime(y, m, d, h, mi, s, ms);
 }
 
 double daysFromDateTime(const std::string &iso) {

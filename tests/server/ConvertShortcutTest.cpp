@@ -155,6 +155,46 @@ TEST(ServerConvertShortcut, StatementsConvertAsTheGeneralPathDoes) {
     sqlite3_close(db);
 }
 
+std::string dateOutcome(const std::string &text) {
+    try {
+        return server::parseDateTime(text);
+    } catch (const server::SqlError &e) {
+        return "error " + std::to_string(e.number());
+    }
+}
+
+// A date in the plain form is read without the general scan; with a blank
+// before it, the general scan reads it. Both give the same datetime or error.
+TEST(ServerConvertShortcut, PlainDatesReadAsTheGeneralScanReadsThem) {
+    struct Case {
+        const char *text, *datetime;
+    } cases[] = {
+        {"2024-01-31", "2024-01-31 00:00:00.000"},
+        {"2024-02-29", "2024-02-29 00:00:00.000"},
+        {"2023-02-29", "error 242"},
+        {"1900-02-29", "error 242"},
+        {"2000-02-29 23:59:59", "2000-02-29 23:59:59.000"},
+        {"1753-01-01 00:00:00.000", "1753-01-01 00:00:00.000"},
+        {"1752-12-31", "error 242"},
+        {"9999-12-31 23:59:59.999", "9999-12-31 23:59:59.997"},
+        {"2024-06-15 12:30:45.001", "2024-06-15 12:30:45.000"},
+        {"2024-06-15 12:30:45.002", "2024-06-15 12:30:45.003"},
+        {"2024-06-15 12:30:45.005", "2024-06-15 12:30:45.007"},
+        {"2024-06-15 24:00:00", "error 242"},
+        {"2024-06-15 23:60:00", "error 242"},
+        {"2024-06-15 23:59:60", "error 242"},
+        {"2024-00-10", "error 242"},
+        {"2024-13-10", "error 242"},
+        {"2024-04-31", "error 242"},
+        {"2024-04-00", "error 242"},
+        {"0000-01-01", "error 242"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(dateOutcome(c.text), c.datetime) << c.text;
+        EXPECT_EQ(dateOutcome(std::string(" ") + c.text), c.datetime) << "general scan: " << c.text;
+    }
+}
+
 TEST(ServerConvertShortcut, TypesUnpackAsTheirCodesSay) {
     for (int xtype = 0; xtype < 256; ++xtype)
         for (int length : {0, 3, 255, 8000})
