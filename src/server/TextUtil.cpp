@@ -210,20 +210,6 @@ struct KeyCursor {
     }
 };
 
-// The length of a well-formed multi-byte character that both texts hold
-// at their positions (the same character, so the same key bytes); 0 if not.
-size_t sameSequence(std::string_view a, size_t i, std::string_view b, size_t j) {
-    const unsigned char lead = static_cast<unsigned char>(a[i]);
-    if (lead < 0xC0 || lead != static_cast<unsigned char>(b[j])) return 0;
-    const size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    if (i + n > a.size() || j + n > b.size()) return 0;
-    for (size_t k = 1; k < n; ++k) {
-        const unsigned char c = static_cast<unsigned char>(a[i + k]);
-        if (c != static_cast<unsigned char>(b[j + k]) || (c & 0xC0) != 0x80) return 0;
-    }
-    return n;
-}
-
 // Compares the keys of two texts without trailing blanks whose first `from`
 // bytes are the same characters.
 int compareKeys(std::string_view a, std::string_view b, size_t from) {
@@ -231,11 +217,6 @@ int compareKeys(std::string_view a, std::string_view b, size_t from) {
     for (;;) {
         if (x.betweenChars() && y.betweenChars()) {
             if (x.done() || y.done()) return x.done() == y.done() ? 0 : x.done() ? -1 : 1;
-            if (size_t n = sameSequence(a, x.i, b, y.i)) {
-                x.i += n;
-                y.i += n;
-                continue;
-            }
             char32_t cx = x.take(), cy = y.take();
             // The same character gives the same bytes; when only one of them
             // is last and drops trailing blanks, its text is still the less.
@@ -264,30 +245,48 @@ std::string collationKey(std::string_view s) {
     return key;
 }
 
+namespace {
+
+bool continuationAt(std::string_view s, size_t i) {
+    return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
+}
+
+// Where two texts stop being the same bytes, backed up to a character
+// boundary of both: a byte that continues no sequence starts a character,
+// and the identical bytes before it decode alike.
+size_t sameCharacters(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y) break;
+    }
+    while (i < n && a[i] == b[i]) ++i;
+    while (i > 0 && (continuationAt(a, i) || continuationAt(b, i))) --i;
+    return i;
+}
+
+}  // namespace
+
 int collateCompare(std::string_view a, std::string_view b) {
     size_t na = a.size(), nb = b.size();
     while (na > 0 && a[na - 1] == ' ') --na;
     while (nb > 0 && b[nb - 1] == ' ') --nb;
     a = a.substr(0, na);
     b = b.substr(0, nb);
+    size_t i = sameCharacters(a, b);
+    if (i == na && na == nb) return 0;
     // Plain ASCII compares byte by byte, case folded; from the first other
     // byte on the keys decide, read as far as they differ.
-    size_t n = std::min(na, nb), i = 0;
-    // Eight bytes at a time while both are the same ASCII.
-    for (; i + 8 <= n; i += 8) {
-        uint64_t x, y;
-        std::memcpy(&x, a.data() + i, 8);
-        std::memcpy(&y, b.data() + i, 8);
-        if (x != y || (x & 0x8080808080808080ULL) != 0) break;
-    }
-    for (; i < n; ++i) {
+    for (const size_t n = std::min(na, nb); i < n; ++i) {
         unsigned char x = a[i], y = b[i];
         if (x >= 0x80 || y >= 0x80) break;
         if (x >= 'A' && x <= 'Z') x += 32;
         if (y >= 'A' && y <= 'Z') y += 32;
         if (x != y) return x < y ? -1 : 1;
     }
-    if (i == n && na == nb) return 0;
     return compareKeys(a, b, i);
 }
 

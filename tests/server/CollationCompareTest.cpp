@@ -24,7 +24,7 @@ std::vector<std::string> edgeTexts() {
         "Ä", "ä", "Ω", "ω", "Ж", "ж", "Ａ", "ａ", "€", "·", "￥",
         // outside the code page: keys ending in a blank byte (U+0220, U+12020)
         // and one that sorts below such a key with the blank kept (U+021F)
-        "\xC8\xA0", "\xF0\x92\x80\xA0", "\xC8\x9F", "😀", "\xEF\xBF\xBD",
+        "\xC8\xA0", "\xF0\x92\x80\xA0", "\xC8\x9F", "😁", "\xE4\xB8\x41", "😀", "\xEF\xBF\xBD",
         // broken UTF-8: a lone continuation, a cut sequence, an overlong zero
         "\x80", "\xFF", "\xE4\xB8", "\xC0\x80"};
     std::vector<std::string> texts = atoms;
