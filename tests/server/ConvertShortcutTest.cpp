@@ -15,6 +15,7 @@
 #include "server/Convert.h"
 #include "server/SqlError.h"
 #include "server/SqlFunctions.h"
+#include "server/ValueText.h"
 
 namespace {
 
@@ -25,19 +26,8 @@ using server::Value;
 
 // What one conversion comes to, as a statement sees it.
 std::string outcomeOf(const Value &v) {
-    switch (v.kind) {
-    case Value::Kind::Null: return "null";
-    case Value::Kind::Int: return "int " + std::to_string(v.i);
-    case Value::Kind::Real: {
-        if (std::isnan(v.d)) return "null";  // SQLite keeps no NaN
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "real %a", v.d);
-        return buf;
-    }
-    case Value::Kind::Text: return "text " + v.s;
-    case Value::Kind::Blob: return "blob " + v.s;
-    }
-    return "?";
+    if (v.kind == Value::Kind::Real && std::isnan(v.d)) return "null";  // SQLite keeps no NaN
+    return valueText(v);
 }
 
 std::string expected(const Value &v, const SqlType &from, const SqlType &to, ConvertMode mode) {

@@ -9,25 +9,11 @@
 #include <vector>
 
 #include "server/RowSpool.h"
+#include "server/ValueText.h"
 
 namespace {
 
 using server::Value;
-
-std::string shown(const Value &v) {
-    switch (v.kind) {
-    case Value::Kind::Null: return "null";
-    case Value::Kind::Int: return "int " + std::to_string(v.i);
-    case Value::Kind::Real: {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "real %a", v.d);
-        return buf;
-    }
-    case Value::Kind::Text: return "text " + v.s;
-    case Value::Kind::Blob: return "blob " + v.s;
-    }
-    return "?";
-}
 
 TEST(ServerRowSpool, RowsComeBackAsAppended) {
     const std::vector<std::vector<Value>> rows = {
@@ -45,7 +31,7 @@ TEST(ServerRowSpool, RowsComeBackAsAppended) {
     for (const auto &want : rows) {
         ASSERT_TRUE(spool.next(row));
         ASSERT_EQ(row.size(), want.size());
-        for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(shown(row[i]), shown(want[i])) << i;
+        for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(valueText(row[i]), valueText(want[i])) << i;
     }
     EXPECT_FALSE(spool.next(row));
 }
