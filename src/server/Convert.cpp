@@ -1,5 +1,6 @@
 #include "server/Convert.h"
 
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -187,8 +188,15 @@ int64_t packType(const SqlType &t) {
 }
 
 SqlType unpackType(int64_t code) {
-    return typeFromXtype(int(code & 0xFF), int((code >> 8) & 0xFFFF), int((code >> 24) & 0xFF),
-                         int((code >> 32) & 0xFF));
+    // Every pnw_cv call unpacks two types: the type of each code, looked up once.
+    static const std::array<Base, 256> bases = [] {
+        std::array<Base, 256> r{};
+        for (int x = 0; x < 256; ++x) r[size_t(x)] = typeFromXtype(x, 0, 0, 0).base;
+        return r;
+    }();
+    const Base base = bases[size_t(code & 0xFF)];
+    if (base == Base::Null) return SqlType::of(Base::Null);
+    return SqlType::of(base, int((code >> 8) & 0xFFFF), int((code >> 24) & 0xFF), int((code >> 32) & 0xFF));
 }
 
 double unitsAtScale(double v, int scale) {
@@ -247,7 +255,60 @@ std::string formatFloat(double v) {
     return s;
 }
 
+namespace {
+
+// "yyyy-mm-dd", with " hh:mm:ss" or " hh:mm:ss.fff" or without, each digit
+// in its place: the form statements mostly carry, read without the general
+// scan (whose reading of it this is).
+bool readPlainDateTime(const std::string &t, int &y, int &m, int &d, int &h, int &mi, int &s, int &ms) {
+    const size_t n = t.size();
+    if (n != 10 && n != 19 && n != 23) return false;
+    static const char pattern[] = "dddd-dd-dd dd:dd:dd.ddd";
+    for (size_t i = 0; i < n; ++i)
+        if (pattern[i] == 'd' ? (t[i] < '0' || t[i] > '9') : t[i] != pattern[i]) return false;
+    const auto number = [&t](size_t at, size_t len) {
+        int v = 0;
+        for (size_t i = at; i < at + len; ++i) v = v * 10 + (t[i] - '0');
+        return v;
+    };
+    y = number(0, 4);
+    m = number(5, 2);
+    d = number(8, 2);
+    h = n > 10 ? number(11, 2) : 0;
+    mi = n > 10 ? number(14, 2) : 0;
+    s = n > 10 ? number(17, 2) : 0;
+    ms = n > 19 ? number(20, 3) : 0;
+    return true;
+}
+
+void putDigits(char *at, int v, int width) {
+    for (int i = width - 1; i >= 0; --i, v /= 10) at[i] = char('0' + v % 10);
+}
+
+// Checks the fields and rounds to datetime's 1/300 second ticks.
+std::string finishDateTime(int y, int m, int d, int h, int mi, int s, int ms) {
+    if (h > 23 || mi > 59 || s > 59) throw makeError(242);
+    if (m < 1 || m > 12 || d < 1 || y < 1753 || y > 9999 || d > daysInMonth(y, m)) throw makeError(242);
+    int ticks = int(std::lround(ms * 0.3));
+    ms = int(std::lround(ticks / 0.3));
+    if (ms >= 1000) ms = 997;
+    // Every field is in range: the digits are formatDateTime's.
+    std::string out = "0000-00-00 00:00:00.000";
+    putDigits(&out[0], y, 4);
+    putDigits(&out[5], m, 2);
+    putDigits(&out[8], d, 2);
+    putDigits(&out[11], h, 2);
+    putDigits(&out[14], mi, 2);
+    putDigits(&out[17], s, 2);
+    putDigits(&out[20], ms, 3);
+    return out;
+}
+
+}  // namespace
+
 std::string parseDateTime(const std::string &raw) {
+    if (int y, m, d, h, mi, s, ms; readPlainDateTime(raw, y, m, d, h, mi, s, ms))
+        return finishDateTime(y, m, d, h, mi, s, ms);
     std::string t = trimAll(raw);
     if (t.empty()) return "1900-01-01 00:00:00.000";
     size_t sep = t.find_first_of(" T");
@@ -296,14 +357,8 @@ std::string parseDateTime(const std::string &raw) {
                 ms = std::atoi(frac.c_str());
             }
         }
-        if (h > 23 || mi > 59 || s > 59) throw makeError(242);
     }
-    if (m < 1 || m > 12 || d < 1 || y < 1753 || y > 9999 || d > daysInMonth(y, m)) throw makeError(242);
-    // datetime keeps 1/300 second ticks.
-    int ticks = int(std::lround(ms * 0.3));
-    ms = int(std::lround(ticks / 0.3));
-    if (ms >= 1000) ms = 997;
-    return formatDateTime(y, m, d, h, mi, s, ms);
+    return finishDateTime(y, m, d, h, mi, s, ms);
 }
 
 double daysFromDateTime(const std::string &iso) {
@@ -373,6 +428,67 @@ std::string displayText(const Value &v, const SqlType &type) {
     }
     }
     return "";
+}
+
+namespace {
+
+bool allAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// A type whose value convertValue reads as a number (not as text).
+bool readsAsNumber(const SqlType &from) {
+    return !from.isText() && from.base != Base::DateTime && from.base != Base::Image &&
+           from.base != Base::UniqueIdentifier;
+}
+
+}  // namespace
+
+bool textConvertsUnchanged(std::string_view text, const SqlType &from, const SqlType &to) {
+    if (!from.isText() && from.base != Base::Null) return false;
+    switch (to.base) {
+    case Base::NText: return true;
+    case Base::NVarChar: return utf16Length(text) <= to.length;
+    // ASCII is its own code page 936 repertoire, one byte a character.
+    case Base::Text: return allAscii(text);
+    case Base::VarChar: return text.size() <= size_t(to.length) && allAscii(text);
+    default: return false;
+    }
+}
+
+bool convertNumberQuick(const Value &v, const SqlType &from, const SqlType &to, Value &out) {
+    if (v.kind != Value::Kind::Int && v.kind != Value::Kind::Real) return false;
+    if (!readsAsNumber(from)) return false;
+    const bool isInt = v.kind == Value::Kind::Int;
+    const double num = isInt ? double(v.i) : v.d;
+    switch (to.base) {
+    case Base::Bit:
+        if (!isInt) return false;
+        out = Value::fromInt(v.i != 0 ? 1 : 0);
+        return true;
+    case Base::TinyInt:
+    case Base::SmallInt:
+    case Base::Int:
+        if (!isInt) return false;
+        if (to.base == Base::TinyInt    ? (v.i < 0 || v.i > 255)
+            : to.base == Base::SmallInt ? (v.i < -32768 || v.i > 32767)
+                                        : (v.i < INT32_MIN || v.i > INT32_MAX))
+            return false;
+        out = Value::fromInt(v.i);
+        return true;
+    case Base::BigInt:
+    case Base::Timestamp:
+        if (!isInt) return false;
+        out = Value::fromInt(v.i);
+        return true;
+    case Base::Money:
+    case Base::Decimal: out = Value::fromReal(checkExact(num, to)); return true;
+    case Base::Float: out = Value::fromReal(num); return true;
+    case Base::Real: out = Value::fromReal(double(float(num))); return true;
+    default: return false;
+    }
 }
 
 Value convertValue(const Value &v, const SqlType &fromIn, const SqlType &to, ConvertMode mode, int style) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "server/SqlType.h"
 #include "server/Value.h"
@@ -23,6 +24,12 @@ int64_t packType(const SqlType &t);
 SqlType unpackType(int64_t code);
 
 Value convertValue(const Value &v, const SqlType &from, const SqlType &to, ConvertMode mode, int style = -1);
+
+// Shortcuts of convertValue for what most statements convert, with its very
+// results (errors included): a text of a text type that `to` holds as it is,
+// and a number into a number type. False when convertValue must decide.
+bool textConvertsUnchanged(std::string_view text, const SqlType &from, const SqlType &to);
+bool convertNumberQuick(const Value &v, const SqlType &from, const SqlType &to, Value &out);
 
 // Exact decimal helpers: doubles that hold a decimal rounded to `scale`.
 double roundScale(double v, int scale);  // half away from zero

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "server/Value.h"
@@ -30,6 +31,7 @@ public:
 private:
     std::FILE *file_ = nullptr;
     std::vector<std::vector<Value>> memory_;  // only without a file
+    std::string buffer_;                      // one row's bytes, written or read at once
     int64_t written_ = 0;
     int64_t read_ = 0;
     bool reading_ = false;

@@ -77,9 +77,30 @@ int collate(void *, int na, const void *a, int nb, const void *b) {
 // pnw_cv(value, fromType, toType, mode, style)
 void fnConvert(sqlite3_context *ctx, int, sqlite3_value **argv) {
     guarded(ctx, [&] {
-        Value v = readArg(argv[0]);
+        const int kind = sqlite3_value_type(argv[0]);
+        if (kind == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
         SqlType from = unpackType(sqlite3_value_int64(argv[1]));
         SqlType to = unpackType(sqlite3_value_int64(argv[2]));
+        // Most literals already fit their column: hand them on without copies.
+        if (kind == SQLITE_TEXT) {
+            std::string_view text(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])),
+                                  size_t(sqlite3_value_bytes(argv[0])));
+            if (textConvertsUnchanged(text, from, to)) {
+                sqlite3_result_text(ctx, text.data(), int(text.size()), SQLITE_TRANSIENT);
+                return;
+            }
+        }
+        Value v = readArg(argv[0]);
+        if (kind != SQLITE_TEXT) {
+            Value quick;
+            if (convertNumberQuick(v, from, to, quick)) {
+                setResult(ctx, quick);
+                return;
+            }
+        }
         auto mode = static_cast<ConvertMode>(sqlite3_value_int(argv[3]));
         int style = sqlite3_value_int(argv[4]);
         setResult(ctx, convertValue(v, from, to, mode, style));

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -146,69 +147,147 @@ char32_t foldCase(char32_t c) {
 
 uint16_t cp936Code(char32_t c) { return c < 0x80 ? uint16_t(c) : c < 0x10000 ? gbk().map[c] : 0; }
 
+namespace {
+
+// The collation key bytes of one case-folded character (at most 5).
+int charKey(char32_t c, unsigned char *out) {
+    if (c < 0x80) {
+        out[0] = static_cast<unsigned char>(c);
+        return 1;
+    }
+    if (uint32_t h = hanOrderKey(c)) {
+        // Chinese characters in pinyin order (HanOrder.h); 4 bytes each.
+        out[0] = static_cast<unsigned char>(h >> 24);
+        out[1] = static_cast<unsigned char>((h >> 16) & 0xFF);
+        out[2] = static_cast<unsigned char>((h >> 8) & 0xFF);
+        out[3] = static_cast<unsigned char>(h & 0xFF);
+        return 4;
+    }
+    uint16_t g = c < 0x10000 ? gbk().map[c] : 0;
+    if (g > 0xFF) {
+        out[0] = static_cast<unsigned char>(g >> 8);
+        out[1] = static_cast<unsigned char>(g & 0xFF);
+        return 2;
+    }
+    if (g != 0) {
+        out[0] = static_cast<unsigned char>(g);
+        return 1;
+    }
+    // Outside the code page: after every code page character.
+    out[0] = 0xFF;
+    out[1] = 0xFF;
+    out[2] = static_cast<unsigned char>((c >> 16) & 0xFF);
+    out[3] = static_cast<unsigned char>((c >> 8) & 0xFF);
+    out[4] = static_cast<unsigned char>(c & 0xFF);
+    return 5;
+}
+
+// Reads the collation key of a text byte by byte without building it. The
+// text has no trailing blanks, so the key's own trailing blanks (which the
+// key drops) can only lie in its last character's bytes.
+struct KeyCursor {
+    std::string_view s;
+    size_t i;
+    unsigned char key[5] = {};
+    int len = 0, pos = 0;
+
+    bool betweenChars() const { return pos == len; }
+    bool done() const { return pos == len && i >= s.size(); }
+    char32_t take() { return foldCase(nextChar(s, i)); }
+    void load(char32_t c) {
+        len = charKey(c, key);
+        pos = 0;
+        if (i >= s.size())
+            while (len > 0 && key[len - 1] == ' ') --len;
+    }
+    // The next key byte, -1 after the last.
+    int next() {
+        while (pos == len) {
+            if (i >= s.size()) return -1;
+            load(take());
+        }
+        return key[pos++];
+    }
+};
+
+// Compares the keys of two texts without trailing blanks whose first `from`
+// bytes are the same characters.
+int compareKeys(std::string_view a, std::string_view b, size_t from) {
+    KeyCursor x{a, from}, y{b, from};
+    for (;;) {
+        if (x.betweenChars() && y.betweenChars()) {
+            if (x.done() || y.done()) return x.done() == y.done() ? 0 : x.done() ? -1 : 1;
+            char32_t cx = x.take(), cy = y.take();
+            // The same character gives the same bytes; when only one of them
+            // is last and drops trailing blanks, its text is still the less.
+            if (cx == cy) continue;
+            x.load(cx);
+            y.load(cy);
+        }
+        int p = x.next(), q = y.next();
+        if (p != q) return p < q ? -1 : 1;
+        if (p < 0) return 0;
+    }
+}
+
+}  // namespace
+
 std::string collationKey(std::string_view s) {
     std::string key;
     key.reserve(s.size());
     size_t i = 0;
-    const auto &map = gbk().map;
+    unsigned char bytes[5];
     while (i < s.size()) {
-        char32_t c = foldCase(nextChar(s, i));
-        if (c < 0x80) {
-            key.push_back(char(c));
-        } else if (uint32_t h = hanOrderKey(c)) {
-            // Chinese characters in pinyin order (HanOrder.h); 4 bytes each.
-            key.push_back(char(h >> 24));
-            key.push_back(char((h >> 16) & 0xFF));
-            key.push_back(char((h >> 8) & 0xFF));
-            key.push_back(char(h & 0xFF));
-        } else if (c < 0x10000 && map[c] != 0) {
-            uint16_t g = map[c];
-            if (g > 0xFF) key.push_back(char(g >> 8));
-            key.push_back(char(g & 0xFF));
-        } else {
-            // Outside the code page: after every code page character.
-            key.push_back(char(0xFF));
-            key.push_back(char(0xFF));
-            key.push_back(char((c >> 16) & 0xFF));
-            key.push_back(char((c >> 8) & 0xFF));
-            key.push_back(char(c & 0xFF));
-        }
+        int n = charKey(foldCase(nextChar(s, i)), bytes);
+        key.append(reinterpret_cast<const char *>(bytes), size_t(n));
     }
     while (!key.empty() && key.back() == ' ') key.pop_back();
     return key;
 }
 
+namespace {
+
+bool continuationAt(std::string_view s, size_t i) {
+    return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
+}
+
+// Where two texts stop being the same bytes, backed up to a character
+// boundary of both: a byte that continues no sequence starts a character,
+// and the identical bytes before it decode alike.
+size_t sameCharacters(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y) break;
+    }
+    while (i < n && a[i] == b[i]) ++i;
+    while (i > 0 && (continuationAt(a, i) || continuationAt(b, i))) --i;
+    return i;
+}
+
+}  // namespace
+
 int collateCompare(std::string_view a, std::string_view b) {
-    // Fast path: plain ASCII on both sides.
     size_t na = a.size(), nb = b.size();
     while (na > 0 && a[na - 1] == ' ') --na;
     while (nb > 0 && b[nb - 1] == ' ') --nb;
-    bool ascii = true;
-    size_t n = std::min(na, nb);
-    for (size_t i = 0; i < n; ++i) {
+    a = a.substr(0, na);
+    b = b.substr(0, nb);
+    size_t i = sameCharacters(a, b);
+    if (i == na && na == nb) return 0;
+    // Plain ASCII compares byte by byte, case folded; from the first other
+    // byte on the keys decide, read as far as they differ.
+    for (const size_t n = std::min(na, nb); i < n; ++i) {
         unsigned char x = a[i], y = b[i];
-        if (x >= 0x80 || y >= 0x80) {
-            ascii = false;
-            break;
-        }
+        if (x >= 0x80 || y >= 0x80) break;
         if (x >= 'A' && x <= 'Z') x += 32;
         if (y >= 'A' && y <= 'Z') y += 32;
         if (x != y) return x < y ? -1 : 1;
     }
-    if (ascii) {
-        bool restAscii = true;
-        for (size_t i = n; i < na; ++i)
-            if (static_cast<unsigned char>(a[i]) >= 0x80) restAscii = false;
-        for (size_t i = n; i < nb; ++i)
-            if (static_cast<unsigned char>(b[i]) >= 0x80) restAscii = false;
-        if (restAscii) return na == nb ? 0 : (na < nb ? -1 : 1);
-    }
-    // The same text collates equal: an index lookup of a key it holds
-    // needs no keys made.
-    if (na == nb && a.substr(0, na) == b.substr(0, nb)) return 0;
-    std::string ka = collationKey(a.substr(0, na)), kb = collationKey(b.substr(0, nb));
-    int c = ka.compare(kb);
-    return c < 0 ? -1 : c > 0 ? 1 : 0;
+    return compareKeys(a, b, i);
 }
 
 int utf16Length(std::string_view s) {
