@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "server/Catalog.h"
 #include "server/SqlFunctions.h"
 
 struct sqlite3;
@@ -95,6 +96,13 @@ public:
         // The batch translations the session left, with the schema version
         // they hold for (opaque here; see Session).
         std::shared_ptr<void> translations;
+        // The database's catalogue as the session left it: its reads and
+        // prepared statements serve the next session, which checks the
+        // schema version before its first batch as any session does.
+        std::unique_ptr<Catalog> catalog;
+        // The temporary schema's version once the session's traces were
+        // gone; -1 when not known.
+        int64_t tempSchemaVersion = -1;
     };
     PooledConnection takePooled(const std::string &path);
     void returnPooled(const std::string &path, PooledConnection connection);
