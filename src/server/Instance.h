@@ -153,12 +153,14 @@ private:
     sqlite3 *master_ = nullptr;
     std::map<std::string, sqlite3_stmt *> masterStatements_;  // prepared once, reset after each use
     // The last session start and what it was read for: master as it stood
-    // (its data version moves with other connections' commits, its change
-    // count with this one's) and the login, password and database asked.
+    // (its data version and its log's index move with other connections'
+    // commits, its change count with this one's) and the login, password and
+    // database asked.
     struct KeptStart {
         std::string key;
         int64_t dataVersion = -1;
         int64_t changes = -1;
+        std::string walIndexHeader;  // master's log index as seen before the read; "" when unknown
         SessionStart start;
     };
     std::optional<KeptStart> keptStart_;

@@ -98,8 +98,7 @@ LockFirstTransaction::LockFirstTransaction(Session &s, const Batch *known) : s_(
         try {
             s.runCached("BEGIN");
             own_ = true;
-        } catch (const SqlError &) {
-        }
+        } catch (const SqlError &) {}
         return;
     }
     if (!changesOwnTable(*statements[0]) || !(client || statements.size() == 1)) return;
