@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cctype>
 #include <filesystem>
 #include <mutex>
@@ -96,6 +97,30 @@ struct Stmt {
         return t ? reinterpret_cast<const char *>(t) : "";
     }
 };
+
+// The header of master's WAL index as it stands, read without a lock, the
+// way SQLite looks before it takes one: every commit to master, by any
+// connection of any process, rewrites it (its change counter moves) before
+// the commit returns. Empty while the index is not mapped, or while a writer
+// is halfway through it (its two copies differ).
+std::string walIndexHeader(sqlite3 *db) {
+    constexpr size_t kHeaderBytes = 48;  // one copy; the second follows it
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods ||
+        file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
+        return {};
+    volatile void *region = nullptr;
+    if (file->pMethods->xShmMap(file, 0, 32768, 0, &region) != SQLITE_OK || !region) return {};
+    const volatile unsigned char *p = static_cast<const volatile unsigned char *>(region);
+    std::string first(kHeaderBytes, '\0'), second(kHeaderBytes, '\0');
+    for (size_t i = 0; i < kHeaderBytes; ++i) first[i] = char(p[i]);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    file->pMethods->xShmBarrier(file);
+    for (size_t i = 0; i < kHeaderBytes; ++i) second[i] = char(p[kHeaderBytes + i]);
+    constexpr size_t kIsInit = 12;
+    if (first != second || first[kIsInit] == 0) return {};
+    return first;
+}
 
 }  // namespace
 
@@ -245,15 +270,24 @@ Instance::SessionStart Instance::sessionStart(const std::string &login, const st
     // same question has the same answer.
     std::string key =
         std::string(integratedSecurity ? "1" : "0") + '\x01' + login + '\x01' + password + '\x01' + database;
+    // Unchanged since the last start read it: its log's index shows no
+    // commit since, which is read without taking a lock. The index is looked
+    // at before master is read, so a commit between the two is never missed.
+    const int64_t changes = sqlite3_total_changes64(db);
+    std::string header = walIndexHeader(db);
+    if (keptStart_ && !header.empty() && keptStart_->key == key && keptStart_->walIndexHeader == header &&
+        keptStart_->changes == changes)
+        return keptStart_->start;
     int64_t dataVersion = -1;
     {
         Stmt st(masterStatements_, db, "PRAGMA data_version");
         if (st.step()) dataVersion = sqlite3_column_int64(st.st, 0);
     }
-    const int64_t changes = sqlite3_total_changes64(db);
     if (keptStart_ && dataVersion >= 0 && keptStart_->key == key && keptStart_->dataVersion == dataVersion &&
-        keptStart_->changes == changes)
+        keptStart_->changes == changes) {
+        keptStart_->walIndexHeader = header;
         return keptStart_->start;
+    }
     const bool own = sqlite3_get_autocommit(db) != 0;
     if (own) control("BEGIN");
     SessionStart out;
@@ -268,7 +302,7 @@ Instance::SessionStart Instance::sessionStart(const std::string &login, const st
         throw;
     }
     if (own) control("COMMIT");
-    keptStart_ = KeptStart{std::move(key), dataVersion, changes, out};
+    keptStart_ = KeptStart{std::move(key), dataVersion, changes, std::move(header), out};
     return out;
 }
 
@@ -365,6 +399,7 @@ void Instance::holdFile(const std::string &path) {
 }
 
 void Instance::closeConnection(PooledConnection &connection) {
+    connection.catalog.reset();
     for (auto &[sql, st] : connection.statements) sqlite3_finalize(st);
     connection.statements.clear();
     sqlite3_close(connection.db);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "server/Catalog.h"
 #include "server/SqlFunctions.h"
 
 struct sqlite3;
@@ -95,6 +96,13 @@ public:
         // The batch translations the session left, with the schema version
         // they hold for (opaque here; see Session).
         std::shared_ptr<void> translations;
+        // The database's catalogue as the session left it: its reads and
+        // prepared statements serve the next session, which checks the
+        // schema version before its first batch as any session does.
+        std::unique_ptr<Catalog> catalog;
+        // The temporary schema's version once the session's traces were
+        // gone; -1 when not known.
+        int64_t tempSchemaVersion = -1;
     };
     PooledConnection takePooled(const std::string &path);
     void returnPooled(const std::string &path, PooledConnection connection);
@@ -145,12 +153,14 @@ private:
     sqlite3 *master_ = nullptr;
     std::map<std::string, sqlite3_stmt *> masterStatements_;  // prepared once, reset after each use
     // The last session start and what it was read for: master as it stood
-    // (its data version moves with other connections' commits, its change
-    // count with this one's) and the login, password and database asked.
+    // (its data version and its log's index move with other connections'
+    // commits, its change count with this one's) and the login, password and
+    // database asked.
     struct KeptStart {
         std::string key;
         int64_t dataVersion = -1;
         int64_t changes = -1;
+        std::string walIndexHeader;  // master's log index as seen before the read; "" when unknown
         SessionStart start;
     };
     std::optional<KeptStart> keptStart_;

@@ -107,6 +107,7 @@ Session::Session(std::shared_ptr<Instance> instance, const std::string &login, c
     if (db_) {
         hooks_ = std::move(pooled.hooks);
         stmtCache_ = std::move(pooled.statements);
+        if (pooled.catalog) catalogs_.emplace("main", std::move(pooled.catalog));
         adoptTranslations(pooled.translations);
     }
     hooks_->objectId = [this](const std::string &n) { return objectId(n); };
@@ -165,7 +166,7 @@ Session::Session(std::shared_ptr<Instance> instance, const std::string &login, c
     // at the ordinary setting.
     durabilitySeen_ = pooled.db || !instance_->delayedDurability(file_) ? instance_->durabilityGeneration() : -1;
     sqlite3_commit_hook(db_, &Session::beforeCommit, this);
-    tempSchemaAtOpen_ = tempSchemaVersion();
+    tempSchemaAtOpen_ = pooled.tempSchemaVersion >= 0 ? pooled.tempSchemaVersion : tempSchemaVersion();
     version_ = start.version;
     spid_ = instance_->registerSession(dbid_, integratedSecurity ? std::string("(integrated)") : login);
     instance_->setKillHandler(spid_, [this] { kill(); });
@@ -174,22 +175,31 @@ Session::Session(std::shared_ptr<Instance> instance, const std::string &login, c
 
 Session::~Session() {
     if (db_) {
-        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        const bool rolledBack = !sqlite3_get_autocommit(db_);
+        if (rolledBack) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         for (sqlite3_stmt *st : usedStatements_) {
             sqlite3_reset(st);
             sqlite3_clear_bindings(st);
         }
         usedStatements_.clear();
         std::shared_ptr<void> translations = translationsForReuse();
+        // What the catalogue read inside a transaction undone here is not
+        // carried on.
+        std::unique_ptr<Catalog> mainCatalog;
+        if (auto main = catalogs_.find("main"); main != catalogs_.end() && !rolledBack)
+            mainCatalog = std::move(main->second);
         catalogs_.clear();
         sqlite3_commit_hook(db_, nullptr, nullptr);
-        if (!fileLost_ && resetForReuse()) {
+        int64_t tempVersion = -1;
+        if (!fileLost_ && resetForReuse(tempVersion)) {
             // Unbound callbacks: nothing may call into this session any more.
             *hooks_ = SessionHooks{};
             if (durabilitySeen_ != instance_->durabilityGeneration()) followDurability();
             instance_->returnPooled(file_, Instance::PooledConnection{db_, std::move(hooks_), std::move(stmtCache_),
-                                                                      std::move(translations)});
+                                                                      std::move(translations), std::move(mainCatalog),
+                                                                      tempVersion});
         } else {
+            mainCatalog.reset();
             finalizeStatements();
             sqlite3_close(db_);
         }
@@ -226,16 +236,19 @@ int64_t Session::tempSchemaVersion() {
     }
 }
 
-bool Session::resetForReuse() {
+bool Session::resetForReuse(int64_t &tempVersion) {
     // The next session must find no trace of this one: no transaction, no
     // temporary tables, only master attached. The statements are the
     // connection's own prepared ones: a reset happens at every close.
     if (!sqlite3_get_autocommit(db_)) return false;
     // Every temporary object (table, catalogue row, trigger) came with a
-    // change of the temp schema: a session that made none has nothing to undo.
+    // change of the temp schema: a session that made none has nothing to undo
+    // (and the next one starts at the same version).
     if (attached_.empty() && keptTempTables_.empty() && tempSchemaAtOpen_ >= 0 &&
-        tempSchemaVersion() == tempSchemaAtOpen_)
+        tempSchemaVersion() == tempSchemaAtOpen_) {
+        tempVersion = tempSchemaAtOpen_;
         return true;
+    }
     try {
         auto names = [this](const char *sql) {
             std::vector<std::string> found;

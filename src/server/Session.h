@@ -147,7 +147,8 @@ public:
 private:
     void killSpid(const Value &spid);
     void executeDdl(const struct Statement &st, Translator &tr, BatchResult &out);
-    bool resetForReuse();
+    // tempVersion: the temporary schema's version afterwards, when known.
+    bool resetForReuse(int64_t &tempVersion);
     int64_t tempSchemaVersion();
     // Batch translations a pooled connection carries to its next session:
     // those valid now, when they depend on nothing the reset takes away.

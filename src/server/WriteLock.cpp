@@ -33,6 +33,10 @@ bool changesOwnTable(const Statement &st) {
     return change && st.target.db.empty() && !st.target.name.empty() && st.target.name[0] != '#';
 }
 
+bool plainQuery(const Statement &st) {
+    return st.kind == StmtKind::Select && st.select && !st.select->cores.empty() && !st.select->cores.front().into;
+}
+
 void rollBack(Session &s) {
     if (s.inTransaction()) sqlite3_exec(s.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
@@ -86,7 +90,18 @@ LockFirstTransaction::LockFirstTransaction(Session &s, const Batch *known) : s_(
     if (!known || sqlite3_txn_state(s.handle(), "main") != SQLITE_TXN_NONE) return;
     const auto &statements = known->statements;
     const bool client = s.inTransaction();
-    if (statements.empty() || !changesOwnTable(*statements[0]) || !(client || statements.size() == 1)) return;
+    if (statements.empty()) return;
+    if (!client && statements.size() == 1 && plainQuery(*statements[0])) {
+        // A lone query reads in a transaction of its own, begun without a
+        // lock: the catalogue check reads the snapshot the query then reads,
+        // instead of starting a read of the file before it.
+        try {
+            s.runCached("BEGIN");
+            own_ = true;
+        } catch (const SqlError &) {}
+        return;
+    }
+    if (!changesOwnTable(*statements[0]) || !(client || statements.size() == 1)) return;
     try {
         if (!client) {
             s.runCached("BEGIN");

@@ -54,7 +54,9 @@ private:
 // change gets a transaction of its own, locked first, so that the catalogue
 // check and the change share one lock instead of taking it one after the
 // other. A lock not had now is waited for again, and reported, by the
-// change. Its own transaction is rolled back on every way out but commit().
+// change. A batch of one query outside a client transaction gets one too,
+// without the lock: the catalogue check and the query share one read.
+// Its own transaction is rolled back on every way out but commit().
 class LockFirstTransaction {
 public:
     LockFirstTransaction(Session &s, const Batch *known);

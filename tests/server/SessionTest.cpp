@@ -92,6 +92,48 @@ TEST(ServerSession, AKnownChangeCommitsOrUndoesItselfAlone) {
     EXPECT_EQ(count(), 3);
 }
 
+// A query known by its text runs outside a client transaction in a read of
+// its own: it sees the rows and the columns others committed before it, and
+// leaves nothing open, whether it succeeds or fails.
+TEST(ServerSession, AKnownQueryReadsAloneAndLeavesNothingOpen) {
+    TestServer fx;
+    auto a = fx.connect();
+    auto b = fx.connect();
+    ASSERT_TRUE(a->execute("create table t_Read(k int primary key, n int, s varchar(5)) "
+                           "insert into t_Read values (1, 10, 'x')")
+                    .ok());
+    const auto first = [](const server::BatchResult &r) { return r.resultSets.at(0).rows.at(0); };
+    for (int round = 0; round < 3; ++round) {
+        auto r = a->execute("select n from t_Read where k = 1");
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(first(r).at(0).i, 10 + round);
+        EXPECT_FALSE(a->inTransaction());
+        // Nothing of a's read is held: b's change commits at once.
+        ASSERT_TRUE(b->execute("update t_Read set n = n + 1 where k = 1").ok());
+    }
+    for (int round = 0; round < 2; ++round) {
+        auto r = a->execute("select * from t_Read");
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(first(r).size(), 3u + size_t(round));
+        if (round == 0) ASSERT_TRUE(b->execute("alter table t_Read add m int").ok());
+    }
+    for (int round = 0; round < 2; ++round) {
+        auto r = a->execute("select cast(s as int) from t_Read");
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.errors.front().number(), 245);
+        EXPECT_FALSE(a->inTransaction());
+    }
+    // The session list is rewritten by the query that reads it.
+    for (int round = 0; round < 2; ++round) {
+        auto r = a->execute("select count(*) from master..sysprocesses");
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(first(r).at(0).i, 2);
+        EXPECT_FALSE(a->inTransaction());
+    }
+    ASSERT_TRUE(a->execute("update t_Read set n = 0 where k = 1").ok());
+    EXPECT_EQ(first(b->execute("select n from t_Read where k = 1")).at(0).i, 0);
+}
+
 TEST(ServerSession, AClosedSessionLeavesNothingBehind) {
     TestServer fx;
     int firstSpid = 0;
