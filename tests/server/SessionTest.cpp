@@ -115,7 +115,9 @@ TEST(ServerSession, AKnownQueryReadsAloneAndLeavesNothingOpen) {
         auto r = a->execute("select * from t_Read");
         ASSERT_TRUE(r.ok());
         EXPECT_EQ(first(r).size(), 3u + size_t(round));
-        if (round == 0) ASSERT_TRUE(b->execute("alter table t_Read add m int").ok());
+        if (round == 0) {
+            ASSERT_TRUE(b->execute("alter table t_Read add m int").ok());
+        }
     }
     for (int round = 0; round < 2; ++round) {
         auto r = a->execute("select cast(s as int) from t_Read");
