@@ -135,8 +135,10 @@ std::shared_ptr<KeptBatch> BatchReuse::reusable(int64_t generation) {
     return reused_;
 }
 
-void BatchReuse::begin(const Batch &parsed, bool hasParams) {
-    bool plain = !reused_ && !hasParams && !streamed_;
+void BatchReuse::begin(const Batch &parsed) {
+    // Client parameters (? markers) are bound at each run and never shape a
+    // translation: a batch with them is kept like one without.
+    bool plain = !reused_ && !streamed_;
     bool procedural = plain && procedural_;
     for (const auto &st : parsed.statements) {
         plain = plain && (isDml(*st) || isTempTableDdl(*st));

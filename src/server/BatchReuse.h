@@ -5,9 +5,9 @@
 // its tokens, only the integer of SET @v = n lifted. A kept batch serves a
 // batch of its key while the schema generation is the one it was made in and
 // the literals that shaped its translations are the same. Kept are batches
-// without client parameters whose statements are all queries and changes
-// (or make and drop # tables) and whose translations may all serve again;
-// a batch that failed is not kept.
+// whose statements are all queries and changes (or make and drop # tables)
+// and whose translations may all serve again, client parameters (bound at
+// each run) or not; a batch that failed is not kept.
 //
 // One BatchReuse goes with one run of a batch: look up (keyByShape or
 // keyByTokens, then reusable), begin with the parsed batch, ran after each
@@ -59,7 +59,7 @@ public:
     const std::vector<Token> &literals() const { return literals_; }
 
     // Decides what this run may keep, once the batch is parsed (or reused).
-    void begin(const Batch &parsed, bool hasParams);
+    void begin(const Batch &parsed);
     // After each statement ran: its translation decides whether the batch
     // may still be kept.
     void ran(const Statement &st);

@@ -772,7 +772,7 @@ BatchResult Session::execute(std::string_view batch, const std::vector<Value> &p
         out.errors.push_back(SqlError(102, std::string("语法错误：") + e.what()));
         return out;
     }
-    reuse.begin(parsed, !params.empty());
+    reuse.begin(parsed);
     if (!streamed) {
         module = !parsed.statements.empty() && (parsed.statements[0]->kind == StmtKind::CreateProcedure ||
                                                 parsed.statements[0]->kind == StmtKind::CreateTrigger);

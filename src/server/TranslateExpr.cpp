@@ -361,9 +361,10 @@ TExpr Translator::expr(const ExprP &ep, const Scope &scope) {
         r.nullable = false;
         return r;
     case ExprKind::Param:
+        // The bound value is never read here: the marker stands for any
+        // value of any type, so its translation serves every run.
         r.sql = ":m" + std::to_string(e.paramIndex);
         r.type = SqlType::of(Base::Null);
-        cacheable_ = false;
         return r;
     case ExprKind::Unary: {
         TExpr a = expr(e.args[0], scope);
