@@ -64,20 +64,33 @@ TEST(ParamBatchReuse, AKeptBatchGivesWhatAFreshParseGivesForEveryValue) {
     const std::vector<Case> cases = {
         // A value set per column, as a per-value payroll update writes it.
         {"update t_Pay set FAmount = ?, FPutNo = 1 where FPeriod = ? and FEmpID in (1, 2, 3)",
-         {{i(12), i(3)}, {d(7.25), i(3)}, {s("8.5"), i(4)}, {n(), i(3)}, {s("x"), i(3)}, {i(99), n()}, {d(1e30), i(3)}}},
+         {{i(12), i(3)},
+          {d(7.25), i(3)},
+          {s("8.5"), i(4)},
+          {n(), i(3)},
+          {s("x"), i(3)},
+          {i(99), n()},
+          {d(1e30), i(3)}}},
         {"update t_Pay set FName = ? where FEmpID = ?",
          {{s("zz"), i(1)}, {i(42), i(2)}, {d(0.5), s("3")}, {n(), i(1)}, {s("much too long for its column"), i(2)}}},
         {"update t_Pay set FDate = ?, FRate = ? where FEmpID = ?",
          {{s("2006-03-04"), d(0.25), i(1)}, {n(), i(7), i(2)}, {s("not a date"), n(), i(3)}, {i(3), s("1.75"), i(3)}}},
         // Markers read back, in expressions and conditions.
         {"select ? as v, ? + 1 as w, case when ? is null then 'none' else 'some' end as x",
-         {{i(1), i(2), i(3)}, {s("t"), d(1.5), n()}, {n(), s("4"), s("")}, {d(2.5), n(), i(0)}, {s("a"), s("b"), i(1)}}},
+         {{i(1), i(2), i(3)},
+          {s("t"), d(1.5), n()},
+          {n(), s("4"), s("")},
+          {d(2.5), n(), i(0)},
+          {s("a"), s("b"), i(1)}}},
         // What + means (adding or joining text) is read off its operands' types.
         {"select ? + ? as v", {{i(1), i(2)}, {s("1"), s("2")}, {d(1.5), i(1)}, {n(), s("a")}, {s("a"), s("b")}}},
         {"select FEmpID from t_Pay where FName = ? or FAmount > ? order by FEmpID",
          {{s("a"), i(25)}, {n(), d(11.5)}, {i(42), n()}, {s("B"), s("15")}}},
         {"insert into t_Pay(FEmpID, FPeriod, FAmount, FName) values (?, ?, ?, ?)",
-         {{i(10), i(1), d(1.5), s("n1")}, {s("11"), n(), s("2"), i(5)}, {i(12), i(2), n(), n()}, {i(10), i(1), i(1), s("dup")}}},
+         {{i(10), i(1), d(1.5), s("n1")},
+          {s("11"), n(), s("2"), i(5)},
+          {i(12), i(2), n(), n()},
+          {i(10), i(1), i(1), s("dup")}}},
         {"delete from t_Pay where FEmpID = ? or FName = ?", {{i(12), n()}, {n(), s("n1")}, {s("11"), s("none")}}},
         // Variables and control flow with markers: kept by its tokens.
         {"declare @p int\nset @p = ?\nif @p is null select 'no period' else update t_Pay set FPutNo = FPutNo + 1 where "
