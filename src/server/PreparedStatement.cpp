@@ -19,11 +19,12 @@ int parameterIndex(const char *digits) {
 
 StatementParam classify(const char *name) {
     using Kind = StatementParam::Kind;
-    if (!name) return {Kind::Unnamed, 0, nullptr};
-    if (name[0] == ':' && name[1] == 'l') return {Kind::Literal, parameterIndex(name + 2) - 1, name};
-    if (name[0] == ':' && name[1] == 'm') return {Kind::Client, parameterIndex(name + 2), name};
-    if (name[0] == '@') return {name[1] == '_' && name[2] == '_' ? Kind::FetchStatus : Kind::Variable, 0, name};
-    return {Kind::Other, 0, name};
+    if (!name) return {Kind::Unnamed, 0, {}};
+    if (name[0] == ':' && name[1] == 'l') return {Kind::Literal, parameterIndex(name + 2) - 1, {}};
+    if (name[0] == ':' && name[1] == 'm') return {Kind::Client, parameterIndex(name + 2), {}};
+    if (name[0] == '@' && name[1] == '_' && name[2] == '_') return {Kind::FetchStatus, 0, {}};
+    if (name[0] == '@') return {Kind::Variable, 0, name};
+    return {Kind::Other, 0, {}};
 }
 
 }  // namespace

@@ -23,13 +23,15 @@ struct StatementParam {
     };
     Kind kind = Kind::Unnamed;
     int index = 0;
-    const char *name = nullptr;  // the statement's own text of the name (Variable)
+    // The name (Variable). A copy: SQLite frees its own text of the names
+    // when it prepares the statement again after a schema change.
+    std::string name;
 };
 
 struct PreparedStatement {
     sqlite3_stmt *handle = nullptr;
     bool classified = false;
-    uint64_t usedIn = 0;  // the stamp of the last session that used it
+    uint64_t usedIn = 0;                 // the stamp of the last session that used it
     std::vector<StatementParam> params;  // by position - 1, once classified
 };
 

@@ -583,7 +583,7 @@ void Session::bindAll(sqlite3_stmt *st, const std::vector<Token> &literals, int 
             continue;
         case Kind::FetchStatus: sqlite3_bind_int64(st, i, interpreter_->fetchStatus()); continue;
         case Kind::Variable:
-            if (const Value *found = interpreter_->variableValue(p.name)) {
+            if (const Value *found = interpreter_->variableValue(p.name.c_str())) {
                 bindValue(st, i, *found);
                 continue;
             }

@@ -191,6 +191,25 @@ TEST(ServerSession, KeptStatementsBindEachSessionsOwnValues) {
     }
 }
 
+// A schema change makes SQLite prepare a kept statement again, with new
+// texts of its parameter names: binding a variable by name must still find it.
+TEST(ServerSession, KeptStatementsBindVariablesAfterASchemaChange) {
+    TestServer fx;
+    auto s = fx.connect();
+    ASSERT_TRUE(s->execute("create table t_Var(k int not null)").ok());
+    for (int round = 1; round <= 6; ++round) {
+        const std::string r = std::to_string(round);
+        ASSERT_TRUE(s->execute("declare @value_of_round int set @value_of_round = " + r +
+                               " insert into t_Var values (@value_of_round)")
+                        .ok())
+            << round;
+        ASSERT_TRUE(s->execute("create table t_Other" + r + "(a int, b nvarchar(40), c float)").ok());
+    }
+    auto got = s->execute("select sum(k) from t_Var");
+    ASSERT_TRUE(got.ok());
+    EXPECT_EQ(got.resultSets.at(0).rows.at(0).at(0).i, 21);
+}
+
 TEST(ServerSession, AClosedSessionLeavesNothingBehind) {
     TestServer fx;
     int firstSpid = 0;
