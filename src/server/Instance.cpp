@@ -400,7 +400,7 @@ void Instance::holdFile(const std::string &path) {
 
 void Instance::closeConnection(PooledConnection &connection) {
     connection.catalog.reset();
-    for (auto &[sql, st] : connection.statements) sqlite3_finalize(st);
+    for (auto &[sql, st] : connection.statements) sqlite3_finalize(st.handle);
     connection.statements.clear();
     sqlite3_close(connection.db);
     connection.db = nullptr;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "server/Catalog.h"
+#include "server/PreparedStatement.h"
 #include "server/SqlFunctions.h"
 
 struct sqlite3;
@@ -92,7 +93,7 @@ public:
     struct PooledConnection {
         sqlite3 *db = nullptr;
         std::unique_ptr<SessionHooks> hooks;
-        std::map<std::string, sqlite3_stmt *> statements;
+        PreparedStatements statements;
         // The batch translations the session left, with the schema version
         // they hold for (opaque here; see Session).
         std::shared_ptr<void> translations;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,29 @@ bool isAscii(const std::string &s) {
     return true;
 }
 
+// A decimal of at most 15 digits, as strtod reads it: the digits (below
+// 2^53) and the power of ten (at most 10^22) are exact doubles, so their
+// quotient is the correctly rounded value. None for any other text.
+std::optional<double> shortDecimal(const std::string &text) {
+    int64_t digits = 0;
+    int count = 0;
+    int scale = 0;
+    bool point = false;
+    for (const char c : text) {
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++count > 15) return std::nullopt;
+        digits = digits * 10 + (c - '0');
+        if (point) ++scale;
+    }
+    if (count == 0) return std::nullopt;
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    return double(digits) / kPowers[scale];
+}
+
 Value literalValue(const Token &t) {
     switch (t.kind) {
     case TokenKind::String: return Value::fromText(isAscii(t.text) ? t.text : toCp936Repertoire(t.text));
@@ -47,17 +71,11 @@ Value literalValue(const Token &t) {
         if (errno == 0) return Value::fromInt(v);
         return Value::fromReal(std::strtod(t.text.c_str(), nullptr));
     }
+    case TokenKind::Decimal:
+        if (const std::optional<double> d = shortDecimal(t.text)) return Value::fromReal(*d);
+        [[fallthrough]];
     default: return Value::fromReal(std::strtod(t.text.c_str(), nullptr));
     }
-}
-
-// The number after a parameter's prefix (":l12" -> 12): the translator
-// writes digits only; anything else is read as atoi reads it.
-int parameterIndex(const char *digits) {
-    int n = 0;
-    const char *p = digits;
-    for (; *p >= '0' && *p <= '9' && p - digits < 9; ++p) n = n * 10 + (*p - '0');
-    return p != digits && (*p < '0' || *p > '9') ? n : std::atoi(digits);
 }
 
 // Binds the literals every per-row statement carries straight from their
@@ -81,6 +99,23 @@ bool bindLiteral(sqlite3_stmt *st, int i, const Token &t) {
     }
 }
 
+// A number no other session of the process had (a new session may well sit
+// where a closed one was).
+uint64_t newStamp() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
+void bindValue(sqlite3_stmt *st, int i, const Value &v) {
+    switch (v.kind) {
+    case Value::Kind::Null: sqlite3_bind_null(st, i); break;
+    case Value::Kind::Int: sqlite3_bind_int64(st, i, v.i); break;
+    case Value::Kind::Real: sqlite3_bind_double(st, i, v.d); break;
+    case Value::Kind::Text: sqlite3_bind_text(st, i, v.s.data(), int(v.s.size()), SQLITE_TRANSIENT); break;
+    case Value::Kind::Blob: sqlite3_bind_blob(st, i, v.s.data(), int(v.s.size()), SQLITE_TRANSIENT); break;
+    }
+}
+
 std::string stripBrackets(std::string s) {
     if (s.size() >= 2 && s.front() == '[' && s.back() == ']') s = s.substr(1, s.size() - 2);
     return s;
@@ -91,6 +126,7 @@ std::string stripBrackets(std::string s) {
 Session::Session(std::shared_ptr<Instance> instance, const std::string &login, const std::string &password,
                  const std::string &database, bool integratedSecurity)
     : instance_(std::move(instance)), interpreter_(std::make_unique<Interpreter>(*this)) {
+    stamp_ = newStamp();
     Instance::SessionStart start = instance_->sessionStart(login, password, database, integratedSecurity);
     if (!start.loginOk) throw makeError(18456, login);
     const auto &info = start.database;
@@ -177,10 +213,10 @@ Session::~Session() {
     if (db_) {
         const bool rolledBack = !sqlite3_get_autocommit(db_);
         if (rolledBack) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        for (sqlite3_stmt *st : usedStatements_) {
-            sqlite3_reset(st);
-            sqlite3_clear_bindings(st);
-        }
+        // Only a statement left part-way (by an error) needs a reset. The
+        // bindings stay: every user binds all it reads before each step.
+        for (sqlite3_stmt *st : usedStatements_)
+            if (sqlite3_stmt_busy(st)) sqlite3_reset(st);
         usedStatements_.clear();
         std::shared_ptr<void> translations = translationsForReuse();
         // What the catalogue read inside a transaction undone here is not
@@ -204,6 +240,7 @@ Session::~Session() {
             sqlite3_close(db_);
         }
         stmtCache_.clear();
+        lastPrepared_ = nullptr;
     }
     instance_->unregisterSession(spid_);
 }
@@ -440,7 +477,8 @@ sqlite3_stmt *Session::prepare(const std::string &sql) {
     auto it = stmtCache_.find(sql);
     if (it != stmtCache_.end()) {
         markUsed(it->second);
-        return it->second;
+        lastPrepared_ = &it->second;
+        return it->second.handle;
     }
     if (stmtCache_.size() > 400) {
         finalizeStatements();
@@ -451,20 +489,24 @@ sqlite3_stmt *Session::prepare(const std::string &sql) {
         sqlite3_finalize(st);
         throw mapError(rc, sql);
     }
-    stmtCache_[sql] = st;
-    markUsed(st);
+    PreparedStatement &kept = stmtCache_[sql];
+    kept.handle = st;
+    markUsed(kept);
+    lastPrepared_ = &kept;
     return st;
 }
 
-void Session::markUsed(sqlite3_stmt *st) {
-    const auto at = std::lower_bound(usedStatements_.begin(), usedStatements_.end(), st);
-    if (at == usedStatements_.end() || *at != st) usedStatements_.insert(at, st);
+void Session::markUsed(PreparedStatement &st) {
+    if (st.usedIn == stamp_) return;
+    st.usedIn = stamp_;
+    usedStatements_.push_back(st.handle);
 }
 
 void Session::finalizeStatements() {
-    for (auto &[sql, st] : stmtCache_) sqlite3_finalize(st);
+    for (auto &[sql, st] : stmtCache_) sqlite3_finalize(st.handle);
     stmtCache_.clear();
     usedStatements_.clear();
+    lastPrepared_ = nullptr;
 }
 
 SqlError Session::mapError(int rc, const std::string &sql) {
@@ -510,50 +552,45 @@ SqlError Session::mapError(int rc, const std::string &sql) {
 
 void Session::bindAll(sqlite3_stmt *st, const std::vector<Token> &literals, int literalBase,
                       const std::vector<Value> &params) {
-    int n = sqlite3_bind_parameter_count(st);
-    for (int i = 1; i <= n; ++i) {
-        const char *name = sqlite3_bind_parameter_name(st, i);
-        Value v;
-        if (!name) continue;
-        if (name[0] == ':' && name[1] == 'l') {
-            size_t idx = size_t(literalBase + parameterIndex(name + 2) - 1);
-            if (idx < literals.size()) {
-                if (bindLiteral(st, i, literals[idx])) continue;
-                v = literalValue(literals[idx]);
-            }
-        } else if (name[0] == ':' && name[1] == 'm') {
-            size_t idx = size_t(parameterIndex(name + 2));
-            if (idx < params.size()) v = params[idx];
-        } else if (name[0] == '@') {
-            if (name[1] == '_' && name[2] == '_') {
-                sqlite3_bind_int64(st, i, interpreter_->fetchStatus());
+    // Callers bind the statement they have just prepared: its parameters
+    // were sorted out then, or are now, once.
+    std::vector<StatementParam> unkept;
+    const std::vector<StatementParam> *slots = &unkept;
+    if (lastPrepared_ && lastPrepared_->handle == st) {
+        if (!lastPrepared_->classified) {
+            lastPrepared_->params = classifyParams(st);
+            lastPrepared_->classified = true;
+        }
+        slots = &lastPrepared_->params;
+    } else {
+        unkept = classifyParams(st);
+    }
+    using Kind = StatementParam::Kind;
+    int i = 0;
+    for (const StatementParam &p : *slots) {
+        ++i;
+        switch (p.kind) {
+        case Kind::Unnamed: continue;
+        case Kind::Literal: {
+            const size_t idx = size_t(literalBase + p.index);
+            if (idx >= literals.size()) break;
+            if (!bindLiteral(st, i, literals[idx])) bindValue(st, i, literalValue(literals[idx]));
+            continue;
+        }
+        case Kind::Client:
+            if (size_t(p.index) >= params.size()) break;
+            bindValue(st, i, params[size_t(p.index)]);
+            continue;
+        case Kind::FetchStatus: sqlite3_bind_int64(st, i, interpreter_->fetchStatus()); continue;
+        case Kind::Variable:
+            if (const Value *found = interpreter_->variableValue(p.name.c_str())) {
+                bindValue(st, i, *found);
                 continue;
             }
-            {
-                if (const Value *found = interpreter_->variableValue(name)) {
-                    const Value &x = *found;
-                    switch (x.kind) {
-                    case Value::Kind::Null: sqlite3_bind_null(st, i); break;
-                    case Value::Kind::Int: sqlite3_bind_int64(st, i, x.i); break;
-                    case Value::Kind::Real: sqlite3_bind_double(st, i, x.d); break;
-                    case Value::Kind::Text:
-                        sqlite3_bind_text(st, i, x.s.data(), int(x.s.size()), SQLITE_TRANSIENT);
-                        break;
-                    case Value::Kind::Blob:
-                        sqlite3_bind_blob(st, i, x.s.data(), int(x.s.size()), SQLITE_TRANSIENT);
-                        break;
-                    }
-                    continue;
-                }
-            }
+            break;
+        case Kind::Other: break;
         }
-        switch (v.kind) {
-        case Value::Kind::Null: sqlite3_bind_null(st, i); break;
-        case Value::Kind::Int: sqlite3_bind_int64(st, i, v.i); break;
-        case Value::Kind::Real: sqlite3_bind_double(st, i, v.d); break;
-        case Value::Kind::Text: sqlite3_bind_text(st, i, v.s.data(), int(v.s.size()), SQLITE_TRANSIENT); break;
-        case Value::Kind::Blob: sqlite3_bind_blob(st, i, v.s.data(), int(v.s.size()), SQLITE_TRANSIENT); break;
-        }
+        sqlite3_bind_null(st, i);
     }
 }
 

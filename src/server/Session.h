@@ -17,6 +17,7 @@
 #include "server/BatchCache.h"
 #include "server/Catalog.h"
 #include "server/Instance.h"
+#include "server/PreparedStatement.h"
 #include "server/ResultSet.h"
 #include "server/SqlFunctions.h"
 #include "server/Token.h"
@@ -173,12 +174,13 @@ private:
     bool explicitTransaction_ = false;
     std::map<std::string, std::unique_ptr<Catalog>> catalogs_;
     std::map<std::string, std::string> attached_;  // collation key of db name -> schema
-    std::map<std::string, sqlite3_stmt *> stmtCache_;
+    PreparedStatements stmtCache_;
+    PreparedStatement *lastPrepared_ = nullptr;  // the one prepare handed out last
     // The cached statements this session ran: only these need a reset when
-    // it closes (a pooled connection holds up to hundreds). Kept sorted, a
-    // few dozen at most: one allocation, not one a statement.
+    // it closes (a pooled connection holds up to hundreds).
     std::vector<sqlite3_stmt *> usedStatements_;
-    void markUsed(sqlite3_stmt *st);
+    void markUsed(PreparedStatement &st);
+    uint64_t stamp_ = 0;  // marks the statements this session used
     BatchCache<KeptBatch> batchCache_;
     std::map<std::string, KeptTempTable> keptTempTables_;
     int64_t schemaGeneration_ = 0;

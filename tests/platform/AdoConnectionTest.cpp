@@ -77,6 +77,47 @@ TEST(AdoConnection, FailuresCarryServerNumbersAndCreateNothing) {
     EXPECT_EQ(QDir(QString::fromStdString(srv.folder())).entryList(QDir::Files), before);
 }
 
+// Opening works out the folder, login and database from the texts once and
+// keeps them: every open after a change of the text, the login or the
+// instance folder must see the change.
+TEST(AdoConnection, OpenFollowsChangesOfTextLoginAndFolder) {
+    TestServer srv{{"Acct"}, TestServer::Reach::AsDefaultInstance};
+    TestServer other{{"Other"}};  // a second instance without Acct
+    const QByteArray folder = QByteArray::fromStdString(srv.folder());
+    const QString cs = srv.connectionString();
+    struct Row {
+        QString cs;
+        QString user, password;
+        QByteArray instanceDir;
+        int number;  // 0: opens
+    } rows[] = {
+        {cs, {}, {}, folder, 0},
+        {cs, QStringLiteral("sa"), QStringLiteral("bad"), folder, 18456},
+        {cs, {}, {}, folder, 0},
+        {cs, {}, {}, QByteArray::fromStdString(other.folder()), 4060},
+        {cs, {}, {}, folder + "-gone", 17},
+        {cs, {}, {}, QByteArray(), 17},
+        {cs, {}, {}, folder, 0},
+        {srv.connectionString(QStringLiteral("NoSuchDb")), {}, {}, folder, 4060},
+        {QString(cs).replace(QStringLiteral("SQLOLEDB"), QStringLiteral("Other")), {}, {}, folder, 3706},
+        {cs, {}, {}, folder, 0},
+    };
+    int step = 0;
+    for (const auto &r : rows) {
+        ++step;
+        qputenv(ado::kInstanceDirVariable, r.instanceDir);
+        ado::Connection cn;
+        try {
+            cn.Open(r.cs, r.user, r.password);
+            EXPECT_EQ(r.number, 0) << "step " << step;
+            EXPECT_EQ(cn.database(), QStringLiteral("Acct")) << "step " << step;
+        } catch (const ado::AdoError &e) {
+            EXPECT_EQ(e.number(), r.number) << "step " << step;
+        }
+    }
+    qputenv(ado::kInstanceDirVariable, folder);
+}
+
 TEST(AdoConnection, ErrorsHaveNumberSourceAndProviderCode) {
     TestServer srv{{"Acct"}, TestServer::Reach::AsDefaultInstance};
     ado::Connection cn;

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "kit/TestServer.h"
@@ -134,6 +135,79 @@ TEST(ServerSession, AKnownQueryReadsAloneAndLeavesNothingOpen) {
     }
     ASSERT_TRUE(a->execute("update t_Read set n = 0 where k = 1").ok());
     EXPECT_EQ(first(b->execute("select n from t_Read where k = 1")).at(0).i, 0);
+}
+
+// Decimal literals are bound as the nearest double, as strtod reads them,
+// however many digits they have and wherever the point falls.
+TEST(ServerSession, DecimalLiteralsAreBoundAsTheNearestDouble) {
+    TestServer fx;
+    auto s = fx.connect();
+    ASSERT_TRUE(s->execute("create table t_Dec(k int primary key, f float)").ok());
+    const char *decimals[] = {"0.1",
+                              "1.005",
+                              "123456789012.345",
+                              "999999999999999.",
+                              ".5",
+                              "0.3",
+                              "2.675",
+                              "0.000000000000001",
+                              "1234567890123456.7",
+                              "7.10",
+                              "0.12345678901234567890",
+                              "100000000000000000000000.5",
+                              "3.14159265358979"};
+    int k = 0;
+    for (const char *d : decimals) {
+        ++k;
+        const std::string insert = "insert into t_Dec values (" + std::to_string(k) + ", " + d + ")";
+        ASSERT_TRUE(s->execute(insert).ok()) << d;
+        auto r = s->execute("select f from t_Dec where k = " + std::to_string(k));
+        ASSERT_TRUE(r.ok()) << d;
+        EXPECT_EQ(r.resultSets.at(0).rows.at(0).at(0).d, std::strtod(d, nullptr)) << d;
+    }
+}
+
+// A statement's parameters are sorted out once and kept with it on the
+// pooled connection: later sessions bind their own literals, variables and
+// client parameters to the same statements.
+TEST(ServerSession, KeptStatementsBindEachSessionsOwnValues) {
+    TestServer fx;
+    ASSERT_TRUE(fx.connect()->execute("create table t_Bind(k int, n int, s nvarchar(10), f float)").ok());
+    for (int round = 1; round <= 3; ++round) {
+        auto s = fx.connect();
+        const std::string r = std::to_string(round);
+        ASSERT_TRUE(s->execute("declare @n int set @n = " + r + "0 insert into t_Bind values (" + r + ", @n, N'v" + r +
+                               "', " + r + ".25)")
+                        .ok());
+        ASSERT_TRUE(s->execute("update t_Bind set s = ? where k = ?",
+                               {server::Value::fromText("p" + r), server::Value::fromInt(round)})
+                        .ok());
+        auto got = s->execute("select n, s, f from t_Bind where k = " + r);
+        ASSERT_TRUE(got.ok());
+        const auto &row = got.resultSets.at(0).rows.at(0);
+        EXPECT_EQ(row.at(0).i, round * 10);
+        EXPECT_EQ(row.at(1).s, "p" + r);
+        EXPECT_EQ(row.at(2).d, round + 0.25);
+    }
+}
+
+// A schema change makes SQLite prepare a kept statement again, with new
+// texts of its parameter names: binding a variable by name must still find it.
+TEST(ServerSession, KeptStatementsBindVariablesAfterASchemaChange) {
+    TestServer fx;
+    auto s = fx.connect();
+    ASSERT_TRUE(s->execute("create table t_Var(k int not null)").ok());
+    for (int round = 1; round <= 6; ++round) {
+        const std::string r = std::to_string(round);
+        ASSERT_TRUE(s->execute("declare @value_of_round int set @value_of_round = " + r +
+                               " insert into t_Var values (@value_of_round)")
+                        .ok())
+            << round;
+        ASSERT_TRUE(s->execute("create table t_Other" + r + "(a int, b nvarchar(40), c float)").ok());
+    }
+    auto got = s->execute("select sum(k) from t_Var");
+    ASSERT_TRUE(got.ok());
+    EXPECT_EQ(got.resultSets.at(0).rows.at(0).at(0).i, 21);
 }
 
 TEST(ServerSession, AClosedSessionLeavesNothingBehind) {

@@ -1,10 +1,7 @@
 #include "platform/ado/Connection.h"
 
-#include <optional>
-
 #include "platform/ado/AdoError.h"
-#include "platform/ado/ConnectionString.h"
-#include "platform/ado/InstanceLocator.h"
+#include "platform/ado/ConnectionTarget.h"
 #include "platform/ado/Variant.h"
 #include "server/Instance.h"
 #include "server/Session.h"
@@ -48,18 +45,6 @@ quint32 providerCodeFor(int number) {
     }
 }
 
-// Steps open a connection per call, all with one text: the last text taken
-// apart is kept.
-const ado::ConnectionString &parsedConnectionString(const QString &text) {
-    thread_local QString lastText;
-    thread_local std::optional<ado::ConnectionString> last;
-    if (!last || text != lastText) {
-        last.emplace(text);
-        lastText = text;
-    }
-    return *last;
-}
-
 }  // namespace
 
 AdoError fromServerError(int number, const std::string &text) {
@@ -68,7 +53,8 @@ AdoError fromServerError(int number, const std::string &text) {
 
 server::BatchResult runBatch(server::Session &session, const QString &sql, const std::vector<server::Value> &params,
                              bool spoolRows) {
-    server::BatchResult r = session.execute(sql.toStdString(), params, spoolRows);
+    const QByteArray utf8 = sql.toUtf8();
+    server::BatchResult r = session.execute(std::string_view(utf8.constData(), size_t(utf8.size())), params, spoolRows);
     if (!r.errors.empty()) throw fromServerError(r.errors.front().number(), r.errors.front().text());
     return r;
 }
@@ -84,23 +70,15 @@ Connection::~Connection() { Close(); }
 void Connection::Open(const QString &connectionString, const QString &user, const QString &password) {
     if (session_) throw objectOpen();
     if (!connectionString.isEmpty()) ConnectionString = connectionString;
-    const ado::ConnectionString cs = parsedConnectionString(ConnectionString);  // shares the kept map
-    QString provider = cs.provider().toLower();
-    if (!provider.isEmpty() && !provider.startsWith(QLatin1String("sqloledb")) &&
-        !provider.startsWith(QLatin1String("sqlncli")))
+    const ConnectionTarget &target = connectionTarget(ConnectionString, user, password);
+    if (target.failure == ConnectionTarget::Failure::NoProvider)
         throw AdoError(3706, QStringLiteral("ADODB.Connection"),
                        QStringLiteral("未找到提供程序。该程序可能未正确安装。"), 0x800A0E7Au);
-    QString folder = instanceFolder(cs.dataSource());
-    if (folder.isEmpty())
+    if (target.failure == ConnectionTarget::Failure::NoServer)
         throw fromServerError(17, "[DBNETLIB][ConnectionOpen (Connect()).]SQL Server 不存在或访问被拒绝。");
-    QString login = user.isEmpty() ? cs.userId() : user;
-    QString pw = password.isEmpty() ? cs.password() : password;
-    QString db = cs.initialCatalog();
-    if (db.isEmpty()) db = QStringLiteral("master");
     try {
-        auto inst = server::Instance::open(folder.toStdString());
-        session_ = std::make_shared<server::Session>(inst, login.toStdString(), pw.toStdString(), db.toStdString(),
-                                                     cs.integratedSecurity());
+        session_ = std::make_shared<server::Session>(server::Instance::open(target.folder), target.login,
+                                                     target.password, target.database, target.integratedSecurity);
     } catch (const server::SqlError &e) {
         throw fromServerError(e.number(), e.text());
     }
