@@ -7,8 +7,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 
 #include "server/Convert.h"
 #include "server/Parser.h"
@@ -210,65 +208,6 @@ Value Interpreter::stepScalar(const std::string &sql, int literalBase, const Sql
     return v;
 }
 
-const Value *Interpreter::quickVariable(const Expr &e) const {
-    if (e.kind != ExprKind::Variable) return nullptr;
-    const Value *v = variableValue(lowerAscii(e.text).c_str());
-    // A NaN binds as NULL: the statement decides what it reads as.
-    return v && !(v->kind == Value::Kind::Real && std::isnan(v->d)) ? v : nullptr;
-}
-
-bool Interpreter::quickValue(const Expr &e, Value &v) const {
-    if (e.kind == ExprKind::Null) {
-        v = Value::null();
-        return true;
-    }
-    const Value *var = quickVariable(e);
-    SqlType type;
-    if (!var || !variableType(e.text, type)) return false;
-    if (var->isNull() || (var->kind == Value::Kind::Int && type.isInteger())) {
-        v = *var;
-        return true;
-    }
-    return false;
-}
-
-bool Interpreter::quickCondition(const Expr &e, bool &holds) const {
-    if (e.kind == ExprKind::IsNull && e.args.size() == 1) {
-        const Value *var = quickVariable(*e.args[0]);
-        if (!var) return false;
-        holds = var->isNull() != e.negated;
-        return true;
-    }
-    if (e.kind != ExprKind::Binary || e.args.size() != 2) return false;
-    const Expr &a = *e.args[0], &b = *e.args[1];
-    if (a.kind != ExprKind::SysVar || a.text != "@@fetch_status" || b.kind != ExprKind::Literal ||
-        b.literalType.base != Base::Int)
-        return false;
-    const auto &literals = *frame_->literals;
-    const std::string &text = b.literalIndex >= 0 && size_t(b.literalIndex) < literals.size()
-                                  ? literals[size_t(b.literalIndex)].text
-                                  : b.text;
-    int64_t n = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (ec != std::errc() || end != text.data() + text.size()) return false;
-    const int64_t f = fetchStatus_;
-    if (e.op == "=")
-        holds = f == n;
-    else if (e.op == "<>")
-        holds = f != n;
-    else if (e.op == "<")
-        holds = f < n;
-    else if (e.op == ">")
-        holds = f > n;
-    else if (e.op == "<=")
-        holds = f <= n;
-    else if (e.op == ">=")
-        holds = f >= n;
-    else
-        return false;
-    return true;
-}
-
 Value Interpreter::evalValue(const Statement &owner, const ExprP &e, size_t slot, SqlType &type) {
     StatementCache &c = cacheOf(owner, s_.schemaGeneration());
     if (c.exprSql.size() <= slot) {
@@ -286,8 +225,6 @@ Value Interpreter::evalValue(const Statement &owner, const ExprP &e, size_t slot
     }
     type = c.exprTypes[slot];
     if (c.refreshProcesses) s_.refreshProcesses();
-    Value quick;
-    if (quickValue(*e, quick)) return quick;
     return stepScalar(c.exprSql[slot], owner.literalBase, type);
 }
 
@@ -302,7 +239,6 @@ bool Interpreter::evalCondition(const Statement &owner, const ExprP &e) {
         c.reusable = c.reusable && tr.cacheableWithVariables();
     }
     if (c.refreshProcesses) s_.refreshProcesses();
-    if (bool holds; quickCondition(*e, holds)) return holds;
     Value v = stepScalar(c.exprSql[0], owner.literalBase, c.exprTypes[0]);
     return v.kind == Value::Kind::Int && v.i == 1;
 }

@@ -129,12 +129,6 @@ private:
     void runAssignSelect(const Statement &st, BatchResult &out);
     bool evalCondition(const Statement &owner, const ExprP &e);
     Value stepScalar(const std::string &sql, int literalBase, const SqlType &type);
-    // What a loop reads each pass, read here without a statement: the tests
-    // @@FETCH_STATUS <op> n and @v IS [NOT] NULL, and the value NULL or an
-    // integer variable. False when the statement must decide.
-    bool quickCondition(const Expr &e, bool &holds) const;
-    bool quickValue(const Expr &e, Value &v) const;
-    const Value *quickVariable(const Expr &e) const;
     void assign(const std::string &name, const Value &v, const SqlType &from);
     Variable &variable(const std::string &name);
     std::shared_ptr<ParsedText> parsedText(const std::string &text);
