@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "server/PreparedStatement.h"
 #include "server/SqlType.h"
 
 namespace server {
@@ -211,8 +212,9 @@ struct StatementCache {
     int64_t generation = -1;
     std::vector<std::string> exprSql;
     std::vector<SqlType> exprTypes;
-    std::vector<int> triggerIds;  // triggers the statement fires
-    std::string triggerTable;     // the SQLite table whose changed rows they see
+    std::vector<StatementMemo> exprPrepared;  // by slot, as exprSql
+    std::vector<int> triggerIds;              // triggers the statement fires
+    std::string triggerTable;                 // the SQLite table whose changed rows they see
     bool triggersChecked = false;
     bool refreshProcesses = false;  // an expression reads sysprocesses
     std::shared_ptr<void> plan;     // the translated plan (owned by the session's code)

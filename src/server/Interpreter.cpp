@@ -168,7 +168,7 @@ void Interpreter::runAssignSelect(const Statement &st, BatchResult &out) {
     // One row at a time: the next row's expressions read what this row assigned.
     const auto &items = st.select->cores.front().items;
     const StepPlan &step = plan.steps.at(0);
-    sqlite3_stmt *q = s_.prepare(step.sql);
+    sqlite3_stmt *q = s_.prepare(step);
     s_.bindAll(q, *frame_->literals, st.literalBase, *frame_->params);
     int rc;
     try {
@@ -192,8 +192,8 @@ void Interpreter::runAssignSelect(const Statement &st, BatchResult &out) {
     out.rowsAffected = -1;  // a query, not a change
 }
 
-Value Interpreter::stepScalar(const std::string &sql, int literalBase, const SqlType &type) {
-    sqlite3_stmt *st = s_.prepare(sql);
+Value Interpreter::stepScalar(const std::string &sql, StatementMemo &memo, int literalBase, const SqlType &type) {
+    sqlite3_stmt *st = s_.prepare(sql, memo);
     s_.bindAll(st, *frame_->literals, literalBase, *frame_->params);
     int rc = sqlite3_step(st);
     Value v;
@@ -213,6 +213,7 @@ Value Interpreter::evalValue(const Statement &owner, const ExprP &e, size_t slot
     if (c.exprSql.size() <= slot) {
         c.exprSql.resize(slot + 1);
         c.exprTypes.resize(slot + 1);
+        c.exprPrepared.resize(slot + 1);
     }
     if (c.exprSql[slot].empty()) {
         Translator tr(s_, owner.literalBase);
@@ -225,7 +226,7 @@ Value Interpreter::evalValue(const Statement &owner, const ExprP &e, size_t slot
     }
     type = c.exprTypes[slot];
     if (c.refreshProcesses) s_.refreshProcesses();
-    return stepScalar(c.exprSql[slot], owner.literalBase, type);
+    return stepScalar(c.exprSql[slot], c.exprPrepared[slot], owner.literalBase, type);
 }
 
 bool Interpreter::evalCondition(const Statement &owner, const ExprP &e) {
@@ -235,11 +236,12 @@ bool Interpreter::evalCondition(const Statement &owner, const ExprP &e) {
         Scope scope;
         c.exprSql.push_back("SELECT CASE WHEN " + tr.predicate(e, scope) + " THEN 1 ELSE 0 END");
         c.exprTypes.push_back(SqlType::of(Base::Int));
+        c.exprPrepared.emplace_back();
         c.refreshProcesses = tr.refreshProcesses();
         c.reusable = c.reusable && tr.cacheableWithVariables();
     }
     if (c.refreshProcesses) s_.refreshProcesses();
-    Value v = stepScalar(c.exprSql[0], owner.literalBase, c.exprTypes[0]);
+    Value v = stepScalar(c.exprSql[0], c.exprPrepared[0], owner.literalBase, c.exprTypes[0]);
     return v.kind == Value::Kind::Int && v.i == 1;
 }
 

@@ -128,7 +128,7 @@ private:
     void runLeaf(const Statement &st, BatchResult &out);
     void runAssignSelect(const Statement &st, BatchResult &out);
     bool evalCondition(const Statement &owner, const ExprP &e);
-    Value stepScalar(const std::string &sql, int literalBase, const SqlType &type);
+    Value stepScalar(const std::string &sql, StatementMemo &memo, int literalBase, const SqlType &type);
     void assign(const std::string &name, const Value &v, const SqlType &from);
     Variable &variable(const std::string &name);
     std::shared_ptr<ParsedText> parsedText(const std::string &text);

@@ -2,9 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdlib>
 
 namespace server {
+
+uint64_t PreparedStatements::newId() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
 
 namespace {
 

@@ -448,7 +448,7 @@ void Session::takeWriteLock() {
 void Session::lockBeforeWrite(const Plan &plan) {
     if (!inTransaction() || sqlite3_txn_state(db_, nullptr) != SQLITE_TXN_READ) return;
     bool writes = false;
-    for (const auto &step : plan.steps) writes = writes || !sqlite3_stmt_readonly(prepare(step.sql));
+    for (const auto &step : plan.steps) writes = writes || !sqlite3_stmt_readonly(prepare(step));
     if (writes) takeWriteLock();
 }
 
@@ -493,6 +493,17 @@ sqlite3_stmt *Session::prepare(const std::string &sql) {
     kept.handle = st;
     markUsed(kept);
     lastPrepared_ = &kept;
+    return st;
+}
+
+sqlite3_stmt *Session::prepare(const std::string &sql, StatementMemo &memo) {
+    if (memo.setId == stmtCache_.id()) {
+        markUsed(*memo.kept);
+        lastPrepared_ = memo.kept;
+        return memo.kept->handle;
+    }
+    sqlite3_stmt *st = prepare(sql);
+    memo = StatementMemo{stmtCache_.id(), lastPrepared_};
     return st;
 }
 
@@ -637,7 +648,7 @@ void Session::runPlan(const Plan &plan, const std::vector<Token> &literals, int 
     if (plan.steps.size() > 1) savepoint.emplace(*this, Savepoint::kStatement);
     {
         for (const auto &step : plan.steps) {
-            sqlite3_stmt *st = prepare(step.sql);
+            sqlite3_stmt *st = prepare(step);
             bindAll(st, literals, literalBase, params);
             ResultSet rs;
             if (step.query) {

@@ -118,6 +118,11 @@ public:
     int64_t schemaGeneration() const { return schemaGeneration_; }
     // A prepared statement kept for reuse (reset, bindings left as they were).
     sqlite3_stmt *prepare(const std::string &sql);
+    // The same for SQL that keeps its memo (always of this text): it
+    // remembers where the statement was found, so a run again finds it
+    // without a lookup by its text.
+    sqlite3_stmt *prepare(const std::string &sql, StatementMemo &memo);
+    sqlite3_stmt *prepare(const StepPlan &step) { return prepare(step.sql, step.prepared); }
     void finalizeStatements();
     // Binds literals (:lN), client parameters (:mN) and the running batch's variables (@name).
     void bindAll(sqlite3_stmt *st, const std::vector<Token> &tokens, int literalBase, const std::vector<Value> &params);

@@ -12,6 +12,7 @@
 
 #include "server/Ast.h"
 #include "server/Catalog.h"
+#include "server/PreparedStatement.h"
 #include "server/SqlType.h"
 
 struct sqlite3;
@@ -87,6 +88,7 @@ struct StepPlan {
     std::string sql;
     bool query = false;  // rows go to the client
     std::vector<OutputColumn> columns;
+    mutable StatementMemo prepared;  // see Session::prepare(const StepPlan &)
 };
 
 struct Plan {
