@@ -28,14 +28,16 @@ QVariant literalValue(const QVariant &value) {
     }
 }
 
-ParamRowWriter::ParamRowWriter(const QString &connectString, const QString &rowStatement, int rowsPerBatch)
-    : m_rowStatement(rowStatement), m_rowsPerBatch(rowsPerBatch) {
+ParamRowWriter::ParamRowWriter(const QString &connectString, const QString &insertHead, const QString &rowValues,
+                               int rowsPerBatch)
+    : m_rowStatement(insertHead + QStringLiteral(" VALUES(") + rowValues + QLatin1Char(')')),
+      m_rowsPerBatch(rowsPerBatch) {
     m_connection.ConnectionString = connectString;
     m_connection.CursorLocation = ado::adUseClient;
     m_connection.Open();
-    QStringList copies;
-    for (int i = 0; i < rowsPerBatch; ++i) copies << rowStatement;
-    m_batchStatement = copies.join(QStringLiteral("\r\n"));
+    QStringList selects;
+    for (int i = 0; i < rowsPerBatch; ++i) selects << QStringLiteral("SELECT ") + rowValues;
+    m_batchStatement = insertHead + QStringLiteral("\r\n") + selects.join(QStringLiteral("\r\nUNION ALL "));
     m_rows.reserve(size_t(rowsPerBatch));
 }
 

@@ -18,14 +18,17 @@ namespace ledger {
 // stores what it stored from the literal.
 QVariant literalValue(const QVariant &value);
 
-// Inserts rows of one statement in their order, rowsPerBatch of them in one
-// batch and transaction on one session. The rows before a failing row stay
+// Inserts rows into one table in their order, rowsPerBatch of them in one
+// statement (SELECT ... UNION ALL SELECT ...) and transaction on one
+// session. The rows before a failing row stay
 // written, as when each row went alone: a failed batch is rolled back and
 // its rows are written again one by one up to the failing one.
 class ParamRowWriter {
 public:
-    // rowStatement: one row's statement with one ? per value.
-    ParamRowWriter(const QString &connectString, const QString &rowStatement, int rowsPerBatch = 100);
+    // insertHead: "INSERT INTO table (columns)"; rowValues: one row's values,
+    // a ? for each value given (constants may stand between them).
+    ParamRowWriter(const QString &connectString, const QString &insertHead, const QString &rowValues,
+                   int rowsPerBatch = 100);
     ParamRowWriter(const ParamRowWriter &) = delete;
     ParamRowWriter &operator=(const ParamRowWriter &) = delete;
 
@@ -39,8 +42,8 @@ private:
     bool run(const QString &sql, const std::vector<QVariant> &values, QString &error);
 
     ado::Connection m_connection;
-    QString m_rowStatement;
-    QString m_batchStatement;  // rowsPerBatch copies of the row's statement
+    QString m_rowStatement;    // INSERT ... VALUES(row)
+    QString m_batchStatement;  // INSERT ... SELECT row UNION ALL ... for rowsPerBatch rows
     int m_rowsPerBatch;
     std::vector<std::vector<QVariant>> m_rows;
 };

@@ -100,11 +100,11 @@ SELECT ISNULL(T1.FTransID, '') AS FTransNo, T1.FDate, 0 AS FVoucherID, 0 AS FVou
         .str();
 }
 
-// One check record; its values follow in checkValues' order.
+// Check records; a record's values follow in checkValues' order.
 const char *const kCheckInsert =
     "INSERT INTO T_TransCheckInfo (FCheckNo, FTransNo, FVoucherID, FEntryID, FAccountID, FCurrencyID, FDetailID, "
-    "FCheckDate, FCheckerID, FCheckAmount, FCheckAmountFor, FCheckQty, FInitBalance, FRateDiffAmount) "
-    "VALUES(1, ?, ?, ?, ?, ?, ?, ?, 16394, ?, ?, ?, ?, ?)";
+    "FCheckDate, FCheckerID, FCheckAmount, FCheckAmountFor, FCheckQty, FInitBalance, FRateDiffAmount)";
+const char *const kCheckValues = "1, ?, ?, ?, ?, ?, ?, ?, 16394, ?, ?, ?, ?, ?";
 
 std::vector<QVariant> checkValues(const ado::Recordset &rs, int detailID, const QVariant &checkDate) {
     return {ledger::literalValue(record::text(rs, "FTransNo")),
@@ -188,7 +188,8 @@ bool clsEboGL::UpgradeTransCheckInfo(StepKit &kit, int &count, QString &errorTex
             return false;
         }
         ledger::Lookups lookups(kit);
-        ledger::ParamRowWriter writer(kit.connectString(), QString::fromLatin1(kCheckInsert));
+        ledger::ParamRowWriter writer(kit.connectString(), QString::fromLatin1(kCheckInsert),
+                                      QString::fromLatin1(kCheckValues));
         count = 0;
         QString previousNo;
         for (int row = 1; !rs->Eof(); rs->MoveNext(), ++row) {

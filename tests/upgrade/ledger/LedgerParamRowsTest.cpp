@@ -30,9 +30,8 @@ protected:
         return rs.Eof() ? QStringLiteral("<none>") : rs.Fields(0).Value.toString();
     }
 
-    static QString rowStatement() {
-        return QStringLiteral("INSERT INTO T_Rows (FTag, FNo, FAmount, FQty, FDate, FText) VALUES('P', ?, ?, ?, ?, ?)");
-    }
+    static QString head() { return QStringLiteral("INSERT INTO T_Rows (FTag, FNo, FAmount, FQty, FDate, FText)"); }
+    static QString values() { return QStringLiteral("'P', ?, ?, ?, ?, ?"); }
 
     TestServer srv{{"Acct"}, TestServer::Reach::AsDefaultInstance};
     ado::Connection cn;
@@ -53,7 +52,7 @@ TEST_F(LedgerParamRowsTest, MarkersStoreWhatLiteralsStored) {
         {QVariant(), QVariant(), QVariant(), QString()},
         {0.0, -0.0, QVariant(), QStringLiteral("  ")},
     };
-    ledger::ParamRowWriter writer(srv.connectionString(), rowStatement(), 2);
+    ledger::ParamRowWriter writer(srv.connectionString(), head(), values(), 2);
     QString error;
     for (int i = 0; i < int(cases.size()); ++i) {
         const Case &c = cases[size_t(i)];
@@ -74,19 +73,22 @@ TEST_F(LedgerParamRowsTest, MarkersStoreWhatLiteralsStored) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_Rows WHERE FTag = 'P'")), QStringLiteral("7"));
     const QString sameRows = QStringLiteral(
         "SELECT COUNT(*) FROM T_Rows L INNER JOIN T_Rows P ON P.FTag = 'P' AND P.FNo = L.FNo WHERE L.FTag = 'L' "
-        "AND ISNULL(CONVERT(varchar(60), L.FAmount), '-') = ISNULL(CONVERT(varchar(60), P.FAmount), '-') "
+        "AND ISNULL(CONVERT(varchar(60), CONVERT(decimal(19,4), L.FAmount)), '-') = ISNULL(CONVERT(varchar(60), "
+        "CONVERT(decimal(19,4), P.FAmount)), '-') "
         "AND ISNULL(CONVERT(varchar(60), L.FQty), '-') = ISNULL(CONVERT(varchar(60), P.FQty), '-') "
         "AND ISNULL(CONVERT(varchar(30), L.FDate, 121), '-') = ISNULL(CONVERT(varchar(30), P.FDate, 121), '-') "
         "AND ISNULL(N'[' + L.FText + N']', N'-') = ISNULL(N'[' + P.FText + N']', N'-')");
     EXPECT_EQ(scalar(sameRows), QStringLiteral("7"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT CONVERT(varchar(20), FAmount) FROM T_Rows WHERE FTag = 'P' AND FNo = 1")),
-              QStringLiteral("0.1235"));
+    EXPECT_EQ(
+        scalar(QStringLiteral(
+            "SELECT CONVERT(varchar(20), CONVERT(decimal(19,4), FAmount)) FROM T_Rows WHERE FTag = 'P' AND FNo = 1")),
+        QStringLiteral("0.1235"));
 }
 
 TEST_F(LedgerParamRowsTest, AFailingRowLeavesTheRowsBeforeItWritten) {
     // Batches of three: the first is written whole, the second fails at its
     // second row (too large for money).
-    ledger::ParamRowWriter writer(srv.connectionString(), rowStatement(), 3);
+    ledger::ParamRowWriter writer(srv.connectionString(), head(), values(), 3);
     QString error;
     for (int i = 1; i <= 3; ++i) ASSERT_TRUE(writer.add({i, 1.5, 0, QVariant(), QVariant()}, error));
     ASSERT_TRUE(writer.add({4, 2.5, 0, QVariant(), QVariant()}, error));
