@@ -5,11 +5,10 @@
 
 #include <cstdlib>
 
+#include "foundation/ErrorText.h"
 #include "foundation/SqlText.h"
-#include "platform/ado/AdoError.h"
 #include "platform/ado/AdoTypes.h"
 #include "platform/ado/Command.h"
-#include "platform/PnwError.h"
 
 namespace ledger {
 
@@ -56,12 +55,8 @@ bool ParamRowWriter::run(const QString &sql, const std::vector<QVariant> &values
         command.Execute();
         m_connection.CommitTrans();
         return true;
-    } catch (const ado::AdoError &e) {
-        error = e.description();
-    } catch (const PnwError &e) {
-        error = e.description();
     } catch (const std::exception &e) {
-        error = QString::fromLocal8Bit(e.what());
+        error = ErrorDescription(e);
     }
     try {
         m_connection.RollbackTrans();
