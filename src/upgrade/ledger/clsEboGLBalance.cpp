@@ -24,7 +24,7 @@ const QString kProject = QStringLiteral("科目余额");
 
 const char *const kBalanceBatch =
     R"sql(SET NOCOUNT ON
-DECLARE @Y INT, @StartYear INT, @S INT, @M INT, @F SMALLINT, @P INT, @Q INT, @ClassID INT, @AccountID INT, @CurrencyID INT, @DetailBase INT, @DetailMax INT
+DECLARE @Y INT, @StartYear INT, @S INT, @M INT, @F SMALLINT, @P INT, @Q INT, @ClassID INT, @AccountID INT, @CurrencyID INT, @DetailBase INT, @DetailMax INT, @Scale INT
 DECLARE @Sql VARCHAR(8000)
 )sql"
     // Preparation: either mapping column of an item stands for the other.
@@ -168,20 +168,29 @@ INSERT INTO t_Balance (FYear, FPeriod, FAccountID, FDetailID, FCurrencyID, FBegi
  SELECT FYear, FPeriod, FAccountID, FDetailID, 0, SUM(FBeginBalance), SUM(FDebit), SUM(FCredit), SUM(FYtdDebit), SUM(FYtdCredit), SUM(FEndBalance),
   SUM(FBeginBalance), SUM(FDebit), SUM(FCredit), SUM(FYtdDebit), SUM(FYtdCredit), SUM(FEndBalance)
  FROM t_Balance WHERE FYear = @Y AND FDetailID > 0 AND FCurrencyID > 0 GROUP BY FYear, FPeriod, FAccountID, FDetailID
-UPDATE B SET
-  B.FBeginBalanceFor = ROUND(B.FBeginBalanceFor, CASE WHEN ISNULL(C.FScale, 0) < 2 THEN 2 ELSE C.FScale END),
-  B.FDebitFor = ROUND(B.FDebitFor, CASE WHEN ISNULL(C.FScale, 0) < 2 THEN 2 ELSE C.FScale END),
-  B.FCreditFor = ROUND(B.FCreditFor, CASE WHEN ISNULL(C.FScale, 0) < 2 THEN 2 ELSE C.FScale END),
-  B.FYtdDebitFor = ROUND(B.FYtdDebitFor, CASE WHEN ISNULL(C.FScale, 0) < 2 THEN 2 ELSE C.FScale END),
-  B.FYtdCreditFor = ROUND(B.FYtdCreditFor, CASE WHEN ISNULL(C.FScale, 0) < 2 THEN 2 ELSE C.FScale END),
-  B.FEndBalanceFor = ROUND(B.FEndBalanceFor, CASE WHEN ISNULL(C.FScale, 0) < 2 THEN 2 ELSE C.FScale END),
-  B.FBeginBalance = ROUND(B.FBeginBalance, CASE WHEN ISNULL(C.FScale, 0) < 2 THEN 2 ELSE C.FScale END),
-  B.FDebit = ROUND(B.FDebit, CASE WHEN ISNULL(C.FScale, 0) < 2 THEN 2 ELSE C.FScale END),
-  B.FCredit = ROUND(B.FCredit, CASE WHEN ISNULL(C.FScale, 0) < 2 THEN 2 ELSE C.FScale END),
-  B.FYtdDebit = ROUND(B.FYtdDebit, CASE WHEN ISNULL(C.FScale, 0) < 2 THEN 2 ELSE C.FScale END),
-  B.FYtdCredit = ROUND(B.FYtdCredit, CASE WHEN ISNULL(C.FScale, 0) < 2 THEN 2 ELSE C.FScale END),
-  B.FEndBalance = ROUND(B.FEndBalance, CASE WHEN ISNULL(C.FScale, 0) < 2 THEN 2 ELSE C.FScale END)
- FROM t_Balance B INNER JOIN t_Currency C ON C.FCurrencyID = B.FCurrencyID
+DECLARE Scale_Cursor CURSOR FOR SELECT DISTINCT CASE WHEN ISNULL(FScale, 0) < 2 THEN 2 ELSE FScale END FROM t_Currency
+OPEN Scale_Cursor
+FETCH NEXT FROM Scale_Cursor INTO @Scale
+WHILE @@FETCH_STATUS = 0
+BEGIN
+  UPDATE t_Balance SET
+    FBeginBalanceFor = ROUND(FBeginBalanceFor, @Scale),
+    FDebitFor = ROUND(FDebitFor, @Scale),
+    FCreditFor = ROUND(FCreditFor, @Scale),
+    FYtdDebitFor = ROUND(FYtdDebitFor, @Scale),
+    FYtdCreditFor = ROUND(FYtdCreditFor, @Scale),
+    FEndBalanceFor = ROUND(FEndBalanceFor, @Scale),
+    FBeginBalance = ROUND(FBeginBalance, @Scale),
+    FDebit = ROUND(FDebit, @Scale),
+    FCredit = ROUND(FCredit, @Scale),
+    FYtdDebit = ROUND(FYtdDebit, @Scale),
+    FYtdCredit = ROUND(FYtdCredit, @Scale),
+    FEndBalance = ROUND(FEndBalance, @Scale)
+   WHERE FCurrencyID IN (SELECT FCurrencyID FROM t_Currency WHERE CASE WHEN ISNULL(FScale, 0) < 2 THEN 2 ELSE FScale END = @Scale)
+  FETCH NEXT FROM Scale_Cursor INTO @Scale
+END
+CLOSE Scale_Cursor
+DEALLOCATE Scale_Cursor
 UPDATE t_Balance SET FBeginBalanceFor = FBeginBalance, FDebitFor = FDebit, FCreditFor = FCredit, FEndBalanceFor = FEndBalance WHERE FCurrencyID = 0
 )sql"
     // Opening quantities (in currency 1) at the start period.

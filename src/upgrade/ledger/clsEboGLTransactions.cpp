@@ -6,6 +6,7 @@
 // the rate, under any other the currency amount divided by it; a rate of 0
 // or NULL gives no amount (NULL), and such rows are reported.
 #include <optional>
+#include <vector>
 
 #include <QDate>
 #include <QDateTime>
@@ -24,6 +25,7 @@
 #include "upgrade/common/UpgradeGlobals.h"
 #include "upgrade/ledger/LedgerLookups.h"
 #include "upgrade/ledger/LedgerSql.h"
+#include "upgrade/ledger/ParamRows.h"
 #include "upgrade/ledger/clsEboGL.h"
 
 namespace {
@@ -98,24 +100,25 @@ SELECT ISNULL(T1.FTransID, '') AS FTransNo, T1.FDate, 0 AS FVoucherID, 0 AS FVou
         .str();
 }
 
-QString checkInsert(const ado::Recordset &rs, int detailID, const QVariant &checkDate) {
-    return SqlText(
-               SqlBatch(
-                   R"sql(INSERT INTO T_TransCheckInfo (FCheckNo, FTransNo, FVoucherID, FEntryID, FAccountID, FCurrencyID, FDetailID, FCheckDate, FCheckerID, FCheckAmount, FCheckAmountFor, FCheckQty, FInitBalance, FRateDiffAmount)
- VALUES(1, {no}, {vch}, {entry}, {acct}, {cy}, {detail}, {date}, 16394, {amount}, {amountFor}, {qty}, {init}, {diff}))sql"))
-        .arg("no", record::text(rs, "FTransNo"))
-        .arg("vch", record::integer(rs, "FVoucherID"))
-        .arg("entry", record::integer(rs, "FVoucherEntryID"))
-        .arg("acct", record::integer(rs, "FAccountID"))
-        .arg("cy", record::integer(rs, "FCurrencyID"))
-        .arg("detail", detailID)
-        .arg("date", checkDate)
-        .arg("amount", rs.value(QStringLiteral("FCheckAmount")))
-        .arg("amountFor", rs.value(QStringLiteral("FCheckAmountFor")))
-        .arg("qty", rs.value(QStringLiteral("FCheckQty")))
-        .arg("init", record::integer(rs, "FInitBalance"))
-        .arg("diff", record::integer(rs, "FRateDiffAmount"))
-        .str();
+// Check records; a record's values follow in checkValues' order.
+const char *const kCheckInsert =
+    "INSERT INTO T_TransCheckInfo (FCheckNo, FTransNo, FVoucherID, FEntryID, FAccountID, FCurrencyID, FDetailID, "
+    "FCheckDate, FCheckerID, FCheckAmount, FCheckAmountFor, FCheckQty, FInitBalance, FRateDiffAmount)";
+const char *const kCheckValues = "1, ?, ?, ?, ?, ?, ?, ?, 16394, ?, ?, ?, ?, ?";
+
+std::vector<QVariant> checkValues(const ado::Recordset &rs, int detailID, const QVariant &checkDate) {
+    return {ledger::literalValue(record::text(rs, "FTransNo")),
+            record::integer(rs, "FVoucherID"),
+            record::integer(rs, "FVoucherEntryID"),
+            record::integer(rs, "FAccountID"),
+            record::integer(rs, "FCurrencyID"),
+            detailID,
+            ledger::literalValue(checkDate),
+            ledger::literalValue(rs.value(QStringLiteral("FCheckAmount"))),
+            ledger::literalValue(rs.value(QStringLiteral("FCheckAmountFor"))),
+            ledger::literalValue(rs.value(QStringLiteral("FCheckQty"))),
+            record::integer(rs, "FInitBalance"),
+            record::integer(rs, "FRateDiffAmount")};
 }
 
 }  // namespace
@@ -185,12 +188,20 @@ bool clsEboGL::UpgradeTransCheckInfo(StepKit &kit, int &count, QString &errorTex
             return false;
         }
         ledger::Lookups lookups(kit);
+        ledger::ParamRowWriter writer(kit.connectString(), QString::fromLatin1(kCheckInsert),
+                                      QString::fromLatin1(kCheckValues));
         count = 0;
         QString previousNo;
         for (int row = 1; !rs->Eof(); rs->MoveNext(), ++row) {
             QString message;
             const int detailID = detailOf(lookups, ledger::itemsOf(*rs), message);
             if (detailID == -1) {
+                // The records before this one are written, as each went alone.
+                QString error;
+                if (!writer.flush(error)) {
+                    errorText = error;
+                    return false;
+                }
                 errorText = QStringLiteral("升级往来核销记录错误。原因：\r\n") + message + QStringLiteral("\r\n");
                 return false;
             }
@@ -199,11 +210,16 @@ bool clsEboGL::UpgradeTransCheckInfo(StepKit &kit, int &count, QString &errorTex
             if (row == 1 || transNo != previousNo) checkDate = rs->value(QStringLiteral("FDate"));
             previousNo = transNo;
             QString error;
-            if (!kit.execute(checkInsert(*rs, detailID, checkDate), error)) {
+            if (!writer.add(checkValues(*rs, detailID, checkDate), error)) {
                 errorText = error;
                 return false;
             }
             ++count;
+        }
+        QString error;
+        if (!writer.flush(error)) {
+            errorText = error;
+            return false;
         }
         return true;
     } catch (const std::exception &e) {

@@ -98,6 +98,31 @@ TEST_F(LedgerBalanceTest, ARowOfYearZeroJoinsTheYearsAccountRows) {
     EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM t_Balance WHERE FYear = 0")), QStringLiteral("0"));
 }
 
+// Amounts of a currency keep its number of decimals, two at least (no
+// scale or a smaller one reads as two); a currency the target does not
+// know keeps them as they are.
+TEST_F(LedgerBalanceTest, AmountsAreRoundedToTheirCurrencysDecimals) {
+    convert();
+    const QString second = targetValue(QStringLiteral("SELECT MIN(FCurrencyID) FROM T_Currency WHERE FCurrencyID > 1"));
+    run(QStringLiteral("UPDATE T_Currency SET FScale = NULL WHERE FCurrencyID = 1\r\n"
+                       "UPDATE T_Currency SET FScale = 3 WHERE FCurrencyID = %1")
+            .arg(second));
+    for (const QString &currency : {QStringLiteral("1"), second, QStringLiteral("99999")})
+        run(QStringLiteral(
+                "INSERT INTO t_Balance (FYear, FPeriod, FAccountID, FDetailID, FCurrencyID, "
+                "FBeginBalanceFor, FDebitFor, FCreditFor, FYtdDebitFor, FYtdCreditFor, FEndBalanceFor, "
+                "FBeginBalance, FDebit, FCredit, FYtdDebit, FYtdCredit, FEndBalance) VALUES (0, 1, 999999, 0, "
+                "%1, 1.23456, 0, 0, 0, 0, -2.71828, 1.23456, 0, 0, 0, 0, -2.71828)")
+                .arg(currency));
+    EXPECT_EQ(LedgerPhaseProbe::run(LedgerPhaseProbe::balance), 0);
+    EXPECT_EQ(target(QStringLiteral("SELECT FCurrencyID, FBeginBalanceFor, FEndBalanceFor, FBeginBalance, FEndBalance "
+                                    "FROM t_Balance WHERE FAccountID = 999999 AND FCurrencyID <> 0 ORDER BY "
+                                    "FCurrencyID")),
+              QStringList({QStringLiteral("1\t1.23\t-2.72\t1.23\t-2.72"),
+                           second + QStringLiteral("\t1.235\t-2.718\t1.235\t-2.718"),
+                           QStringLiteral("99999\t1.2346\t-2.7183\t1.2346\t-2.7183")}));
+}
+
 TEST_F(LedgerBalanceTest, AnAccountUnderTwoItemClassesIsLeftOutListedAndResetsTheSet) {
     // 1122 gets a second class in its opening balances (period 1).
     run(QStringLiteral("INSERT INTO AIS_GLBal (FAcctID, FClsID, FObjID, FCyID, FPeriod, FBase, FBegBal, FDebit, "

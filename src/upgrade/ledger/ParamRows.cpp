@@ -1,0 +1,91 @@
+#include "upgrade/ledger/ParamRows.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <cstdlib>
+
+#include "foundation/ErrorText.h"
+#include "foundation/SqlText.h"
+#include "platform/ado/AdoTypes.h"
+#include "platform/ado/Command.h"
+
+namespace ledger {
+
+QVariant literalValue(const QVariant &value) {
+    if (value.isNull()) return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: return std::strtod(SqlValue(value).toLatin1().constData(), nullptr);
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: {
+        const QString literal = SqlValue(value);  // 'text'
+        return literal.mid(1, literal.size() - 2);
+    }
+    case QMetaType::QString: return value.toString().isNull() ? QVariant() : value;
+    default: return value;
+    }
+}
+
+ParamRowWriter::ParamRowWriter(const QString &connectString, const QString &insertHead, const QString &rowValues,
+                               int rowsPerBatch)
+    : m_rowStatement(insertHead + QStringLiteral(" VALUES(") + rowValues + QLatin1Char(')')),
+      m_rowsPerBatch(rowsPerBatch) {
+    m_connection.ConnectionString = connectString;
+    m_connection.CursorLocation = ado::adUseClient;
+    m_connection.Open();
+    QStringList selects;
+    for (int i = 0; i < rowsPerBatch; ++i) selects << QStringLiteral("SELECT ") + rowValues;
+    m_batchStatement = insertHead + QStringLiteral("\r\n") + selects.join(QStringLiteral("\r\nUNION ALL "));
+    m_rows.reserve(size_t(rowsPerBatch));
+}
+
+bool ParamRowWriter::run(const QString &sql, const std::vector<QVariant> &values, QString &error) {
+    try {
+        m_connection.BeginTrans();
+        ado::Command command;
+        command.ActiveConnection = &m_connection;
+        command.CommandType = ado::adCmdText;
+        command.CommandTimeout = 0;
+        command.CommandText = sql;
+        command.Parameters.reserve(values.size());
+        for (const QVariant &value : values)
+            command.Parameters.push_back(
+                ado::Command::CreateParameter(QString(), ado::adVariant, ado::adParamInput, 0, value));
+        command.Execute();
+        m_connection.CommitTrans();
+        return true;
+    } catch (const std::exception &e) {
+        error = ErrorDescription(e);
+    }
+    try {
+        m_connection.RollbackTrans();
+    } catch (const std::exception &) {
+        // Nothing was left open.
+    }
+    return false;
+}
+
+bool ParamRowWriter::add(std::vector<QVariant> row, QString &error) {
+    m_rows.push_back(std::move(row));
+    if (int(m_rows.size()) < m_rowsPerBatch) return true;
+    return flush(error);
+}
+
+bool ParamRowWriter::flush(QString &error) {
+    if (m_rows.empty()) return true;
+    std::vector<std::vector<QVariant>> rows;
+    rows.swap(m_rows);
+    m_rows.reserve(size_t(m_rowsPerBatch));
+    if (int(rows.size()) == m_rowsPerBatch) {
+        std::vector<QVariant> values;
+        for (const auto &row : rows) values.insert(values.end(), row.begin(), row.end());
+        QString batchError;
+        if (run(m_batchStatement, values, batchError)) return true;
+    }
+    for (const auto &row : rows)
+        if (!run(m_rowStatement, row, error)) return false;
+    return true;
+}
+
+}  // namespace ledger
