@@ -84,59 +84,76 @@ UPDATE e SET e.FAccountID2 = p.FAccountID2 FROM t_VoucherEntry e
 UPDATE e SET e.FAccountID2 = p.FAccountID FROM t_VoucherEntry e
  INNER JOIN #TMultipleDC_OneByOneCredit p ON p.FVoucherID = e.FVoucherID AND p.FEntryID2 = e.FEntryID
 )sql"
-    // The rest, entry by entry, for all their vouchers at once. A debit
-    // entry, taken in entry order, is matched to the first credit entry not
-    // yet matched whose amount is the debit's to the cent: so the n-th debit
-    // of an amount gets the n-th credit of that amount, which the ranks
-    // pair.
-    R"sql(IF OBJECT_ID('tempdb..#TRestVoucher') IS NOT NULL DROP TABLE #TRestVoucher
-SELECT m.FVoucherID INTO #TRestVoucher FROM #TMultipleDC m
+    // The rest, entry by entry.
+    R"sql(DECLARE @VoucherID BIGINT, @EntryID BIGINT, @MatchID BIGINT, @AccountID INTEGER, @MatchAccountID INTEGER,
+  @Amount DECIMAL(28,2)
+DECLARE TMultipleDC_Cursor CURSOR FORWARD_ONLY FOR SELECT m.FVoucherID FROM #TMultipleDC m
  WHERE NOT EXISTS (SELECT 1 FROM #TMultipleDC_OneByOneDebit p WHERE p.FVoucherID = m.FVoucherID)
    AND NOT EXISTS (SELECT 1 FROM #TMultipleDC_OneByOneCredit p WHERE p.FVoucherID = m.FVoucherID)
-IF OBJECT_ID('tempdb..#TDebitEntry') IS NOT NULL DROP TABLE #TDebitEntry
-SELECT e.FVoucherID, e.FEntryID, e.FAccountID, CAST(ABS(e.FAmount) AS DECIMAL(28,2)) AS FMatchAmount,
-  (SELECT COUNT(*) FROM t_VoucherEntry o WHERE o.FVoucherID = e.FVoucherID AND o.FEntryID <= e.FEntryID
-     AND ((o.FDC = 1 AND o.FAmount > 0) OR (o.FDC = 0 AND o.FAmount < 0))
-     AND CAST(ABS(o.FAmount) AS DECIMAL(28,2)) = CAST(ABS(e.FAmount) AS DECIMAL(28,2))) AS FRank,
-  0 AS FMatched, 0 AS FAccountID2
- INTO #TDebitEntry FROM t_VoucherEntry e
- WHERE e.FVoucherID IN (SELECT FVoucherID FROM #TRestVoucher) AND ((e.FDC = 1 AND e.FAmount > 0) OR (e.FDC = 0 AND e.FAmount < 0))
-IF OBJECT_ID('tempdb..#TCreditEntry') IS NOT NULL DROP TABLE #TCreditEntry
-SELECT e.FVoucherID, e.FEntryID, e.FAccountID, ABS(e.FAmount) AS FMatchAmount,
-  (SELECT COUNT(*) FROM t_VoucherEntry o WHERE o.FVoucherID = e.FVoucherID AND o.FEntryID <= e.FEntryID
-     AND ((o.FDC = 0 AND o.FAmount > 0) OR (o.FDC = 1 AND o.FAmount < 0))
-     AND ABS(o.FAmount) = ABS(e.FAmount)) AS FRank,
-  0 AS FMatched, 0 AS FAccountID2
- INTO #TCreditEntry FROM t_VoucherEntry e
- WHERE e.FVoucherID IN (SELECT FVoucherID FROM #TRestVoucher) AND ((e.FDC = 0 AND e.FAmount > 0) OR (e.FDC = 1 AND e.FAmount < 0))
-UPDATE d SET d.FAccountID2 = c.FAccountID, d.FMatched = 1 FROM #TDebitEntry d
- INNER JOIN #TCreditEntry c ON c.FVoucherID = d.FVoucherID AND c.FMatchAmount = d.FMatchAmount AND c.FRank = d.FRank
-UPDATE c SET c.FAccountID2 = d.FAccountID, c.FMatched = 1 FROM #TCreditEntry c
- INNER JOIN #TDebitEntry d ON d.FVoucherID = c.FVoucherID AND d.FMatchAmount = c.FMatchAmount AND d.FRank = c.FRank
+ ORDER BY m.FVoucherID
 )sql"
-    // An entry left unmatched takes the first entry left unmatched on the
-    // other side, if there is one.
-    R"sql(IF OBJECT_ID('tempdb..#TFirstDebitLeft') IS NOT NULL DROP TABLE #TFirstDebitLeft
-SELECT FVoucherID, MIN(FEntryID) AS FEntryID INTO #TFirstDebitLeft FROM #TDebitEntry WHERE FMatched = 0 GROUP BY FVoucherID
-IF OBJECT_ID('tempdb..#TFirstCreditLeft') IS NOT NULL DROP TABLE #TFirstCreditLeft
-SELECT FVoucherID, MIN(FEntryID) AS FEntryID INTO #TFirstCreditLeft FROM #TCreditEntry WHERE FMatched = 0 GROUP BY FVoucherID
-UPDATE d SET d.FAccountID2 = c.FAccountID FROM #TDebitEntry d
- INNER JOIN #TFirstCreditLeft f ON f.FVoucherID = d.FVoucherID
- INNER JOIN #TCreditEntry c ON c.FVoucherID = f.FVoucherID AND c.FEntryID = f.FEntryID
- WHERE d.FMatched = 0
-UPDATE c SET c.FAccountID2 = d.FAccountID FROM #TCreditEntry c
- INNER JOIN #TFirstDebitLeft f ON f.FVoucherID = c.FVoucherID
- INNER JOIN #TDebitEntry d ON d.FVoucherID = f.FVoucherID AND d.FEntryID = f.FEntryID
- WHERE c.FMatched = 0
-UPDATE e SET e.FAccountID2 = d.FAccountID2 FROM t_VoucherEntry e
- INNER JOIN #TDebitEntry d ON d.FVoucherID = e.FVoucherID AND d.FEntryID = e.FEntryID
-UPDATE e SET e.FAccountID2 = c.FAccountID2 FROM t_VoucherEntry e
- INNER JOIN #TCreditEntry c ON c.FVoucherID = e.FVoucherID AND c.FEntryID = e.FEntryID
-DROP TABLE #TFirstDebitLeft
-DROP TABLE #TFirstCreditLeft
+    // The two work tables are made once and emptied for each voucher.
+    R"sql(IF OBJECT_ID('tempdb..#TDebitEntry') IS NOT NULL DROP TABLE #TDebitEntry
+SELECT e.FEntryID, e.FAccountID, e.FAmount, 0 AS FAccountID2, 0 AS FAmountMatch INTO #TDebitEntry
+ FROM t_VoucherEntry e WHERE 1 = 0
+IF OBJECT_ID('tempdb..#TCreditEntry') IS NOT NULL DROP TABLE #TCreditEntry
+SELECT e.FEntryID, e.FAccountID, e.FAmount, 0 AS FAccountID2, 0 AS FAmountMatch INTO #TCreditEntry
+ FROM t_VoucherEntry e WHERE 1 = 0
+OPEN TMultipleDC_Cursor
+FETCH NEXT FROM TMultipleDC_Cursor INTO @VoucherID
+WHILE @@FETCH_STATUS = 0
+BEGIN
+  DELETE FROM #TDebitEntry
+  INSERT INTO #TDebitEntry (FEntryID, FAccountID, FAmount, FAccountID2, FAmountMatch)
+   SELECT e.FEntryID, e.FAccountID, e.FAmount, 0, 0
+   FROM t_VoucherEntry e WHERE e.FVoucherID = @VoucherID AND ((e.FDC = 1 AND e.FAmount > 0) OR (e.FDC = 0 AND e.FAmount < 0))
+  DELETE FROM #TCreditEntry
+  INSERT INTO #TCreditEntry (FEntryID, FAccountID, FAmount, FAccountID2, FAmountMatch)
+   SELECT e.FEntryID, e.FAccountID, e.FAmount, 0, 0
+   FROM t_VoucherEntry e WHERE e.FVoucherID = @VoucherID AND ((e.FDC = 0 AND e.FAmount > 0) OR (e.FDC = 1 AND e.FAmount < 0))
+)sql"
+    // Amount pass: each credit entry is matched at most once.
+    R"sql(  SET @EntryID = NULL
+  SELECT @EntryID = MIN(FEntryID) FROM #TDebitEntry
+  WHILE @EntryID IS NOT NULL
+  BEGIN
+    SELECT @AccountID = FAccountID, @Amount = ABS(FAmount) FROM #TDebitEntry WHERE FEntryID = @EntryID
+    SET @MatchID = NULL
+    SELECT @MatchID = MIN(FEntryID) FROM #TCreditEntry WHERE FAmountMatch = 0 AND ABS(FAmount) = @Amount
+    IF @MatchID IS NOT NULL
+    BEGIN
+      SELECT @MatchAccountID = FAccountID FROM #TCreditEntry WHERE FEntryID = @MatchID
+      UPDATE #TCreditEntry SET FAccountID2 = @AccountID, FAmountMatch = 1 WHERE FEntryID = @MatchID
+      UPDATE #TDebitEntry SET FAccountID2 = @MatchAccountID, FAmountMatch = 1 WHERE FEntryID = @EntryID
+    END
+    SET @MatchID = @EntryID
+    SET @EntryID = NULL
+    SELECT @EntryID = MIN(FEntryID) FROM #TDebitEntry WHERE FEntryID > @MatchID
+  END
+)sql"
+    // Debit pass and credit pass: the first entry left unmatched on the
+    // other side, which is not used up.
+    R"sql(  UPDATE #TDebitEntry SET FAccountID2 = (SELECT TOP 1 c.FAccountID FROM #TCreditEntry c
+     WHERE c.FAmountMatch = 0 ORDER BY c.FEntryID)
+   WHERE FAmountMatch = 0 AND EXISTS (SELECT 1 FROM #TCreditEntry c WHERE c.FAmountMatch = 0)
+  UPDATE #TCreditEntry SET FAccountID2 = (SELECT TOP 1 d.FAccountID FROM #TDebitEntry d
+     WHERE d.FAmountMatch = 0 ORDER BY d.FEntryID)
+   WHERE FAmountMatch = 0 AND EXISTS (SELECT 1 FROM #TDebitEntry d WHERE d.FAmountMatch = 0)
+)sql"
+    // Both sides into the voucher's entries at once: an entry is in one work
+    // table at most, and once in it (the entry numbers of a voucher differ).
+    R"sql(  UPDATE t_VoucherEntry SET FAccountID2 =
+     ISNULL((SELECT MAX(d.FAccountID2) FROM #TDebitEntry d WHERE d.FEntryID = t_VoucherEntry.FEntryID),
+       (SELECT MAX(c.FAccountID2) FROM #TCreditEntry c WHERE c.FEntryID = t_VoucherEntry.FEntryID))
+   WHERE FVoucherID = @VoucherID
+     AND (EXISTS (SELECT 1 FROM #TDebitEntry d WHERE d.FEntryID = t_VoucherEntry.FEntryID)
+       OR EXISTS (SELECT 1 FROM #TCreditEntry c WHERE c.FEntryID = t_VoucherEntry.FEntryID))
+  FETCH NEXT FROM TMultipleDC_Cursor INTO @VoucherID
+END
+CLOSE TMultipleDC_Cursor
+DEALLOCATE TMultipleDC_Cursor
 DROP TABLE #TDebitEntry
 DROP TABLE #TCreditEntry
-DROP TABLE #TRestVoucher
 SET NOCOUNT OFF)sql";
 
 }  // namespace

@@ -174,11 +174,9 @@ private:
 };
 
 bool VoucherConversion::open() {
-    // The group goes last: the sort then compares it as text only between
-    // rows of one period, number and serial.
     const QVariant counted = m_kit.scalar(QStringLiteral(
         "SELECT COUNT(*) AS FCount FROM (SELECT FPeriod,FGroup,FNum,FSerialNum FROM dbo.AIS_GLVch GROUP BY "
-        "FPeriod,FNum,FSerialNum,FGroup) AS T"));
+        "FPeriod,FGroup,FNum,FSerialNum) AS T"));
     m_total = QString::number(counted.toInt());
     loadStandardGroupMaxima();
 
