@@ -51,10 +51,14 @@ struct GroupKey {
     bool operator==(const GroupKey &o) const {
         return isNull == o.isNull && name.compare(o.name, Qt::CaseInsensitive) == 0;
     }
-    // The staging rows of this group.
+    // The staging rows of this group. The plain comparison lets the lookup
+    // go by the voucher index; the marked one keeps the blanks apart.
     QString condition() const {
         return isNull ? QStringLiteral("FGroup IS NULL")
-                      : SqlText("FGroup + N'.' = {g}").arg("g", name + QStringLiteral(".")).str();
+                      : SqlText("FGroup = {FGroup} AND FGroup + N'.' = {marked}")
+                            .arg("FGroup", name)
+                            .arg("marked", name + QStringLiteral("."))
+                            .str();
     }
 };
 
@@ -176,6 +180,12 @@ bool VoucherConversion::open() {
     m_total = QString::number(counted.toInt());
     loadStandardGroupMaxima();
 
+    // The stream's rows come in period and group order off this index, so
+    // only each group's rows are sorted. The fixed assets look vouchers up
+    // by the same index and find it made. Made after the count, which would
+    // read every row through it.
+    m_kit.indexStagedCopy(QStringLiteral("CREATE INDEX ix_AIS_GLVch_Voucher ON AIS_GLVch (FPeriod, FGroup, FNum)"));
+
     // Read as a stream: the pass holds one entry row at a time.
     m_rows = m_kit.stream(SqlBatch(
         R"sql(SELECT T1.FSerialNum, T1.FDate, T1.FPeriod, T1.FGroup, T1.FNum, T1.FEntryID, T1.FAcctID,
@@ -198,11 +208,10 @@ bool VoucherConversion::open() {
     m_periodsPerYear = ledger::periodsPerYear();
     AddInterIDColumn(m_kit.data(), m_kit.connectString(), QStringLiteral("AIS_GLVch"), QStringLiteral("FZ8InterID"));
     AddInterIDColumn(m_kit.data(), m_kit.connectString(), QStringLiteral("AIS_GLVch"), QStringLiteral("FZ8InterID_2"));
-    // The write-backs key into the staging copy voucher by voucher. The
-    // fixed assets index the same table by voucher group under another
-    // name. The index on the written-back voucher id is made after the
-    // pass, which would otherwise move an entry of it with every voucher.
-    m_kit.indexStagedCopy(QStringLiteral("CREATE INDEX ix_AIS_GLVch_Entry ON AIS_GLVch (FPeriod, FNum, FEntryID)"));
+    // The write-backs key into the staging copy voucher by voucher through
+    // the voucher index. The index on the written-back voucher id is made
+    // after the pass, which would otherwise move an entry of it with every
+    // voucher.
     return true;
 }
 

@@ -39,6 +39,16 @@ const std::vector<ContraCase> kCases = {
     {"two entries, one of amount 0", {{101, 1, 100, 0}, {201, 0, 0, 0}}},
     {"entry by entry past a zero entry",
      {{101, 1, 100, 202}, {102, 1, 50, 201}, {103, 1, 0, 0}, {201, 0, 50, 102}, {202, 0, 100, 101}}},
+    {"equal amounts matched in entry order",
+     {{101, 1, 100, 201}, {102, 1, 100, 202}, {201, 0, 100, 101}, {202, 0, 100, 102}, {203, 0, 50, 0}}},
+    {"an amount used up leaves the first credit left",
+     {{101, 1, 100, 201}, {102, 1, 100, 202}, {201, 0, 100, 101}, {202, 0, 40, 102}}},
+    {"a debit's amount is taken to the cent",
+     {{101, 1, 100.004, 202}, {102, 1, 50.006, 201}, {201, 0, 50.006, 102}, {202, 0, 100, 101}}},
+    {"entry by entry with negative amounts",
+     {{101, 1, 100, 202}, {102, 0, -50, 201}, {201, 0, 50, 102}, {202, 1, -100, 101}}},
+    {"credits left over take the first debit left",
+     {{101, 1, 70, 202}, {102, 1, 30, 201}, {201, 0, 30, 102}, {202, 0, 20, 101}, {203, 0, 20, 101}}},
 };
 
 class LedgerContraTest : public LedgerFixture {

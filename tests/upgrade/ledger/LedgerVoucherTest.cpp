@@ -203,6 +203,33 @@ TEST_F(LedgerVoucherShapeTest, EmptyAndBlanksOnlyGroupsWithOneNumberStayTwoVouch
               QStringLiteral("0"));
 }
 
+TEST_F(LedgerVoucherShapeTest, VouchersAreNumberedInTheServersOrderOfTheirRows) {
+    // Period 3 gets groups that compare alike but for case and trailing
+    // blanks, and two rows alike in every key but their serials, which run
+    // against the order the rows were stored in.
+    const auto row = [](int serial, const char *group, int number, int entry, int amount) {
+        return QStringLiteral("%1\t2025-03-20\t3\t%2\t%3\t%4\t1001\t0\t\\N\t\\N\tRMB\t1\t%5\t%5\t0\t\\N\t1\t0\t0\t0\n")
+            .arg(serial)
+            .arg(QString::fromLatin1(group))
+            .arg(number)
+            .arg(entry)
+            .arg(amount);
+    };
+    createEdited(
+        {TableEdit::add(QStringLiteral("GLVch"), kVoucherColumns + row(912, "X", 1, 0, 12) + row(911, "x ", 1, 0, 11) +
+                                                     row(913, "x", 2, 0, 13) + row(914, "x ", 2, 0, 14) +
+                                                     row(916, "x", 3, 0, 31) + row(915, "x", 3, 0, 32))});
+    LedgerPhaseProbe::run(LedgerPhaseProbe::voucher);
+    // One voucher per group as stored and number, the blank-ended group
+    // first; the two alike rows are one voucher, in their stored order.
+    EXPECT_EQ(target(QStringLiteral("SELECT V.FDebitTotal, E.FAmount FROM T_Voucher V INNER JOIN T_VoucherEntry E ON "
+                                    "E.FVoucherID = V.FVoucherID WHERE V.FVoucherID IN (SELECT FZ8InterID FROM "
+                                    "AIS_GLVch WHERE FSerialNum BETWEEN 911 AND 916) ORDER BY V.FVoucherID, "
+                                    "E.FEntryID")),
+              QStringList({QStringLiteral("11\t11"), QStringLiteral("14\t14"), QStringLiteral("12\t12"),
+                           QStringLiteral("13\t13"), QStringLiteral("63\t31"), QStringLiteral("63\t32")}));
+}
+
 }  // namespace
 
 // The phase walks the staged entries as they come from the server: the
