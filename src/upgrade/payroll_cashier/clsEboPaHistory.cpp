@@ -207,51 +207,74 @@ QSet<QString> PayHistory::columnsWithSharedCells(qlonglong category) {
     return columns;
 }
 
+// One pay item's statement: its column spelled one way only, and the source
+// items whose values fill it (the statement keys into the staged values by
+// employee and period and takes only theirs).
+struct PayItemColumn {
+    QVariant item;
+    QSet<QString> spellings;
+    QStringList sourceItems;
+    bool numbered = true;  // every source item a whole number
+};
+
 QSet<QString> PayHistory::writeByItem(qlonglong category) {
     const QSet<QString> shared = columnsWithSharedCells(category);
-    ado::Recordset items = m_session.execute(
-        SqlText(QStringLiteral("select distinct c.FItemID as FPayItemID, c.FEmpField from {rows} where {FCategory}=? "
-                               "order by FPayItemID"))
+    ado::Recordset rows = m_session.execute(
+        SqlText(QStringLiteral("select distinct c.FItemID as FPayItemID, c.FEmpField, a.FItemID as FSourceItemID "
+                               "from {rows} where {FCategory}=? order by FPayItemID"))
             .raw(QStringLiteral("rows"), kValueRows)
             .raw(QStringLiteral("FCategory"), kCategory)
             .str(),
         {category});
+    QList<PayItemColumn> items;
+    if (rows.RecordCount() > 0) rows.MoveFirst();
+    for (; !rows.Eof(); rows.MoveNext()) {
+        const QVariant item = record::value(rows, QStringLiteral("FPayItemID"));
+        if (items.isEmpty() || items.last().item != item) items.append({item, {}, {}});
+        PayItemColumn &column = items.last();
+        column.spellings.insert(record::text(rows, QStringLiteral("FEmpField")));
+        bool whole = false;
+        const qlonglong source = record::value(rows, QStringLiteral("FSourceItemID")).toLongLong(&whole);
+        column.numbered = column.numbered && whole;
+        column.sourceItems << QString::number(source);
+    }
     // Exact spelling of a column -> every item of it written.
     QHash<QString, bool> columns;
-    QVariant lastItem;
-    if (items.RecordCount() > 0) items.MoveFirst();
-    for (; !items.Eof(); items.MoveNext()) {
-        const QVariant item = record::value(items, QStringLiteral("FPayItemID"));
-        const QString column = record::text(items, QStringLiteral("FEmpField"));
-        if (column.isEmpty()) continue;
-        // An item listed twice (spellings the server takes as one) is left
-        // to the values one by one.
-        bool written = !item.isNull() && item != lastItem && !shared.contains(looseName(column));
-        lastItem = item;
-        if (written) {
-            try {
-                m_session.execute(
-                    SqlText(QStringLiteral(
-                                "update t_PANewData set {column} = a.Fdata,FPutNo =1 from t_PANewData t inner join "
-                                "t_PA_Item p on p.FItemID=t.FEmpID and p.FItemClassID=3 inner join ais_padata a on "
-                                "a.FEmpID=p.FNumber and a.FPeriod=t.FPeriod inner join ais_PAItem b on a.FItemID "
-                                "=b.FItemID inner join t_PAItem c on c.FItemName =left(b.FItemName,80) where t.FYear "
-                                "= 0 and {FCategory}=? and c.FItemID=? and a.Fdata is not null"))
-                        .raw(QStringLiteral("column"), columnName(column))
-                        .raw(QStringLiteral("FCategory"), kCategory)
-                        .str(),
-                    {category, item});
-            } catch (const ado::AdoError &) {
-                // A value the column cannot take: the item's values go one
-                // by one, and that one is named.
-                written = false;
+    for (const PayItemColumn &item : std::as_const(items)) {
+        // An item spelled several ways (spellings the server takes as one)
+        // is left to the values one by one.
+        const bool oneSpelling = item.spellings.size() == 1;
+        for (const QString &column : item.spellings) {
+            if (column.isEmpty()) continue;
+            bool written = oneSpelling && !item.item.isNull() && item.numbered && !shared.contains(looseName(column));
+            if (written) {
+                try {
+                    m_session.execute(
+                        SqlText(
+                            QStringLiteral(
+                                "update t_PANewData set {column} = a.Fdata,FPutNo =1 from t_PANewData t inner "
+                                "join t_PA_Item p on p.FItemID=t.FEmpID and p.FItemClassID=3 inner join "
+                                "ais_padata a on a.FEmpID=p.FNumber and a.FPeriod=t.FPeriod inner join ais_PAItem b "
+                                "on a.FItemID =b.FItemID inner join t_PAItem c on c.FItemName =left(b.FItemName,80) "
+                                "where t.FYear = 0 and a.FItemID in ({sourceItems}) and {FCategory}=? and "
+                                "c.FItemID=? and a.Fdata is not null"))
+                            .raw(QStringLiteral("column"), columnName(column))
+                            .raw(QStringLiteral("sourceItems"), item.sourceItems.join(QLatin1Char(',')))
+                            .raw(QStringLiteral("FCategory"), kCategory)
+                            .str(),
+                        {category, item.item});
+                } catch (const ado::AdoError &) {
+                    // A value the column cannot take: the item's values go
+                    // one by one, and that one is named.
+                    written = false;
+                }
             }
+            auto it = columns.find(column);
+            if (it == columns.end())
+                columns.insert(column, written);
+            else
+                *it = *it && written;
         }
-        auto it = columns.find(column);
-        if (it == columns.end())
-            columns.insert(column, written);
-        else
-            *it = *it && written;
     }
     QSet<QString> done;
     for (auto it = columns.cbegin(); it != columns.cend(); ++it)
