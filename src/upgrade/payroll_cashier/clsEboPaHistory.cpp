@@ -87,6 +87,8 @@ private:
     // The columns where one cell gets two values of the category: the last
     // value in the order of the value rows must stay, so they go one by one.
     QSet<QString> columnsWithSharedCells(qlonglong category);
+    // A query over the value rows ({rows}) of one category ({FCategory}=?).
+    ado::Recordset queryCategory(const QString &sql, qlonglong category);
     // Writes the current value into its row and column; why it was left
     // out, or "" when it arrived.
     QString writeValue(const ado::Recordset &values);
@@ -189,17 +191,20 @@ void PayHistory::bringInCategory(qlonglong category, ado::Recordset &values) {
                           .str());
 }
 
+ado::Recordset PayHistory::queryCategory(const QString &sql, qlonglong category) {
+    return m_session.execute(
+        SqlText(sql).raw(QStringLiteral("rows"), kValueRows).raw(QStringLiteral("FCategory"), kCategory).str(),
+        {category});
+}
+
 QSet<QString> PayHistory::columnsWithSharedCells(qlonglong category) {
     // Grouped as the server compares names (case folded, trailing blanks
     // ignored): one representative spelling per column.
-    ado::Recordset shared = m_session.execute(
-        SqlText(QStringLiteral("select c.FEmpField from {rows} inner join t_PA_Item p on p.FNumber=a.FEmpID and "
-                               "p.FItemClassID=3 where {FCategory}=? and a.Fdata is not null group by c.FEmpField, "
-                               "p.FItemID, a.FPeriod having count(*)>1"))
-            .raw(QStringLiteral("rows"), kValueRows)
-            .raw(QStringLiteral("FCategory"), kCategory)
-            .str(),
-        {category});
+    ado::Recordset shared = queryCategory(
+        QStringLiteral("select c.FEmpField from {rows} inner join t_PA_Item p on p.FNumber=a.FEmpID and "
+                       "p.FItemClassID=3 where {FCategory}=? and a.Fdata is not null group by c.FEmpField, "
+                       "p.FItemID, a.FPeriod having count(*)>1"),
+        category);
     QSet<QString> columns;
     if (shared.RecordCount() > 0)
         for (shared.MoveFirst(); !shared.Eof(); shared.MoveNext())
@@ -219,13 +224,10 @@ struct PayItemColumn {
 
 QSet<QString> PayHistory::writeByItem(qlonglong category) {
     const QSet<QString> shared = columnsWithSharedCells(category);
-    ado::Recordset rows = m_session.execute(
-        SqlText(QStringLiteral("select distinct c.FItemID as FPayItemID, c.FEmpField, a.FItemID as FSourceItemID "
-                               "from {rows} where {FCategory}=? order by FPayItemID"))
-            .raw(QStringLiteral("rows"), kValueRows)
-            .raw(QStringLiteral("FCategory"), kCategory)
-            .str(),
-        {category});
+    ado::Recordset rows = queryCategory(QStringLiteral("select distinct c.FItemID as FPayItemID, c.FEmpField, "
+                                                       "a.FItemID as FSourceItemID from {rows} where {FCategory}=? "
+                                                       "order by FPayItemID"),
+                                        category);
     QList<PayItemColumn> items;
     if (rows.RecordCount() > 0) rows.MoveFirst();
     for (; !rows.Eof(); rows.MoveNext()) {
