@@ -58,66 +58,8 @@ private:
     bool &m_good;
 };
 
-// The staged items' codes without their dots, in a column of their own with
-// an index: a unit's statements find its rows through it instead of working
-// out REPLACE(FObjID,'.','') on every staged item for every unit. The
-// staged tables go when the run ends, and the column with them.
-const QString kCodeColumn = QStringLiteral("FObjCodeNoDots");
-
-bool indexUnitCodes(StepKit &kit, QString &error) {
-    const QString add =
-        SqlText(
-            SqlBatch(
-                R"sql(IF NOT EXISTS(SELECT 1 FROM sysobjects T1 INNER JOIN syscolumns T2 ON T1.ID = T2.ID WHERE T1.Name = 'AIS_GLObj' AND T2.Name = '{column}')
- ALTER TABLE AIS_GLObj ADD {column} NVARCHAR(255))sql"))
-            .raw("column", kCodeColumn);
-    if (!kit.execute(add, error)) return false;
-    if (!kit.execute(SqlText("UPDATE AIS_GLObj SET {column} = REPLACE(FObjID,'.','')").raw("column", kCodeColumn),
-                     error))
-        return false;
-    QString ignored;  // already there from an earlier run of the phase
-    kit.execute(
-        SqlText("CREATE INDEX ix_AIS_GLObj_CodeNoDots ON AIS_GLObj ({column}, FClsID)").raw("column", kCodeColumn),
-        ignored);
-    return true;
-}
-
-// The rows of the staged unit with this code (dots or none), as the
-// identity mapping's routines find them.
-QString unitRows(const QString &code) {
-    return SqlText(" WHERE {column} = {code} AND FClsID = 1 ")
-        .raw("column", kCodeColumn)
-        .arg("code", withoutDots(code))
-        .str();
-}
-
 QString mappingColumn(int kindIndex) {
     return kindIndex == 1 ? QStringLiteral("FZ8InterID_2") : QStringLiteral("FZ8InterID");
-}
-
-// The unit's new identifier of a kind: 0 when it has none, -2 when it
-// cannot be read.
-int unitMapping(StepKit &kit, const QString &code, int kindIndex) {
-    try {
-        QString error;
-        auto rs = kit.data().GetRs(kit.connectString(),
-                                   QStringLiteral("SELECT ") + mappingColumn(kindIndex) +
-                                       QStringLiteral(" FROM AIS_GLObj ") + unitRows(code),
-                                   true, error);
-        if (!rs) return -2;
-        if (rs->Eof()) return 0;
-        int value = 0;
-        return ToLong(rs->Fields(0).Value, value) ? value : -2;
-    } catch (const std::exception &) {
-        return -2;
-    }
-}
-
-bool setUnitMapping(StepKit &kit, const QString &code, int itemID, int kindIndex) {
-    QString error;
-    return kit.execute(QStringLiteral("UPDATE AIS_GLObj SET ") + mappingColumn(kindIndex) + QStringLiteral(" = ") +
-                           QString::number(itemID) + unitRows(code),
-                       error);
 }
 
 // Creates the units of one kind (0 customers, 1 suppliers): their items,
@@ -147,8 +89,9 @@ public:
 private:
     void prepare() {
         AddInterIDColumn(m_kit.data(), m_kit.connectString(), QStringLiteral("AIS_GLObj"), mappingColumn(m_kindIndex));
+        // A unit's statements find its staged rows by the code without dots.
         QString indexError;
-        if (!indexUnitCodes(m_kit, indexError))
+        if (!IndexItemCodes(m_kit.data(), m_kit.connectString(), indexError))
             throw PnwError(-1, QStringLiteral("clsBaseSys.InsertBusinessUnits"), indexError);
     }
 
@@ -156,7 +99,7 @@ private:
         FullNameTriggerOff triggerOff(m_kit, m_good);
         for (int i = 1; i <= units.Count(); ++i) {
             const PnwDictionary node = units.DictionaryItem(i);
-            if (unitMapping(m_kit, codeOf(node), m_kindIndex) > 0) continue;
+            if (GetObjZ8InterID(m_kit.data(), m_kit.connectString(), 1, codeOf(node), m_kindIndex, true) > 0) continue;
             insertItem(node);
             LetEventsRun();
         }
@@ -177,7 +120,7 @@ private:
                     R"sql(INSERT INTO T_Item (FShortNumber, FDeleted, FDetail, FLevel, FParentID, FName, FFullName, FNumber, FFullNumber, FItemClassID)
  SELECT {short}, FDeleted, FDetail, {level}, 0, {name}, {fullName}, {number}, {number}, {cls}
  FROM AIS_GLObj WHERE FClsID = 1 AND {column} = {short})sql"))
-                .raw("column", kCodeColumn)
+                .raw("column", ItemCodeColumn())
                 .arg("short", withoutDots(shortID))
                 .raw("level", top ? QStringLiteral("1") : QStringLiteral("FLevel"))
                 .arg("name", text(node.Item(QStringLiteral("FObjName"))))
@@ -202,7 +145,7 @@ private:
         if (!rs || rs->Eof() || !ToLong(rs->value(QStringLiteral("FItemID")), itemID))
             throw PnwError(-1, QStringLiteral("clsBaseSys.InsertBusinessUnits"),
                            QStringLiteral("找不到新增的") + m_kind.name + QStringLiteral("：") + number);
-        if (!setUnitMapping(m_kit, shortID, itemID, m_kindIndex))
+        if (!SetObjZ8InterID(m_kit.data(), m_kit.connectString(), 1, shortID, itemID, m_kindIndex))
             fail(QStringLiteral("写入") + m_kind.name + QStringLiteral("（") + shortID +
                  QStringLiteral("）的升级对照时发生错误。") + kCrLf);
         else if (m_detail)
@@ -346,7 +289,13 @@ int clsBaseSys::UpgradeBusinessUnits(StepKit &kit) {
                                                      "FFullPath, FObjID AS FShortID FROM AIS_GLObj "
                                                      "WHERE FClsID = 1 AND FObjID <> '*' ORDER BY FFullPath"),
                                       true, error);
-        if (!units || units->RecordCount() == 0) return 0;
+        if (!units || units->RecordCount() == 0) {
+            // The later lookups of items by code still go through the index;
+            // without it they work the codes out as well.
+            QString ignored;
+            IndexItemCodes(kit.data(), kit.connectString(), ignored);
+            return 0;
+        }
         const int unitCount = units->RecordCount();
 
         // A unit on a customer account is a customer, on a supplier account

@@ -2,6 +2,7 @@
 #include "upgrade/common/IdentityMapping.h"
 
 #include <exception>
+#include <optional>
 
 #include "foundation/SqlText.h"
 #include "foundation/clsDataInfo.h"
@@ -46,10 +47,16 @@ bool run(clsDataInfo &dataInfo, const QString &connectString, const QString &sql
     return dataInfo.ExecuteSQL(connectString, sql, error);
 }
 
-QString objWhere(const QString &objID, bool businessUnit, int itemClass) {
+const QString kCodeColumn = QStringLiteral("FObjCodeNoDots");
+
+// The rows of the item: by the indexed code column, or (indexed false) by
+// the code worked out of every staged row's FObjID. Both choose the same
+// first row: equal codes come in the table's order either way.
+QString objWhere(const QString &objID, bool businessUnit, int itemClass, bool indexed = true) {
     QString code = objID;
     code.remove(QLatin1Char('.'));
-    QString where = QStringLiteral(" WHERE REPLACE(FObjID,'.','') = ") + SqlNString(code);
+    QString where = QStringLiteral(" WHERE ") + (indexed ? kCodeColumn : QStringLiteral("REPLACE(FObjID,'.','')")) +
+                    QStringLiteral(" = ") + SqlNString(code);
     if (businessUnit)
         where += QStringLiteral(" AND FClsID = 1 ");
     else
@@ -58,6 +65,28 @@ QString objWhere(const QString &objID, bool businessUnit, int itemClass) {
 }
 
 }  // namespace
+
+QString ItemCodeColumn() { return kCodeColumn; }
+
+bool IndexItemCodes(clsDataInfo &dataInfo, const QString &connectString, QString &error) {
+    const QString add =
+        SqlText(
+            SqlBatch(
+                R"sql(IF NOT EXISTS(SELECT 1 FROM sysobjects T1 INNER JOIN syscolumns T2 ON T1.ID = T2.ID WHERE T1.Name = 'AIS_GLObj' AND T2.Name = '{column}')
+ ALTER TABLE AIS_GLObj ADD {column} NVARCHAR(255))sql"))
+            .raw("column", kCodeColumn);
+    if (!dataInfo.ExecuteSQL(connectString, add, error)) return false;
+    if (!dataInfo.ExecuteSQL(
+            connectString, SqlText("UPDATE AIS_GLObj SET {column} = REPLACE(FObjID,'.','')").raw("column", kCodeColumn),
+            error))
+        return false;
+    QString ignored;  // already there from an earlier run of the phase
+    dataInfo.ExecuteSQL(
+        connectString,
+        SqlText("CREATE INDEX ix_AIS_GLObj_CodeNoDots ON AIS_GLObj ({column}, FClsID)").raw("column", kCodeColumn),
+        ignored);
+    return true;
+}
 
 bool AddInterIDColumn(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
                       const QString &columnName) {
@@ -104,10 +133,18 @@ int GetObjZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int ite
                     bool isBusinessUnit) {
     try {
         const bool supplier = isBusinessUnit && which == 1;
-        const QString sql = QStringLiteral("SELECT ") + mappingColumn(supplier) + kCrLf +
-                            QStringLiteral(" FROM AIS_GLObj ") + kCrLf + objWhere(objID, isBusinessUnit, itemClass);
+        auto sql = [&](bool indexed) {
+            return QStringLiteral("SELECT ") + mappingColumn(supplier) + kCrLf + QStringLiteral(" FROM AIS_GLObj ") +
+                   kCrLf + objWhere(objID, isBusinessUnit, itemClass, indexed);
+        };
         QString error;
-        auto rs = dataInfo.GetRs(connectString, sql, true, error);
+        std::optional<ado::Recordset> rs;
+        try {
+            rs = dataInfo.GetRs(connectString, sql(true), true, error);
+        } catch (const std::exception &) {
+            // No code column: the staged items were not indexed (yet).
+            rs = dataInfo.GetRs(connectString, sql(false), true, error);
+        }
         if (!rs) return -2;
         if (rs->Eof()) return 0;
         int value = 0;
@@ -120,10 +157,14 @@ int GetObjZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int ite
 bool SetObjZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int itemClass, const QString &objID,
                      int newID, int which) {
     const bool businessUnit = itemClass == 1 || itemClass == 8;
-    const QString sql = QStringLiteral("UPDATE AIS_GLObj SET ") + mappingColumn(businessUnit && which == 1) +
-                        QStringLiteral(" = ") + QString::number(newID) + kCrLf +
-                        objWhere(objID, businessUnit, itemClass);
-    return run(dataInfo, connectString, sql);
+    auto sql = [&](bool indexed) {
+        return QStringLiteral("UPDATE AIS_GLObj SET ") + mappingColumn(businessUnit && which == 1) +
+               QStringLiteral(" = ") + QString::number(newID) + kCrLf +
+               objWhere(objID, businessUnit, itemClass, indexed);
+    };
+    // Without the code column (the staged items not indexed yet) by the code
+    // worked out of each row.
+    return run(dataInfo, connectString, sql(true)) || run(dataInfo, connectString, sql(false));
 }
 
 bool SetVoucherZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int period, const QString &group,

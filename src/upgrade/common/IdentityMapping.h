@@ -29,6 +29,15 @@ QString GetZ8InterIDByID(clsDataInfo &dataInfo, const QString &connectString, co
 QString GetZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
                            const QString &keyColumn, const QString &key, bool second);
 
+// The staged items' codes without their dots, kept in a column of their own
+// (FObjCodeNoDots) with an index, so that a lookup by code finds its rows
+// through the index instead of working out REPLACE(FObjID,'.','') on every
+// staged item. Filled once the staged codes are final (the business units
+// phase); the column goes with the staged table when the run ends. True when
+// the column is filled (the index may be there from an earlier run).
+bool IndexItemCodes(clsDataInfo &dataInfo, const QString &connectString, QString &error);
+QString ItemCodeColumn();
+
 // An item of AIS_GLObj by its code (dots removed on both sides) and class;
 // a business unit is always looked up in class 1, its supplier column
 // (FZ8InterID_2) when which is 1. Returns the mapped identifier, 0 when no

@@ -1,15 +1,19 @@
 // The pay formulas and the pay history. The source keeps one history row
 // per employee, period, category and item, the target one row per
 // employee, period and source category (all filed under the one target
-// category) with a column per item: the rows are inserted first, then every
-// source value is written into its item's column, one statement per value.
-// Categories are taken one after another: a row keeps the year 0 of its
-// insert until its category's values are in, which tells it from the row
-// of another category of the same employee and period.
+// category) with a column per item: the rows are inserted first, then the
+// source values are written into their items' columns, one statement per
+// pay item where that gives the same rows as one statement per value, and
+// one per value otherwise. Categories are taken one after another: a row
+// keeps the year 0 of its insert until its category's values are in, which
+// tells it from the row of another category of the same employee and
+// period.
 #include "upgrade/payroll_cashier/clsEboPa.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include "foundation/Globals.h"
 #include "foundation/Progress.h"
@@ -29,6 +33,12 @@ const QString kHistory = QStringLiteral("工资历史数据");
 // its own, as grouping makes it.
 const QString kCategory = QStringLiteral("isnull(a.Fclsid,-65536)");
 
+// The value rows: a staged value (a) of a source item (b) joined to the
+// target pay item (c) of the same name.
+const QString kValueRows = QStringLiteral(
+    "ais_padata a inner  join ais_PAItem b on a.FItemID =b.FItemID  inner join  t_PAItem c on c.FItemName "
+    "=left(b.FItemName,80)");
+
 // A column name as the statement names it: a plain name as it stands,
 // anything else bracketed.
 QString columnName(const QString &name) {
@@ -36,6 +46,16 @@ QString columnName(const QString &name) {
     if (plain.match(name).hasMatch()) return name;
     return QLatin1Char('[') + QString(name).replace(QLatin1Char(']'), QStringLiteral("]]")) + QLatin1Char(']');
 }
+
+// A column name as the server compares it: case folded, trailing blanks
+// left out.
+QString looseName(QString name) {
+    while (name.endsWith(QLatin1Char(' '))) name.chop(1);
+    return name.toCaseFolded();
+}
+
+// The caption is redrawn every so many value rows and after each category.
+constexpr int kCaptionEvery = 256;
 
 // Status 2 entry of the rows a part of the phase left out: the description
 // followed by their count, with the rows as the detail table.
@@ -59,6 +79,16 @@ private:
     // Inserts the rows of one category and writes its values, which
     // `values` (forward-only) holds from its current row on.
     void bringInCategory(qlonglong category, ado::Recordset &values);
+    // Writes the category's values one statement per pay item wherever
+    // that gives the rows what one statement per value in the order of the
+    // value rows would; the columns (as the items spell them) whose values
+    // are all in.
+    QSet<QString> writeByItem(qlonglong category);
+    // The columns where one cell gets two values of the category: the last
+    // value in the order of the value rows must stay, so they go one by one.
+    QSet<QString> columnsWithSharedCells(qlonglong category);
+    // A query over the value rows ({rows}) of one category ({FCategory}=?).
+    ado::Recordset queryCategory(const QString &sql, qlonglong category);
     // Writes the current value into its row and column; why it was left
     // out, or "" when it arrived.
     QString writeValue(const ado::Recordset &values);
@@ -85,15 +115,12 @@ int PayHistory::run() {
             .str());
     // The value rows are walked once, in category order, and grow with the
     // history: they are streamed, and counted apart for the caption.
-    const QString valueRows = QStringLiteral(
-        "ais_padata a inner  join ais_PAItem b on a.FItemID =b.FItemID  inner join  t_PAItem c on c.FItemName "
-        "=left(b.FItemName,80)");
-    m_rows = m_session.execute(QStringLiteral("select count(*) from ") + valueRows).Fields(0).Value.toInt();
+    m_rows = m_session.execute(QStringLiteral("select count(*) from ") + kValueRows).Fields(0).Value.toInt();
     ado::Recordset values = m_session.stream(
         SqlText(QStringLiteral("select  c.FEmpField,a.Fperiod,a.FempID ,a.Fdata, {FCategory} as FCategory from "
                                "{rows} order by FCategory"))
             .raw(QStringLiteral("FCategory"), kCategory)
-            .raw(QStringLiteral("rows"), valueRows)
+            .raw(QStringLiteral("rows"), kValueRows)
             .str());
     showTaken();
     QCoreApplication::processEvents();
@@ -138,10 +165,18 @@ void PayHistory::bringInCategory(qlonglong category, ado::Recordset &values) {
                           .raw(QStringLiteral("FCategory"), kCategory)
                           .str(),
                       {category});
+    const QSet<QString> written = writeByItem(category);
     for (; !values.Eof() && record::value(values, QStringLiteral("FCategory")).toLongLong() == category;
          values.MoveNext()) {
         ++m_taken;
-        showTaken();
+        if (m_taken % kCaptionEvery == 0) showTaken();
+        // A value of a column written by item has arrived; the walk still
+        // names the values without a column or with an empty part.
+        const QString column = record::text(values, QStringLiteral("FEmpField"));
+        if (written.contains(column) && !record::value(values, QStringLiteral("Fperiod")).isNull() &&
+            !record::value(values, QStringLiteral("FempID")).isNull() &&
+            !record::value(values, QStringLiteral("Fdata")).isNull())
+            continue;
         const QString reason = writeValue(values);
         if (!reason.isEmpty())
             m_leftOut.add({record::text(values, QStringLiteral("FempID")),
@@ -150,9 +185,103 @@ void PayHistory::bringInCategory(qlonglong category, ado::Recordset &values) {
                            record::text(values, QStringLiteral("Fdata")), reason});
         LetEventsRunNowAndThen();
     }
+    showTaken();
     m_session.execute(SqlText(QStringLiteral("update t_PANewData set Fyear={Fyear}  where Fyear=0"))
                           .text(QStringLiteral("Fyear"), QString::number(int(g_SourceCurrYear)))
                           .str());
+}
+
+ado::Recordset PayHistory::queryCategory(const QString &sql, qlonglong category) {
+    return m_session.execute(
+        SqlText(sql).raw(QStringLiteral("rows"), kValueRows).raw(QStringLiteral("FCategory"), kCategory).str(),
+        {category});
+}
+
+QSet<QString> PayHistory::columnsWithSharedCells(qlonglong category) {
+    // Grouped as the server compares names (case folded, trailing blanks
+    // ignored): one representative spelling per column.
+    ado::Recordset shared = queryCategory(
+        QStringLiteral("select c.FEmpField from {rows} inner join t_PA_Item p on p.FNumber=a.FEmpID and "
+                       "p.FItemClassID=3 where {FCategory}=? and a.Fdata is not null group by c.FEmpField, "
+                       "p.FItemID, a.FPeriod having count(*)>1"),
+        category);
+    QSet<QString> columns;
+    if (shared.RecordCount() > 0)
+        for (shared.MoveFirst(); !shared.Eof(); shared.MoveNext())
+            columns.insert(looseName(record::text(shared, QStringLiteral("FEmpField"))));
+    return columns;
+}
+
+// One pay item's statement: its column spelled one way only, and the source
+// items whose values fill it (the statement keys into the staged values by
+// employee and period and takes only theirs).
+struct PayItemColumn {
+    QVariant item;
+    QSet<QString> spellings;
+    QStringList sourceItems;
+    bool numbered = true;  // every source item a whole number
+};
+
+QSet<QString> PayHistory::writeByItem(qlonglong category) {
+    const QSet<QString> shared = columnsWithSharedCells(category);
+    ado::Recordset rows = queryCategory(QStringLiteral("select distinct c.FItemID as FPayItemID, c.FEmpField, "
+                                                       "a.FItemID as FSourceItemID from {rows} where {FCategory}=? "
+                                                       "order by FPayItemID"),
+                                        category);
+    QList<PayItemColumn> items;
+    if (rows.RecordCount() > 0) rows.MoveFirst();
+    for (; !rows.Eof(); rows.MoveNext()) {
+        const QVariant item = record::value(rows, QStringLiteral("FPayItemID"));
+        if (items.isEmpty() || items.last().item != item) items.append({item, {}, {}});
+        PayItemColumn &column = items.last();
+        column.spellings.insert(record::text(rows, QStringLiteral("FEmpField")));
+        bool whole = false;
+        const qlonglong source = record::value(rows, QStringLiteral("FSourceItemID")).toLongLong(&whole);
+        column.numbered = column.numbered && whole;
+        column.sourceItems << QString::number(source);
+    }
+    // Exact spelling of a column -> every item of it written.
+    QHash<QString, bool> columns;
+    for (const PayItemColumn &item : std::as_const(items)) {
+        // An item spelled several ways (spellings the server takes as one)
+        // is left to the values one by one.
+        const bool oneSpelling = item.spellings.size() == 1;
+        for (const QString &column : item.spellings) {
+            if (column.isEmpty()) continue;
+            bool written = oneSpelling && !item.item.isNull() && item.numbered && !shared.contains(looseName(column));
+            if (written) {
+                try {
+                    m_session.execute(
+                        SqlText(
+                            QStringLiteral(
+                                "update t_PANewData set {column} = a.Fdata,FPutNo =1 from t_PANewData t inner "
+                                "join t_PA_Item p on p.FItemID=t.FEmpID and p.FItemClassID=3 inner join "
+                                "ais_padata a on a.FEmpID=p.FNumber and a.FPeriod=t.FPeriod inner join ais_PAItem b "
+                                "on a.FItemID =b.FItemID inner join t_PAItem c on c.FItemName =left(b.FItemName,80) "
+                                "where t.FYear = 0 and a.FItemID in ({sourceItems}) and {FCategory}=? and "
+                                "c.FItemID=? and a.Fdata is not null"))
+                            .raw(QStringLiteral("column"), columnName(column))
+                            .raw(QStringLiteral("sourceItems"), item.sourceItems.join(QLatin1Char(',')))
+                            .raw(QStringLiteral("FCategory"), kCategory)
+                            .str(),
+                        {category, item.item});
+                } catch (const ado::AdoError &) {
+                    // A value the column cannot take: the item's values go
+                    // one by one, and that one is named.
+                    written = false;
+                }
+            }
+            auto it = columns.find(column);
+            if (it == columns.end())
+                columns.insert(column, written);
+            else
+                *it = *it && written;
+        }
+    }
+    QSet<QString> done;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+        if (it.value()) done.insert(it.key());
+    return done;
 }
 
 QString PayHistory::writeValue(const ado::Recordset &values) {

@@ -59,10 +59,26 @@ TEST_F(IdentityMappingTest, KeysWithQuotesAndBracketsAreStoredIntact) {
     EXPECT_EQ(targetValue("SELECT COUNT(*) FROM AIS_GLSettle WHERE FZ8InterID = 77"), "1");
 }
 
-TEST_F(IdentityMappingTest, ItemsMatchWithoutDotsAndBusinessUnitsUseClassOne) {
+// Items are looked up by their codes without dots, through the indexed code
+// column once the staged items have it, by the code worked out of every
+// row before; both cases run every check.
+class ItemLookupTest : public IdentityMappingTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // Seeds the rows (a batch), then indexes the codes when the case says.
+    void seed(const QString &batch) {
+        ASSERT_EQ(targetRun(batch), QString());
+        if (!GetParam()) return;
+        QString error;
+        ASSERT_TRUE(IndexItemCodes(data, cs, error)) << error.toStdString();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(IndexedOrNot, ItemLookupTest, ::testing::Bool());
+
+TEST_P(ItemLookupTest, ItemsMatchWithoutDotsAndBusinessUnitsUseClassOne) {
     ASSERT_TRUE(AddInterIDColumn(data, cs, "AIS_GLObj", "FZ8InterID_2"));
     // Seeded items: the same code written three ways in three classes.
-    ASSERT_EQ(targetRun("INSERT INTO AIS_GLObj (FClsID, FObjID, FObjName, FParentID, FLevel, FDetail, FDeleted) "
+    seed(QStringLiteral("INSERT INTO AIS_GLObj (FClsID, FObjID, FObjName, FParentID, FLevel, FDetail, FDeleted) "
                         "VALUES (1, 'T01.02', N'单位', '*', 1, 1, 0); "
                         "INSERT INTO AIS_GLObj (FClsID, FObjID, FObjName, FParentID, FLevel, FDetail, FDeleted) "
                         "VALUES (2, 'T0102', N'部门', '*', 1, 1, 0); "
@@ -70,8 +86,7 @@ TEST_F(IdentityMappingTest, ItemsMatchWithoutDotsAndBusinessUnitsUseClassOne) {
                         "VALUES (8, 'T0.102', N'八类', '*', 1, 1, 0); "
                         // Rows inserted now get the column's default 0: make
                         // them unconverted like the copied rows.
-                        "UPDATE AIS_GLObj SET FZ8InterID = NULL WHERE FObjID LIKE 'T%'"),
-              QString());
+                        "UPDATE AIS_GLObj SET FZ8InterID = NULL WHERE FObjID LIKE 'T%'"));
     // Not converted yet: -2; no such code: 0.
     EXPECT_EQ(GetObjZ8InterID(data, cs, 2, "T01.02", 0, false), -2);
     EXPECT_EQ(GetObjZ8InterID(data, cs, 2, "T99", 0, false), 0);
@@ -88,6 +103,25 @@ TEST_F(IdentityMappingTest, ItemsMatchWithoutDotsAndBusinessUnitsUseClassOne) {
     EXPECT_EQ(GetObjZ8InterID(data, cs, 5, "T0102", 1, true), 601);
     EXPECT_EQ(GetObjZ8InterID(data, cs, 5, "T0102", 2, true), 600);   // only 1 picks the supplier
     EXPECT_EQ(GetObjZ8InterID(data, cs, 2, "T0102", 1, false), 500);  // which counts only for business units
+}
+
+// Several items of a class with one code (dots or case apart): the first in
+// the table's order is the one found, whatever order their codes sort in.
+TEST_P(ItemLookupTest, OfSeveralItemsWithOneCodeTheFirstInTheTableIsFound) {
+    QString batch;
+    const QStringList codes{"T10.1", "T1.01", "T101", "tx.1", "TX1"};
+    for (int i = 0; i < codes.size(); ++i)
+        batch +=
+            QStringLiteral("INSERT INTO AIS_GLObj (FClsID, FObjID, FObjName, FParentID, FLevel, FDetail, FDeleted, "
+                           "FZ8InterID) VALUES (2, '%1', N'部门', '*', 1, 1, 0, %2)\r\n")
+                .arg(codes.at(i))
+                .arg(701 + i);
+    seed(batch);
+    EXPECT_EQ(GetObjZ8InterID(data, cs, 2, "T101", 0, false), 701);
+    EXPECT_EQ(GetObjZ8InterID(data, cs, 2, "T.1.0.1", 0, false), 701);
+    EXPECT_EQ(GetObjZ8InterID(data, cs, 2, "TX1", 0, false), 704);
+    EXPECT_EQ(GetObjZ8InterID(data, cs, 2, "tx1", 0, false), 704);
+    EXPECT_EQ(GetObjZ8InterID(data, cs, 3, "T101", 0, false), 0);
 }
 
 TEST_F(IdentityMappingTest, VoucherMappingsReachEveryEntryOrOne) {

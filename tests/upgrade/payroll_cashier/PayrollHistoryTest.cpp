@@ -97,12 +97,31 @@ TEST_F(PayrollHistoryTest, ValuesThatCannotBeWrittenAreNamedAndTheRestArrives) {
     EXPECT_TRUE(detail.contains(QStringLiteral("001\t12\t\t5000\t工资项目没有数据列")));
     EXPECT_TRUE(detail.filter(QStringLiteral("002\t1\tFPA1010\tabc\t")).size() == 1) << detail.join('\n').toStdString();
     EXPECT_EQ(targetValue(valueSql(QStringLiteral("FPA1010"), QStringLiteral("002"), 1)), QString());
+    // The column that refused one value still takes the others.
+    EXPECT_EQ(targetValue(valueSql(QStringLiteral("FPA1010"), QStringLiteral("002"), 2)),
+              targetValue(QStringLiteral("select FData from AIS_PAData where FEmpID='002' and FPeriod=2 and FItemID=5"))
+                  .remove(QStringLiteral(".00")));
     EXPECT_EQ(targetValue(valueSql(QStringLiteral("FPA1011"), QStringLiteral("002"), 1)),
               targetValue(QStringLiteral("select FData from AIS_PAData where FEmpID='002' and FPeriod=1 and FItemID=6"))
                   .remove(QStringLiteral(".00")));
     EXPECT_EQ(targetValue(valueSql(QStringLiteral("FPA1001"), QStringLiteral("001"), 12)), QStringLiteral("22200"));
     EXPECT_EQ(yearsLeftAtZero(), QStringLiteral("0"));
     EXPECT_EQ(targetValue(QStringLiteral("select count(*) from t_PANewData where FDuty is null")), QStringLiteral("0"));
+}
+
+// Two values for one cell (a second source item under the name of the
+// first, so both fill its column): the later value row stays, as when every
+// value is written by itself; the column's other cells keep their own.
+TEST_F(PayrollHistoryTest, ACellWithTwoValuesKeepsTheLaterOne) {
+    run(QStringLiteral("insert into AIS_PAItem(FItemID,FItemName,FIsPayrollData,FSNO,FEmpField) select 15,FItemName,"
+                       "FIsPayrollData,15,FEmpField from AIS_PAItem where FItemID=5\r\n"
+                       "insert into AIS_PAData(FEmpID,FPeriod,FClsID,FItemID,FData) values('001',1,1,15,'777')"));
+    EXPECT_EQ(upgradePayroll(), 0);
+    EXPECT_EQ(targetValue(valueSql(QStringLiteral("FPA1010"), QStringLiteral("001"), 1)), QStringLiteral("777"));
+    EXPECT_EQ(targetValue(valueSql(QStringLiteral("FPA1010"), QStringLiteral("001"), 2)), QStringLiteral("18000"));
+    EXPECT_EQ(targetValue(valueSql(QStringLiteral("FPA1011"), QStringLiteral("001"), 1)),
+              targetValue(QStringLiteral("select FData from AIS_PAData where FEmpID='001' and FPeriod=1 and FItemID=6"))
+                  .remove(QStringLiteral(".00")));
 }
 
 // Two source categories of one employee and period give two rows, both of
