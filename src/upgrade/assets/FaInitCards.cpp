@@ -3,12 +3,16 @@
 // a completion batch folds the opening values and same-period alterations
 // in and writes each card's asset id back into AIS_FACard; the card details
 // follow.
+#include <iterator>
+#include <vector>
+
 #include <QDateTime>
 
 #include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/UpgradeLog.h"
 #include "platform/ado/Recordset.h"
+#include "upgrade/assets/FaBoundBatch.h"
 #include "upgrade/assets/FaCommon.h"
 #include "upgrade/assets/clsEboFa.h"
 #include "upgrade/common/DetailTable.h"
@@ -29,8 +33,9 @@ const QString kCardQuery = QStringLiteral(
 // The asset name's width in the card batch (the target's column holds it).
 constexpr int kAssetNameWidth = 40;
 
-// The card's batch. Every value of the card is a literal (texts quoted with
-// their quotes doubled, Null as NULL); the fixed-width variables cut texts
+// The card's batch. The card's values are bound to its ? markers, its
+// position is a literal (one translation serves every card); the
+// fixed-width variables cut texts
 // as the target's columns expect. Class, status and depreciation values
 // come from the addition voucher, else from the earliest balance. The
 // location is looked up through the same VARCHAR(40) cut its name was
@@ -42,24 +47,24 @@ DECLARE @OrgVal MONEY, @DeprService MONEY, @Location NVARCHAR(20), @LocationName
 DECLARE @Tax MONEY, @PeriodsUsed DECIMAL(28,10), @AssetID INT, @GroupID INT, @Status TINYINT, @LocationID INT, @DeprMethod INT
 DECLARE @Life DECIMAL(28,10), @AccumDepr MONEY, @AccumDevalue MONEY, @Salvage MONEY, @Year INT, @AssetAcctID INT, @DeprAcctID INT
 DECLARE @AlterModeID INT, @Cleared INT, @AlterID INT
-SET @AssetNumber = {FAssetID}
-SET @AssetName = {FAssetName}
-SET @AssetAc = {FAssetAcID}
-SET @DeprAc = {FDeprAcID}
-SET @Model = {FModel}
-SET @ServiceDate = {FServiceDate}
-SET @BeginUseDate = {FBEGINUseDate}
-SET @FormularyType = {FFormularyType}
-SET @JobUnit = {FJobUnit}
-SET @SrcAlterID = {FAlterID}
-SET @OrgVal = {FOrgValService}
-SET @DeprService = {FDeprService}
-SET @Location = {FLocation}
+SET @AssetNumber = ?
+SET @AssetName = ?
+SET @AssetAc = ?
+SET @DeprAc = ?
+SET @Model = ?
+SET @ServiceDate = ?
+SET @BeginUseDate = ?
+SET @FormularyType = ?
+SET @JobUnit = ?
+SET @SrcAlterID = ?
+SET @OrgVal = ?
+SET @DeprService = ?
+SET @Location = ?
 SET @LocationName = @Location
-SET @Factory = {FProduceFactory}
-SET @Remark = {FRemark}
-SET @Tax = {FTaxAmount}
-SET @PeriodsUsed = {FPeriodsBeforeService}
+SET @Factory = ?
+SET @Remark = ?
+SET @Tax = ?
+SET @PeriodsUsed = ?
 SET @AssetID = {position}
 IF EXISTS (SELECT 1 FROM AIS_FAVch v INNER JOIN AIS_FAGroup g ON g.FGroupID = v.FGroupID WHERE v.FAssetID = @AssetNumber AND v.FType = 0)
     SELECT TOP 1 @GroupID = g.FZ8InterID, @Status = v.Fstatus FROM AIS_FAVch v INNER JOIN AIS_FAGroup g ON g.FGroupID = v.FGroupID WHERE v.FAssetID = @AssetNumber AND v.FType = 0 ORDER BY v.FPeriod
@@ -89,17 +94,28 @@ VALUES (@AlterID, @AssetNumber, @AssetName, @AssetAcctID, @DeprAcctID, @Model, @
 IF NOT EXISTS (SELECT 1 FROM t_FACardItem WHERE FAlterID = @AlterID) INSERT INTO t_FACardItem VALUES (@AlterID, 0)
 )sql";
 
-QString cardBatch(const ado::Recordset &rs, int position, bool allData) {
-    return FaFromRecord(kCardBatch, rs,
-                        {"FAssetID", "FAssetName", "FAssetAcID", "FDeprAcID", "FModel", "FServiceDate", "FBEGINUseDate",
-                         "FFormularyType", "FJobUnit", "FAlterID", "FOrgValService", "FDeprService", "FLocation",
-                         "FProduceFactory", "FRemark", "FTaxAmount", "FPeriodsBeforeService"})
+// The card's values in the order of the batch's markers.
+const char *const kCardValues[] = {
+    "FAssetID",       "FAssetName",           "FAssetAcID",     "FDeprAcID",       "FModel",
+    "FServiceDate",   "FBEGINUseDate",        "FFormularyType", "FJobUnit",        "FAlterID",
+    "FOrgValService", "FDeprService",         "FLocation",      "FProduceFactory", "FRemark",
+    "FTaxAmount",     "FPeriodsBeforeService"};
+
+QString cardBatch(const QString &batch, int position, bool allData) {
+    return SqlText(batch)
         .arg("width", kAssetNameWidth)
         .arg("position", position)
         // Without the alteration history the depreciation before service
         // adds the balance's own.
         .raw("FAccumDepr", allData ? QStringLiteral("@DeprService") : QStringLiteral("@DeprService + FAccumDepr"))
         .str();
+}
+
+std::vector<QVariant> cardValues(const ado::Recordset &rs) {
+    std::vector<QVariant> values;
+    values.reserve(std::size(kCardValues));
+    for (const char *column : kCardValues) values.push_back(FaBoundValue(record::value(rs, QLatin1String(column))));
+    return values;
 }
 
 // Names longer than the card batch holds are cut; one warning names each
@@ -160,6 +176,7 @@ int clsEboFa::UpgradeFAInitCards(StepKit &kit) {
     }
     const bool allData = FaOption() == 0;
     CutNames cutNames;
+    const QString batch = SqlBatch(kCardBatch);
     if (cards) {
         const int count = cards->RecordCount();
         int position = 0;
@@ -168,7 +185,7 @@ int clsEboFa::UpgradeFAInitCards(StepKit &kit) {
             const QString code = record::text(*cards, QStringLiteral("FAssetID"));
             cutNames.check(code, record::text(*cards, QStringLiteral("FAssetName")));
             QString error;
-            if (!kit.execute(cardBatch(*cards, position, allData), error)) {
+            if (!FaExecuteBound(kit, cardBatch(batch, position, allData), cardValues(*cards), error)) {
                 m_errorText = prefix + error + QStringLiteral("（固定资产代码：") + code + QStringLiteral("）");
                 return 2;
             }
