@@ -83,6 +83,48 @@ TEST_F(FaAllocationTest, AnAllocationOverTwoAccountsSplitsTheDepreciation) {
               QStringLiteral("0"));
 }
 
+TEST_F(FaAllocationTest, APeriodMixingExpenseClassesFollowsItsLastExpenseRow) {
+    // FA001 depreciates to its departments' class; in period 12 an expense
+    // row without item follows them, in period 11 one comes before them.
+    // FA002's period 12 gets a row of the departments' class after its own.
+    upgradeSeeded(
+        0,
+        FaDepartmentCombinations() +
+            QStringLiteral("INSERT INTO AIS_FABalExpense (FPeriod, FAssetID, FExpenseAcctID, FExpenseClsID, "
+                           "FExpenseObjID, FRate, FDepr) SELECT 12, 'FA001', '660104', 0, '', 50, 100 FROM AIS_GLPref;"
+                           "SELECT * INTO #Kept FROM AIS_FABalExpense WHERE FAssetID = 'FA001' AND FPeriod = 11;"
+                           "DELETE FROM AIS_FABalExpense WHERE FAssetID = 'FA001' AND FPeriod = 11;"
+                           "INSERT INTO AIS_FABalExpense (FPeriod, FAssetID, FExpenseAcctID, FExpenseClsID, "
+                           "FExpenseObjID, FRate, FDepr) SELECT 11, 'FA001', '660104', 0, '', 50, 100 FROM AIS_GLPref;"
+                           "INSERT INTO AIS_FABalExpense SELECT * FROM #Kept;"
+                           "INSERT INTO AIS_FABalExpense (FPeriod, FAssetID, FExpenseAcctID, FExpenseClsID, "
+                           "FExpenseObjID, FRate, FDepr) SELECT 12, 'FA002', '660204', 2, '01', 30, FDepr FROM "
+                           "AIS_FABalExpense WHERE FAssetID = 'FA002' AND FPeriod = 12"));
+    // Account, department, rate and amount of each expense row, sorted.
+    const auto expenses = [this](const QString &card, int period) {
+        QStringList rows =
+            balanceExpenses(card, period, QStringLiteral("x.FAcctID, i.FShortNumber, x.FRate, x.FAmount"));
+        rows.sort();
+        return rows;
+    };
+    // The row without item came last: each row's share goes to every
+    // department by its share.
+    EXPECT_EQ(expenses(QStringLiteral("FA001"), 12),
+              QStringList({QStringLiteral("660104\t01\t0.5\t20"), QStringLiteral("660104\t02\t0.5\t15"),
+                           QStringLiteral("660104\t04\t0.5\t15"), QStringLiteral("660204\t01\t0.3\t570"),
+                           QStringLiteral("660204\t01\t0.4\t760"), QStringLiteral("660204\t02\t0.3\t427.5"),
+                           QStringLiteral("660204\t02\t0.4\t570"), QStringLiteral("660204\t04\t0.3\t427.5"),
+                           QStringLiteral("660204\t04\t0.4\t570")}));
+    // The departments' rows came last: each goes to its own department,
+    // the row without item to none.
+    EXPECT_EQ(expenses(QStringLiteral("FA001"), 11),
+              QStringList({QStringLiteral("660104\t\t0.5\t"), QStringLiteral("660204\t01\t0.4\t1900"),
+                           QStringLiteral("660204\t02\t0.3\t1425"), QStringLiteral("660204\t04\t0.3\t1425")}));
+    EXPECT_EQ(expenses(QStringLiteral("FA002"), 12),
+              QStringList({QStringLiteral("660104\t\t1\t"), QStringLiteral("660204\t\t0.3\t")}));
+    EXPECT_EQ(expenses(QStringLiteral("FA002"), 11), QStringList({QStringLiteral("660104\t05\t1\t1662.5")}));
+}
+
 // Option 0 keeps FA005's and FA006's alteration cards beside their first
 // ones; balances only folds each into one card, where FA006 has moved to
 // 0302.
