@@ -33,6 +33,11 @@ std::optional<ado::Recordset> clsDataInfo::GetRs(const QString &strConnString, c
 }
 
 bool clsDataInfo::ExecuteSQL(const QString &strConnString, const QString &strsql, QString &strErrMsg) {
+    return ExecuteSQL(strConnString, strsql, {}, strErrMsg);
+}
+
+bool clsDataInfo::ExecuteSQL(const QString &strConnString, const QString &strsql, const std::vector<QVariant> &values,
+                             QString &strErrMsg) {
     ado::Connection connection;
     QString error;
     try {
@@ -45,6 +50,9 @@ bool clsDataInfo::ExecuteSQL(const QString &strConnString, const QString &strsql
         command.CommandType = ado::adCmdText;
         command.CommandTimeout = 0;
         command.CommandText = strsql;
+        for (const QVariant &value : values)
+            command.Parameters.push_back(
+                ado::Command::CreateParameter(QString(), ado::adVariant, ado::adParamInput, 0, value));
         command.Execute();
         connection.CommitTrans();
         connection.Close();

@@ -8,9 +8,11 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/PnwDictionary.h"
 #include "platform/ado/Recordset.h"
@@ -31,6 +33,11 @@ public:
     // two lines in the day's text log ("执行SQL语句发生错误：" + error,
     // "源SQL语句：" + batch), strErrMsg set, False. Never raises.
     bool ExecuteSQL(const QString &strConnString, const QString &strsql, QString &strErrMsg);
+    // The same with the batch's ? markers bound to values, in order: a
+    // batch whose values vary from call to call keeps one text, and the
+    // server its translation.
+    bool ExecuteSQL(const QString &strConnString, const QString &strsql, const std::vector<QVariant> &values,
+                    QString &strErrMsg);
 
     // Runs a script file (batches ended by "go" lines) on strcn, batch by
     // batch, without a transaction; the first failure is shown and stops

@@ -12,7 +12,6 @@
 #include "foundation/Globals.h"
 #include "foundation/UpgradeLog.h"
 #include "platform/ado/Recordset.h"
-#include "upgrade/assets/FaBoundBatch.h"
 #include "upgrade/assets/FaCommon.h"
 #include "upgrade/assets/clsEboFa.h"
 #include "upgrade/common/DetailTable.h"
@@ -185,7 +184,7 @@ int clsEboFa::UpgradeFAInitCards(StepKit &kit) {
             const QString code = record::text(*cards, QStringLiteral("FAssetID"));
             cutNames.check(code, record::text(*cards, QStringLiteral("FAssetName")));
             QString error;
-            if (!FaExecuteBound(kit, cardBatch(batch, position, allData), cardValues(*cards), error)) {
+            if (!kit.execute(cardBatch(batch, position, allData), cardValues(*cards), error)) {
                 m_errorText = prefix + error + QStringLiteral("（固定资产代码：") + code + QStringLiteral("）");
                 return 2;
             }

@@ -77,6 +77,10 @@ bool StepKit::execute(const QString &sql, const QString &project, const QString 
 
 bool StepKit::execute(const QString &sql, QString &error) { return m_data.ExecuteSQL(m_connectString, sql, error); }
 
+bool StepKit::execute(const QString &sql, const std::vector<QVariant> &values, QString &error) {
+    return m_data.ExecuteSQL(m_connectString, sql, values, error);
+}
+
 std::optional<ado::Recordset> StepKit::query(const QString &sql) {
     QString error;
     return m_data.GetRs(m_connectString, sql, true, error);

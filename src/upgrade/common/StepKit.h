@@ -15,6 +15,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <QString>
 
@@ -74,6 +75,8 @@ public:
     // One batch; on failure error holds the server's text and nothing is
     // logged.
     bool execute(const QString &sql, QString &error);
+    // The same with the batch's ? markers bound to values, in order.
+    bool execute(const QString &sql, const std::vector<QVariant> &values, QString &error);
     // A read-only client-side recordset; raises every server error except
     // 7303 (no recordset), as GetRs does.
     std::optional<ado::Recordset> query(const QString &sql);
