@@ -7,6 +7,7 @@
 
 #include "foundation/ErrorText.h"
 #include "foundation/SqlText.h"
+#include "foundation/TextLog.h"
 #include "platform/ado/AdoTypes.h"
 #include "platform/ado/Command.h"
 
@@ -40,7 +41,7 @@ ParamRowWriter::ParamRowWriter(const QString &connectString, const QString &inse
     m_rows.reserve(size_t(rowsPerBatch));
 }
 
-bool ParamRowWriter::run(const QString &sql, const std::vector<QVariant> &values, QString &error) {
+bool ParamRowWriter::run(const QString &sql, const std::vector<QVariant> &values, QString &error, bool logFailure) {
     try {
         m_connection.BeginTrans();
         ado::Command command;
@@ -63,6 +64,12 @@ bool ParamRowWriter::run(const QString &sql, const std::vector<QVariant> &values
     } catch (const std::exception &) {
         // Nothing was left open.
     }
+    // A row that fails on its own is logged as any statement that fails;
+    // a batch that fails is only the cue to write its rows one by one.
+    if (logFailure) {
+        WriteTextLog(QStringLiteral("执行SQL语句发生错误：") + error);
+        WriteTextLog(QStringLiteral("源SQL语句：") + sql);
+    }
     return false;
 }
 
@@ -81,10 +88,10 @@ bool ParamRowWriter::flush(QString &error) {
         std::vector<QVariant> values;
         for (const auto &row : rows) values.insert(values.end(), row.begin(), row.end());
         QString batchError;
-        if (run(m_batchStatement, values, batchError)) return true;
+        if (run(m_batchStatement, values, batchError, false)) return true;
     }
     for (const auto &row : rows)
-        if (!run(m_rowStatement, row, error)) return false;
+        if (!run(m_rowStatement, row, error, true)) return false;
     return true;
 }
 

@@ -39,7 +39,7 @@ public:
     bool flush(QString &error);
 
 private:
-    bool run(const QString &sql, const std::vector<QVariant> &values, QString &error);
+    bool run(const QString &sql, const std::vector<QVariant> &values, QString &error, bool logFailure);
 
     ado::Connection m_connection;
     QString m_rowStatement;    // INSERT ... VALUES(row)

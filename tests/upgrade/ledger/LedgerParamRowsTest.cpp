@@ -4,12 +4,16 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QTime>
 
 #include <vector>
 
 #include "foundation/SqlText.h"
+#include "foundation/TextLog.h"
 #include "kit/TestServer.h"
+#include "platform/AnsiCodec.h"
+#include "platform/PlatformClock.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "upgrade/ledger/ParamRows.h"
@@ -88,6 +92,9 @@ TEST_F(LedgerParamRowsTest, MarkersStoreWhatLiteralsStored) {
 TEST_F(LedgerParamRowsTest, AFailingRowLeavesTheRowsBeforeItWritten) {
     // Batches of three: the first is written whole, the second fails at its
     // second row (too large for money).
+    const QDate day(2019, 4, 9);
+    PlatformClock::setFixedNow(QDateTime(day, QTime(10, 0)));
+    QFile::remove(TextLogPath(day));
     ledger::ParamRowWriter writer(srv.connectionString(), head(), values(), 3);
     QString error;
     for (int i = 1; i <= 3; ++i) ASSERT_TRUE(writer.add({i, 1.5, 0, QVariant(), QVariant()}, error));
@@ -97,6 +104,13 @@ TEST_F(LedgerParamRowsTest, AFailingRowLeavesTheRowsBeforeItWritten) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_Rows")), QStringLiteral("4"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT MAX(FNo) FROM T_Rows")), QStringLiteral("4"));
+    // The failing row is logged like any failed statement; the failed batch
+    // that led to it is not.
+    QFile log(TextLogPath(day));
+    const QString text = log.open(QIODevice::ReadOnly) ? AnsiCodec::decode(log.readAll()) : QString();
+    PlatformClock::setFixedNow(QDateTime());
+    EXPECT_EQ(text.count(QStringLiteral("执行SQL语句发生错误：")), 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("源SQL语句：") + head() + QStringLiteral(" VALUES(")), 1) << text.toStdString();
 }
 
 }  // namespace
