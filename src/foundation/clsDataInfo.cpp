@@ -14,6 +14,19 @@ constexpr int kLinkedSourceError = 7303;
 
 }  // namespace
 
+ado::Recordset ExecuteBound(ado::Connection &connection, const QString &sql, const std::vector<QVariant> &values) {
+    ado::Command command;
+    command.ActiveConnection = &connection;
+    command.CommandType = ado::adCmdText;
+    command.CommandTimeout = 0;
+    command.CommandText = sql;
+    command.Parameters.reserve(values.size());
+    for (const QVariant &value : values)
+        command.Parameters.push_back(
+            ado::Command::CreateParameter(QString(), ado::adVariant, ado::adParamInput, 0, value));
+    return command.Execute();
+}
+
 std::optional<ado::Recordset> clsDataInfo::GetRs(const QString &strConnString, const QString &strsql, bool bolReadOnly,
                                                  QString &strErrMsg) {
     try {
@@ -45,15 +58,7 @@ bool clsDataInfo::ExecuteSQL(const QString &strConnString, const QString &strsql
         connection.CursorLocation = ado::adUseClient;
         connection.Open();
         connection.BeginTrans();
-        ado::Command command;
-        command.ActiveConnection = &connection;
-        command.CommandType = ado::adCmdText;
-        command.CommandTimeout = 0;
-        command.CommandText = strsql;
-        for (const QVariant &value : values)
-            command.Parameters.push_back(
-                ado::Command::CreateParameter(QString(), ado::adVariant, ado::adParamInput, 0, value));
-        command.Execute();
+        ExecuteBound(connection, strsql, values);
         connection.CommitTrans();
         connection.Close();
         return true;

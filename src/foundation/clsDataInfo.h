@@ -21,6 +21,10 @@ namespace ado {
 class Connection;
 }
 
+// Runs a batch without a time-out on an open connection, its ? markers
+// bound to values in order; raises what the server raises.
+ado::Recordset ExecuteBound(ado::Connection &connection, const QString &sql, const std::vector<QVariant> &values);
+
 class clsDataInfo {
 public:
     // The query's recordset, read-only when bolReadOnly, else optimistic.

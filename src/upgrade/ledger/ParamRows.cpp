@@ -8,8 +8,8 @@
 #include "foundation/ErrorText.h"
 #include "foundation/SqlText.h"
 #include "foundation/TextLog.h"
+#include "foundation/clsDataInfo.h"
 #include "platform/ado/AdoTypes.h"
-#include "platform/ado/Command.h"
 
 namespace ledger {
 
@@ -44,16 +44,7 @@ ParamRowWriter::ParamRowWriter(const QString &connectString, const QString &inse
 bool ParamRowWriter::run(const QString &sql, const std::vector<QVariant> &values, QString &error, bool logFailure) {
     try {
         m_connection.BeginTrans();
-        ado::Command command;
-        command.ActiveConnection = &m_connection;
-        command.CommandType = ado::adCmdText;
-        command.CommandTimeout = 0;
-        command.CommandText = sql;
-        command.Parameters.reserve(values.size());
-        for (const QVariant &value : values)
-            command.Parameters.push_back(
-                ado::Command::CreateParameter(QString(), ado::adVariant, ado::adParamInput, 0, value));
-        command.Execute();
+        ExecuteBound(m_connection, sql, values);
         m_connection.CommitTrans();
         return true;
     } catch (const std::exception &e) {

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "foundation/UpgradeLog.h"
+#include "foundation/clsDataInfo.h"
 #include "platform/ado/AdoTypes.h"
-#include "platform/ado/Command.h"
 #include "upgrade/common/StepKit.h"
 
 PayrollSession::PayrollSession(const StepKit &kit) {
@@ -20,15 +20,7 @@ ado::Recordset PayrollSession::execute(const QString &sql) {
 
 ado::Recordset PayrollSession::execute(const QString &sql, const std::vector<QVariant> &values) {
     m_lastStatement = sql;
-    ado::Command command;
-    command.ActiveConnection = &m_connection;
-    command.CommandType = ado::adCmdText;
-    command.CommandTimeout = 0;
-    command.CommandText = sql;
-    for (const QVariant &value : values)
-        command.Parameters.push_back(
-            ado::Command::CreateParameter(QString(), ado::adVariant, ado::adParamInput, 0, value));
-    return command.Execute();
+    return ExecuteBound(m_connection, sql, values);
 }
 
 ado::Recordset PayrollSession::stream(const QString &sql) {
