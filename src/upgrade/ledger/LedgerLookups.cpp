@@ -89,9 +89,19 @@ int Lookups::accountUnit(int accountID) {
     return id;
 }
 
+namespace {
+
+QString detailKeyOf(const RowItems &row) {
+    return cacheKeyOf({u"detail", row.account, QString::number(row.itemClass), row.item, row.businessUnit,
+                       row.department, row.employee});
+}
+
+}  // namespace
+
+bool Lookups::knowsMultiItemDetail(const RowItems &row) const { return m_values.contains(detailKeyOf(row)); }
+
 int Lookups::multiItemDetail(const RowItems &row, QString &message) {
-    const QString cacheKey = cacheKeyOf({u"detail", row.account, QString::number(row.itemClass), row.item,
-                                         row.businessUnit, row.department, row.employee});
+    const QString cacheKey = detailKeyOf(row);
     const auto it = m_values.constFind(cacheKey);
     if (it != m_values.constEnd()) return *it;
     const ItemDetailFinder &finder = itemDetailFinder();

@@ -174,6 +174,7 @@ ELSE
 }
 
 bool clsEboGL::UpgradeTransCheckInfo(StepKit &kit, int &count, QString &errorText) {
+    std::optional<ledger::ParamRowWriter> writer;
     try {
         const std::optional<QVariant> periodEnd = previousPeriodEnd(kit);
         if (!periodEnd) {
@@ -188,17 +189,27 @@ bool clsEboGL::UpgradeTransCheckInfo(StepKit &kit, int &count, QString &errorTex
             return false;
         }
         ledger::Lookups lookups(kit);
-        ledger::ParamRowWriter writer(kit.connectString(), QString::fromLatin1(kCheckInsert),
-                                      QString::fromLatin1(kCheckValues));
+        writer.emplace(kit.connectString(), QString::fromLatin1(kCheckInsert), QString::fromLatin1(kCheckValues));
         count = 0;
         QString previousNo;
         for (int row = 1; !rs->Eof(); rs->MoveNext(), ++row) {
             QString message;
-            const int detailID = detailOf(lookups, ledger::itemsOf(*rs), message);
+            const ledger::RowItems items = ledger::itemsOf(*rs);
+            // A combination met for the first time may be made in the target:
+            // the records before this one are written first, so that the
+            // target never holds a combination of a row after a failing one.
+            if (!g_TransClearAccounts.Exists(items.account) && !lookups.knowsMultiItemDetail(items)) {
+                QString error;
+                if (!writer->flush(error)) {
+                    errorText = error;
+                    return false;
+                }
+            }
+            const int detailID = detailOf(lookups, items, message);
             if (detailID == -1) {
                 // The records before this one are written, as each went alone.
                 QString error;
-                if (!writer.flush(error)) {
+                if (!writer->flush(error)) {
                     errorText = error;
                     return false;
                 }
@@ -210,20 +221,24 @@ bool clsEboGL::UpgradeTransCheckInfo(StepKit &kit, int &count, QString &errorTex
             if (row == 1 || transNo != previousNo) checkDate = rs->value(QStringLiteral("FDate"));
             previousNo = transNo;
             QString error;
-            if (!writer.add(checkValues(*rs, detailID, checkDate), error)) {
+            if (!writer->add(checkValues(*rs, detailID, checkDate), error)) {
                 errorText = error;
                 return false;
             }
             ++count;
         }
         QString error;
-        if (!writer.flush(error)) {
+        if (!writer->flush(error)) {
             errorText = error;
             return false;
         }
         return true;
     } catch (const std::exception &e) {
         errorText = ErrorDescription(e);
+        // The records queued before the error are written, as each went
+        // alone; the error stays the one reported.
+        QString ignored;
+        if (writer) writer->flush(ignored);
         return false;
     }
 }

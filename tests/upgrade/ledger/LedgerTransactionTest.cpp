@@ -1,6 +1,7 @@
 // Transactions of the standard sample after the voucher and balance phases,
 // with the base data seeded by the fixture.
 #include "LedgerFixture.h"
+#include "upgrade/ledger/LedgerLookups.h"
 
 namespace {
 
@@ -107,6 +108,33 @@ TEST_F(LedgerTransactionTest, AnOpenItemWithoutAnOpeningRateIsCountedInBothTable
     const QStringList log = logOf(QStringLiteral("往来业务"));
     ASSERT_EQ(log.size(), 2);
     EXPECT_EQ(log.at(1), QStringLiteral("警告\t往来业务\t汇率为零或为空、无法折算金额的往来业务记录数：2"));
+}
+
+TEST_F(LedgerTransactionTest, AFailingCheckRecordLeavesTheRecordsBeforeItAndNothingOfTheRowsAfterIt) {
+    convertVouchersAndBalances();
+    // The due rows come last in the records' order: the first ones cannot
+    // be stored (a quantity beyond decimal(28,10)), the rest need a
+    // combination of their own, which must not be looked for or made.
+    run(QStringLiteral("UPDATE AIS_GLVch SET FTransID = 'ZZ-1', FQty = 1e20 WHERE FDue = 1 AND FEntryID = (SELECT "
+                       "MIN(FEntryID) FROM AIS_GLVch WHERE FDue = 1) AND FNum = (SELECT MIN(FNum) FROM AIS_GLVch "
+                       "WHERE FDue = 1 AND FEntryID = (SELECT MIN(FEntryID) FROM AIS_GLVch WHERE FDue = 1))"));
+    run(QStringLiteral("UPDATE AIS_GLVch SET FTransID = 'ZZ-2', FDeptID = 'ZZDEPT' WHERE FDue = 1 AND FTransID IS "
+                       "NULL OR FDue = 1 AND FTransID <> 'ZZ-1'"));
+    ASSERT_NE(targetValue(QStringLiteral("SELECT COUNT(*) FROM AIS_GLVch WHERE FTransID = 'ZZ-2'")),
+              QStringLiteral("0"));
+    QStringList departments;
+    const ledger::ItemDetailFinder seeded = ledger::itemDetailFinder();
+    ledger::itemDetailFinder() = [&departments, seeded](StepKit &kit, const ledger::RowItems &row, QString &message) {
+        departments << row.department;
+        return seeded(kit, row, message);
+    };
+    EXPECT_EQ(LedgerPhaseProbe::run(LedgerPhaseProbe::transaction), 2);
+    EXPECT_FALSE(departments.contains(QStringLiteral("ZZDEPT")));
+    // Every history record comes before the due rows and is written.
+    EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM T_TransCheckInfo")),
+              targetValue(QStringLiteral("SELECT COUNT(*) FROM AIS_GLTrans")));
+    EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM T_TransCheckInfo WHERE FTransNo LIKE 'ZZ%'")),
+              QStringLiteral("0"));
 }
 
 TEST_F(LedgerTransactionTest, NothingToConvertLeavesTheOptionAlone) {
