@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include <QDate>
 #include <QDateTime>
@@ -225,6 +226,21 @@ QString SqlValue(const QVariant &value) {
     QString out;
     appendSqlValue(out, value);
     return out;
+}
+
+QVariant SqlLiteralValue(const QVariant &value) {
+    if (value.isNull()) return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: return std::strtod(SqlValue(value).toLatin1().constData(), nullptr);
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: {
+        const QString literal = SqlValue(value);  // 'text'
+        return literal.mid(1, literal.size() - 2);
+    }
+    case QMetaType::QString: return value.toString().isNull() ? QVariant() : value;
+    default: return value;
+    }
 }
 
 SqlText::SqlText(QString sql) : m_sql(std::move(sql)) {}

@@ -29,6 +29,11 @@ QString SqlName(QString name);
 // a null QString -> NULL; QDate -> 'yyyy-MM-dd'; QDateTime -> 'yyyy-MM-dd HH:mm:ss'; anything else
 // as N'text'.
 QString SqlValue(const QVariant &value);
+// The value to bind to a ? marker in place of SqlValue's literal, so that
+// the statement stores what it stored from the literal: a floating number
+// as its fifteen-digit text reads back, a date or time as the literal's
+// text, a null text as Null, anything else as it is.
+QVariant SqlLiteralValue(const QVariant &value);
 // A floating number as SqlValue writes it, the general way (fifteen
 // significant digits, fixed notation): SqlValue's shortcut for the common
 // numbers gives the same text.

@@ -91,19 +91,6 @@ SqlText FaFromRecord(const char *batch, const ado::Recordset &rs, std::initializ
     return sql;
 }
 
-QVariant FaBoundValue(const QVariant &value) {
-    if (value.isNull()) return value;
-    // A null text was written as NULL.
-    if (value.typeId() == QMetaType::QString && value.toString().isNull()) return QVariant();
-    // A literal kept whole seconds only; a bound date and time would keep
-    // its milliseconds.
-    if (value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid())
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (value.typeId() == QMetaType::QDate && value.toDate().isValid())
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    return value;
-}
-
 bool clsEboFa::sendBatch(StepKit &kit, const QString &batch, const QString &prefix) {
     QString error;
     if (kit.execute(batch, error)) return true;

@@ -54,11 +54,6 @@ void FaReportAlterationsWithoutCard(StepKit &kit);
 // with the current row's values (Null as NULL).
 SqlText FaFromRecord(const char *batch, const ado::Recordset &rs, std::initializer_list<const char *> columns);
 
-// A record's value as a batch's literal of it held it, for binding to a ?
-// marker: dates and times to the second as text, a null text as Null,
-// everything else as it is.
-QVariant FaBoundValue(const QVariant &value);
-
 // The codes of a warning's cards, each once in first-seen order, joined
 // with "、".
 class FaCardList {

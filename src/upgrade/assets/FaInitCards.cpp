@@ -113,7 +113,7 @@ QString cardBatch(const QString &batch, int position, bool allData) {
 std::vector<QVariant> cardValues(const ado::Recordset &rs) {
     std::vector<QVariant> values;
     values.reserve(std::size(kCardValues));
-    for (const char *column : kCardValues) values.push_back(FaBoundValue(record::value(rs, QLatin1String(column))));
+    for (const char *column : kCardValues) values.push_back(SqlLiteralValue(record::value(rs, QLatin1String(column))));
     return values;
 }
 

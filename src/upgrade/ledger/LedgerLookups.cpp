@@ -98,7 +98,11 @@ QString detailKeyOf(const RowItems &row) {
 
 }  // namespace
 
-bool Lookups::knowsMultiItemDetail(const RowItems &row) const { return m_values.contains(detailKeyOf(row)); }
+std::optional<int> Lookups::knownMultiItemDetail(const RowItems &row) const {
+    const auto it = m_values.constFind(detailKeyOf(row));
+    if (it == m_values.constEnd()) return std::nullopt;
+    return *it;
+}
 
 int Lookups::multiItemDetail(const RowItems &row, QString &message) {
     const QString cacheKey = detailKeyOf(row);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QHash>
@@ -56,9 +57,9 @@ public:
     // The combination of a row's items (itemDetailFinder, once per set of
     // items); -1 with message when it cannot be found or made.
     int multiItemDetail(const RowItems &row, QString &message);
-    // Whether the combination of a row's items is already known here, so
-    // that multiItemDetail neither asks nor changes the target for it.
-    bool knowsMultiItemDetail(const RowItems &row) const;
+    // The combination of a row's items when it is already known here,
+    // found without asking or changing the target; none otherwise.
+    std::optional<int> knownMultiItemDetail(const RowItems &row) const;
     int singleItemDetail(int itemClass, const QString &item, const QString &account, QString &message);
 
 private:

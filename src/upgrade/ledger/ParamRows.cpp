@@ -1,32 +1,11 @@
 #include "upgrade/ledger/ParamRows.h"
 
-#include <QDate>
-#include <QDateTime>
-
-#include <cstdlib>
-
 #include "foundation/ErrorText.h"
-#include "foundation/SqlText.h"
 #include "foundation/TextLog.h"
 #include "foundation/clsDataInfo.h"
 #include "platform/ado/AdoTypes.h"
 
 namespace ledger {
-
-QVariant literalValue(const QVariant &value) {
-    if (value.isNull()) return {};
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float: return std::strtod(SqlValue(value).toLatin1().constData(), nullptr);
-    case QMetaType::QDate:
-    case QMetaType::QDateTime: {
-        const QString literal = SqlValue(value);  // 'text'
-        return literal.mid(1, literal.size() - 2);
-    }
-    case QMetaType::QString: return value.toString().isNull() ? QVariant() : value;
-    default: return value;
-    }
-}
 
 ParamRowWriter::ParamRowWriter(const QString &connectString, const QString &insertHead, const QString &rowValues,
                                int rowsPerBatch)

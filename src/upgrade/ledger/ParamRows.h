@@ -12,15 +12,10 @@
 
 namespace ledger {
 
-// The value a statement receives when SqlValue writes it as a literal: a
-// floating number as its fifteen-digit text reads back, a date as the text
-// of its literal, a null text as NULL. A money or decimal column then
-// stores what it stored from the literal.
-QVariant literalValue(const QVariant &value);
-
 // Inserts rows into one table in their order, rowsPerBatch of them in one
 // statement (SELECT ... UNION ALL SELECT ...) and transaction on one
-// session. The rows before a failing row stay
+// session (values bound as SqlLiteralValue gives them store what the
+// literals stored). The rows before a failing row stay
 // written, as when each row went alone: a failed batch is rolled back and
 // its rows are written again one by one up to the failing one.
 class ParamRowWriter {

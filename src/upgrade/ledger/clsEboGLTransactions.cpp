@@ -107,16 +107,16 @@ const char *const kCheckInsert =
 const char *const kCheckValues = "1, ?, ?, ?, ?, ?, ?, ?, 16394, ?, ?, ?, ?, ?";
 
 std::vector<QVariant> checkValues(const ado::Recordset &rs, int detailID, const QVariant &checkDate) {
-    return {ledger::literalValue(record::text(rs, "FTransNo")),
+    return {SqlLiteralValue(record::text(rs, "FTransNo")),
             record::integer(rs, "FVoucherID"),
             record::integer(rs, "FVoucherEntryID"),
             record::integer(rs, "FAccountID"),
             record::integer(rs, "FCurrencyID"),
             detailID,
-            ledger::literalValue(checkDate),
-            ledger::literalValue(rs.value(QStringLiteral("FCheckAmount"))),
-            ledger::literalValue(rs.value(QStringLiteral("FCheckAmountFor"))),
-            ledger::literalValue(rs.value(QStringLiteral("FCheckQty"))),
+            SqlLiteralValue(checkDate),
+            SqlLiteralValue(rs.value(QStringLiteral("FCheckAmount"))),
+            SqlLiteralValue(rs.value(QStringLiteral("FCheckAmountFor"))),
+            SqlLiteralValue(rs.value(QStringLiteral("FCheckQty"))),
             record::integer(rs, "FInitBalance"),
             record::integer(rs, "FRateDiffAmount")};
 }
@@ -195,17 +195,21 @@ bool clsEboGL::UpgradeTransCheckInfo(StepKit &kit, int &count, QString &errorTex
         for (int row = 1; !rs->Eof(); rs->MoveNext(), ++row) {
             QString message;
             const ledger::RowItems items = ledger::itemsOf(*rs);
-            // A combination met for the first time may be made in the target:
-            // the records before this one are written first, so that the
-            // target never holds a combination of a row after a failing one.
-            if (!g_TransClearAccounts.Exists(items.account) && !lookups.knowsMultiItemDetail(items)) {
+            std::optional<int> detail =
+                g_TransClearAccounts.Exists(items.account) ? 0 : lookups.knownMultiItemDetail(items);
+            if (!detail) {
+                // A combination met for the first time may be made in the
+                // target: the records before this one are written first, so
+                // that the target never holds a combination of a row after a
+                // failing one.
                 QString error;
                 if (!writer->flush(error)) {
                     errorText = error;
                     return false;
                 }
+                detail = detailOf(lookups, items, message);
             }
-            const int detailID = detailOf(lookups, items, message);
+            const int detailID = *detail;
             if (detailID == -1) {
                 // The records before this one are written, as each went alone.
                 QString error;

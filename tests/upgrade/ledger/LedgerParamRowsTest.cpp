@@ -68,9 +68,9 @@ TEST_F(LedgerParamRowsTest, MarkersStoreWhatLiteralsStored) {
                        .arg("date", c.date)
                        .arg("text", c.text)
                        .str());
-        ASSERT_TRUE(writer.add({i, ledger::literalValue(c.amount), ledger::literalValue(c.qty),
-                                ledger::literalValue(c.date), ledger::literalValue(c.text)},
-                               error))
+        ASSERT_TRUE(writer.add(
+            {i, SqlLiteralValue(c.amount), SqlLiteralValue(c.qty), SqlLiteralValue(c.date), SqlLiteralValue(c.text)},
+            error))
             << error.toStdString();
     }
     ASSERT_TRUE(writer.flush(error)) << error.toStdString();
