@@ -685,6 +685,14 @@ TEST_F(CreateAcctEndToEnd, DamageTheOptionsReadOrACopyMeetsIsToldAsADamagedFile)
                  if (c.name == "FDBVersion") c.name = "FDBVersioq";
          },
          nullptr, QStringLiteral("GLpref")},
+        // Two letters away no reader's rule knows the name: the options read
+        // itself must tell the missing column.
+        {"an options column's name damaged in two letters",
+         [](SampleTables &tables) {
+             for (jet::ColumnSpec &c : SampleTable(tables, QStringLiteral("GLPref")).columns)
+                 if (c.name == "FDBVersion") c.name = "FDBVersixy";
+         },
+         nullptr, QStringLiteral("GLpref")},
         // A column the steps read renamed to another printable name, which
         // the file alone cannot tell from a column of its own.
         {"a voucher column's name damaged",
@@ -869,13 +877,21 @@ TEST_F(CreateAcctEndToEnd, ABrokenServicePackEndsTheCreationWithItsEntryAndMessa
 
 // Quotes, ";" and blanks in the source's folder reach OpenDataSource intact
 // (the provider's text quotes such a value), and a quote in the server
-// folder reaches RESTORE's MOVE.
+// folder reaches RESTORE's MOVE. A "\\" in the file's own name is no folder
+// separator: the workgroup file stays the one beside it.
 TEST_F(CreateAcctEndToEnd, QuotesAndSeparatorsInTheSourceAndServerFoldersAreKept) {
-    const QString folders[] = {QStringLiteral("/O'Neil 账套"), QStringLiteral("/a;b 'c\" d ;e"),
-                               QStringLiteral("/ lead;\""), QStringLiteral("/a\\b 账套\\")};
+    struct Place {
+        QString folder;
+        QString file;  // the source renamed to this, or kept as copied
+    };
+    const Place places[] = {{QStringLiteral("/O'Neil 账套"), {}},
+                            {QStringLiteral("/a;b 'c\" d ;e"), {}},
+                            {QStringLiteral("/ lead;\""), {}},
+                            {QStringLiteral("/a\\b 账套\\"), {}},
+                            {QStringLiteral("/named"), QStringLiteral("a\\b.ais")}};
     int n = 0;
-    for (const QString &folder : folders) {
-        SCOPED_TRACE(folder.toStdString());
+    for (const auto &[folder, file] : places) {
+        SCOPED_TRACE((folder + QLatin1Char('/') + file).toStdString());
         server.run(QStringLiteral("AcctCtl"), QStringLiteral("delete from AIS_UpgradeLog_Main"));
         const QString sourceFolder = server.path() + folder;
         const QString dbFolder = server.path() + QStringLiteral("/db'files") + QString::number(++n);
@@ -883,6 +899,11 @@ TEST_F(CreateAcctEndToEnd, QuotesAndSeparatorsInTheSourceAndServerFoldersAreKept
         ASSERT_TRUE(QDir().mkpath(dbFolder));
         source = CopySample(QStringLiteral("standard"), sourceFolder, true);
         ASSERT_FALSE(source.isEmpty());
+        if (!file.isEmpty()) {
+            const QString renamed = sourceFolder + QLatin1Char('/') + file;
+            ASSERT_TRUE(QFile::rename(source, renamed));
+            source = renamed;
+        }
         sourceHash = FileHash(source);
         useSettings(source, kNumber);
         PnwDictionary record = g_UpgradeSettings.DictionaryItem(1);
@@ -891,6 +912,9 @@ TEST_F(CreateAcctEndToEnd, QuotesAndSeparatorsInTheSourceAndServerFoldersAreKept
         EXPECT_TRUE(QFileInfo::exists(dbFolder + QStringLiteral("/") + kNumber + QStringLiteral("_Data.mdf")))
             << QDir(dbFolder).entryList().join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(one(kNumber, QStringLiteral("SELECT COUNT(*) FROM AIS_GLPref")), QStringLiteral("1"));
+        // No second workgroup file made where a "\\" was taken for a folder.
+        EXPECT_EQ(QDir(sourceFolder).entryList(QDir::Files).size(), 2)
+            << QDir(sourceFolder).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(
             one(kNumber, QStringLiteral("SELECT COUNT(*) FROM AIS_GLVchDetail")),
             one(QStringLiteral("master"), sourceSelect(QStringLiteral("GLVchDetail"))

@@ -89,6 +89,8 @@ const Damage kDamages[] = {
      [](std::string &b, size_t t) { rename(b, t, "FNote", std::string("F\0\x07\0", 4)); }},
     {"a C1 control character in a name", "unreadable column name",
      [](std::string &b, size_t t) { rename(b, t, "FNote", std::string("F\0\x85\0", 4)); }},
+    {"a DEL character in a name", "unreadable column name",
+     [](std::string &b, size_t t) { rename(b, t, "FNote", std::string("F\0\x7F\0", 4)); }},
     {"a Long of 8 bytes", "size is not its type's", [](std::string &b, size_t t) { put16(b, entry(t, 0) + 23, 8); }},
     {"a Text of an odd byte length", "Text column of impossible size",
      [](std::string &b, size_t t) { put16(b, entry(t, 3) + 23, 41); }},

@@ -32,6 +32,34 @@ QString membership(int user, int group) {
         .str();
 }
 
+// A row of T_User holding a name already: a group when it is its own
+// primary group, else a user.
+struct TargetUserRow {
+    int id = -1;
+    bool group = false;
+    bool found() const { return id >= 0; }
+};
+
+TargetUserRow targetUserNamed(StepKit &kit, const QString &name) {
+    TargetUserRow row;
+    auto rs =
+        kit.query(SqlText("SELECT FUserID, FPrimaryGroup FROM T_User WHERE FName = {FName}").arg("FName", name).str());
+    if (rs && !rs->Eof()) {
+        row.id = record::requiredNumber(*rs, QStringLiteral("FUserID"));
+        row.group = row.id == record::integer(*rs, QStringLiteral("FPrimaryGroup"), -1);
+    }
+    return row;
+}
+
+// A membership the target may hold already (a user taken as its own).
+QString membershipOnce(int user, int group) {
+    return SqlText("IF NOT EXISTS (SELECT 1 FROM T_Group WHERE FUserID = {FUserID} AND FGroupID = {FGroupID}) "
+                   "INSERT INTO T_Group (FUserID, FGroupID) VALUES ({FUserID}, {FGroupID})")
+        .arg("FUserID", user)
+        .arg("FGroupID", group)
+        .str();
+}
+
 }  // namespace
 
 int clsBaseSys::UpgradeUsers(StepKit &kit) {
@@ -50,6 +78,7 @@ int clsBaseSys::UpgradeUsers(StepKit &kit) {
         int nextUser = 16500;
         int targetGroup = 0;
         int groupCount = 0, userCount = 0;
+        bool warned = false;
         QString errors;
         for (; !groups->Eof(); groups->MoveNext()) {
             ++groupCount;
@@ -62,8 +91,25 @@ int clsBaseSys::UpgradeUsers(StepKit &kit) {
             } else if (sourceGroup == 1) {
                 targetGroup = 0;
             } else if (sourceGroup > 1) {
-                targetGroup = ++groupCounter;
-                batch << userInsert(targetGroup, name, targetGroup, 4);
+                // A name the target holds never stands twice: a group of
+                // that name takes the source group in, a user's name makes
+                // it a group named apart as above.
+                TargetUserRow same = targetUserNamed(kit, name);
+                if (same.found() && !same.group) {
+                    name += QStringLiteral("_组别");
+                    same = targetUserNamed(kit, name);
+                }
+                if (same.found() && same.group) {
+                    targetGroup = same.id;
+                    WriteUpgradeLog(project,
+                                    QStringLiteral("目标账套已有用户组“") + name +
+                                        QStringLiteral("”，源账套的同名用户组及其用户并入该用户组。"),
+                                    QString(), 1);
+                    warned = true;
+                } else {
+                    targetGroup = ++groupCounter;
+                    batch << userInsert(targetGroup, name, targetGroup, 4);
+                }
             }
             QString groupError;
             // Users' mappings wait for their group's batch to succeed.
@@ -79,6 +125,17 @@ int clsBaseSys::UpgradeUsers(StepKit &kit) {
                     if (record::requiredNumber(*users, QStringLiteral("FUID")) == 312) {
                         SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_SysUsers"),
                                            QStringLiteral("FUser"), user, 16394, false);
+                        continue;
+                    }
+                    if (const TargetUserRow same = targetUserNamed(kit, user); same.found() && !same.group) {
+                        batch << membershipOnce(same.id, 0);
+                        if (targetGroup != 0) batch << membershipOnce(same.id, targetGroup);
+                        mappings.append({user, same.id});
+                        WriteUpgradeLog(project,
+                                        QStringLiteral("目标账套已有用户“") + user +
+                                            QStringLiteral("”，源账套的同名用户并入该用户。"),
+                                        QString(), 1);
+                        warned = true;
                         continue;
                     }
                     batch << userInsert(nextUser, user, targetGroup, 20) << membership(nextUser, 0);
@@ -104,7 +161,7 @@ int clsBaseSys::UpgradeUsers(StepKit &kit) {
                             QStringLiteral("用户组数目：") + QString::number(groupCount) +
                                 QStringLiteral("；用户数目：") + QString::number(userCount),
                             QString(), 0);
-            return 0;
+            return warned ? 1 : 0;
         }
         WriteUpgradeLog(project, QStringLiteral("错误：") + errors, QString(), 2);
         return 2;

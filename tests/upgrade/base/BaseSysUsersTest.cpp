@@ -87,6 +87,29 @@ TEST_F(BaseSysUsersTest, AFailedGroupLeavesItsUsersUnmappedAndTheOthersGoOn) {
     EXPECT_EQ(targetValue("SELECT COUNT(*) FROM T_User WHERE FUserID = 11"), "0");
 }
 
+// A source group or user named like one of the target's own becomes that
+// row: no name stands twice, and the operator is told.
+TEST_F(BaseSysUsersTest, NamesTheTargetHoldsAreTakenAsItsOwnRows) {
+    ASSERT_EQ(targetRun("UPDATE AIS_GLUserGroup SET FUserGroupName = N'一般用户组' WHERE FUserGroupID = 2; "
+                        "UPDATE AIS_SysUsers SET FUser = N'Administrator' WHERE FUser = N'陈静'; "
+                        "UPDATE AIS_SysUsers SET FZ8InterID = NULL"),
+              QString());
+    EXPECT_EQ(s.UpgradeUsers(), 1);
+    EXPECT_EQ(target("SELECT FName FROM T_User GROUP BY FName HAVING COUNT(*) > 1"), QStringList());
+    // Group 2 is the target's group 1; its users join it, Administrator too.
+    EXPECT_EQ(mapped("Administrator"), "16394");
+    EXPECT_EQ(groupsOf("Administrator"), (QStringList{"0", "1"}));
+    EXPECT_EQ(groupsOf(QStringLiteral("王芳")), (QStringList{"0", "1"}));
+    EXPECT_EQ(targetValue("SELECT FPrimaryGroup FROM T_User WHERE FName = N'王芳'"), "1");
+    EXPECT_EQ(targetValue("SELECT FName FROM T_User WHERE FUserID = 11"), QStringLiteral("出纳组"));
+    EXPECT_EQ(
+        newLogRows(),
+        (QStringList{
+            QStringLiteral("警告\t用户资料\t目标账套已有用户组“一般用户组”，源账套的同名用户组及其用户并入该用户组。"),
+            QStringLiteral("警告\t用户资料\t目标账套已有用户“Administrator”，源账套的同名用户并入该用户。"),
+            QStringLiteral("成功\t用户资料\t用户组数目：4；用户数目：4")}));
+}
+
 TEST_F(BaseSysUsersTest, CurrenciesWithRatesOfTheCurrentPeriod) {
     EXPECT_EQ(s.UpgradeCurrency(3, "RMB"), 0);
     EXPECT_EQ(newLogRows(), QStringList{QStringLiteral("成功\t币种\t币种数目：3")});
