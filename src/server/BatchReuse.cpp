@@ -60,6 +60,11 @@ bool translationsReusable(const Statement &st, int64_t generation) {
     return true;
 }
 
+// CREATE PROCEDURE or TRIGGER: the rest of the batch is its body.
+bool isModule(const Statement &first) {
+    return first.kind == StmtKind::CreateProcedure || first.kind == StmtKind::CreateTrigger;
+}
+
 bool isSymbol(const Token &t, const char *text) { return t.kind == TokenKind::Symbol && t.text == text; }
 
 // The key of a procedural batch: its tokens as written, literals included,
@@ -110,7 +115,8 @@ bool BatchReuse::keyByShape(std::string_view batch, size_t maxTokens) {
     return byShape_;
 }
 
-void BatchReuse::keyByTokens(const std::vector<Token> &tokens, bool streamed) {
+void BatchReuse::keyByTokens(const std::vector<Token> &tokens, size_t streamedTokens) {
+    const bool streamed = tokens.size() > streamedTokens;
     literals_.clear();
     size_t count = 0;
     for (const auto &t : tokens) count += t.literalIndex >= 0 ? 1 : 0;
@@ -135,7 +141,13 @@ std::shared_ptr<KeptBatch> BatchReuse::reusable(int64_t generation) {
     return reused_;
 }
 
+bool BatchReuse::met(const Statement &st) {
+    if (statementsMet_++ == 0) module_ = isModule(st);
+    return module_;
+}
+
 void BatchReuse::begin(const Batch &parsed) {
+    if (!streamed_) module_ = !parsed.statements.empty() && isModule(*parsed.statements[0]);
     // Client parameters (? markers) are bound at each run and never shape a
     // translation: a batch with them is kept like one without.
     bool plain = !reused_ && !streamed_;

@@ -751,81 +751,70 @@ void Session::executeDdl(const Statement &st, Translator &tr, BatchResult &out) 
     changed.kept = true;
 }
 
+namespace {
+
+// Runs one stage of a batch; an error it raises is the batch's result.
+template <class Stage>
+bool stageRan(BatchResult &out, Stage &&stage) {
+    try {
+        stage();
+        return true;
+    } catch (const SqlError &e) {
+        out.errors.push_back(e);
+        return false;
+    }
+}
+
+}  // namespace
+
 BatchResult Session::execute(std::string_view batch, const std::vector<Value> &params, bool spoolRows) {
     BatchResult out;
     out.spoolRows = spoolRows;
-    try {
-        checkAlive();
-    } catch (const SqlError &e) {
-        out.errors.push_back(e);
-        return out;
-    }
+    if (!stageRan(out, [&] { checkAlive(); })) return out;
     if (durabilitySeen_ != instance_->durabilityGeneration()) followDurability();
 
     // Look up: a batch of plain queries and changes is found by its text,
     // its literals read off in one pass; only one not found is tokenized.
-    BatchReuse reuse(batchCache_);
-    bool byShape = false;
-    try {
-        byShape = reuse.keyByShape(batch, kStreamedBatchTokens - 1);
-    } catch (const SqlError &e) {
-        out.errors.push_back(e);
-        return out;
-    }
-    LockFirstTransaction lockFirst(*this, reuse.known() ? &reuse.known()->batch : nullptr);
+    // A long batch (a generated data script) is checked whole, then parsed
+    // again and run one statement at a time: neither its tree nor a plan
+    // per statement is held all at once, and it is not kept for reuse.
+    BatchReuse run(batchCache_);
+    if (!stageRan(out, [&] { run.keyByShape(batch, kStreamedBatchTokens - 1); })) return out;
+    LockFirstTransaction lockFirst(*this, run.known() ? &run.known()->batch : nullptr);
     refreshCatalogues();
-    std::shared_ptr<KeptBatch> reused = reuse.reusable(schemaGeneration_);
     std::vector<Token> tokens;
-    bool streamed = false;
-    if (!reused) {
-        try {
-            tokens = tokenize(batch);
-        } catch (const SqlError &e) {
-            out.errors.push_back(e);
-            return out;
-        }
-        if (!byShape) {
-            // A long batch (a generated data script) is checked whole, then
-            // parsed again and run one statement at a time: neither its tree
-            // nor a plan per statement is held all at once, and it is not
-            // kept for reuse.
-            streamed = tokens.size() > kStreamedBatchTokens;
-            reuse.keyByTokens(tokens, streamed);
-            reused = reuse.reusable(schemaGeneration_);
+    if (!run.reusable(schemaGeneration_)) {
+        if (!stageRan(out, [&] { tokens = tokenize(batch); })) return out;
+        if (!run.byShape()) {
+            run.keyByTokens(tokens, kStreamedBatchTokens);
+            run.reusable(schemaGeneration_);
         }
     }
 
     // Parse, or take the kept tree whose statements keep their translations.
     Interpreter &in = *interpreter_;
-    Interpreter::BatchScope scope(in, reuse.literals(), params, batch);
-    Parser parser(reused ? std::vector<Token>() : std::move(tokens));
+    Interpreter::BatchScope scope(in, run.literals(), params, batch);
+    Parser parser(run.reused() ? std::vector<Token>() : std::move(tokens));
     Batch parsed;
-    bool module = false;
-    size_t count = 0;
-    try {
-        if (reused) {
-            parsed = reused->batch;
-        } else if (streamed) {
-            parser.checkBatch([&](const Statement &st) {
-                if (count++ == 0) module = st.kind == StmtKind::CreateProcedure || st.kind == StmtKind::CreateTrigger;
-                if (!module) in.declareIn(st);
-            });
-        } else {
-            parsed = parser.parseBatch();
+    const bool parsedWell = stageRan(out, [&] {
+        try {
+            if (run.reused())
+                parsed = run.reused()->batch;
+            else if (run.streamed())
+                parser.checkBatch([&](const Statement &st) {
+                    if (!run.met(st)) in.declareIn(st);
+                });
+            else
+                parsed = parser.parseBatch();
+        } catch (const SqlError &) {
+            throw;
+        } catch (const std::exception &e) {
+            throw SqlError(102, std::string("语法错误：") + e.what());
         }
-    } catch (const SqlError &e) {
-        out.errors.push_back(e);
-        return out;
-    } catch (const std::exception &e) {
-        out.errors.push_back(SqlError(102, std::string("语法错误：") + e.what()));
-        return out;
-    }
-    reuse.begin(parsed);
-    if (!streamed) {
-        module = !parsed.statements.empty() && (parsed.statements[0]->kind == StmtKind::CreateProcedure ||
-                                                parsed.statements[0]->kind == StmtKind::CreateTrigger);
-        if (!module) in.declareAll(parsed.statements);
-    }
+    });
+    if (!parsedWell) return out;
+    run.begin(parsed);
+    if (!run.streamed() && !run.module()) in.declareAll(parsed.statements);
 
     // Run.
     for (size_t i = 0;; ++i) {
@@ -834,7 +823,7 @@ BatchResult Session::execute(std::string_view batch, const std::vector<Value> &p
         // goes back to it.
         StatementP stp;
         try {
-            if (streamed)
+            if (run.streamed())
                 stp = parser.nextStatement();
             else if (i < parsed.statements.size())
                 stp = std::move(parsed.statements[i]);
@@ -855,16 +844,12 @@ BatchResult Session::execute(std::string_view batch, const std::vector<Value> &p
             out.errors.push_back(internalError(e));
             break;
         }
-        reuse.ran(*stp);
+        run.ran(*stp);
     }
 
     // Keep.
-    reuse.keep(!out.errors.empty(), schemaGeneration_, parser.structuralLiterals(), batch);
-    try {
-        lockFirst.commit();
-    } catch (const SqlError &e) {
-        out.errors.push_back(e);
-    }
+    run.keep(!out.errors.empty(), schemaGeneration_, parser.structuralLiterals(), batch);
+    stageRan(out, [&] { lockFirst.commit(); });
     return out;
 }
 
