@@ -6,7 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-// The 56 source tables the upgrade knows, in their order.
+// The 56 source tables the upgrade knows, in their order (the list is the
+// one of jet/SourceColumnTypes, with the columns the steps read).
 const QStringList &StagedTableNames();
 // True when the name, in upper case, is one of them or contains "CSTM_".
 bool IsStagedTable(const QString &name);

@@ -1,6 +1,7 @@
-// What the upgrade reads from an account set's tables: for each table it
-// stages (and the custom "CSTM_" tables), the columns it reads and the kind
-// of value each must hold. A file whose table breaks that is damaged there:
+// What the upgrade reads from an account set's tables: the one list of the
+// tables it stages, in the order they are copied (and the custom "CSTM_"
+// tables), with the columns the steps read and the kind of value each must
+// hold. A step that starts reading another staged column adds it here. A file whose table breaks that is damaged there:
 // a bit of a type code flipped turns a Long into a Single of the same size,
 // a bit of a name gives a name the account set never uses, and two empty
 // tables' definitions exchanged give each the other's columns. Plain data.
@@ -26,6 +27,9 @@ std::string sourceColumnTypeDamage(const JetTableInfo &table);
 // class's. The account set's own program names everything in such a table,
 // properties too, in plain ASCII.
 bool readByTheUpgrade(const std::string &table);
+
+// The tables the upgrade stages, in the order account creation copies them.
+std::vector<std::string> stagedTableNames();
 
 // The columns the steps read from a table of that name (a custom class's
 // its key columns), as the account set spells them; none for a table they
