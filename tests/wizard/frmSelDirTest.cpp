@@ -1,5 +1,6 @@
 #include <functional>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -226,7 +227,7 @@ TEST_F(frmSelDirTest, TheFolderShownSelectedIsTheFolderOkTakes) {
         d->show();
         d->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(d.get()));
-        QTest::mouseClick(d->cboServerName()->lineEdit(), Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), d->cboServerName());
         EXPECT_EQ(d->lblPath()->text(), upgrade);
         EXPECT_EQ(frmSelDir::keyOf(d->tvPath()->currentItem()), upgrade);
         return d;
