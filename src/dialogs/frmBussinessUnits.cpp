@@ -316,8 +316,13 @@ void frmBussinessUnits::AcceptInput() {
 }
 
 void frmBussinessUnits::ConfirmClose() {
+    // Once units are sorted, closing drops that: the question says so
+    // rather than that nothing was done.
+    const bool sorted = m_customer.Count() + m_supplier.Count() > 0;
     if (!DialogKit::askYes(
-            QStringLiteral("你还没有进行往来单位转换，系统将把这些往来单位同时升级为客户和供应商，继续吗？")))
+            sorted
+                ? QStringLiteral("已指定的客户和供应商将不被保留，系统将把所有往来单位同时升级为客户和供应商，继续吗？")
+                : QStringLiteral("你还没有进行往来单位转换，系统将把这些往来单位同时升级为客户和供应商，继续吗？")))
         return;
     m_warning = QStringLiteral("用户未指定往来单位的性质，因此系统将所有往来单位同时升级为客户和供应商。");
     m_customer = PnwList();

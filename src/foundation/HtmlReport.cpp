@@ -203,9 +203,11 @@ ReportOpener SetReportOpener(ReportOpener o) {
 
 void OpenReport(const QString &path, const QString &anchor) {
     // Where no browser can show it, the path lets the user open the report
-    // by other means. The handler may fail well after it started.
-    const DesktopOpenFailure failed = [path](const QString &reason) {
-        ShowMessage(QStringLiteral("不能打开日志，可能原因是：") + reason + QStringLiteral("\r\n") + path,
+    // by other means. The handler may fail well after it started; what it
+    // printed is for whoever looks into the failure, not for the operator.
+    const DesktopOpenFailure failed = [path](const DesktopOpenError &error) {
+        WriteTextLog(QStringLiteral("不能打开日志") + path + QStringLiteral("：") + error.details);
+        ShowMessage(QStringLiteral("不能打开日志，可能原因是：") + error.cause + QStringLiteral("\r\n") + path,
                     MsgBox::Exclamation, kMessageTitle);
     };
     const QUrl url = ReportUrl(path, anchor);

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "platform/DesktopOpener.h"
+
 // Writes <report folder>/<title>.html (replacing a file of that name) from
 // AIS_UpgradeLog_Main and its detail tables, then drops the tables. The path
 // goes to g_CheckReportPath on step 2, else to g_UpgradeReportPath. A detail
@@ -22,11 +24,12 @@ void WriteHtmlReport(const QString &title);
 QUrl ReportUrl(const QString &path, const QString &anchor);
 // Shows the report at the anchor (a detail-table name, or "日志总览" for the
 // top) with the desktop's handler; its failure, at once or later, is told
-// with the reason and the report's path.
+// with a short cause and the report's path, and the handler's own words go
+// to the text log.
 void OpenReport(const QString &path, const QString &anchor);
 
-// How a report reaches the browser: failed is given the reason whenever the
+// How a report reaches the browser: failed is given the error whenever the
 // opening fails. The default is OpenWithDesktop; tests may install their own.
-using ReportOpener = std::function<void(const QUrl &url, const std::function<void(const QString &reason)> &failed)>;
+using ReportOpener = std::function<void(const QUrl &url, const DesktopOpenFailure &failed)>;
 // Installs an opener (none: the default) and returns the previous one.
 ReportOpener SetReportOpener(ReportOpener opener);

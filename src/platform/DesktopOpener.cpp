@@ -1,6 +1,7 @@
 #include "platform/DesktopOpener.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -21,6 +22,17 @@ QByteArray jumpPage(const QUrl &target) {
            "</a></body></html>\n";
 }
 
+// What a handler that ended with an error code most likely met, read as
+// xdg-open's codes: 2 a file that does not exist, 3 no program for the file
+// type, anything else the program it started failing.
+QString exitCause(int code) {
+    switch (code) {
+    case 2: return QStringLiteral("要打开的文件不存在。");
+    case 3: return QStringLiteral("没有找到可以显示网页的浏览器。");
+    default: return QStringLiteral("浏览器未能打开该文件。");
+    }
+}
+
 }  // namespace
 
 QUrl DesktopAddress(const QUrl &url) {
@@ -37,30 +49,35 @@ QUrl DesktopAddress(const QUrl &url) {
 
 void OpenWithDesktop(const QUrl &url, const DesktopOpenFailure &failed) {
     const QString program = handlerProgram();
+    const QString name = QFileInfo(program).fileName();
+    const QString address = DesktopAddress(url).toString(QUrl::FullyEncoded);
+    const QString command = program + QLatin1Char(' ') + address;
     if (QStandardPaths::findExecutable(program).isEmpty() && !program.contains(QLatin1Char('/'))) {
-        failed(QStringLiteral("没有找到打开文件的程序（%1）").arg(program));
+        failed({QStringLiteral("没有找到打开网页的程序%1。").arg(name), command + QStringLiteral("：找不到程序")});
         return;
     }
     // The process outlives this call while the handler runs; it deletes
     // itself once it ends, after telling a failure.
     auto *process = new QProcess;
     process->setProgram(program);
-    process->setArguments({DesktopAddress(url).toString(QUrl::FullyEncoded)});
+    process->setArguments({address});
     process->setProcessChannelMode(QProcess::MergedChannels);
     process->start();
     if (!process->waitForStarted()) {
         const QString reason = process->errorString();
         delete process;
-        failed(reason);
+        failed({QStringLiteral("打开网页的程序%1不能启动。").arg(name), command + QStringLiteral("：") + reason});
         return;
     }
-    QObject::connect(process, &QProcess::finished, process,
-                     [process, program, failed](int code, QProcess::ExitStatus status) {
-                         process->deleteLater();
-                         if (status == QProcess::NormalExit && code == 0) return;
-                         const QString output = QString::fromLocal8Bit(process->readAll()).trimmed();
-                         failed(!output.isEmpty()                ? output
-                                : status == QProcess::NormalExit ? QStringLiteral("%1 退出码 %2").arg(program).arg(code)
-                                                                 : process->errorString());
-                     });
+    QObject::connect(
+        process, &QProcess::finished, process, [process, name, command, failed](int code, QProcess::ExitStatus status) {
+            process->deleteLater();
+            if (status == QProcess::NormalExit && code == 0) return;
+            const QString output = QString::fromLocal8Bit(process->readAll()).trimmed();
+            const bool crashed = status != QProcess::NormalExit;
+            QString details = command + QStringLiteral("：") +
+                              (crashed ? process->errorString() : QStringLiteral("退出码 %1").arg(code));
+            if (!output.isEmpty()) details += QLatin1Char('\n') + output;
+            failed({crashed ? QStringLiteral("打开网页的程序%1意外中止。").arg(name) : exitCause(code), details});
+        });
 }

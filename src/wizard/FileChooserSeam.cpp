@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QTreeView>
 
 #include "platform/DialogPlacement.h"
 #include "wizard/FileColumns.h"
@@ -20,6 +21,7 @@ QFileDialog *MakeFileDialog(QWidget *parent, const FileChooserRequest &request) 
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     CentreOnOwnerWhenShown(dialog);
     dialog->setProxyModel(new FileColumns(dialog));
+    if (auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"))) FileColumns::widenColumns(details);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     // "description (*.ext)|*.ext": Qt wants only the part before "|".

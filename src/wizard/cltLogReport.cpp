@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -48,6 +49,31 @@ QIcon iconFor(const QString &status) {
     return QIcon();
 }
 
+// A text as its cell shows it: one that starts with a line break would show
+// only an ellipsis, so the breaks in front go.
+QString shownText(const QString &text) {
+    qsizetype start = 0;
+    while (start < text.size() && (text.at(start) == QLatin1Char('\r') || text.at(start) == QLatin1Char('\n'))) ++start;
+    return text.mid(start);
+}
+
+const QString kDoubleClickTip = QStringLiteral("双击可以查看明细");
+
+// The tool tip of a cell whose text may be cut: the text whole, its lines
+// kept and a long line wrapped, then the invitation every row gives.
+QString wholeTextTip(const QString &text) {
+    QString lines = shownText(text);
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + lines.toHtmlEscaped() + QStringLiteral("</p><p>") +
+           kDoubleClickTip + QStringLiteral("</p>");
+}
+
+bool isEnter(const QEvent *event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
 }  // namespace
 
 cltLogReport::cltLogReport(QWidget *parent) : QWidget(parent) {
@@ -57,12 +83,28 @@ cltLogReport::cltLogReport(QWidget *parent) : QWidget(parent) {
     m_grid->hide();  // the list is in front; the grid keeps what the list has no column for
     connect(m_list, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem *item, int) { onListDoubleClick(item); });
+    // Enter on a selected row opens its report, as a double click does.
+    m_list->installEventFilter(this);
     connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int column) {
         if (column + 1 == kLogColumn) openReportAtRow(row + 1);
     });
 }
 
 cltLogReport::~cltLogReport() = default;
+
+bool cltLogReport::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_list && isEnter(event)) {
+        const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
+        if (!selected.isEmpty()) {
+            QTreeWidgetItem *first = selected.first();
+            for (QTreeWidgetItem *item : selected)
+                if (m_list->indexOfTopLevelItem(item) < m_list->indexOfTopLevelItem(first)) first = item;
+            onListDoubleClick(first);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void cltLogReport::setUp() {
     m_lines.clear();
@@ -96,7 +138,7 @@ void cltLogReport::setUp() {
     m_list->setColumnWidth(2, 100);
     m_list->setColumnWidth(3, 200);
     m_list->header()->setStretchLastSection(true);
-    m_list->setToolTip(QStringLiteral("双击可以查看明细"));
+    m_list->setToolTip(kDoubleClickTip);
 }
 
 void cltLogReport::resizeEvent(QResizeEvent *) {
@@ -155,9 +197,13 @@ void cltLogReport::addRow(const UpgradeLogLine &line) {
     else if (line.status == QStringLiteral("错误"))
         logCell->setForeground(QColor(255, 0, 0));
 
-    auto *item =
-        new QTreeWidgetItem(m_list, QStringList{QString(), line.time, line.project, line.description, line.detail});
+    auto *item = new QTreeWidgetItem(
+        m_list, QStringList{QString(), line.time, line.project, shownText(line.description), shownText(line.detail)});
     item->setIcon(0, iconFor(line.status));
+    // A long description or log text is cut in its cell: the whole text
+    // shows when the pointer rests on it.
+    if (!line.description.isEmpty()) item->setToolTip(3, wholeTextTip(line.description));
+    if (!line.detail.isEmpty()) item->setToolTip(4, wholeTextTip(line.detail));
     if (!line.link.isEmpty()) {
         // The way to the entry's detail table reads as a link.
         QFont link = m_list->font();

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
+#include <QShowEvent>
 
 #include "controls/ProgressBar.h"
 #include "controls/WizardControls.h"
@@ -422,6 +424,22 @@ void frmMain::closeEvent(QCloseEvent *event) {
 
 void frmMain::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
+    if (!event->spontaneous() && !m_shown) {
+        m_shown = true;
+        // Where no window manager places and activates the window, it would
+        // open at the screen's corner with the keys going nowhere: it
+        // centres itself and asks for the focus, which lands on the control
+        // the step machine gave it (before the window is mapped, so without
+        // a jump).
+        if (!testAttribute(Qt::WA_Moved)) {
+            if (const QScreen *where = screen()) {
+                QRect placed(QPoint(), frameGeometry().size());
+                placed.moveCenter(where->availableGeometry().center());
+                move(placed.topLeft());
+            }
+        }
+        activateWindow();
+    }
     // The items lay themselves out anew when first shown, which hides the
     // highlight; mark the current step again.
     for (int i = 0; i < m_steps.size(); ++i) m_steps[i]->setActived(i == g_WizardStep);

@@ -96,6 +96,7 @@ private:
 
     int m_furthest = 0;
     bool m_ending = false;
+    bool m_shown = false;  // placed and activated on its first show
     // The number of the account set the last check run set out to create.
     QString m_createdAcctNum;
     SingleInstance *m_instance = nullptr;

@@ -86,8 +86,12 @@ frmSelDir::frmSelDir(QWidget *parent) : DialogFrame(QStringLiteral("选择路径
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) { ClickNode(item); });
     // Enter on a drive or folder chooses it, as a double click does.
     connect(m_tree, &QTreeWidget::itemActivated, this, &frmSelDir::ChooseNode);
-    connect(m_server, QOverload<int>::of(&QComboBox::activated), this, [this](int) { LoadDrives(); });
-    connect(m_server->lineEdit(), &QLineEdit::editingFinished, this, &frmSelDir::LoadDrives);
+    // The box's text decides which server is listed: a choice from its list,
+    // leaving it and a click into it list the drives anew, but only when the
+    // text is not the one already listed, so that the folder shown selected
+    // stays selected when the focus moves on.
+    connect(m_server, QOverload<int>::of(&QComboBox::activated), this, [this](int) { serverNamed(); });
+    connect(m_server->lineEdit(), &QLineEdit::editingFinished, this, &frmSelDir::serverNamed);
     m_server->lineEdit()->installEventFilter(this);
     // Enter in the server box moves on to the tree.
     connect(m_server->lineEdit(), &QLineEdit::returnPressed, m_tree, [this] { m_tree->setFocus(); });
@@ -125,8 +129,7 @@ void frmSelDir::showEvent(QShowEvent *event) {
 }
 
 bool frmSelDir::eventFilter(QObject *watched, QEvent *event) {
-    // A click into the server box lists the drives again, as leaving it does.
-    if (m_server && watched == m_server->lineEdit() && event->type() == QEvent::MouseButtonPress) LoadDrives();
+    if (m_server && watched == m_server->lineEdit() && event->type() == QEvent::MouseButtonPress) serverNamed();
     return DialogFrame::eventFilter(watched, event);
 }
 
@@ -184,9 +187,14 @@ void frmSelDir::walk(const QString &path) {
     }
 }
 
+void frmSelDir::serverNamed() {
+    if (m_server->currentText() != m_listedServer) LoadDrives();
+}
+
 void frmSelDir::LoadDrives() {
     const QString boxText = m_server->currentText();
     if (boxText.toUpper() != CurrServer && boxText.trimmed() != ReadServerTcp(CurrServer).trimmed()) return;
+    m_listedServer = boxText;
     try {
         QStringList drives;
         serverComponent().GetDriverList(QString(), drives);

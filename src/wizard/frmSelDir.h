@@ -36,7 +36,8 @@ public:
 
     // Runs once when the dialog first shows; tests may call it directly.
     void Form_Activate();
-    // Lists the server's drives again (when the server box names the server).
+    // Lists the server's drives again (when the server box names the server),
+    // losing the folders listed and the one selected.
     void LoadDrives();
     // Lists a node's sub-folders once and marks it opened.
     void ExpandNode(QTreeWidgetItem *node);
@@ -71,8 +72,13 @@ private:
     void fallback();
     void setImage(QTreeWidgetItem *node, int image);
     void rememberedChoice();
+    // The server box was chosen from, left or clicked into: lists the
+    // drives when its text is not the one the tree was listed for.
+    void serverNamed();
 
     bool m_activated = false;
+    // The server box's text the tree was last listed for.
+    QString m_listedServer;
     QHash<QString, QTreeWidgetItem *> m_nodes;
 
     QComboBox *m_server = nullptr;

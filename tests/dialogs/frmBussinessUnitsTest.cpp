@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QLabel>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -214,11 +216,38 @@ TEST_F(frmBussinessUnitsTest, OkAsksAboutTheUndecidedUnitsAndYesMakesThemBoth) {
     }
 }
 
-TEST_F(frmBussinessUnitsTest, OnlyCancelAndTheClosePictureClose) {
-    for (const bool byPicture : {false, true}) {
+// Closing asks whether to make every unit both customer and supplier: as
+// "not yet sorted" while no unit sits in either list, as dropping what was
+// sorted once some does. Yes makes every unit both, whatever was sorted.
+TEST_F(frmBussinessUnitsTest, OnlyCancelAndTheClosePictureCloseAskingAsTheListsStand) {
+    const QString untouched =
+        QStringLiteral("你还没有进行往来单位转换，系统将把这些往来单位同时升级为客户和供应商，继续吗？");
+    const QString dropping =
+        QStringLiteral("已指定的客户和供应商将不被保留，系统将把所有往来单位同时升级为客户和供应商，继续吗？");
+    struct Case {
+        bool byPicture;
+        std::function<void(frmBussinessUnits &)> sort;
+        QString question;
+    };
+    const auto toCustomers = [this](frmBussinessUnits &d) {
+        tick(d, d.TvBussinessUnits(), "t_01");
+        click(d.btnCustomer(0));
+    };
+    const Case cases[] = {
+        {false, toCustomers, dropping},
+        {true, toCustomers, dropping},
+        {false, [](frmBussinessUnits &d) { click(d.btnSupplier(1)); }, dropping},
+        {false, [](frmBussinessUnits &) {}, untouched},
+        {true,
+         [&](frmBussinessUnits &d) {
+             toCustomers(d);
+             click(d.btnCustomer(3));
+         },
+         untouched},
+    };
+    for (const Case &c : cases) {
         auto d = open();
-        tick(*d, d->TvBussinessUnits(), "t_01");
-        click(d->btnCustomer(0));
+        c.sort(*d);
         {
             MessageScript none;
             QTest::mouseClick(d->Label3(), Qt::LeftButton);  // a label closes nothing
@@ -226,12 +255,14 @@ TEST_F(frmBussinessUnitsTest, OnlyCancelAndTheClosePictureClose) {
         }
         MessageScript messages({MsgBox::No, MsgBox::Yes});
         for (int i = 0; i < 2; ++i) {
-            if (byPicture)
+            if (c.byPicture)
                 QTest::mouseClick(d->ImgClose(), Qt::LeftButton);
             else
                 click(d->btn_Cancel());
         }
         ASSERT_EQ(messages.count(), 2);
+        EXPECT_EQ(messages.requests().at(0).prompt, c.question);
+        EXPECT_EQ(messages.requests().at(0).buttons, 68);
         EXPECT_FALSE(d->isVisible());
         EXPECT_FALSE(d->ResultOK());
         const QStringList all = {"01", "01.0101", "01.0102", "02", "02.0201"};

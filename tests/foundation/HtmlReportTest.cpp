@@ -11,6 +11,7 @@
 #include "foundation/DetailLog.h"
 #include "foundation/Globals.h"
 #include "foundation/HtmlReport.h"
+#include "foundation/TextLog.h"
 #include "foundation/UpgradeLog.h"
 #include "foundation/clsDetailLogInfo.h"
 #include "platform/AnsiCodec.h"
@@ -200,8 +201,7 @@ TEST_F(HtmlReportTest, TwoDetailTablesWithOneTitleBothReachTheReport) {
 
 TEST(OpenReportTest, StartsTheBrowserOnTheFileAndAnchor) {
     QList<QUrl> opened;
-    ReportOpener previous =
-        SetReportOpener([&](const QUrl &url, const std::function<void(const QString &)> &) { opened.append(url); });
+    ReportOpener previous = SetReportOpener([&](const QUrl &url, const DesktopOpenFailure &) { opened.append(url); });
     MessageScript messages;
     OpenReport(QStringLiteral("/data/AcctUpgradeLog/r 1.html"), QStringLiteral("AIS_UpgradeLog_币别"));
     OpenReport(QStringLiteral("/data/r.html"), QString());
@@ -210,10 +210,13 @@ TEST(OpenReportTest, StartsTheBrowserOnTheFileAndAnchor) {
     EXPECT_EQ(opened.at(1).toString(), QStringLiteral("file:///data/r.html#"));
     EXPECT_EQ(messages.count(), 0);
 
-    SetReportOpener([](const QUrl &, const std::function<void(const QString &)> &failed) { failed("no browser"); });
+    SetReportOpener([](const QUrl &, const DesktopOpenFailure &failed) {
+        failed({QStringLiteral("没有找到可以显示网页的浏览器。"), QStringLiteral("no browser")});
+    });
     OpenReport(QStringLiteral("/data/r.html"), QStringLiteral("日志总览"));
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages.last().prompt, QStringLiteral("不能打开日志，可能原因是：no browser\r\n/data/r.html"));
+    EXPECT_EQ(messages.last().prompt,
+              QStringLiteral("不能打开日志，可能原因是：没有找到可以显示网页的浏览器。\r\n/data/r.html"));
     EXPECT_EQ(messages.last().buttons, 48);
     SetReportOpener(previous);
 }
@@ -230,9 +233,17 @@ bool waitFor(const std::function<bool()> &done, int ms) {
 }
 
 // The desktop's handler as a real program: one that opens, one that gives
-// up at once (a browser refusing to start), one that fails after a while,
-// and none at all. The handler is watched as long as it runs.
-TEST(OpenReportTest, TheDesktopHandlersFailureIsToldWithTheReportsPath) {
+// up at once (a browser refusing to start, with a screenful of its own
+// words), one that fails after a while, and none at all. The handler is
+// watched as long as it runs. The operator is told a short cause and the
+// report's path; what the handler printed goes to the text log.
+TEST(OpenReportTest, TheDesktopHandlersFailureIsToldWithACauseAndTheReportsPath) {
+    PlatformClock::setFixedNow(QDateTime(QDate(2018, 3, 7), QTime(9, 5, 1)));
+    QFile::remove(TextLogPath(QDate(2018, 3, 7)));
+    const auto textLog = [] {
+        QFile f(TextLogPath(QDate(2018, 3, 7)));
+        return f.open(QIODevice::ReadOnly) ? AnsiCodec::decode(f.readAll()) : QString();
+    };
     QTemporaryDir dir;
     const auto handler = [&](const QString &name, const QByteArray &body) {
         const QString path = dir.filePath(name);
@@ -247,26 +258,31 @@ TEST(OpenReportTest, TheDesktopHandlersFailureIsToldWithTheReportsPath) {
     const QString opened = dir.filePath(QStringLiteral("opened"));
     struct Case {
         QString program;
-        QString message;  // "" when the report opened
+        QString cause;   // "" when the report opened
+        QString logged;  // what the text log holds of the handler's words
     };
     const Case cases[] = {
-        {handler(QStringLiteral("opens"), "echo \"$1\" > \"$(dirname \"$0\")/opened\""), QString()},
-        {handler(QStringLiteral("refuses"), "echo 'Running as root without --no-sandbox is not supported'; exit 4"),
-         QStringLiteral("不能打开日志，可能原因是：Running as root without --no-sandbox is not supported\r\n") +
-             report},
-        {handler(QStringLiteral("failsLate"), "sleep 4; echo 'browser crashed'; exit 3"),
-         QStringLiteral("不能打开日志，可能原因是：browser crashed\r\n") + report},
-        {dir.filePath(QStringLiteral("missing")), QStringLiteral("不能打开日志，可能原因是：")},
+        {handler(QStringLiteral("opens"), "echo \"$1\" > \"$(dirname \"$0\")/opened\""), QString(), QString()},
+        {handler(QStringLiteral("refuses"),
+                 "i=0; while [ $i -lt 21 ]; do echo \"xdg-open: trying handler $i\"; i=$((i+1)); done\n"
+                 "echo 'Running as root without --no-sandbox is not supported'; exit 4"),
+         QStringLiteral("浏览器未能打开该文件。"),
+         QStringLiteral("Running as root without --no-sandbox is not supported")},
+        {handler(QStringLiteral("failsLate"), "sleep 4; echo 'no method available for opening'; exit 3"),
+         QStringLiteral("没有找到可以显示网页的浏览器。"), QStringLiteral("no method available for opening")},
+        {dir.filePath(QStringLiteral("missing")), QStringLiteral("打开网页的程序missing不能启动。"),
+         dir.filePath(QStringLiteral("missing"))},
     };
     const QByteArray previous = qgetenv("PNW_DESKTOP_OPENER");
     for (const Case &c : cases) {
         qputenv("PNW_DESKTOP_OPENER", c.program.toLocal8Bit());
         MessageScript messages;
         OpenReport(report, QStringLiteral("AIS_UpgradeLog_币别"));
-        if (c.message.isEmpty()) {
+        if (c.cause.isEmpty()) {
             ASSERT_TRUE(waitFor([&] { return QFile::exists(opened); }, 10000));
             waitFor([] { return false; }, 300);
             EXPECT_EQ(messages.count(), 0);
+            EXPECT_EQ(textLog(), QString());
             // The handler gets a page that jumps to the report at the anchor.
             QFile address(opened);
             ASSERT_TRUE(address.open(QIODevice::ReadOnly));
@@ -279,11 +295,14 @@ TEST(OpenReportTest, TheDesktopHandlersFailureIsToldWithTheReportsPath) {
         } else {
             ASSERT_TRUE(waitFor([&] { return messages.count() > 0; }, 10000)) << c.program.toStdString();
             ASSERT_EQ(messages.count(), 1) << c.program.toStdString();
-            EXPECT_TRUE(messages.last().prompt.startsWith(c.message)) << messages.last().prompt.toStdString();
-            EXPECT_TRUE(messages.last().prompt.endsWith(report));
+            EXPECT_EQ(messages.last().prompt,
+                      QStringLiteral("不能打开日志，可能原因是：") + c.cause + QStringLiteral("\r\n") + report);
+            EXPECT_TRUE(textLog().contains(c.logged)) << textLog().toStdString();
+            EXPECT_TRUE(textLog().contains(report)) << textLog().toStdString();
         }
     }
     qputenv("PNW_DESKTOP_OPENER", previous);
+    PlatformClock::setFixedNow(QDateTime());
 }
 
 // A report far larger than one written block: every row arrives whole and

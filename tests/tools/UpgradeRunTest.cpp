@@ -4,8 +4,11 @@
 
 #include "StandinLayout.h"
 #include "support/QStringPrint.h"
+#include "support/QtApp.h"
 #include "support/SampleFiles.h"
 #include "support/TableEdits.h"
+#include "wizard/SingleInstance.h"
+#include "wizard/frmMain.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -582,8 +585,12 @@ TEST_F(UpgradeRunTest, ARunKilledWhileWritingTheSetThenRetriedEqualsACleanRun) {
 }
 
 // The screenshots' real road on the set with open questions pictures every
-// mapping dialog as the run shows it, with the set's own rows.
+// mapping dialog as the run shows it, with the set's own rows, also while a
+// wizard is open on the same desktop.
 TEST_F(UpgradeRunTest, TheScreenshotsRoadPicturesEveryMappingDialogWithTheSetsOwnRows) {
+    ensureQtApp();
+    SingleInstance openWizard(frmMain::WindowTitle);
+    openWizard.acquire();  // or a wizard that really is open holds it
     const QString source = openQuestionsSample();
     const QString installation = s_dir->filePath(QStringLiteral("inst"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -3,7 +3,9 @@
 #include <QAbstractProxyModel>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -38,9 +40,10 @@ TEST(QtLanguageTest, TheSourceFileDialogHasTheReadOnlyBoxTicked) {
     delete dialog;
 }
 
-// Sizes and dates of the file list read as on a Chinese desktop, whatever
-// locale the session has.
-TEST(QtLanguageTest, TheFileDialogListsSizesAndDatesInChinese) {
+// Sizes, types and dates of the file list read as on a Chinese desktop,
+// whatever locale the session has, and each column is wide enough for its
+// heading and its texts.
+TEST(QtLanguageTest, TheFileDialogListsSizesTypesAndDatesInChineseUncut) {
     QTemporaryDir dir;
     const QDateTime modified(QDate(2026, 12, 12), QTime(8, 51));
     const auto makeFile = [&](const QString &name, qint64 size) {
@@ -51,6 +54,7 @@ TEST(QtLanguageTest, TheFileDialogListsSizesAndDatesInChinese) {
     };
     makeFile(QStringLiteral("big.ais"), 884736);
     makeFile(QStringLiteral("small.ais"), 500);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("账套备份")));
     FileChooserRequest request;
     request.title = QStringLiteral("选择账套文件");
     request.filter = QStringLiteral("账套文件 (*.ais)|*.ais");
@@ -65,13 +69,22 @@ TEST(QtLanguageTest, TheFileDialogListsSizesAndDatesInChinese) {
         auto *files = qobject_cast<QFileSystemModel *>(dialog->findChild<QFileSystemModel *>());
         const QModelIndex source = files ? files->index(dir.filePath(name)) : QModelIndex();
         const QModelIndex shown = dialog->proxyModel() ? dialog->proxyModel()->mapFromSource(source) : source;
-        for (int column : {1, 3}) texts << view->model()->index(shown.row(), column, shown.parent()).data().toString();
+        for (int column : {1, 2, 3})
+            texts << view->model()->index(shown.row(), column, shown.parent()).data().toString();
         return texts;
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return !row(QStringLiteral("big.ais")).first().isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !row(QStringLiteral("账套备份")).at(1).isEmpty(); }, 10000));
     EXPECT_EQ(row(QStringLiteral("big.ais")),
-              QStringList({QStringLiteral("864 KB"), QStringLiteral("2026/12/12 08:51")}));
+              QStringList({QStringLiteral("864 KB"), QStringLiteral("AIS 文件"), QStringLiteral("2026/12/12 08:51")}));
     EXPECT_EQ(row(QStringLiteral("small.ais")).first(), QStringLiteral("500 字节"));
+    EXPECT_EQ(row(QStringLiteral("账套备份")).mid(0, 2), QStringList({QString(), QStringLiteral("文件夹")}));
+    QHeaderView *header = view->header();
+    const QAbstractItemView *cells = view;
+    for (int column : {1, 2, 3}) {
+        EXPECT_GE(header->sectionSize(column), cells->sizeHintForColumn(column)) << column;
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << column;
+    }
     delete dialog;
 }
 

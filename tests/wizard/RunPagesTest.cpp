@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QToolTip>
 #include <QTableWidget>
+#include <QTest>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 #include "TestStages.h"
@@ -249,24 +251,67 @@ TEST_F(RunPagesTest, ABarInADescriptionStaysInItsField) {
     EXPECT_EQ(page->lvwDetail()->topLevelItemCount(), 0);
 }
 
-// Hovering any row of the log list, the description cell too, invites the
-// double click that opens the entry.
-TEST_F(RunPagesTest, TheLogListInvitesADoubleClick) {
+// The tool tip the list shows where the pointer rests on a row's column,
+// as plain text.
+QString tipAt(QTreeWidget *list, int row, int column) {
+    const QRect cell = list->visualItemRect(list->topLevelItem(row));
+    const QPoint at(list->header()->sectionViewportPosition(column) + 5, cell.center().y());
+    QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &help);
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    QToolTip::hideText();
+    return shown.toPlainText();
+}
+
+// Hovering any cell of the log list invites the double click that opens the
+// entry; a description or log text, which its cell may cut, shows whole in
+// the tool tip. A text that starts with a line break shows from its first
+// line, not as an ellipsis.
+TEST_F(RunPagesTest, TheLogListShowsEveryTextWholeAndInvitesADoubleClick) {
     auto page = checkPage();
     page->resize(900, 300);
     page->show();
+    const QString longError = QStringLiteral("无法打开登录所请求的数据库 \"D01\"。登录失败。这是一条很长很长的描述，"
+                                             "在列表的描述列里放不下，只能在提示里读到它的全文。");
     page->addLogLine({QStringLiteral("错误"), QStringLiteral("2018/3/27 15:30:45"), QStringLiteral("出纳管理"),
-                      QStringLiteral("无法打开登录所请求的数据库 \"D01\"。登录失败。这是一条很长很长的描述"),
-                      QStringLiteral("详细日志"), QStringLiteral("AIS_UpgradeLog_银行")});
+                      longError, QStringLiteral("详细日志"), QStringLiteral("AIS_UpgradeLog_银行")});
+    page->addLogLine({QStringLiteral("警告"), QStringLiteral("2018/3/27 15:30:46"), QStringLiteral("基础资料-职员"),
+                      QStringLiteral("职员"), QStringLiteral("\r\n职员代码重复：3 个\r\n已改为新代码"),
+                      QStringLiteral("AIS_UpgradeLog_职员")});
     QTreeWidget *list = page->lvwDetail();
     for (int column = 0; column < list->columnCount(); ++column) {
-        const QRect cell = list->visualItemRect(list->topLevelItem(0));
-        const QPoint at(list->header()->sectionViewportPosition(column) + 5, cell.center().y());
-        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(list->viewport(), &help);
-        EXPECT_EQ(QToolTip::text(), QStringLiteral("双击可以查看明细")) << column;
-        QToolTip::hideText();
+        const QString tip = tipAt(list, 0, column);
+        EXPECT_TRUE(tip.endsWith(QStringLiteral("双击可以查看明细"))) << column << tip.toStdString();
+        if (column == 3) EXPECT_TRUE(tip.startsWith(longError)) << tip.toStdString();
     }
+    EXPECT_EQ(list->topLevelItem(1)->text(4), QStringLiteral("职员代码重复：3 个\r\n已改为新代码"));
+    EXPECT_EQ(tipAt(list, 1, 4), QStringLiteral("职员代码重复：3 个\n已改为新代码\n双击可以查看明细"));
+}
+
+// Enter on the selected row opens its report, as a double click does; with
+// no row selected it opens nothing.
+TEST_F(RunPagesTest, EnterOnASelectedRowOpensItsReport) {
+    auto page = checkPage();
+    page->resize(900, 300);
+    page->show();
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    page->addLogLine({QStringLiteral("警告"), QString(), QStringLiteral("基础资料"), QStringLiteral("币别"),
+                      QStringLiteral("详细日志"), QStringLiteral("AIS_UpgradeLog_币别")});
+    page->addLogLine({QStringLiteral("警告"), QString(), QStringLiteral("基础资料"), QStringLiteral("职员"),
+                      QStringLiteral("详细日志"), QStringLiteral("AIS_UpgradeLog_职员")});
+    QTreeWidget *list = page->lvwDetail();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(opened.isEmpty());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(list->topLevelItem(1)).center());
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("/r/check.html#AIS_UpgradeLog_职员"),
+                                   QStringLiteral("/r/check.html#AIS_UpgradeLog_币别")}));
 }
 
 TEST_F(RunPagesTest, OpeningTheReportFromARow) {

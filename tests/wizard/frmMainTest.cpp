@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 
 #include "WizardFixture.h"
@@ -202,6 +203,20 @@ TEST_F(frmMainTest, TheWelcomeAndSettingsPagesTakeTheKeys) {
     ASSERT_EQ(g_WizardStep, 0);
     EXPECT_EQ(focused(), w->btnNext());
     QTest::keyClick(focused(), Qt::Key_Space);
+    EXPECT_EQ(g_WizardStep, 1);
+}
+
+// Shown as the program shows it, with nothing else to place or activate
+// it (no window manager): the window opens centred on its screen and the
+// keys reach the welcome page's button at once.
+TEST_F(frmMainTest, TheWindowOpensCentredWithTheFocusOnItsFirstControl) {
+    auto w = load();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w.get(); }));
+    EXPECT_EQ(w->frameGeometry().center(), w->screen()->availableGeometry().center());
+    ASSERT_EQ(QApplication::focusWidget(), w->btnNext());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(g_WizardStep, 1);
 }
 

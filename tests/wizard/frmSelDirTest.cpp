@@ -1,5 +1,6 @@
 #include <functional>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,8 @@
 #include "wizard/frmSelDir.h"
 
 namespace {
+
+void click(zqbutton *button) { QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center()); }
 
 class frmSelDirTest : public WizardTest {
 protected:
@@ -179,10 +182,14 @@ TEST_F(frmSelDirTest, EnterOnAFolderDoesWhatADoubleClickDoes) {
     }
 }
 
-// The root names the server, "/" for this machine when the box is empty; a
-// click into the box lists the drives anew.
-TEST_F(frmSelDirTest, TheRootIsNamedAndAClickIntoTheBoxReloads) {
+// The root names the server, "/" for this machine when the box is empty.
+// A click into the box or leaving it lists the drives anew only when its
+// text changed: the server's address typed in does, the same text does not.
+TEST_F(frmSelDirTest, TheRootIsNamedAndTheDrivesAreListedAnewForAnotherServerText) {
     auto d = chooser();
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
     QTreeWidgetItem *root = d->tvPath()->topLevelItem(0);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->text(0),
@@ -195,8 +202,50 @@ TEST_F(frmSelDirTest, TheRootIsNamedAndAClickIntoTheBoxReloads) {
     SetServerComponentFactory([first, second] {
         return std::make_shared<ServerDrives>([=] { return QStringList{first, second}; });
     });
-    QTest::mouseClick(d->cboServerName()->lineEdit(), Qt::LeftButton);
+    QLineEdit *box = d->cboServerName()->lineEdit();
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(d->tvPath()->topLevelItem(0)->childCount(), 1);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, ReadServerTcp(d->CurrServer));
+    QTest::keyClick(box, Qt::Key_Tab);
     EXPECT_EQ(d->tvPath()->topLevelItem(0)->childCount(), 2);
+}
+
+// The chooser opens on the folder confirmed last time, shown selected: OK at
+// once takes that folder, and a click on another folder selects that one,
+// wherever the focus was when the dialog opened (the server box first).
+TEST_F(frmSelDirTest, TheFolderShownSelectedIsTheFolderOkTakes) {
+    const QString upgrade = m_drive + QStringLiteral("DATA/UPGRADE/");
+    const QString backup = m_drive + QStringLiteral("Backup/");
+    const auto open = [&] {
+        SetRSPathValue(GetLocalComputerName(), upgrade);
+        auto d = std::make_unique<frmSelDir>();
+        d->CurrFullPath = QStringLiteral("/caller/");
+        d->HandleFlag = QStringLiteral("RS");
+        d->show();
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        EXPECT_EQ(QApplication::focusWidget(), d->cboServerName());
+        EXPECT_EQ(d->lblPath()->text(), upgrade);
+        EXPECT_EQ(frmSelDir::keyOf(d->tvPath()->currentItem()), upgrade);
+        return d;
+    };
+    auto d = open();
+    click(d->btn_OK());
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(d->CurrFullPath, upgrade);
+    EXPECT_EQ(remembered(), upgrade);
+
+    d = open();
+    QTreeWidget *tree = d->tvPath();
+    ASSERT_NE(d->node(backup), nullptr);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(d->node(backup)).center());
+    EXPECT_EQ(d->lblPath()->text(), backup);
+    click(d->btn_OK());
+    EXPECT_EQ(d->CurrFullPath, backup);
+    EXPECT_EQ(remembered(), backup);
 }
 
 TEST_F(frmSelDirTest, AnotherServerNameLeavesTheTreeAlone) {

@@ -49,7 +49,9 @@ int RunRealRoad(const QString &out, const QString &source, const QString &acctNu
     RoadDialogs dialogs(out);
 
     frmMain window;
-    if (!window.Form_Load()) {
+    // A lock of its own: a wizard open on the same desktop holds the
+    // program's, and the road runs beside it.
+    if (!window.Form_Load(QStringLiteral("wizard_screens ") + QDir(out).absolutePath())) {
         QTextStream(stderr) << "the wizard did not start\n";
         return 1;
     }
