@@ -181,7 +181,7 @@ TEST_F(PayrollItemsTest, TheDialogsAnswerTypesTheNewItems) {
     EXPECT_FALSE(script.shown()[0].leftOpen);
     EXPECT_EQ(target(QStringLiteral("select distinct FIsPayrollData, FDataType, FFieldSize, FWeisu from t_PAItem "
                                     "where FItemID>3 order by FIsPayrollData")),
-              (QStringList{QStringLiteral("0\t200\t80\t0"), QStringLiteral("1\t5\t18\t2")}));
+              (QStringList{QStringLiteral("false\t200\t80\t0"), QStringLiteral("true\t5\t18\t2")}));
     EXPECT_EQ(targetValue(QStringLiteral("select xtype from syscolumns where id=object_id('t_PANewData') and "
                                          "name=(select FEmpField from t_PAItem where FItemName=N'基本工资')")),
               QStringLiteral("62"));
