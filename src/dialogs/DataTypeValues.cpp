@@ -3,11 +3,14 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include "dialogs/DataTypeNames.h"
+#include "platform/AnsiCodec.h"
+
 namespace DataTypeValues {
 
 namespace {
 
-// A varchar(80) column.
+// A varchar(80) column: 80 bytes of the code page.
 constexpr int kTextWidth = 80;
 // A float keeps 15 significant digits.
 constexpr int kFloatDigits = 15;
@@ -56,6 +59,13 @@ bool holdsMoney(const QString &value) {
     return n && significantFraction(n->fraction).size() <= kMoneyDecimals && n->whole.size() <= kMoneyWholeDigits;
 }
 
+// The server measures a varchar value in bytes of the code page (two for a
+// Chinese character) and drops trailing blanks to make it fit.
+bool holdsText(QString value) {
+    while (value.endsWith(QLatin1Char(' '))) value.chop(1);
+    return AnsiCodec::byteLength(value) <= kTextWidth;
+}
+
 bool holdsLogic(const QString &value) { return value == QLatin1String("0") || value == QLatin1String("1"); }
 
 // A date as the server reads it: year, month and day separated by "-", "/"
@@ -79,7 +89,7 @@ bool holdsDate(const QString &value) {
 
 bool Holds(int code, const QString &value) {
     switch (code) {
-    case 200: return value.size() <= kTextWidth;
+    case 200: return holdsText(value);
     case 3: return holdsInteger(value);
     case 5: return holdsFloat(value);
     case 6: return holdsMoney(value);
@@ -87,6 +97,12 @@ bool Holds(int code, const QString &value) {
     case 135: return holdsDate(value);
     default: return true;
     }
+}
+
+bool AnyTypeHolds(const QString &value) {
+    for (const int code : DataTypeNames::kOffered)
+        if (Holds(code, value)) return true;
+    return false;
 }
 
 std::optional<QString> FirstNotHeld(int code, const QStringList &values) {

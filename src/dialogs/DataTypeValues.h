@@ -15,9 +15,12 @@ namespace DataTypeValues {
 // The source values of each pay item, by the item's name.
 using ItemValues = QHash<QString, QStringList>;
 
-// True when a column of the type (ADO code) holds the value unchanged; a
+// True when a column of the type (ADO code) holds the value unchanged (a
+// text in the column's bytes of the code page, as the server counts); a
 // code of no column type of the payroll holds any value (its column is text).
 bool Holds(int code, const QString &value);
+// True when one of the offered types holds the value unchanged.
+bool AnyTypeHolds(const QString &value);
 // The first value the type cannot hold; nothing when it holds them all.
 std::optional<QString> FirstNotHeld(int code, const QStringList &values);
 

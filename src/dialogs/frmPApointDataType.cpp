@@ -14,7 +14,9 @@
 
 namespace {
 
+constexpr int kSourceTypeCol = 2;
 constexpr int kTypeCol = 3;
+constexpr int kTextType = 200;
 
 QString cellText(SpreadsheetGrid *grid, int col, int row) {
     grid->setCol(col);
@@ -113,7 +115,15 @@ bool frmPApointDataType::IsEmpty() {
 }
 
 std::optional<QString> frmPApointDataType::valueNotHeld(int row, int code) const {
-    return DataTypeValues::FirstNotHeld(code, m_values.value(cellText(m_grid, 1, row)));
+    for (const QString &value : m_values.value(cellText(m_grid, 1, row))) {
+        if (DataTypeValues::Holds(code, value)) continue;
+        // A text longer than the text column holds is held by no type: the
+        // text type takes it cut to its column (the upgrade names it), so
+        // the row is never left without a type it may keep.
+        if (code == kTextType && !DataTypeValues::AnyTypeHolds(value)) continue;
+        return value;
+    }
+    return std::nullopt;
 }
 
 bool frmPApointDataType::HoldsValues(int row) {
@@ -153,7 +163,11 @@ void frmPApointDataType::BatchEdit() {
     }
     const QString name = DataTypeNames::GetDataTypeName(code);
     for (int row = 1; row <= m_grid->MaxRows(); ++row) {
-        // An item whose values the type cannot hold keeps its own type.
+        // Only items whose source values are numbers are retyped: a text
+        // item (codes, names, bank accounts whose digits would read as a
+        // number) keeps its type, and so does an item whose values the type
+        // cannot hold.
+        if (cellText(m_grid, kSourceTypeCol, row) != QStringLiteral("数值")) continue;
         if (valueNotHeld(row, code)) continue;
         m_grid->SetText(kTypeCol, row, name);
         m_grid->Refresh();

@@ -13,10 +13,15 @@ struct Case {
 };
 
 const Case kCases[] = {
-    // 文本: up to the column's 80 characters.
+    // 文本: up to the column's 80 bytes of the code page, a Chinese
+    // character two (trailing blanks do not count).
     {200, "张伟", true},
     {200, "001", true},
     {200, "", true},
+    {200, "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十", true},
+    {200, "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一", false},
+    {200, "x一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九", true},
+    {200, "x一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十", false},
     // 整数: whole numbers in range, without leading zeros or a fraction.
     {3, "3500", true},
     {3, "-12", true},
@@ -60,6 +65,7 @@ TEST(DataTypeValuesTest, EachTypeHoldsOnlyTheValuesItKeepsUnchanged) {
     for (const Case &c : kCases)
         EXPECT_EQ(DataTypeValues::Holds(c.code, QString::fromUtf8(c.value)), c.holds) << c.code << " " << c.value;
     EXPECT_FALSE(DataTypeValues::Holds(200, QString(81, QLatin1Char('x'))));
+    EXPECT_TRUE(DataTypeValues::Holds(200, QString(80, QLatin1Char('x')) + QStringLiteral("   ")));
     EXPECT_EQ(DataTypeValues::FirstNotHeld(3, {"12", "007", "abc"}), QStringLiteral("007"));
     EXPECT_EQ(DataTypeValues::FirstNotHeld(6, {"12", "3.5"}), std::nullopt);
 }

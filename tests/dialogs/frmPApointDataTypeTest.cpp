@@ -97,22 +97,50 @@ TEST_F(frmPApointDataTypeTest, OkAndTheClosePictureHideOnlyWhenEveryRowHasAType)
     }
 }
 
-TEST_F(frmPApointDataTypeTest, BatchEditWritesThePickedTypeIntoEveryRow) {
-    auto d = open();
-    DialogScript script;
-    script.add<frmDataType>([](frmDataType &picker) {
-        EXPECT_FALSE(picker.Chosen);
-        ASSERT_EQ(picker.listEntry()->count(), 6);
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(picker.listEntry()->item(i)->text(), kNames[i]);
-        EXPECT_EQ(picker.listEntry()->item(1)->data(Qt::UserRole).toInt(), 135);
-        picker.listEntry()->item(1)->setSelected(true);
-        click(picker.cmdOK());
-    });
-    click(d->cmdBatedit());
-    ASSERT_EQ(script.count(), 1);
-    EXPECT_FALSE(script.shown()[0].leftOpen);
-    EXPECT_EQ(types(*d), QStringList({"日期", "日期", "日期"}));
-    EXPECT_EQ(codes(d->returndata()), QList<int>({135, 135, 135}));
+// The batch edit retypes the items whose source values are numbers; a text
+// item keeps its text type, even where its values read as numbers (a bank
+// account's digits).
+TEST_F(frmPApointDataTypeTest, BatchEditRetypesOnlyTheItemsWhoseSourceValuesAreNumbers) {
+    struct Case {
+        int entry;
+        QStringList types;
+        QList<int> codes;
+    };
+    const Case cases[] = {
+        {1, {"日期", "文本", "日期"}, {135, 200, 135}},
+        {5, {"货币", "文本", "货币"}, {6, 200, 6}},
+    };
+    for (const Case &c : cases) {
+        auto d = open({{"备注", {"6222021001001"}}});
+        DialogScript script;
+        script.add<frmDataType>([&c](frmDataType &picker) {
+            EXPECT_FALSE(picker.Chosen);
+            ASSERT_EQ(picker.listEntry()->count(), 6);
+            for (int i = 0; i < 6; ++i) EXPECT_EQ(picker.listEntry()->item(i)->text(), kNames[i]);
+            EXPECT_EQ(picker.listEntry()->item(1)->data(Qt::UserRole).toInt(), 135);
+            picker.listEntry()->item(c.entry)->setSelected(true);
+            click(picker.cmdOK());
+        });
+        click(d->cmdBatedit());
+        ASSERT_EQ(script.count(), 1);
+        EXPECT_FALSE(script.shown()[0].leftOpen);
+        EXPECT_EQ(types(*d), c.types) << c.entry;
+        EXPECT_EQ(codes(d->returndata()), c.codes) << c.entry;
+    }
+}
+
+// A text longer than the text column holds (in bytes of the code page) is
+// held by no type: the text type stands for it, since the upgrade cuts it
+// to the column, and OK hides the dialog.
+TEST_F(frmPApointDataTypeTest, TheTextTypeStandsForATextTooLongForAnyType) {
+    auto d = open({{"备注", {QString(41, QChar(0x6587)), QString(100, QLatin1Char('x'))}}});
+    d->fpSpread()->SetText(3, 1, "货币");
+    d->fpSpread()->SetText(3, 3, "货币");
+    MessageScript messages;
+    click(d->cmdOK());
+    EXPECT_EQ(messages.count(), 0);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(codes(d->returndata()), QList<int>({6, 200, 6}));
 }
 
 // The batch edit leaves an item whose values the picked type cannot hold

@@ -6,8 +6,10 @@
 // from the target.
 #pragma once
 
+#include <climits>
 #include <functional>
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -273,25 +275,62 @@ inline const Invariant kInvariants[] = {
 #undef PNW_E2E_CASHIER_START
 // clang-format on
 
+// A name as the target keeps items apart: trailing blanks do not count,
+// letter case does.
+inline QString ExactItemName(QString name) {
+    while (name.endsWith(QLatin1Char(' '))) name.chop(1);
+    return name;
+}
+
+// The source items whose values each pay history column must hold, found
+// apart from the upgrade: a source item fills the target item spelled
+// exactly as it is, and only where the target has none so spelled the
+// first the server takes for the same name (an item it held before under
+// another letter case). Two source items whose names differ only in case
+// thus fill two columns.
+inline QMap<QString, QStringList> PayItemColumns(const std::function<QString(const QString &sql)> &value) {
+    const auto found = [](const QString &cell) { return !cell.isEmpty() && cell != QStringLiteral("<none>"); };
+    const QString nextSource = QStringLiteral("SELECT MIN(FItemID) FROM AIS_PAItem WHERE FItemID > %1");
+    const QString nextTarget = QStringLiteral(
+        "SELECT MIN(c.FItemID) FROM t_PAItem c INNER JOIN AIS_PAItem i ON LEFT(i.FItemName, 80) = c.FItemName WHERE "
+        "i.FItemID = %1 AND c.FItemID > %2");
+    QMap<QString, QStringList> columns;
+    for (QString source = value(nextSource.arg(INT_MIN)); found(source); source = value(nextSource.arg(source))) {
+        const QString name =
+            ExactItemName(value(QStringLiteral("SELECT FItemName FROM AIS_PAItem WHERE FItemID = ") + source).left(80));
+        QString chosen;
+        for (QString item = value(nextTarget.arg(source, QStringLiteral("-1"))); found(item);
+             item = value(nextTarget.arg(source, item))) {
+            if (chosen.isEmpty()) chosen = item;
+            if (ExactItemName(value(QStringLiteral("SELECT FItemName FROM t_PAItem WHERE FItemID = ") + item)) ==
+                name) {
+                chosen = item;
+                break;
+            }
+        }
+        if (chosen.isEmpty()) continue;
+        const QString column = value(QStringLiteral("SELECT FEmpField FROM t_PAItem WHERE FItemID = ") + chosen);
+        if (found(column)) columns[column] << source;
+    }
+    return columns;
+}
+
 // Every source pay value stands in exactly one pay history row, the row of
-// its category: each source category of an employee and period has exactly
-// one row of that employee and period whose every item column holds what
-// the category holds for the item (found by name), NULL where it holds
-// nothing. With one row per category, no value stands in another
-// category's row.
+// its category, and in its own item's column only: each source category of
+// an employee and period has exactly one row of that employee and period
+// whose every item column holds what the category holds for the source
+// items of that column (PayItemColumns), NULL where it holds nothing. With
+// one row per category, no value stands in another category's row, and
+// with every column compared, none in another item's column.
 inline void ExpectPayHistoryValues(const std::function<QString(const QString &sql)> &value) {
-    const QString next = QStringLiteral(
-        "SELECT MIN(c.FEmpField) FROM t_PAItem c INNER JOIN AIS_PAItem i ON LEFT(i.FItemName, 80) = c.FItemName "
-        "WHERE c.FEmpField > '%1'");
+    const QMap<QString, QStringList> columns = PayItemColumns(value);
     QStringList columnsMatch;
-    for (QString column = value(next.arg(QString())); !column.isEmpty() && column != QStringLiteral("<none>");
-         column = value(next.arg(column)))
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
         columnsMatch << QStringLiteral(
-                            "ISNULL(CAST(a.%1 AS nvarchar(80)), N'') = ISNULL((SELECT d.FData FROM AIS_PAData d INNER "
-                            "JOIN AIS_PAItem i ON i.FItemID = d.FItemID INNER JOIN t_PAItem c ON c.FItemName = "
-                            "LEFT(i.FItemName, 80) AND c.FEmpField = '%1' WHERE d.FEmpID = g.FEmpID AND d.FPeriod = "
-                            "g.FPeriod AND d.FClsID = g.FClsID), N'')")
-                            .arg(column);
+                            "ISNULL(CAST(a.%1 AS nvarchar(80)), N'') = ISNULL((SELECT d.FData FROM AIS_PAData d WHERE "
+                            "d.FItemID IN (%2) AND d.FEmpID = g.FEmpID AND d.FPeriod = g.FPeriod AND d.FClsID = "
+                            "g.FClsID), N'')")
+                            .arg(it.key(), it.value().join(QLatin1Char(',')));
     ASSERT_FALSE(columnsMatch.isEmpty()) << "pay history columns";
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM (SELECT FEmpID, FPeriod, FClsID FROM AIS_PAData GROUP BY "
                                    "FEmpID, FPeriod, FClsID) g WHERE (SELECT COUNT(*) FROM t_PANewData a INNER JOIN "

@@ -444,6 +444,27 @@ TEST_F(UpgradeRunTest, AFinishedUpgradeThatLoggedAnErrorEndsWithStatusThree) {
     EXPECT_FALSE(r.out.contains(QStringLiteral("account set\t"))) << r.out.toStdString();
 }
 
+// A text pay value longer than its text column in bytes (41 Chinese
+// characters, 82 bytes, for varchar(80)) is kept cut to fit, and the run
+// ends with the warning that names it, not with an error entry.
+TEST_F(UpgradeRunTest, ATextPayValueTooLongForItsColumnIsCutWithAWarning) {
+    const QString note = QString(41, QChar(0x6587));
+    const QString source = BuildEditedSample(
+        m_dir.filePath(QStringLiteral("longnote")), QStringLiteral("mini"),
+        TableEdits(
+            {TableEdit::add(QStringLiteral("PAItem"),
+                            QStringLiteral("FItemID\tFItemName\tFIsPayrollData\tFSNO\tFEmpField\n"
+                                           "14\t备注\t0\t14\tF14")),
+             TableEdit::add(QStringLiteral("PAData"),
+                            QStringLiteral("FEmpID\tFPeriod\tFClsID\tFItemID\tFData\n001\t1\t1\t14\t") + note)}));
+    const RunResult r = run(upgrade(source, QStringLiteral("RunNote"), {}));
+    EXPECT_EQ(r.code, 1) << r.output.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("answer\tdefault\tpayitem 备注 = 文本"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("警告\t工资管理\t工资历史数据超过数据列的长度，已截断为数据列所能容纳的长"
+                                              "度：职员代码 001，会计期间 1，工资项目“备注”，82字节截断为80字节。")))
+        << r.out.toStdString();
+}
+
 // A script meets the command line as a person does: --help answers, a file
 // name that is no valid account name still gives one, a passing run writes
 // nothing to stderr (no notice of the platform either), and every record is

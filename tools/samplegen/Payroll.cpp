@@ -151,6 +151,19 @@ void Payroll::write(TableSet &set) const {
     if (grades)
         set.add("PAItem")("FItemID", integer(gradeItem))("FItemName", "VEQ绩效奖金")("FIsPayrollData", "0")(
             "FSNO", integer(gradeItem))("FEmpField", "F" + integer(gradeItem));
+    // The broad set: two amount items whose names differ only in letter
+    // case (a KPI bonus and a bonus for a KPI of the team), each paid to
+    // every employee every period, each with its own amount.
+    struct CaseTwin {
+        int64_t item;
+        const char *name;
+        double percent;
+    };
+    const CaseTwin twins[] = {{gradeItem + 1, "KPI奖金", 10}, {gradeItem + 2, "kpi奖金", 5}};
+    if (grades)
+        for (const CaseTwin &t : twins)
+            set.add("PAItem")("FItemID", integer(t.item))("FItemName", t.name)("FIsPayrollData", "1")(
+                "FSNO", integer(t.item))("FEmpField", "F" + integer(t.item));
     set.add("PAFormula")("FFormula", "应发合计=基本工资+岗位津贴+绩效奖金\r\n"
                                      "养老保险=(基本工资+岗位津贴)*0.08\r\n"
                                      "医疗保险=(基本工资+岗位津贴)*0.02\r\n"
@@ -175,6 +188,10 @@ void Payroll::write(TableSet &set) const {
                     "FItemID", integer(gradeItem))("FData", l.bonus >= 150000  ? "A"
                                                             : l.bonus >= 50000 ? "B"
                                                                                : "C");
+            if (grades)
+                for (const CaseTwin &t : twins)
+                    set.add("PAData")("FEmpID", e.code)("FPeriod", integer(p))("FClsID", "1")(
+                        "FItemID", integer(t.item))("FData", money(percentOf(e.baseSalary, t.percent)));
         }
     }
     // The broad set: a year-end bonus of one month's base pay, paid in a

@@ -19,6 +19,7 @@
 #include "foundation/Progress.h"
 #include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
+#include "platform/AnsiCodec.h"
 #include "platform/ado/AdoError.h"
 #include "upgrade/common/DetailTable.h"
 #include "upgrade/common/RecordValues.h"
@@ -33,11 +34,11 @@ const QString kHistory = QStringLiteral("工资历史数据");
 // its own, as grouping makes it.
 const QString kCategory = QStringLiteral("isnull(a.Fclsid,-65536)");
 
-// The value rows: a staged value (a) of a source item (b) joined to the
-// target pay item (c) of the same name.
-const QString kValueRows = QStringLiteral(
-    "ais_padata a inner  join ais_PAItem b on a.FItemID =b.FItemID  inner join  t_PAItem c on c.FItemName "
-    "=left(b.FItemName,80)");
+// The value rows: a staged value (a) joined through the pay item each
+// source item fills (m, see mapPayItems) to that target pay item (c).
+const QString kValueRows =
+    QStringLiteral("ais_padata a inner join #PayItemOf m on m.FSourceItemID=a.FItemID inner join t_PAItem c on "
+                   "c.FItemID=m.FPayItemID");
 
 // A column name as the statement names it: a plain name as it stands,
 // anything else bracketed.
@@ -54,6 +55,27 @@ QString looseName(QString name) {
     return name.toCaseFolded();
 }
 
+// A text column of the history as the server measures a value for it:
+// varchar in bytes of the code page, nvarchar in UTF-16 units; trailing
+// blanks do not count (the server drops them to make a value fit).
+struct TextColumn {
+    int width = 0;
+    bool unicode = false;
+
+    int length(QString value) const {
+        while (value.endsWith(QLatin1Char(' '))) value.chop(1);
+        return unicode ? int(value.size()) : AnsiCodec::byteLength(value);
+    }
+    // The longest start of the value that fits, cut on a character boundary.
+    QString fitted(const QString &value) const {
+        if (!unicode) return AnsiCodec::leftBytes(value, width);
+        qsizetype n = std::min<qsizetype>(value.size(), width);
+        if (n > 0 && n < value.size() && value.at(n - 1).isHighSurrogate()) --n;
+        return value.left(n);
+    }
+    QString unit() const { return unicode ? QStringLiteral("个字符") : QStringLiteral("字节"); }
+};
+
 // The caption is redrawn every so many value rows and after each category.
 constexpr int kCaptionEvery = 256;
 
@@ -69,13 +91,26 @@ public:
     PayHistory(StepKit &kit, PayrollSession &session)
         : m_kit(kit), m_session(session),
           m_leftOut(kHistory, {QStringLiteral("职员代码"), QStringLiteral("会计期间"), QStringLiteral("工资项目列"),
-                               QStringLiteral("数据"), QStringLiteral("原因")}) {}
+                               QStringLiteral("数据"), QStringLiteral("原因")}),
+          m_cut(kHistory, {QStringLiteral("职员代码"), QStringLiteral("会计期间"), QStringLiteral("工资项目"),
+                           QStringLiteral("工资项目列"), QStringLiteral("原长度"), QStringLiteral("升级后长度")}) {}
 
     // 0, or 1 when history rows were left out (logged).
     int run();
 
 private:
     bool logUnknownEmployees();
+    // Fills #PayItemOf: the target pay item each source item's values go to.
+    void mapPayItems();
+    // The text columns of the history, by their names as the server
+    // compares them.
+    void readTextColumns();
+    // The value as the column takes it: a text too long for a text column
+    // cut to fit (*cut set), any other value as it is.
+    QString fittedValue(const QString &column, const QString &value, bool *cut) const;
+    // Notes the current value, cut to fit its column, for the warning.
+    void noteCut(const ado::Recordset &values, const QString &column, const QString &value, const QString &fitted);
+    void logCutValues() const;
     // Inserts the rows of one category and writes its values, which
     // `values` (forward-only) holds from its current row on.
     void bringInCategory(qlonglong category, ado::Recordset &values);
@@ -98,6 +133,9 @@ private:
     StepKit &m_kit;
     PayrollSession &m_session;
     DetailTable m_leftOut;
+    DetailTable m_cut;           // text values cut to their column
+    QStringList m_cutDescribed;  // the same, as the warning's description names them
+    QHash<QString, TextColumn> m_textColumns;
     int m_rows = 0;   // the value rows of every category
     int m_taken = 0;  // the value rows taken so far
 };
@@ -108,6 +146,8 @@ int PayHistory::run() {
     // and period; without an index each of them would scan the whole table.
     m_kit.indexStagedCopy(QStringLiteral("create index ix_AIS_PAData_EmpPeriod on ais_padata (FEmpID, FPeriod)"));
     if (logUnknownEmployees()) result = 1;
+    mapPayItems();
+    readTextColumns();
 
     ado::Recordset categories = m_session.execute(
         SqlText(QStringLiteral("select distinct {FCategory} as FCategory from ais_padata a order by FCategory"))
@@ -117,7 +157,8 @@ int PayHistory::run() {
     // history: they are streamed, and counted apart for the caption.
     m_rows = m_session.execute(QStringLiteral("select count(*) from ") + kValueRows).Fields(0).Value.toInt();
     ado::Recordset values = m_session.stream(
-        SqlText(QStringLiteral("select  c.FEmpField,a.Fperiod,a.FempID ,a.Fdata, {FCategory} as FCategory from "
+        SqlText(QStringLiteral("select  c.FEmpField,a.Fperiod,a.FempID ,a.Fdata, {FCategory} as FCategory, "
+                               "c.FItemName from "
                                "{rows} order by FCategory"))
             .raw(QStringLiteral("FCategory"), kCategory)
             .raw(QStringLiteral("rows"), kValueRows)
@@ -128,6 +169,10 @@ int PayHistory::run() {
     if (categoryCount > 0) categories.MoveFirst();
     for (int k = 0; k < categoryCount; ++k, categories.MoveNext())
         bringInCategory(record::value(categories, QStringLiteral("FCategory")).toLongLong(), values);
+    if (!m_cut.isEmpty()) {
+        logCutValues();
+        result = 1;
+    }
     if (!m_leftOut.isEmpty()) {
         logLeftOut(m_leftOut, QStringLiteral("工资历史数据未能写入的数据行数："));
         result = 1;
@@ -153,6 +198,97 @@ bool PayHistory::logUnknownEmployees() {
     if (employees.isEmpty()) return false;
     logLeftOut(employees, QStringLiteral("工资历史数据中的职员代码在职员中不存在，未升级的职员数："));
     return true;
+}
+
+// A name as the server keeps it apart from others: trailing blanks do not
+// count, letter case and width do.
+QString exactName(QString name) {
+    while (name.endsWith(QLatin1Char(' '))) name.chop(1);
+    return name;
+}
+
+void PayHistory::mapPayItems() {
+    m_session.execute(QStringLiteral("IF OBJECT_ID(N'tempdb..[#PayItemOf]') IS NOT NULL DROP TABLE #PayItemOf"));
+    m_session.execute(QStringLiteral("create table #PayItemOf (FSourceItemID int, FPayItemID int)"));
+    // Every target item the server takes for a source item's name. Names
+    // compare there without regard to case, so the items phase brings in
+    // both of two source items whose names differ only in case, and each
+    // would take the other's values too: a source item fills the item
+    // spelled exactly as it is, and only where there is none (an item the
+    // target held before, spelled otherwise) the first the server matches.
+    ado::Recordset pairs = m_session.execute(
+        QStringLiteral("select b.FItemID as FSourceItemID,left(b.FItemName,80) as FSourceName,c.FItemID as "
+                       "FPayItemID,c.FItemName as FPayName from ais_PAItem b inner join t_PAItem c on "
+                       "c.FItemName=left(b.FItemName,80) where b.FItemID is not null order by b.FItemID, c.FItemID"));
+    struct Choice {
+        QVariant source;
+        QVariant payItem;
+        bool exact = false;
+    };
+    QList<Choice> choices;
+    QHash<QString, qsizetype> bySourceItem;  // source item id and name -> its choice
+    if (pairs.RecordCount() > 0)
+        for (pairs.MoveFirst(); !pairs.Eof(); pairs.MoveNext()) {
+            const QVariant source = record::value(pairs, QStringLiteral("FSourceItemID"));
+            const QString name = exactName(record::text(pairs, QStringLiteral("FSourceName")));
+            const Choice pair{source, record::value(pairs, QStringLiteral("FPayItemID")),
+                              exactName(record::text(pairs, QStringLiteral("FPayName"))) == name};
+            const QString key = source.toString() + QChar(0x1F) + name;
+            const auto found = bySourceItem.constFind(key);
+            if (found == bySourceItem.cend()) {
+                bySourceItem.insert(key, choices.size());
+                choices.append(pair);
+            } else if (pair.exact && !choices[*found].exact) {
+                choices[*found] = pair;
+            }
+        }
+    for (const Choice &choice : std::as_const(choices))
+        m_session.execute(QStringLiteral("insert into #PayItemOf(FSourceItemID,FPayItemID) values(?,?)"),
+                          {choice.source, choice.payItem});
+}
+
+void PayHistory::readTextColumns() {
+    ado::Recordset columns = m_session.execute(
+        QStringLiteral("select name,xtype,length from syscolumns where id=object_id('t_PANewData') and xtype in "
+                       "(167,231)"));
+    if (columns.RecordCount() == 0) return;
+    for (columns.MoveFirst(); !columns.Eof(); columns.MoveNext()) {
+        const bool unicode = record::integer(columns, QStringLiteral("xtype")) == 231;
+        const int bytes = record::integer(columns, QStringLiteral("length"));
+        // A column of unlimited length (max) gives no width.
+        if (bytes <= 0) continue;
+        m_textColumns.insert(looseName(record::text(columns, QStringLiteral("name"))),
+                             TextColumn{unicode ? bytes / 2 : bytes, unicode});
+    }
+}
+
+QString PayHistory::fittedValue(const QString &column, const QString &value, bool *cut) const {
+    *cut = false;
+    const auto found = m_textColumns.constFind(looseName(column));
+    if (found == m_textColumns.cend() || found->length(value) <= found->width) return value;
+    *cut = true;
+    return found->fitted(value);
+}
+
+void PayHistory::noteCut(const ado::Recordset &values, const QString &column, const QString &value,
+                         const QString &fitted) {
+    const TextColumn &text = m_textColumns.value(looseName(column));
+    const QString employee = record::text(values, QStringLiteral("FempID"));
+    const QString period = record::text(values, QStringLiteral("Fperiod"));
+    const QString item = record::text(values, QStringLiteral("FItemName"));
+    const QString length = QString::number(text.length(value));
+    const QString kept = QString::number(text.length(fitted));
+    m_cut.add({employee, period, item, column, length, kept});
+    m_cutDescribed << QStringLiteral("职员代码 ") + employee + QStringLiteral("，会计期间 ") + period +
+                          QStringLiteral("，工资项目“") + item + QStringLiteral("”，") + length + text.unit() +
+                          QStringLiteral("截断为") + kept + text.unit();
+}
+
+void PayHistory::logCutValues() const {
+    WriteUpgradeLog(PayrollProject(),
+                    QStringLiteral("工资历史数据超过数据列的长度，已截断为数据列所能容纳的长度：") +
+                        m_cutDescribed.join(QStringLiteral("；")) + QStringLiteral("。"),
+                    QString(), 1, m_cut.packed());
 }
 
 void PayHistory::bringInCategory(qlonglong category, ado::Recordset &values) {
@@ -256,10 +392,9 @@ QSet<QString> PayHistory::writeByItem(qlonglong category) {
                             QStringLiteral(
                                 "update t_PANewData set {column} = a.Fdata,FPutNo =1 from t_PANewData t inner "
                                 "join t_PA_Item p on p.FItemID=t.FEmpID and p.FItemClassID=3 inner join "
-                                "ais_padata a on a.FEmpID=p.FNumber and a.FPeriod=t.FPeriod inner join ais_PAItem b "
-                                "on a.FItemID =b.FItemID inner join t_PAItem c on c.FItemName =left(b.FItemName,80) "
-                                "where t.FYear = 0 and a.FItemID in ({sourceItems}) and {FCategory}=? and "
-                                "c.FItemID=? and a.Fdata is not null"))
+                                "ais_padata a on a.FEmpID=p.FNumber and a.FPeriod=t.FPeriod inner join #PayItemOf m on "
+                                "m.FSourceItemID=a.FItemID where t.FYear = 0 and a.FItemID in ({sourceItems}) and "
+                                "{FCategory}=? and m.FPayItemID=? and a.Fdata is not null"))
                             .raw(QStringLiteral("column"), columnName(column))
                             .raw(QStringLiteral("sourceItems"), item.sourceItems.join(QLatin1Char(',')))
                             .raw(QStringLiteral("FCategory"), kCategory)
@@ -298,6 +433,8 @@ QString PayHistory::writeValue(const ado::Recordset &values) {
     // The employee and the source's values of the period are conditions, not
     // joins: the row is found by its index and changed in place, with no
     // snapshot of joined rows (the source has a row per pay item).
+    bool cut = false;
+    const QString text = fittedValue(column, value.toString(), &cut);
     try {
         m_session.execute(SqlText(QStringLiteral("update t_PANewData set {column} = ?,FPutNo =1 Where FPeriod = ? "
                                                  "and FYear = 0 and FEmpID in (select b.FItemID from t_PA_Item b "
@@ -306,12 +443,13 @@ QString PayHistory::writeValue(const ado::Recordset &values) {
                                                  "t_PANewData.FPeriod)"))
                               .raw(QStringLiteral("column"), columnName(column))
                               .str(),
-                          {value.toString(), period.toInt(), employee.toString(), employee.toString()});
+                          {text, period.toInt(), employee.toString(), employee.toString()});
     } catch (const ado::AdoError &e) {
         // A value the column cannot take: this value is left out, the
         // others still arrive.
         return e.description();
     }
+    if (cut) noteCut(values, column, value.toString(), text);
     return QString();
 }
 

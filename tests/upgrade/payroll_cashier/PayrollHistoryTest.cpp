@@ -124,6 +124,57 @@ TEST_F(PayrollHistoryTest, ACellWithTwoValuesKeepsTheLaterOne) {
                   .remove(QStringLiteral(".00")));
 }
 
+// Names compare without regard to case on the server: each value still
+// stands in its own item's column only. Two new items that differ only in
+// case are each their own (Ab, AB); a source item the target held before
+// under another case (CD for Cd) fills that item's column.
+TEST_F(PayrollHistoryTest, EachValueStandsInItsOwnItemsColumnWhateverTheCase) {
+    run(QStringLiteral(
+        "insert into t_PAItem(FItemName,FIsPayRollData,FSNO,FFieldType,FEmpField,FDataType) "
+        "values(N'Cd',1,30,1,'FPA1030',6)\r\n"
+        "alter table t_PANewData add FPA1030 money\r\n"
+        "insert into AIS_PAItem(FItemID,FItemName,FIsPayrollData,FSNO,FEmpField) values(14,N'Ab',1,14,'F14')\r\n"
+        "insert into AIS_PAItem(FItemID,FItemName,FIsPayrollData,FSNO,FEmpField) values(15,N'AB',1,15,'F15')\r\n"
+        "insert into AIS_PAItem(FItemID,FItemName,FIsPayrollData,FSNO,FEmpField) values(16,N'CD',1,16,'F16')\r\n"
+        "insert into AIS_PAData(FEmpID,FPeriod,FClsID,FItemID,FData) values('001',1,1,14,'1.00')\r\n"
+        "insert into AIS_PAData(FEmpID,FPeriod,FClsID,FItemID,FData) values('001',1,1,15,'2.00')\r\n"
+        "insert into AIS_PAData(FEmpID,FPeriod,FClsID,FItemID,FData) values('001',1,1,16,'3.00')"));
+    EXPECT_EQ(upgradePayroll(), 0);
+    QStringList values;
+    for (const QString &item : target(QStringLiteral(
+             "select FItemName, FEmpField from t_PAItem where FItemName in (N'ab', N'cd') order by FItemID"))) {
+        const QString column = item.section(QLatin1Char('\t'), 1);
+        values << item.section(QLatin1Char('\t'), 0, 0) + QLatin1Char('=') +
+                      targetValue(valueSql(column, QStringLiteral("001"), 1));
+    }
+    EXPECT_EQ(values, (QStringList{"Cd=3", "Ab=1", "AB=2"}));
+}
+
+// A text value longer than its text column (counted in bytes of the code
+// page, two for a Chinese character, as the server counts) is cut on a
+// character boundary to fit and named in a warning; the others arrive
+// whole.
+TEST_F(PayrollHistoryTest, ATextTooLongForItsColumnIsCutToFitAndNamed) {
+    const QString note = QString(41, QChar(0x6587));  // 41 × 文: 82 bytes
+    run(QStringLiteral("insert into AIS_PAItem(FItemID,FItemName,FIsPayrollData,FSNO,FEmpField) "
+                       "values(14,N'备注',0,14,'F14')\r\n"
+                       "insert into AIS_PAData(FEmpID,FPeriod,FClsID,FItemID,FData) values('001',3,1,14,N'") +
+        note +
+        QStringLiteral("')\r\n"
+                       "insert into AIS_PAData(FEmpID,FPeriod,FClsID,FItemID,FData) values('002',3,1,14,N'短')"));
+    EXPECT_EQ(upgradePayroll(), 1);
+    const QString column = targetValue(QStringLiteral("select FEmpField from t_PAItem where FItemName=N'备注'"));
+    EXPECT_EQ(targetValue(valueSql(column, QStringLiteral("001"), 3)), note.left(40));
+    EXPECT_EQ(targetValue(valueSql(column, QStringLiteral("002"), 3)), QStringLiteral("短"));
+    const QStringList rows = newLogRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(1),
+              QStringLiteral("警告\t工资管理\t工资历史数据超过数据列的长度，已截断为数据列所能容纳的长度：职员"
+                             "代码 001，会计期间 3，工资项目“备注”，82字节截断为80字节。"));
+    EXPECT_EQ(lastDetail(6), (QStringList{"职员代码\t会计期间\t工资项目\t工资项目列\t原长度\t升级后长度",
+                                          "001\t3\t备注\t" + column + "\t82\t80"}));
+}
+
 // Two source categories of one employee and period give two rows, both of
 // category 1, each with the values of its own category only, whichever
 // order the values come in.
@@ -140,18 +191,18 @@ TEST_F(PayrollHistoryTest, TwoCategoriesGiveARowEachWithItsOwnValues) {
 }
 
 // Every item typed 实数 at once in the dialog: the text items (codes,
-// names, departments, bank accounts) keep their text type, so no value is
-// lost.
+// names, departments, bank accounts, whose digits would read as a number)
+// keep their text type, so no value is lost or changed.
 TEST_F(PayrollHistoryTest, TheBatchEditLeavesTextItemsTheirType) {
     SetPayrollDataTypeAsker(AskPayrollDataTypesInDialog);
     DialogScript script;
     TypeEveryItemAtOnce(script, 4);
     EXPECT_EQ(upgradePayroll(), 0);
     EXPECT_FALSE(script.shown()[0].leftOpen);
-    EXPECT_EQ(
-        target(QStringLiteral("select FItemName, FDataType from t_PAItem where FItemID between 4 and 9 order by "
-                              "FItemID")),
-        (QStringList{"职员代码\t200", "职员姓名\t200", "部门代码\t200", "银行账号\t5", "基本工资\t5", "岗位津贴\t5"}));
+    EXPECT_EQ(target(QStringLiteral("select FItemName, FDataType from t_PAItem where FItemID between 4 and 9 order by "
+                                    "FItemID")),
+              (QStringList{"职员代码\t200", "职员姓名\t200", "部门代码\t200", "银行账号\t200", "基本工资\t5",
+                           "岗位津贴\t5"}));
     EXPECT_EQ(target(valueSql(QStringLiteral("FPA1006, a.FPA1007, a.FPA1010"), QStringLiteral("001"), 1)),
               QStringList{"001\t张伟\t18000"});
 }

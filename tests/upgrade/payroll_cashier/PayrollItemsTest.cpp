@@ -170,7 +170,8 @@ TEST_F(PayrollItemsTest, NoNewItemWritesNothing) {
 }
 
 // The data-type dialog as the operator answers it: every item typed 实数 at
-// once through the batch edit, then OK.
+// once through the batch edit, then OK; the items whose source values are
+// texts keep their text type.
 TEST_F(PayrollItemsTest, TheDialogsAnswerTypesTheNewItems) {
     SetPayrollDataTypeAsker(AskPayrollDataTypesInDialog);
     DialogScript script;
@@ -178,10 +179,11 @@ TEST_F(PayrollItemsTest, TheDialogsAnswerTypesTheNewItems) {
     EXPECT_EQ(upgradePayroll(), 0);
     ASSERT_EQ(script.count(), 2);
     EXPECT_FALSE(script.shown()[0].leftOpen);
-    EXPECT_EQ(target(QStringLiteral("select distinct FDataType, FFieldSize, FWeisu from t_PAItem where FItemID>3")),
-              QStringList{QStringLiteral("5\t18\t2")});
+    EXPECT_EQ(target(QStringLiteral("select distinct FIsPayrollData, FDataType, FFieldSize, FWeisu from t_PAItem "
+                                    "where FItemID>3 order by FIsPayrollData")),
+              (QStringList{QStringLiteral("false\t200\t80\t0"), QStringLiteral("true\t5\t18\t2")}));
     EXPECT_EQ(targetValue(QStringLiteral("select xtype from syscolumns where id=object_id('t_PANewData') and "
-                                         "name='FPA1006'")),
+                                         "name=(select FEmpField from t_PAItem where FItemName=N'基本工资')")),
               QStringLiteral("62"));
 }
 
