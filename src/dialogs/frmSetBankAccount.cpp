@@ -42,6 +42,8 @@ void frmSetBankAccount::Load() {
     }
     m_grid->Refresh();
     placeGrid();
+    // The operator starts on the first number, the only cells that take typing.
+    if (rows > 0) m_grid->SetActiveCell(kNumberCol, 1);
 }
 
 void frmSetBankAccount::showEvent(QShowEvent *event) {
