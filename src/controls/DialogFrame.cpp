@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QWindow>
 
 #include "controls/RoundRegion.h"
@@ -56,9 +57,21 @@ DialogFrame::DialogFrame(const QString &caption, QSize clientSize, int titleHeig
     addDragHandle(m_title);
     addDragHandle(m_caption);
     applyOutline();
+    // A shortcut of the window, not a key the dialog gets only when the
+    // control with the focus passes it on: drawn buttons and trees keep
+    // their keys.
+    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_escape->setContext(Qt::WindowShortcut);
+    m_escape->setEnabled(false);
+    connect(m_escape, &QShortcut::activated, this, &DialogFrame::closeClicked);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (now && isAncestorOf(now)) showDefaultLook(now);
     });
+}
+
+void DialogFrame::setEscapeCloses(bool closes) {
+    m_escapeCloses = closes;
+    m_escape->setEnabled(closes);
 }
 
 void DialogFrame::setDefaultButton(zqbutton *button) {

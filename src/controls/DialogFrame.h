@@ -16,6 +16,7 @@
 #include <QString>
 
 class QLabel;
+class QShortcut;
 class zqbutton;
 
 class DialogFrame : public QDialog {
@@ -40,8 +41,9 @@ public:
     // Ends the modal run (or the scripted show) by hiding the dialog.
     void hideDialog();
 
-    // Escape does nothing unless set: then it acts as the close picture.
-    void setEscapeCloses(bool closes) { m_escapeCloses = closes; }
+    // Escape does nothing unless set: then it acts as the close picture,
+    // wherever the focus is in the dialog.
+    void setEscapeCloses(bool closes);
     // The button that Enter presses when the control with the focus has no
     // use for Enter. It shows the focus look while no other button of the
     // dialog has the focus; a button that has it is the one Enter presses.
@@ -78,6 +80,7 @@ private:
     QList<QWidget *> m_handles;
     bool m_loaded = false;
     bool m_escapeCloses = false;
+    QShortcut *m_escape;
     zqbutton *m_default = nullptr;
     bool m_dragging = false;
     QPoint m_dragOffset;

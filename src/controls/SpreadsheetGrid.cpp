@@ -132,6 +132,10 @@ protected:
     bool eventFilter(QObject *object, QEvent *event) override {
         // Editors still send events while the grid is being destroyed.
         if (!m_grid) return false;
+        // Escape is not the editor's: unclaimed, it reaches the window's
+        // shortcut (a dialog's close) wherever the focus is.
+        if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+            return false;
         if (event->type() == QEvent::KeyPress && m_grid->filterKey(object, static_cast<QKeyEvent *>(event)))
             return true;
         if (event->type() == QEvent::InputMethod &&
@@ -416,6 +420,43 @@ void SpreadsheetGrid::commitEditing() {
     m_editor = nullptr;
 }
 
+QModelIndex SpreadsheetGrid::inputCellAfter(const QModelIndex &from, bool forward) const {
+    const int cols = columnCount();
+    const int cells = rowCount() * cols;
+    const int step = forward ? 1 : -1;
+    int at = from.isValid() ? from.row() * cols + from.column() : (forward ? -1 : cells);
+    for (at += step; at >= 0 && at < cells; at += step) {
+        const int row = at / cols, col = at % cols;
+        if (isRowHidden(row) || isColumnHidden(col)) continue;
+        const QTableWidgetItem *it = item(row, col);
+        const Qt::ItemFlags flags = it ? it->flags() : Qt::NoItemFlags;
+        if ((flags & Qt::ItemIsEnabled) && (flags & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+            return model()->index(row, col);
+    }
+    return {};
+}
+
+QModelIndex SpreadsheetGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    // Tab's moves, with no wrapping round: past the ends the grid is left.
+    if (action == MoveNext || action == MovePrevious) return inputCellAfter(currentIndex(), action == MoveNext);
+    return QTableWidget::moveCursor(action, modifiers);
+}
+
+bool SpreadsheetGrid::focusNextPrevChild(bool next) {
+    if (!inputCellAfter(currentIndex(), next).isValid()) return QWidget::focusNextPrevChild(next);
+    return QTableWidget::focusNextPrevChild(next);
+}
+
+void SpreadsheetGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
+    // Tab in the editor of the last input cell (Shift+Tab in the first)
+    // leaves the grid, as it does from a cell without an editor.
+    const bool forward = hint == QAbstractItemDelegate::EditNextItem;
+    const bool leaving = (forward || hint == QAbstractItemDelegate::EditPreviousItem) &&
+                         !inputCellAfter(currentIndex(), forward).isValid();
+    QTableWidget::closeEditor(editor, leaving ? QAbstractItemDelegate::NoHint : hint);
+    if (leaving) QWidget::focusNextPrevChild(forward);
+}
+
 void SpreadsheetGrid::sendKey(int qtKey) {
     QWidget *target = QApplication::focusWidget();
     if (!target || (target != this && !isAncestorOf(target))) target = this;
@@ -471,6 +512,13 @@ bool SpreadsheetGrid::filterKey(QObject *target, QKeyEvent *event) {
 }
 
 void SpreadsheetGrid::keyPressEvent(QKeyEvent *event) {
+    const bool tabKey = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tabKey && (event->modifiers() & Qt::ControlModifier)) {
+        // Ctrl+Tab goes as Tab does.
+        focusNextPrevChild(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+        event->accept();
+        return;
+    }
     if (filterKey(this, event)) {
         event->accept();
         return;

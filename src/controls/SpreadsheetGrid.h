@@ -8,6 +8,11 @@
 // 0 clear) and combo box (value the 0-based position of the chosen entry,
 // -1 for a text not in the list; writing an entry's text chooses it; typing
 // other texts only when the combo allows it).
+// Tab and Shift+Tab (Ctrl+Tab too) go from one cell that takes input (an
+// edit, combo or check-box cell) to the next in reading order and, past the
+// last one or before the first, leave the grid for the dialog's next or
+// previous control; the arrow keys still reach every cell. An open cell
+// editor leaves Escape to the window, where a dialog makes it its close.
 // CheckChanged is raised for every change of a check box's value, by the
 // operator or by code. KeyPress is raised for every character typed into the
 // grid (Enter 13, Backspace 8, Ctrl+letter 1 to 26), text an input method
@@ -91,6 +96,9 @@ signals:
     void KeyPress(int *keyAscii);
 
 protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    bool focusNextPrevChild(bool next) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     bool viewportEvent(QEvent *event) override;
@@ -111,6 +119,10 @@ private:
     // Shows the whole text of a cell its column cuts; false for a cell that
     // shows all of it.
     bool showCutText(const QHelpEvent *event);
+    // The first cell after from (before it when not forward) that takes
+    // input; from invalid starts before the first cell (after the last).
+    // Invalid when there is none.
+    QModelIndex inputCellAfter(const QModelIndex &from, bool forward) const;
     QList<QTableWidgetItem *> addressed() const;
     QTableWidgetItem *cell(int col, int row) const;
     void applyFormat(QTableWidgetItem *item, const Format &format);

@@ -53,6 +53,11 @@ frmPApointDataType::frmPApointDataType(QWidget *parent)
     setEscapeCloses(true);
     setDefaultButton(m_ok);
     connect(m_batchEdit, &zqbutton::Click, this, &frmPApointDataType::BatchEdit);
+    // Tab as the eye reads, round from the grid above to the row below it;
+    // the focus still starts on the name, where Enter confirms.
+    setTabOrder(m_acctName, m_batchEdit);
+    setTabOrder(m_batchEdit, m_ok);
+    setTabOrder(m_ok, m_grid);
 }
 
 void frmPApointDataType::Load() {

@@ -42,6 +42,8 @@ void frmSetBankAccount::Load() {
     }
     m_grid->Refresh();
     placeGrid();
+    // The operator starts on the first number, the only cells that take typing.
+    if (rows > 0) m_grid->SetActiveCell(kNumberCol, 1);
 }
 
 void frmSetBankAccount::showEvent(QShowEvent *event) {
@@ -81,7 +83,7 @@ void frmSetBankAccount::onKeyPress(int *keyAscii) {
             Qt::QueuedConnection);
         return;
     }
-    // Escape types nothing: it leaves the cell's editor, then the dialog.
+    // Escape types nothing; the dialog takes it as its close picture.
     const bool passes = key == 8 || (key >= '0' && key <= '9') || key == 3 || key == 22 || key == 27;
     if (!passes) *keyAscii = 0;
 }

@@ -4,6 +4,8 @@
 // focus.
 #include <functional>
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTreeWidget>
 #include <QTest>
@@ -176,3 +178,207 @@ TEST(DialogKeysTab, BusinessUnitsTabFollowsTheLayout) {
         EXPECT_EQ(QApplication::focusWidget(), expected.at(i)) << "after Tab " << i;
     }
 }
+
+namespace {
+
+// A dialog as the operator meets it: the controls Tab reaches after its
+// grid, in the order the layout shows them, and the grid's first and last
+// cells that take input.
+struct TabCase {
+    const char *name;
+    std::function<std::unique_ptr<DialogFrame>()> make;
+    std::function<SpreadsheetGrid *(DialogFrame &)> grid;
+    std::function<QList<QWidget *>(DialogFrame &)> afterGrid;
+    QPoint first, last;  // (column, row)
+};
+
+void PrintTo(const TabCase &c, std::ostream *os) { *os << c.name; }
+
+bool inGrid(SpreadsheetGrid *grid) {
+    QWidget *focus = QApplication::focusWidget();
+    return focus == grid || grid->isAncestorOf(focus);
+}
+
+QString focusName() {
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus) return QStringLiteral("nothing");
+    if (auto *b = qobject_cast<zqbutton *>(focus)) return b->Caption();
+    return focus->objectName().isEmpty() ? QString::fromLatin1(focus->metaObject()->className()) : focus->objectName();
+}
+
+// Shift+Tab as the keyboard sends it.
+void backTab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier); }
+void tab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
+
+class DialogTabs : public ::testing::TestWithParam<TabCase> {
+protected:
+    void SetUp() override {
+        ensureQtApp();
+        g_SourceEdition = QStringLiteral("标准版");
+    }
+    void TearDown() override { ResetProgramState(); }
+};
+
+// Tab walks the grid's input cells, leaves it after the last one and goes
+// round the dialog's controls back into it; Shift+Tab on the first cell
+// leaves the grid backwards.
+TEST_P(DialogTabs, TabLeavesTheGridAndFollowsTheLayout) {
+    const TabCase &c = GetParam();
+    std::unique_ptr<DialogFrame> d = c.make();
+    ASSERT_TRUE(showActive(*d));
+    SpreadsheetGrid *grid = c.grid(*d);
+    const QList<QWidget *> after = c.afterGrid(*d);
+    grid->SetActiveCell(c.first.x(), c.first.y());
+    int presses = 0;
+    while (inGrid(grid) && QPoint(grid->ActiveCol(), grid->ActiveRow()) != c.last && presses < 20) {
+        tab();
+        ++presses;
+    }
+    ASSERT_TRUE(inGrid(grid)) << "left the grid after " << presses << " Tabs, on " << focusName().toStdString();
+    ASSERT_EQ(QPoint(grid->ActiveCol(), grid->ActiveRow()), c.last);
+    for (QWidget *next : after) {
+        tab();
+        EXPECT_EQ(QApplication::focusWidget(), next) << "on " << focusName().toStdString();
+    }
+    tab();
+    EXPECT_TRUE(inGrid(grid)) << "on " << focusName().toStdString();
+
+    grid->SetActiveCell(c.first.x(), c.first.y());
+    backTab();
+    EXPECT_EQ(QApplication::focusWidget(), after.last()) << "on " << focusName().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MappingDialogs, DialogTabs,
+    ::testing::Values(
+        TabCase{"nature",
+                [] {
+                    auto d = std::make_unique<frmSubLedgerNature>();
+                    PnwList list = accounts("应收账款");
+                    list.Add(record({{"FAcctID", "2202"}, {"FAcctName", "应付账款"}}));
+                    d->setData(QVariant::fromValue(list));
+                    return d;
+                },
+                [](DialogFrame &f) { return static_cast<frmSubLedgerNature &>(f).GridSubLedger(); },
+                [](DialogFrame &f) {
+                    auto &d = static_cast<frmSubLedgerNature &>(f);
+                    return QList<QWidget *>{d.btn_SelectAllCS(), d.btn_UnSelectAllCS(),
+                                            d.btn_SelectAllSP(), d.btn_UnSelectAllSP(),
+                                            d.btn_OK(),          d.btn_Cancel()};
+                },
+                {3, 1},
+                {4, 2}},
+        TabCase{"unit",
+                [] {
+                    auto d = std::make_unique<frmUnit>();
+                    PnwList list = accounts("原材料");
+                    list.Add(record({{"FAcctID", "1405"}, {"FAcctName", "库存商品"}}));
+                    d->setData(QVariant::fromValue(list));
+                    return d;
+                },
+                [](DialogFrame &f) { return static_cast<frmUnit &>(f).GridUnit(); },
+                [](DialogFrame &f) {
+                    auto &d = static_cast<frmUnit &>(f);
+                    return QList<QWidget *>{d.btnBatchEdit(), d.btn_OK(), d.btn_Cancel()};
+                },
+                {3, 1},
+                {3, 2}},
+        TabCase{"payroll",
+                [] {
+                    auto d = std::make_unique<frmPApointDataType>();
+                    d->setRs(recordset({"FitemName", "FIsPayrollData"}, {{"基本工资", true}, {"备注", false}}));
+                    return d;
+                },
+                [](DialogFrame &f) { return static_cast<frmPApointDataType &>(f).fpSpread(); },
+                [](DialogFrame &f) {
+                    auto &d = static_cast<frmPApointDataType &>(f);
+                    return QList<QWidget *>{d.txtAcctName(), d.cmdBatedit(), d.cmdOK()};
+                },
+                {3, 1},
+                {3, 2}},
+        TabCase{"bank",
+                [] {
+                    auto d = std::make_unique<frmSetBankAccount>();
+                    d->setRs(recordset({"FKMID", "FKMdm", "FKMmc", "FBB"},
+                                       {{11, "1002.01", "工行", "人民币"}, {12, "1002.02", "中行", "美元"}}));
+                    return d;
+                },
+                [](DialogFrame &f) { return static_cast<frmSetBankAccount &>(f).fpSpread(); },
+                [](DialogFrame &f) { return QList<QWidget *>{static_cast<frmSetBankAccount &>(f).cmdOK()}; },
+                {5, 1},
+                {5, 2}}));
+
+// Escape does what the close picture does wherever the focus is: on a
+// drawn button, a tree, a list, a field, or in a grid cell with its editor
+// open. The close question is answered No, so the dialog stays.
+TEST(DialogKeysEscape, EscapeIsTheClosePictureWhereverTheFocusIs) {
+    ensureQtApp();
+    g_SourceEdition = QStringLiteral("标准版");
+    const std::function<std::unique_ptr<DialogFrame>()> makers[] = {
+        [] {
+            auto d = std::make_unique<frmSubLedgerNature>();
+            d->setData(QVariant::fromValue(accounts("应收账款")));
+            return d;
+        },
+        [] {
+            auto d = std::make_unique<frmUnit>();
+            d->setData(QVariant::fromValue(accounts("原材料")));
+            return d;
+        },
+        [] {
+            auto d = std::make_unique<frmPApointDataType>();
+            d->setRs(recordset({"FitemName", "FIsPayrollData"}, {{"基本工资", true}}));
+            return d;
+        },
+        [] {
+            auto d = std::make_unique<frmSetBankAccount>();
+            d->setRs(recordset({"FKMID", "FKMdm", "FKMmc", "FBB"}, {{11, "1002.01", "工行", "人民币"}}));
+            return d;
+        },
+        [] {
+            auto d = std::make_unique<frmBussinessUnits>();
+            d->setBussinessUnits(businessUnits());
+            return d;
+        },
+    };
+    for (const auto &make : makers) {
+        std::unique_ptr<DialogFrame> d = make();
+        ASSERT_TRUE(showActive(*d));
+        MessageScript messages({MsgBox::No});
+        QTest::mouseClick(d->ImgClose(), Qt::LeftButton);
+        ASSERT_EQ(messages.count(), 1) << d->windowTitle().toStdString();
+        const QString closeSays = messages.last().prompt;
+        ASSERT_TRUE(d->isVisible());
+
+        // The controls that take the focus; a grid's cell editors come and
+        // go with its active cell, which each grid's turn opens.
+        const auto inGridCell = [](const QWidget *w) {
+            for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+                if (qobject_cast<const SpreadsheetGrid *>(p)) return true;
+            return false;
+        };
+        QList<QWidget *> places;
+        for (QWidget *w : d->findChildren<QWidget *>())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(d.get()) && w->isEnabled() && !inGridCell(w))
+                places << w;
+        for (QWidget *place : places) {
+            QString where = place->objectName();
+            if (auto *grid = qobject_cast<SpreadsheetGrid *>(place)) {
+                // The last column takes input in every grid: its editor opens.
+                grid->SetActiveCell(grid->MaxCols(), 1);
+            } else {
+                place->setFocus();
+                if (auto *b = qobject_cast<zqbutton *>(place)) where = b->Caption();
+            }
+            QApplication::processEvents();
+            const int before = messages.count();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            ASSERT_EQ(messages.count(), before + 1) << d->windowTitle().toStdString() << ": Escape on "
+                                                    << where.toStdString() << " (" << focusName().toStdString() << ")";
+            EXPECT_EQ(messages.last().prompt, closeSays);
+            EXPECT_TRUE(d->isVisible());
+        }
+    }
+}
+
+}  // namespace

@@ -85,7 +85,9 @@ TEST_F(frmPApointDataTypeTest, OkAndTheClosePictureHideOnlyWhenEveryRowHasAType)
         EXPECT_FALSE(d->IsEmpty());
         // The operator picks "逻辑" in the third row's list.
         d->fpSpread()->SetActiveCell(3, 3);
-        auto *combo = d->fpSpread()->findChild<QComboBox *>();
+        // The list of the active cell: the one with the focus (an editor the
+        // grid closed may still be waiting to go).
+        auto *combo = qobject_cast<QComboBox *>(QApplication::focusWidget());
         ASSERT_NE(combo, nullptr);
         combo->setCurrentIndex(0);
         press();

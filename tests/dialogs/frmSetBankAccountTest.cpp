@@ -64,8 +64,8 @@ TEST_F(frmSetBankAccountTest, OnlyDigitsAndBackspaceCanBeTypedAndEnterMovesOn) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();  // the Tab that Enter sends
     EXPECT_EQ(cellText(d->fpSpread(), 5, 1), "622");
-    EXPECT_EQ(d->fpSpread()->ActiveRow(), 2);  // moved on past the hidden id
-    EXPECT_EQ(d->fpSpread()->ActiveCol(), 2);
+    EXPECT_EQ(d->fpSpread()->ActiveRow(), 2);  // moved on to the next row's number
+    EXPECT_EQ(d->fpSpread()->ActiveCol(), 5);
 
     // Text committed by an input method is typed text too: only its digits pass.
     typeInto(*d, 2, "7");
@@ -73,6 +73,32 @@ TEST_F(frmSetBankAccountTest, OnlyDigitsAndBackspaceCanBeTypedAndEnterMovesOn) {
     composed.setCommitString(QStringLiteral("a８3-中5 "));
     QApplication::sendEvent(QApplication::focusWidget(), &composed);
     EXPECT_EQ(cellText(d->fpSpread(), 5, 2), "735");
+}
+
+// The focus starts on the first number, and Tab and Enter go from number
+// to number: the operator types the numbers one after the other without
+// landing on a cell that takes no typing.
+TEST_F(frmSetBankAccountTest, TheFocusStartsOnTheFirstNumberAndGoesFromNumberToNumber) {
+    auto d = std::make_unique<frmSetBankAccount>();
+    d->setRs(recordset(
+        {"FKMID", "FKMdm", "FKMmc", "FBB"},
+        {{11, "1002.01", "工行", "人民币"}, {12, "1002.02", "中行", "美元"}, {13, "1002.03", "建行", "港币"}}));
+    ASSERT_TRUE(showActive(*d));
+    SpreadsheetGrid *g = d->fpSpread();
+    const auto type = [](const char *keys) {
+        for (const char *k = keys; *k; ++k) QTest::keyClick(QApplication::focusWidget(), *k);
+    };
+    type("11");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();  // the Tab that Enter sends
+    type("22");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    type("33");
+    EXPECT_EQ(cellText(g, 5, 1), "11");
+    EXPECT_EQ(cellText(g, 5, 2), "22");
+    EXPECT_EQ(cellText(g, 5, 3), "33");
+    EXPECT_EQ(g->ActiveCol(), 5);
+    EXPECT_EQ(g->ActiveRow(), 3);
 }
 
 // Enter on the last number confirms: with a number missing the dialog

@@ -222,6 +222,14 @@ TEST_F(UpgradeRunTest, RefusalsEndWithStatusTwoAndTheReason) {
                            QStringLiteral("--answers"),
                            writeFile(QStringLiteral("star.txt"), QStringLiteral("unit 14050101 = *\n"))}),
          QStringLiteral("line 1: the unit name \"*\" is reserved")},
+        // The dialog's number cell takes digits only: an answer it could not
+        // hold is refused before anything is created.
+        {withInstallation(
+             {QStringLiteral("--source"), source, QStringLiteral("--number"), QStringLiteral("N10"),
+              QStringLiteral("--answers"),
+              writeFile(QStringLiteral("digits.txt"), QStringLiteral("bank 1002.01 人民币 = 11\n"
+                                                                     "bank 1002.02 美元 = 4563 5120-8876\n"))}),
+         QStringLiteral("line 2: a bank account number is digits only: bank 1002.02 美元 = 4563 5120-8876")},
         {withInstallation({QStringLiteral("--source"), unnamed, QStringLiteral("--number"), QStringLiteral("N9")}),
          QStringLiteral("(the name \"\" comes from the file name: give one with --name)")},
         {withInstallation({QStringLiteral("--delete"), QStringLiteral("AcctCtl")}),
@@ -265,8 +273,8 @@ TEST_F(UpgradeRunTest, TheAnswersFileAnswersEveryMappingDialog) {
                        "unit 14050201 = 台\nunit 14050202 = 箱\nunit 14050203 = 只   # a unit the target lacks\n"
                        "businessunit 03.0301 = 供应商\n"
                        "payitem 基本工资 = 实数\n"
-                       "bank 1002.01 人民币 = 6222 0202 0011 2233  # pasted with blanks\n"
-                       "bank 1002.02  美元 = 4563-5100-0088\n"));
+                       "bank 1002.01 人民币 = 6222020200112233\n"
+                       "bank 1002.02  美元 = 456351000088  # the row named with its blanks collapsed\n"));
     const RunResult r = run(upgrade(source, QStringLiteral("RunAsk"), {QStringLiteral("--answers"), answers}));
     ASSERT_EQ(r.code, 1) << r.output.toStdString();
     const QStringList given = recordsOf(r.out, QStringLiteral("answer\t"));
@@ -281,8 +289,8 @@ TEST_F(UpgradeRunTest, TheAnswersFileAnswersEveryMappingDialog) {
              QStringLiteral("default\tpayitem 职员姓名 = 文本"),
              QStringLiteral("default\tpayitem 职员代码 = 文本"),
              QStringLiteral("runner\tpayitem 岗位津贴 = 货币"),
-             QStringLiteral("file\tbank 1002.01 人民币 = 6222 0202 0011 2233  # 工商银行浦东支行"),
-             QStringLiteral("file\tbank 1002.02 美元 = 4563-5100-0088  # 中国银行美元户"),
+             QStringLiteral("file\tbank 1002.01 人民币 = 6222020200112233  # 工商银行浦东支行"),
+             QStringLiteral("file\tbank 1002.02 美元 = 456351000088  # 中国银行美元户"),
          })
         EXPECT_TRUE(given.contains(expected)) << expected.toStdString() << "\n" << r.out.toStdString();
     EXPECT_TRUE(recordsOf(r.out, QStringLiteral("unanswered\t")).isEmpty()) << r.out.toStdString();
@@ -290,7 +298,7 @@ TEST_F(UpgradeRunTest, TheAnswersFileAnswersEveryMappingDialog) {
 
     EXPECT_EQ(query(QStringLiteral("RunAsk"), QStringLiteral("select FBB, FYHZH from cn_Account where FKMID <> 1001 "
                                                              "order by FKMID")),
-              QStringList({QStringLiteral("人民币\t6222 0202 0011 2233"), QStringLiteral("美元\t4563-5100-0088")}));
+              QStringList({QStringLiteral("人民币\t6222020200112233"), QStringLiteral("美元\t456351000088")}));
     QStringList units = query(QStringLiteral("RunAsk"),
                               QStringLiteral("select FName from t_MeasureUnit where FName in (N'条', N'只')"));
     units.sort();
@@ -367,7 +375,8 @@ TEST_F(UpgradeRunTest, UnansweredQuestionsArePrintedToBeFilledIn) {
 }
 
 // An answer naming a row that its dialog does not show (a mistyped code) is
-// never taken for no answer: the dialog is not confirmed, the run fails and
+// never taken for no answer: the dialog is not confirmed, the run stops at
+// that dialog's step (no later step runs, the report ends on the error) and
 // leaves nothing behind, whether or not the dialog's own step can fail.
 // Answers for a dialog that never appears do no harm.
 TEST_F(UpgradeRunTest, AnAnswerForARowItsDialogDoesNotShowFailsTheRun) {
@@ -376,13 +385,29 @@ TEST_F(UpgradeRunTest, AnAnswerForARowItsDialogDoesNotShowFailsTheRun) {
     const QString answered = QStringLiteral("unit 14050101 = 条\nunit 14050102 = 块\nunit 14050103 = 套\n"
                                             "unit 14050201 = 台\nunit 14050202 = 箱\nunit 14050203 = 只\n"
                                             "bank 1002.01 人民币 = 11\nbank 1002.02 美元 = 12\n");
-    const QString strays[] = {
-        QStringLiteral("nature 1222 = 供应商"),        QStringLiteral("unit 14050109 = 条"),
-        QStringLiteral("businessunit 03.0309 = 客户"), QStringLiteral("payitem 基本工 = 实数"),
-        QStringLiteral("bank 9999 人民币 = 1"),
+    // Where the run stops: the upgrade step that fails, "" for the check.
+    const auto stoppedAt = [](const RunResult &r, const QString &step) {
+        if (step.isEmpty()) {
+            EXPECT_FALSE(r.out.contains(QStringLiteral("upgrade report\t"))) << r.out.toStdString();
+            return;
+        }
+        const QStringList stages = recordsOf(r.out, QStringLiteral("stage\t"));
+        ASSERT_FALSE(stages.isEmpty()) << r.out.toStdString();
+        EXPECT_TRUE(stages.last().startsWith(step + QStringLiteral("\t2\t"))) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("错误\t") + step + QStringLiteral("\t升级过程中出现错误,升级中断。")))
+            << r.out.toStdString();
+    };
+    const struct {
+        QString line, step;
+    } strays[] = {
+        {QStringLiteral("nature 1222 = 供应商"), QString()},
+        {QStringLiteral("unit 14050109 = 条"), QStringLiteral("基础资料")},
+        {QStringLiteral("businessunit 03.0309 = 客户"), QStringLiteral("基础资料")},
+        {QStringLiteral("payitem 基本工 = 实数"), QStringLiteral("工资管理")},
+        {QStringLiteral("bank 9999 人民币 = 1"), QStringLiteral("出纳管理")},
     };
     int n = 0;
-    for (const QString &stray : strays) {
+    for (const auto &[stray, step] : strays) {
         const QString number = QStringLiteral("RunStray") + QString::number(++n);
         const QString answers = writeFile(number + QStringLiteral(".txt"), answered + stray + QLatin1Char('\n'));
         const RunResult r =
@@ -393,6 +418,7 @@ TEST_F(UpgradeRunTest, AnAnswerForARowItsDialogDoesNotShowFailsTheRun) {
             << r.err.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("account set\t") + number + QStringLiteral("\tdeleted")))
             << r.out.toStdString();
+        stoppedAt(r, step);
     }
 
     // A type that cannot hold the item's values is refused as the dialog
@@ -411,6 +437,7 @@ TEST_F(UpgradeRunTest, AnAnswerForARowItsDialogDoesNotShowFailsTheRun) {
             << r.err.toStdString();
         EXPECT_FALSE(r.out.contains(QStringLiteral("answer\tdefault\tpayitem 职员代码"))) << r.out.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("account set\tRunRefused\tdeleted"))) << r.out.toStdString();
+        stoppedAt(r, QStringLiteral("工资管理"));
     }
 
     // The same file, pay items typed, on a balances-only run of a set that

@@ -38,6 +38,10 @@ QString refusal(const QString &dialog, const QString &answer) {
         return QStringLiteral("a data type is one of 逻辑 日期 文本 整数 实数 货币");
     if (dialog == QLatin1String("unit") && answer == QStringLiteral("*"))
         return QStringLiteral("the unit name \"*\" is reserved");
+    // What the dialog's number cell lets be typed.
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (dialog == QLatin1String("bank") && !digits.match(answer).hasMatch())
+        return QStringLiteral("a bank account number is digits only");
     return QString();
 }
 

@@ -28,6 +28,8 @@
 #include "foundation/UpgradeLog.h"
 #include "platform/MessageBoxSeam.h"
 #include "platform/PnwError.h"
+#include "upgrade/base/BaseDataAskers.h"
+#include "upgrade/payroll_cashier/PayrollDataTypeAsker.h"
 #include "wizard/MappingDialogs.h"
 #include "wizard/SettingsValidator.h"
 #include "wizard/StartUp.h"
@@ -79,6 +81,30 @@ bool toldUnmatched(const DialogAnswerer &dialogs) {
         tell(QStringLiteral("the dialog shows no row for the answer ") + field(line));
     for (const QString &line : dialogs.refused()) tell(QStringLiteral("the dialog refuses the answer ") + field(line));
     return !dialogs.unmatched().isEmpty() || !dialogs.refused().isEmpty();
+}
+
+// The business-unit and pay-item dialogs end well whatever they were
+// given, so an answer they could not place would let their step go on and
+// the run finish on a report of successes. Their askers raise it instead:
+// the step fails with the cause and the run stops there, as it does where
+// the operator's closing of a dialog fails the step.
+void stopAtUnplacedAnswers(const DialogAnswerer &dialogs, const QString &file) {
+    const auto checked = [&dialogs, file](auto ask) {
+        return [&dialogs, file, ask](auto &&...arguments) {
+            const qsizetype unmatched = dialogs.unmatched().size(), refused = dialogs.refused().size();
+            auto answer = ask(std::forward<decltype(arguments)>(arguments)...);
+            QStringList causes;
+            for (qsizetype i = unmatched; i < dialogs.unmatched().size(); ++i)
+                causes << QStringLiteral("答案文件“%1”中的答案“%2”在对话框中没有对应的行")
+                              .arg(file, dialogs.unmatched().at(i));
+            for (qsizetype i = refused; i < dialogs.refused().size(); ++i)
+                causes << QStringLiteral("答案文件“%1”中的答案“%2”被对话框拒绝").arg(file, dialogs.refused().at(i));
+            if (!causes.isEmpty()) throw PnwError(-1, QStringLiteral("upgraderun"), causes.join(QStringLiteral("；")));
+            return answer;
+        };
+    };
+    BusinessUnitAskerHook() = checked(BusinessUnitAskerHook());
+    SetPayrollDataTypeAsker(checked(SetPayrollDataTypeAsker(nullptr)));
 }
 
 // A folder of the user's own for the window system's run-time files, as the
@@ -180,6 +206,7 @@ int main(int argc, char *argv[]) {
         for (const QString &f : fields) escaped << field(f);
         out() << escaped.join(QLatin1Char('\t')) << Qt::endl;
     });
+    stopAtUnplacedAnswers(dialogs, options->answers);
 
     SetStageObserver([](int code, int result, double seconds) {
         out() << "stage\t" << GetStepName(code) << '\t' << result << '\t' << QString::number(seconds, 'f', 2) << " s"
