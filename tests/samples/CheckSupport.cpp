@@ -22,13 +22,13 @@ Options readOptions(const SampleSet &s) {
     return o;
 }
 
-std::map<std::tuple<int, std::string, int64_t>, Voucher> groupVouchers(const SampleSet &s) {
-    std::map<std::tuple<int, std::string, int64_t>, Voucher> out;
+std::map<VoucherKey, Voucher> groupVouchers(const SampleSet &s) {
+    std::map<VoucherKey, Voucher> out;
     const Table &v = s["GLVch"];
     for (size_t r = 0; r < v.size(); ++r) {
         const int period = static_cast<int>(v.integer(r, "FPeriod"));
         const std::string group = v.isNull(r, "FGroup") ? std::string("\x01") : v.str(r, "FGroup");
-        Voucher &x = out[{period, group, v.integer(r, "FNum")}];
+        Voucher &x = out[{period, group, v.integer(r, "FNum"), v.integer(r, "FSerialNum")}];
         x.period = period;
         if (!v.isNull(r, "FGroup")) x.group = v.str(r, "FGroup");
         x.num = v.integer(r, "FNum");
@@ -53,6 +53,16 @@ std::vector<std::string> ancestors(const std::string &code, const std::vector<si
     for (auto it = lengths.rbegin(); it != lengths.rend(); ++it)
         if (*it < code.size()) out.push_back(code.substr(0, *it));
     return out;
+}
+
+std::optional<size_t> chartRowFor(const std::string &code, const std::map<std::string, size_t> &accounts,
+                                  const std::vector<size_t> &lengths) {
+    if (const auto it = accounts.find(code); it != accounts.end()) return it->second;
+    const auto up = ancestors(code, lengths);
+    if (up.empty()) return std::nullopt;
+    const auto parent = accounts.find(up.front());
+    if (parent == accounts.end()) return std::nullopt;
+    return parent->second;
 }
 
 std::string dateOf(int year, int month, int day) {

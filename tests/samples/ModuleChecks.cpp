@@ -1,3 +1,4 @@
+#include <climits>
 #include <cmath>
 
 #include "CheckSupport.h"
@@ -144,10 +145,14 @@ Problems checkFixedAssets(const SampleSet &s) {
     for (size_t i = 0; i < fav.size(); ++i) {
         r.expect(ids.count(fav.str(i, "FAssetID")) && modes.count(fav.integer(i, "FAlterID")),
                  "alteration of unknown card or mode");
-        if (!fav.isNull(i, "FGroup"))
-            r.expect(vouchers.count({static_cast<int>(fav.integer(i, "FPeriod")), fav.str(i, "FGroup"),
-                                     fav.integer(i, "FNum")}) != 0,
+        if (!fav.isNull(i, "FGroup")) {
+            const int period = static_cast<int>(fav.integer(i, "FPeriod"));
+            const auto found = vouchers.lower_bound({period, fav.str(i, "FGroup"), fav.integer(i, "FNum"), INT64_MIN});
+            r.expect(found != vouchers.end() && std::get<0>(found->first) == period &&
+                         std::get<1>(found->first) == fav.str(i, "FGroup") &&
+                         std::get<2>(found->first) == fav.integer(i, "FNum"),
                      "alteration of " + fav.str(i, "FAssetID") + " names no voucher");
+        }
     }
     return r.take();
 }
