@@ -1,7 +1,7 @@
 // The voucher phase: every staged voucher (a run of entry rows with one
-// period, group, number and serial number) becomes one T_Voucher header and its entries,
-// and the new identifiers are written back into the staging rows, which the
-// later phases and steps join through.
+// period, group, number and serial number) becomes one T_Voucher header and
+// its entries, and the new identifiers are written back into the staging
+// rows, which the later phases and steps join through.
 #include <charconv>
 #include <cmath>
 #include <optional>
