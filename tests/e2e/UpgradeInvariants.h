@@ -99,11 +99,14 @@ inline const Invariant kInvariants[] = {
      "ON T.FAccountID = S.FAccountID AND T.FPeriod = S.FPeriod AND T.FDetailID = 0 AND T.FCurrencyID = 0 WHERE "
      "ISNULL(T.FEndBalance, 0) <> S.FEnd",
      nullptr},
+    // An account deleted from the chart has no target account; its balances
+    // are told with a warning.
     {"accounts with a current-period balance", false, InBalancesOnly::Holds,
      "SELECT COUNT(*) FROM t_Balance T INNER JOIN AIS_GLPref P ON P.FCurrPeriod = T.FPeriod WHERE T.FDetailID = 0 "
      "AND T.FCurrencyID = 0",
      "SELECT COUNT(*) FROM (SELECT DISTINCT B.FAcctID FROM AIS_GLBal B INNER JOIN AIS_GLPref P ON P.FCurrPeriod = "
-     "B.FPeriod WHERE B.FClsID = 0 AND (B.FBase <> 0 OR B.FCyID = 'RMB')) T"},
+     "B.FPeriod INNER JOIN AIS_GLAcct A ON A.FAcctID = B.FAcctID WHERE B.FClsID = 0 AND (B.FBase <> 0 OR B.FCyID = "
+     "'RMB')) T"},
     // The source's quantity balances leave its "no quantity" mark (-1) out.
     {"quantity balances of every period", false, InBalancesOnly::Skipped,
      "SELECT COUNT(*) FROM AIS_GLQtyBal S INNER JOIN AIS_GLAcct A ON A.FAcctID = S.FAcctID LEFT JOIN "

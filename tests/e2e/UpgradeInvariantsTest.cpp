@@ -7,7 +7,10 @@
 #include "UpgradeInvariants.h"
 #include "UpgradeRunFixture.h"
 #include "foundation/Globals.h"
+#include "foundation/HtmlReport.h"
+#include "foundation/UpgradeLog.h"
 #include "platform/AnsiCodec.h"
+#include "wizard/WizardHooks.h"
 
 namespace {
 
@@ -34,6 +37,13 @@ TEST_P(UpgradeInvariantsTest, TheTargetAgreesWithTheStagedSource) {
     const QString sample = QString::fromLatin1(GetParam().sample);
     const bool balancesOnly = GetParam().balancesOnly;
     useSample(sample, balancesOnly);
+    // The upgrade run's report, which names what was not converted (the
+    // check run's would take the log with it).
+    WizardHooks::WriteHtmlReport = [](const QString &title) {
+        if (g_WizardStep == 2) return;
+        EnsureFolder(UpgradeReportFolder());
+        ::WriteHtmlReport(title);
+    };
     ASSERT_EQ(checkAndUpgrade(), RunOutcome::Passed) << lines.join(QLatin1Char('\n')).toStdString();
     for (const QString &line : lines) EXPECT_FALSE(line.startsWith(QStringLiteral("错误"))) << line.toStdString();
     e2e::ExpectInvariants(sample, balancesOnly, [this](const QString &sql) { return targetValue(sql); });

@@ -1,5 +1,6 @@
 #include "CheckSupport.h"
 
+#include <climits>
 #include <cstdio>
 
 namespace samples {
@@ -39,6 +40,15 @@ std::map<VoucherKey, Voucher> groupVouchers(const SampleSet &s) {
         if (v.str(r, "FAcctID") == "4103") x.transfersProfit = true;
     }
     return out;
+}
+
+std::map<VoucherKey, Voucher>::const_iterator findVoucher(const std::map<VoucherKey, Voucher> &vouchers, int period,
+                                                          const std::string &group, int64_t num) {
+    const auto it = vouchers.lower_bound({period, group, num, INT64_MIN});
+    if (it == vouchers.end() || std::get<0>(it->first) != period || std::get<1>(it->first) != group ||
+        std::get<2>(it->first) != num)
+        return vouchers.end();
+    return it;
 }
 
 std::map<std::string, size_t> accountRows(const SampleSet &s) {

@@ -47,6 +47,10 @@ struct Voucher {
 // number (two vouchers of one number in one group stay two).
 using VoucherKey = std::tuple<int, std::string, int64_t, int64_t>;
 std::map<VoucherKey, Voucher> groupVouchers(const SampleSet &s);
+// The first voucher of a period, group and number (books that name a
+// voucher by its number only), or end().
+std::map<VoucherKey, Voucher>::const_iterator findVoucher(const std::map<VoucherKey, Voucher> &vouchers, int period,
+                                                          const std::string &group, int64_t num);
 
 // Account codes of the chart, with their row in GLAcct.
 std::map<std::string, size_t> accountRows(const SampleSet &s);

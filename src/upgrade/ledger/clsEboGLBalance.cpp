@@ -368,7 +368,7 @@ SET NOCOUNT OFF)sql";
 // its amounts (status 1). 1 when there are any.
 int reportBalancesOffTheChart(StepKit &kit) {
     auto rs = kit.query(SqlBatch(
-        R"sql(SELECT B.FPeriod, B.FAcctID, B.FCyID, CASE WHEN B.FBase <> 0 THEN N'本位币' ELSE N'原币' END AS FKind,
+        R"sql(SELECT B.FPeriod, B.FAcctID, B.FCyID, CASE WHEN B.FBase <> 0 THEN N'是' ELSE N'' END AS FKind,
  CASE WHEN ISNULL(B.FClsID, 0) = 0 THEN N'' ELSE CAST(B.FClsID AS NVARCHAR(10)) + N' ' + ISNULL(B.FObjID, N'') END AS FItem,
  ISNULL(B.FBegBal, 0) AS FBegBal, ISNULL(B.FDebit, 0) AS FDebit, ISNULL(B.FCredit, 0) AS FCredit,
  ISNULL(B.FYtdDebit, 0) AS FYtdDebit, ISNULL(B.FYtdCredit, 0) AS FYtdCredit, ISNULL(B.FEndBal, 0) AS FEndBal
@@ -385,7 +385,7 @@ int reportBalancesOffTheChart(StepKit &kit) {
     if (rs->Eof()) return 0;
     DetailTable detail(QStringLiteral("科目表中不存在的科目余额"),
                        {QStringLiteral("会计期间"), QStringLiteral("科目代码"), QStringLiteral("币别"),
-                        QStringLiteral("金额类型"), QStringLiteral("核算项目"), QStringLiteral("期初余额"),
+                        QStringLiteral("折合本位币"), QStringLiteral("核算项目"), QStringLiteral("期初余额"),
                         QStringLiteral("本期借方"), QStringLiteral("本期贷方"), QStringLiteral("本年累计借方"),
                         QStringLiteral("本年累计贷方"), QStringLiteral("期末余额")});
     for (; !rs->Eof(); rs->MoveNext())

@@ -101,7 +101,7 @@ TEST_F(LedgerBalanceTest, BalancesOfAnAccountGoneFromTheChartAreToldWithTheirAmo
         << description(log.first()).toStdString();
     EXPECT_EQ(log.at(1), QStringLiteral("成功\t科目余额\t"));
     EXPECT_EQ(detailOf(QStringLiteral("科目余额")).value(1),
-              QStringLiteral("2\t9999\tRMB\t本位币\t\t0\t2400\t0\t2400\t0\t2400"));
+              QStringLiteral("2\t9999\tRMB\t是\t\t0\t2400\t0\t2400\t0\t2400"));
     // Every account of the chart is still the source's.
     EXPECT_EQ(accountsDifferingFromSource(2), QStringLiteral("0"));
 }
