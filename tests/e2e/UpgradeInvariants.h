@@ -58,16 +58,25 @@ struct Invariant {
     "(" column " IS NULL OR (" column " <> 0 AND NOT EXISTS (SELECT 1 FROM t_Item i WHERE i.FItemID = " column ")))"
 
 // The source's vouchers are the runs of AIS_GLVch rows with one period,
-// group and number (deleted vouchers are dropped at staging); a group's
-// trailing blanks count ('' and '   ' are two groups), which the server's
-// comparison ignores unless a mark follows them. Balances are
+// group, number and serial number (deleted vouchers are dropped at
+// staging); a group's trailing blanks count ('' and '   ' are two groups),
+// which the server's comparison ignores unless a mark follows them. Balances are
 // compared on the accounts' own rows (no detail, base currency); the source's
 // base-currency figure is its FBase row or its RMB row.
 // clang-format off
 inline const Invariant kInvariants[] = {
     {"vouchers", false, InBalancesOnly::NoRows, "SELECT COUNT(*) FROM t_Voucher",
-     "SELECT COUNT(*) FROM (SELECT FPeriod, FGroup + N'.' AS FKey, FNum FROM AIS_GLVch GROUP BY FPeriod, FGroup + "
-     "N'.', FNum) T"},
+     "SELECT COUNT(*) FROM (SELECT FPeriod, FGroup + N'.' AS FKey, FNum, FSerialNum FROM AIS_GLVch GROUP BY FPeriod, "
+     "FGroup + N'.', FNum, FSerialNum) T"},
+    // All rows of a source voucher carry one target voucher, no target
+    // voucher holds rows of two source vouchers, and none holds no row.
+    {"every source voucher stands as one target voucher", false, InBalancesOnly::Holds,
+     "SELECT (SELECT COUNT(*) FROM (SELECT FPeriod FROM AIS_GLVch GROUP BY FPeriod, FGroup + N'.', FNum, FSerialNum "
+     "HAVING COUNT(FZ8InterID) <> COUNT(*) OR MIN(FZ8InterID) <> MAX(FZ8InterID)) T) + (SELECT COUNT(*) FROM (SELECT "
+     "FZ8InterID FROM (SELECT DISTINCT FZ8InterID, FPeriod, FGroup + N'.' AS FKey, FNum, FSerialNum FROM AIS_GLVch) D "
+     "GROUP BY FZ8InterID HAVING COUNT(*) > 1) U) + (SELECT COUNT(*) FROM t_Voucher v WHERE NOT EXISTS (SELECT 1 FROM "
+     "AIS_GLVch s WHERE s.FZ8InterID = v.FVoucherID))",
+     nullptr},
     {"voucher entries", false, InBalancesOnly::NoRows, "SELECT COUNT(*) FROM t_VoucherEntry", "SELECT COUNT(*) FROM AIS_GLVch"},
     {"every voucher balances", false, InBalancesOnly::Holds,
      "SELECT COUNT(*) FROM t_Voucher v WHERE v.FDebitTotal <> v.FCreditTotal OR v.FDebitTotal <> (SELECT "
@@ -92,11 +101,14 @@ inline const Invariant kInvariants[] = {
      "ON T.FAccountID = S.FAccountID AND T.FPeriod = S.FPeriod AND T.FDetailID = 0 AND T.FCurrencyID = 0 WHERE "
      "ISNULL(T.FEndBalance, 0) <> S.FEnd",
      nullptr},
+    // An account deleted from the chart has no target account; its balances
+    // are told with a warning.
     {"accounts with a current-period balance", false, InBalancesOnly::Holds,
      "SELECT COUNT(*) FROM t_Balance T INNER JOIN AIS_GLPref P ON P.FCurrPeriod = T.FPeriod WHERE T.FDetailID = 0 "
      "AND T.FCurrencyID = 0",
      "SELECT COUNT(*) FROM (SELECT DISTINCT B.FAcctID FROM AIS_GLBal B INNER JOIN AIS_GLPref P ON P.FCurrPeriod = "
-     "B.FPeriod WHERE B.FClsID = 0 AND (B.FBase <> 0 OR B.FCyID = 'RMB')) T"},
+     "B.FPeriod INNER JOIN AIS_GLAcct A ON A.FAcctID = B.FAcctID WHERE B.FClsID = 0 AND (B.FBase <> 0 OR B.FCyID = "
+     "'RMB')) T"},
     // The source's quantity balances leave its "no quantity" mark (-1) out.
     {"quantity balances of every period", false, InBalancesOnly::Skipped,
      "SELECT COUNT(*) FROM AIS_GLQtyBal S INNER JOIN AIS_GLAcct A ON A.FAcctID = S.FAcctID LEFT JOIN "

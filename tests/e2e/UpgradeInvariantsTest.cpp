@@ -1,10 +1,30 @@
 // After the whole upgrade run, the target agrees with the staged source, for
 // every sample and, on the sample whose current period holds no movement,
 // for an upgrade of balances only too.
+#include <QFile>
+#include <QRegularExpression>
+
 #include "UpgradeInvariants.h"
 #include "UpgradeRunFixture.h"
+#include "foundation/Globals.h"
+#include "foundation/HtmlReport.h"
+#include "foundation/UpgradeLog.h"
+#include "platform/AnsiCodec.h"
+#include "wizard/WizardHooks.h"
 
 namespace {
+
+// The detail sections of the upgrade report's status-1 entries.
+QString warningSections(const QString &report) {
+    QString sections;
+    static const QRegularExpression warning(QStringLiteral("<tr><td width=\"10%\">警告</td>.*?<a href=\"#([^\"]+)\">"));
+    for (const auto &m : warning.globalMatch(report)) {
+        const qsizetype start = report.indexOf(QStringLiteral("<a name=\"") + m.captured(1) + QStringLiteral("\">"));
+        if (start < 0) continue;
+        sections += report.mid(start, report.indexOf(QStringLiteral("</table>"), start) - start);
+    }
+    return sections;
+}
 
 struct Run {
     const char *sample;
@@ -17,9 +37,43 @@ TEST_P(UpgradeInvariantsTest, TheTargetAgreesWithTheStagedSource) {
     const QString sample = QString::fromLatin1(GetParam().sample);
     const bool balancesOnly = GetParam().balancesOnly;
     useSample(sample, balancesOnly);
+    // The upgrade run's report, which names what was not converted (the
+    // check run's would take the log with it).
+    WizardHooks::WriteHtmlReport = [](const QString &title) {
+        if (g_WizardStep == 2) return;
+        EnsureFolder(UpgradeReportFolder());
+        ::WriteHtmlReport(title);
+    };
     ASSERT_EQ(checkAndUpgrade(), RunOutcome::Passed) << lines.join(QLatin1Char('\n')).toStdString();
     for (const QString &line : lines) EXPECT_FALSE(line.startsWith(QStringLiteral("错误"))) << line.toStdString();
     e2e::ExpectInvariants(sample, balancesOnly, [this](const QString &sql) { return targetValue(sql); });
+    if (balancesOnly) return;
+
+    // Every source voucher line is converted (on its voucher's entry, with
+    // its own account and amount) or named in a status-1 entry: its
+    // voucher, its entry and its account code.
+    const QStringList untold = target(QStringLiteral(
+        "SELECT s.FPeriod, LTRIM(RTRIM(ISNULL(s.FGroup, ''))), s.FNum, s.FEntryID, s.FAcctID FROM AIS_GLVch s LEFT "
+        "JOIN AIS_GLAcct a ON a.FAcctID = s.FAcctID LEFT JOIN t_VoucherEntry e ON e.FVoucherID = s.FZ8InterID AND "
+        "e.FEntryID = s.FZ8InterID_2 WHERE ISNULL(a.FZ8InterID, 0) = 0 OR e.FAccountID IS NULL OR e.FAccountID <> "
+        "a.FZ8InterID OR e.FAmount <> CASE WHEN s.FDebit <> 0 THEN s.FDebit ELSE s.FCredit END"));
+    // The broad set holds lines on an account deleted from the chart.
+    if (sample == QStringLiteral("broad")) {
+        EXPECT_FALSE(untold.isEmpty()) << "no line left unconverted";
+    }
+    QFile file(g_UpgradeReportPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << g_UpgradeReportPath.toStdString();
+    const QString told = warningSections(AnsiCodec::decode(file.readAll()));
+    const QString cell = QStringLiteral("<td  width=\"20%\">%1</td>");
+    for (const QString &line : untold) {
+        const QStringList c = line.split(QLatin1Char('\t'));
+        const QRegularExpression named(QRegularExpression::escape(cell.arg(c.at(0)) +
+                                                                  cell.arg(c.at(1).toHtmlEscaped()) +
+                                                                  cell.arg(c.at(2)) + cell.arg(c.at(3))) +
+                                       QStringLiteral("<td  width=\"20%\">[^<]*") +
+                                       QRegularExpression::escape(c.at(4)) + QStringLiteral("[^<]*</td>"));
+        EXPECT_TRUE(told.contains(named)) << "voucher line neither converted nor told: " << line.toStdString();
+    }
 }
 
 // standard and mini have movements in their current period, which the check

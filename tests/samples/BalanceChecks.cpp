@@ -27,10 +27,12 @@ std::map<BalKey, std::map<int, Move>> postedMoves(const SampleSet &s, const Opti
         const Cents d = v.cents(r, "FDebit"), c = v.cents(r, "FCredit"), fcy = v.cents(r, "FFCyAmt");
         std::vector<std::pair<int64_t, std::string>> keys = {{0, "*"}};
         if (v.integer(r, "FClsID")) keys.push_back({v.integer(r, "FClsID"), v.str(r, "FObjID")});
-        const size_t ar = accounts.at(acct);
-        if (a.flag(ar, "FCustomer")) keys.push_back({1, v.str(r, "FCustID")});
-        if (a.flag(ar, "FDepartment")) keys.push_back({2, v.str(r, "FDeptID")});
-        if (a.flag(ar, "FEmployee")) keys.push_back({3, v.str(r, "FEmplID")});
+        // An account deleted from the chart carries no items of its own.
+        const bool inChart = accounts.count(acct) != 0;
+        const size_t ar = inChart ? accounts.at(acct) : 0;
+        if (inChart && a.flag(ar, "FCustomer")) keys.push_back({1, v.str(r, "FCustID")});
+        if (inChart && a.flag(ar, "FDepartment")) keys.push_back({2, v.str(r, "FDeptID")});
+        if (inChart && a.flag(ar, "FEmployee")) keys.push_back({3, v.str(r, "FEmplID")});
         std::vector<std::string> codes = ancestors(acct, o.lengths);
         codes.push_back(acct);
         for (const auto &code : codes)
@@ -63,7 +65,8 @@ Problems checkBalances(const SampleSet &s) {
                        b.flag(i, "FBase")};
         r.expect(rows[k].emplace(static_cast<int>(b.integer(i, "FPeriod")), i).second,
                  "duplicate GLBal row of " + std::get<0>(k));
-        r.expect(accounts.count(std::get<0>(k)) != 0, "GLBal row of unknown account " + std::get<0>(k));
+        r.expect(chartRowFor(std::get<0>(k), accounts, o.lengths).has_value(),
+                 "GLBal row of unknown account " + std::get<0>(k));
     }
     const auto moves = postedMoves(s, o);
     for (const auto &[k, m] : moves)
@@ -186,7 +189,7 @@ Problems checkProfitAndLoss(const SampleSet &s) {
         for (size_t row : x.rows) {
             const std::string acct = v.str(row, "FAcctID");
             if (acct[0] != '6') continue;
-            const bool debitSide = a.str(accounts.at(acct), "FDC") == "D";
+            const bool debitSide = a.str(*chartRowFor(acct, accounts, o.lengths), "FDC") == "D";
             const Cents amount = debitSide ? v.cents(row, "FDebit") - v.cents(row, "FCredit")
                                            : v.cents(row, "FCredit") - v.cents(row, "FDebit");
             std::vector<std::string> codes = ancestors(acct, o.lengths);

@@ -1,5 +1,6 @@
 #include "CheckSupport.h"
 
+#include <climits>
 #include <cstdio>
 
 namespace samples {
@@ -22,13 +23,13 @@ Options readOptions(const SampleSet &s) {
     return o;
 }
 
-std::map<std::tuple<int, std::string, int64_t>, Voucher> groupVouchers(const SampleSet &s) {
-    std::map<std::tuple<int, std::string, int64_t>, Voucher> out;
+std::map<VoucherKey, Voucher> groupVouchers(const SampleSet &s) {
+    std::map<VoucherKey, Voucher> out;
     const Table &v = s["GLVch"];
     for (size_t r = 0; r < v.size(); ++r) {
         const int period = static_cast<int>(v.integer(r, "FPeriod"));
         const std::string group = v.isNull(r, "FGroup") ? std::string("\x01") : v.str(r, "FGroup");
-        Voucher &x = out[{period, group, v.integer(r, "FNum")}];
+        Voucher &x = out[{period, group, v.integer(r, "FNum"), v.integer(r, "FSerialNum")}];
         x.period = period;
         if (!v.isNull(r, "FGroup")) x.group = v.str(r, "FGroup");
         x.num = v.integer(r, "FNum");
@@ -39,6 +40,15 @@ std::map<std::tuple<int, std::string, int64_t>, Voucher> groupVouchers(const Sam
         if (v.str(r, "FAcctID") == "4103") x.transfersProfit = true;
     }
     return out;
+}
+
+std::map<VoucherKey, Voucher>::const_iterator findVoucher(const std::map<VoucherKey, Voucher> &vouchers, int period,
+                                                          const std::string &group, int64_t num) {
+    const auto it = vouchers.lower_bound({period, group, num, INT64_MIN});
+    if (it == vouchers.end() || std::get<0>(it->first) != period || std::get<1>(it->first) != group ||
+        std::get<2>(it->first) != num)
+        return vouchers.end();
+    return it;
 }
 
 std::map<std::string, size_t> accountRows(const SampleSet &s) {
@@ -53,6 +63,16 @@ std::vector<std::string> ancestors(const std::string &code, const std::vector<si
     for (auto it = lengths.rbegin(); it != lengths.rend(); ++it)
         if (*it < code.size()) out.push_back(code.substr(0, *it));
     return out;
+}
+
+std::optional<size_t> chartRowFor(const std::string &code, const std::map<std::string, size_t> &accounts,
+                                  const std::vector<size_t> &lengths) {
+    if (const auto it = accounts.find(code); it != accounts.end()) return it->second;
+    const auto up = ancestors(code, lengths);
+    if (up.empty()) return std::nullopt;
+    const auto parent = accounts.find(up.front());
+    if (parent == accounts.end()) return std::nullopt;
+    return parent->second;
 }
 
 std::string dateOf(int year, int month, int day) {

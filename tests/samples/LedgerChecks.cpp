@@ -234,7 +234,9 @@ Problems checkVouchers(const SampleSet &s) {
             credit += c;
             const std::string acct = v.str(row, "FAcctID");
             const auto ai = accounts.find(acct);
-            r.expect(ai != accounts.end() && a.flag(ai->second, "FDetail"),
+            // An account deleted from the chart after posting keeps its lines.
+            r.expect(ai != accounts.end() ? a.flag(ai->second, "FDetail")
+                                          : chartRowFor(acct, accounts, o.lengths).has_value(),
                      "entry of " + id + " on unknown or parent account " + acct);
             if (ai == accounts.end()) continue;
             const size_t ar = ai->second;

@@ -145,8 +145,8 @@ Problems checkFixedAssets(const SampleSet &s) {
         r.expect(ids.count(fav.str(i, "FAssetID")) && modes.count(fav.integer(i, "FAlterID")),
                  "alteration of unknown card or mode");
         if (!fav.isNull(i, "FGroup"))
-            r.expect(vouchers.count({static_cast<int>(fav.integer(i, "FPeriod")), fav.str(i, "FGroup"),
-                                     fav.integer(i, "FNum")}) != 0,
+            r.expect(findVoucher(vouchers, static_cast<int>(fav.integer(i, "FPeriod")), fav.str(i, "FGroup"),
+                                 fav.integer(i, "FNum")) != vouchers.end(),
                      "alteration of " + fav.str(i, "FAssetID") + " names no voucher");
     }
     return r.take();
@@ -246,7 +246,7 @@ Problems checkCashier(const SampleSet &s) {
                         j.cents(i, "FDebit") + j.cents(i, "FCredit");
                 continue;
             }
-            const auto it = vouchers.find(key);
+            const auto it = findVoucher(vouchers, std::get<0>(key), std::get<1>(key), std::get<2>(key));
             r.expect(it != vouchers.end() && it->second.posted, std::string(table) + " line names no posted voucher");
             if (it != vouchers.end())
                 r.expect(v.str(it->second.rows.front(), "FDate") == j.str(i, "FDate"),

@@ -126,13 +126,14 @@ void writeLists(TableSet &set, const Ledger &l) {
 
 void writeChart(TableSet &set, const Ledger &l) {
     for (const auto &a : l.accounts)
-        set.add("GLAcct")("FAcctID", a.code)("FAcctName", a.name)("FHelperCode", std::nullopt)("FGroup",
-                                                                                               integer(a.group))(
-            "FDC", a.debitSide ? "D" : "C")("FForCy", a.forCy)("FRateAdj", flag(a.rateAdj))("FJrnl", flag(a.journal))(
-            "FDetail", flag(a.detail))("FIsCash", flag(a.cash))("FIsBankAc", flag(a.bank))("FBank", flag(a.bank))(
-            "FTrans", flag(a.trans))("FQtyAux", flag(a.qty))("FUnit", a.qty && !l.profile.openQuestions ? a.unit : "")(
-            "FClsID", integer(a.cls))("FLevel", integer(a.level))("FMutiCls", flag(a.multi))(
-            "FCustomer", flag(a.extraCust))("FDepartment", flag(a.extraDept))("FEmployee", flag(a.extraEmpl));
+        if (!a.deleted)
+            set.add("GLAcct")("FAcctID", a.code)("FAcctName", a.name)("FHelperCode", std::nullopt)(
+                "FGroup", integer(a.group))("FDC", a.debitSide ? "D" : "C")("FForCy", a.forCy)(
+                "FRateAdj", flag(a.rateAdj))("FJrnl", flag(a.journal))("FDetail", flag(a.detail))(
+                "FIsCash", flag(a.cash))("FIsBankAc", flag(a.bank))("FBank", flag(a.bank))("FTrans", flag(a.trans))(
+                "FQtyAux", flag(a.qty))("FUnit", a.qty && !l.profile.openQuestions ? a.unit : "")(
+                "FClsID", integer(a.cls))("FLevel", integer(a.level))("FMutiCls", flag(a.multi))(
+                "FCustomer", flag(a.extraCust))("FDepartment", flag(a.extraDept))("FEmployee", flag(a.extraEmpl));
 }
 
 void writeItems(TableSet &set, const Ledger &l) {

@@ -622,6 +622,34 @@ void Business::broadShapes(int period, std::vector<Voucher> &vs) {
         v.preparer = "王芳";
         vs.push_back(v);
     }
+    // Two vouchers given one number in one group (their entries interleave
+    // when read in entry order), and conference costs booked on an account
+    // later deleted from the chart.
+    if (period == 2) {
+        const std::pair<const char *, Cents> accruals[] = {{"660102", 420000}, {"660103", 180000}};
+        for (const auto &[acct, amount] : accruals) {
+            Voucher v;
+            v.period = period;
+            v.day = 20;
+            v.group = "转";
+            v.repeatsNumber = std::string(acct) == "660103";
+            const std::string exp = std::string(acct) == "660102" ? "预提广告费" : "预提运输费";
+            v.entries.push_back(entry(acct, amount, 0, exp));
+            v.entries.push_back(entry("2241", 0, amount, exp));
+            v.checked = v.posted = period < p.currPeriod;
+            v.preparer = "王芳";
+            vs.push_back(v);
+        }
+        Voucher v;
+        v.period = period;
+        v.day = 21;
+        v.group = "转";
+        v.entries.push_back(entry("660206", 240000, 0, "预提会议费"));
+        v.entries.push_back(entry("2241", 0, 240000, "预提会议费"));
+        v.checked = v.posted = period < p.currPeriod;
+        v.preparer = "王芳";
+        vs.push_back(v);
+    }
     // In the open period a third group-less voucher, its group all blanks,
     // numbered like the empty-group one.
     if (period == p.currPeriod) {
@@ -649,7 +677,8 @@ void Business::run() {
         long serial = 0;
         for (auto &v : vs) {
             v.serial = ++serial;
-            v.num = ++numbers[v.group ? *v.group : std::string("\x01")];
+            long &number = numbers[v.group ? *v.group : std::string("\x01")];
+            v.num = v.repeatsNumber && number > 0 ? number : ++number;
             for (auto &e : v.entries)
                 if (v.preparer == kCashierUser && e.handler.empty() &&
                     (e.acct == "1001" || e.acct.rfind("1002", 0) == 0))

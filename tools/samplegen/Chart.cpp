@@ -139,6 +139,15 @@ void buildChart(Ledger &ledger, Rng &rng) {
             ledger.addAccount(a);
         }
     }
+    // Conference costs, booked once and then deleted from the chart.
+    if (p.broad && !p.large) {
+        Account a;
+        a.code = "660206";
+        a.name = "会议费";
+        a.level = levelOf(a.code);
+        a.deleted = true;
+        ledger.addAccount(a);
+    }
     // A loan kept in yen, a currency whose rate divides ("/": local amount =
     // yen / rate), by project, with rate adjustments per project.
     if (p.broad && !p.large) {

@@ -11,8 +11,11 @@ std::string wideCode(const std::string &code) {
     return out;
 }
 
-void widenAccountCodes(TableSet &set) {
+void widenAccountCodes(TableSet &set, const Ledger &ledger) {
     std::set<std::string> codes;
+    // The books of an account deleted from the chart still name it.
+    for (const auto &a : ledger.accounts)
+        if (a.deleted) codes.insert(a.code);
     const jet::TableText &chart = set.table("GLAcct");
     for (size_t c = 0; c < chart.columns.size(); ++c)
         if (chart.columns[c].name == "FAcctID")

@@ -49,7 +49,7 @@ TableSet generate(const Profile &profile) {
     payroll.write(set);
     if (assets) assets->write(set, ledger);
     if (profile.cashier()) writeCashier(set, ledger);
-    if (profile.wideCodes()) widenAccountCodes(set);
+    if (profile.wideCodes()) widenAccountCodes(set, ledger);
     return set;
 }
 

@@ -25,6 +25,9 @@ struct Account {
     int cls = 0;  // main item class
     bool multi = false, extraCust = false, extraDept = false, extraEmpl = false;
     Cents stdCost = 0;  // unit cost of a stock account
+    // Deleted from the chart after lines were posted on it: its vouchers
+    // and balances stay, its chart row is gone.
+    bool deleted = false;
 };
 
 struct Item {
@@ -63,7 +66,10 @@ struct Voucher {
     int attachments = 1;
     std::vector<Entry> entries;
     bool closing = false;  // the transfer of profit and loss
-    std::string tag;       // what made it, for the modules that link back to it
+    // Takes the number of the voucher of its group before it (a number
+    // given twice in one group and period).
+    bool repeatsNumber = false;
+    std::string tag;  // what made it, for the modules that link back to it
 };
 
 struct Employee {

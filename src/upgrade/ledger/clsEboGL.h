@@ -38,6 +38,8 @@ private:
     bool CheckVoucherTemplateGroup(StepKit &kit, bool &warned);
     bool CheckAutoTransferGroup(StepKit &kit, bool &warned);
     bool CheckVoucherGroup(StepKit &kit, bool &warned);
+    bool CheckVoucherBalance(StepKit &kit, bool &warned);
+    bool CheckParentAccountEntries(StepKit &kit, bool &warned);
 
     // Phases: 0 done, 1 warnings, 2 failed; each logs its own entry.
     int UpgradeVoucherTemplate(StepKit &kit);

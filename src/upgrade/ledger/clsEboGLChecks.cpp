@@ -215,3 +215,56 @@ bool clsEboGL::CheckAutoTransferGroup(StepKit &kit, bool &warned) {
     });
     return runCheck(kit, check, sql, warned);
 }
+
+// Source vouchers whose debits and credits differ arrive as they are: the
+// operator is told which, and whether they are posted.
+bool clsEboGL::CheckVoucherBalance(StepKit &kit, bool &warned) {
+    const Check check{
+        QStringLiteral("凭证"),
+        QStringLiteral("存在借贷不平衡的凭证，升级后这些凭证保持原样，请在VEQ专业版中检查并修改。"),
+        QStringLiteral("借贷不平衡的凭证列表"),
+        QStringLiteral("借贷不平衡的凭证列表"),
+        {QStringLiteral("会计期间"), QStringLiteral("凭证字"), QStringLiteral("凭证号"), QStringLiteral("序列号"),
+         QStringLiteral("借方合计"), QStringLiteral("贷方合计"), QStringLiteral("已过账")},
+        {QStringLiteral("FPeriod"), QStringLiteral("FGroup"), QStringLiteral("FNum"), QStringLiteral("FSerialNum"),
+         QStringLiteral("FDebit"), QStringLiteral("FCredit"), QStringLiteral("FPostedText")},
+        QStringLiteral("获取凭证资料时发生错误: "),
+        1};
+    // A voucher is its rows of one period, group (blanks counted), number
+    // and serial number.
+    const QString sql = lines({
+        QStringLiteral(" SELECT FPeriod, FGroup, FNum, FSerialNum, FDebit, FCredit, "),
+        QStringLiteral(" CASE WHEN FPosted = 1 THEN N'是' ELSE N'否' END AS FPostedText FROM ("),
+        QStringLiteral(" SELECT FPeriod, MIN(FGroup) AS FGroup, FNum, FSerialNum, SUM(ISNULL(FDebit,0)) AS FDebit, "),
+        QStringLiteral(" SUM(ISNULL(FCredit,0)) AS FCredit, MAX(CASE WHEN FPosted <> 0 THEN 1 ELSE 0 END) AS FPosted "),
+        QStringLiteral(" FROM AIS_GLVch GROUP BY FPeriod, FGroup + N'.', FNum, FSerialNum ) AS T "),
+        QStringLiteral(" WHERE ROUND(FDebit - FCredit, 4) <> 0 "),
+        QStringLiteral(" ORDER BY FPeriod, FSerialNum, FNum "),
+    });
+    return runCheck(kit, check, sql, warned);
+}
+
+// An account that got children is no detail account any more, yet lines
+// posted on it before stay on it: the account and its lines are told.
+bool clsEboGL::CheckParentAccountEntries(StepKit &kit, bool &warned) {
+    const Check check{
+        QStringLiteral("凭证"),
+        QStringLiteral("存在已有下级科目的非明细科目仍有本身的已过账凭证分录，升级后这些分录保持原样，"
+                       "这些科目的余额将与其下级科目的合计不一致，请在VEQ专业版中检查并修改。"),
+        QStringLiteral("非明细科目上的已过账凭证分录列表"),
+        QStringLiteral("非明细科目上的已过账凭证分录列表"),
+        {QStringLiteral("科目代码"), QStringLiteral("科目名称"), QStringLiteral("会计期间"), QStringLiteral("凭证字"),
+         QStringLiteral("凭证号"), QStringLiteral("分录号"), QStringLiteral("借方金额"), QStringLiteral("贷方金额")},
+        {QStringLiteral("FAcctID"), QStringLiteral("FAcctName"), QStringLiteral("FPeriod"), QStringLiteral("FGroup"),
+         QStringLiteral("FNum"), QStringLiteral("FEntryID"), QStringLiteral("FDebit"), QStringLiteral("FCredit")},
+        QStringLiteral("获取凭证资料时发生错误: "),
+        1};
+    const QString sql = lines({
+        QStringLiteral(" SELECT T1.FAcctID, T2.FAcctName, T1.FPeriod, T1.FGroup, T1.FNum, T1.FEntryID, "),
+        QStringLiteral(" T1.FDebit, T1.FCredit FROM AIS_GLVch T1 "),
+        QStringLiteral(" INNER JOIN AIS_GLAcct T2 ON T1.FAcctID = T2.FAcctID "),
+        QStringLiteral(" WHERE T2.FDetail = 0 AND T1.FPosted <> 0 "),
+        QStringLiteral(" ORDER BY T1.FAcctID, T1.FPeriod, T1.FSerialNum, T1.FEntryID "),
+    });
+    return runCheck(kit, check, sql, warned);
+}

@@ -285,6 +285,21 @@ private:
     DetailTable m_detail;
 };
 
+// The lines whose account is no longer in the chart, told with a warning
+// naming the voucher, the line and the account (the query gives the three
+// as FName, FLine and FAcctID). 1 when there are any.
+int reportLinesOffTheChart(StepKit &kit, const QString &project, const QString &sql, const QString &description,
+                           const QString &title, const QString &nameCaption) {
+    auto rs = kit.query(sql);
+    if (!rs) throw std::runtime_error("lines off the chart");
+    if (rs->Eof()) return 0;
+    DetailTable detail(title, {nameCaption, QStringLiteral("分录号"), QStringLiteral("科目代码")});
+    for (; !rs->Eof(); rs->MoveNext())
+        detail.addRecord(*rs, {QStringLiteral("FName"), QStringLiteral("FLine"), QStringLiteral("FAcctID")});
+    WriteUpgradeLog(project, description, title, 1, detail.packed());
+    return 1;
+}
+
 }  // namespace
 
 int clsEboGL::UpgradeVoucherTemplate(StepKit &kit) {
@@ -307,10 +322,19 @@ int clsEboGL::UpgradeVoucherTemplate(StepKit &kit) {
             WriteUpgradeLog(kTemplateProject, QStringLiteral("错误：") + errorText, QStringLiteral("详细日志"), 2);
             return 2;
         }
+        const int warned = reportLinesOffTheChart(
+            kit, kTemplateProject, SqlBatch(R"sql(SELECT T2.FName, T1.FIndex AS FLine, T1.FAcctID
+ FROM AIS_GLVchTemplate1 T1
+ INNER JOIN AIS_GLVchTemplate T2 ON T2.FID = T1.FGroupID
+ LEFT JOIN AIS_GLAcct A ON A.FAcctID = T1.FAcctID
+ WHERE A.FAcctID IS NULL
+ ORDER BY T2.FTypeID, T2.FID, T1.FIndex)sql"),
+            QStringLiteral("存在模式凭证分录的科目在科目表中已不存在，升级后这些分录没有科目，请在VEQ专业版中修改。"),
+            QStringLiteral("科目不存在的模式凭证分录"), QStringLiteral("模式凭证"));
         WriteUpgradeLog(kTemplateProject,
                         QStringLiteral("模式凭证数目：") + QString::number(conversion.detail().count()),
                         QStringLiteral("详细日志"), 0, conversion.detail().packed());
-        return 0;
+        return warned;
     } catch (const std::exception &e) {
         LogRaised(kTemplateProject, e, QStringLiteral("详细日志"));
         return 2;
@@ -335,9 +359,18 @@ int clsEboGL::UpgradeAutoTransfer(StepKit &kit) {
             WriteUpgradeLog(project, QStringLiteral("错误：") + errorText, QStringLiteral("详细日志"), 2);
             return 2;
         }
+        const int warned = reportLinesOffTheChart(
+            kit, project, SqlBatch(R"sql(SELECT T2.FRecurName AS FName, T1.FEntryID AS FLine, T1.FAcctID
+ FROM AIS_GLRecurEntry T1
+ INNER JOIN AIS_GLRecur T2 ON T2.FRecurID = T1.FRecurID
+ LEFT JOIN AIS_GLAcct A ON A.FAcctID = T1.FAcctID
+ WHERE A.FAcctID IS NULL
+ ORDER BY T1.FRecurID, T1.FEntryID)sql"),
+            QStringLiteral("存在自动转账凭证分录的科目在科目表中已不存在，这些分录没有升级，请在VEQ专业版中补充。"),
+            QStringLiteral("科目不存在的自动转账凭证分录"), QStringLiteral("自动转账凭证"));
         WriteUpgradeLog(project, QStringLiteral("自动转账凭证数目：") + QString::number(conversion.detail().count()),
                         QStringLiteral("详细日志"), 0, conversion.detail().packed());
-        return 0;
+        return warned;
     } catch (const std::exception &e) {
         LogRaised(project, e, QStringLiteral("详细日志"));
         return 2;

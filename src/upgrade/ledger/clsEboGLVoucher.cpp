@@ -1,7 +1,7 @@
 // The voucher phase: every staged voucher (a run of entry rows with one
-// period, group and number) becomes one T_Voucher header and its entries,
-// and the new identifiers are written back into the staging rows, which the
-// later phases and steps join through.
+// period, group, number and serial number) becomes one T_Voucher header and
+// its entries, and the new identifiers are written back into the staging
+// rows, which the later phases and steps join through.
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -70,6 +70,9 @@ struct VoucherHeader {
     QString stagedRows;  // the condition on its staging rows, up to the entry
     QString trimmedGroup;
     int number = 0;  // source number
+    // Two vouchers of one number in one group are told apart by their
+    // serial numbers.
+    QVariant serial;
     QVariant date;
     int targetPeriod = 0;
     int groupID = 0;
@@ -90,7 +93,7 @@ struct StandardGroupMax {
 };
 
 // One warning row: the voucher, its entry (-1 for the voucher itself) and
-// what to say.
+// what to say, as the detail row shows it.
 struct Finding {
     int period;
     QString group;
@@ -138,6 +141,9 @@ public:
 private:
     void loadStandardGroupMaxima();
     bool startsNewVoucher(const ado::Recordset &row) const;
+    // Whether the row's account is one of the chart; an entry on an account
+    // deleted from it after posting is reported with its amount.
+    static bool inChart(const ado::Recordset &row) { return !row.value(QStringLiteral("FChartAcctID")).isNull(); }
     void showProgress(const ado::Recordset &row);
     void takeHeader(const ado::Recordset &row);
     bool writeEntry(const ado::Recordset &row, QString &errorText);
@@ -195,13 +201,14 @@ bool VoucherConversion::open() {
  ISNULL(T1.FSettleCode,'') AS FSettleCode, ISNULL(T1.FSettleNo,'') AS FSettleNo,
  ISNULL(T2.FZ8InterID,-1) AS FPreparer, ISNULL(T3.FZ8InterID,-1) AS FChecker,
  ISNULL(T4.FZ8InterID,-1) AS FPoster, ISNULL(T1.FModule,'') AS FModule, T1.FChecked, T1.FPosted,
- ISNULL(T1.FExp,'') AS FExp, ISNULL(T1.FAttachment,0) AS FAttachment
+ ISNULL(T1.FExp,'') AS FExp, ISNULL(T1.FAttachment,0) AS FAttachment,
+ T5.FAcctID AS FChartAcctID
  FROM AIS_GLVch T1
- INNER JOIN AIS_GLAcct T5 ON T1.FAcctID = T5.FAcctID
+ LEFT JOIN AIS_GLAcct T5 ON T1.FAcctID = T5.FAcctID
  LEFT JOIN AIS_SysUsers T2 ON T1.FPreparer = T2.FUser
  LEFT JOIN AIS_SysUsers T3 ON T1.FChecker = T3.FUser
  LEFT JOIN AIS_SysUsers T4 ON T1.FPoster = T4.FUser
- ORDER BY T1.FPeriod, T1.FGroup, T1.FGroup + N'.', T1.FNum, T1.FEntryID)sql"));
+ ORDER BY T1.FPeriod, T1.FGroup, T1.FGroup + N'.', T1.FNum, T1.FSerialNum, T1.FEntryID)sql"));
     if (!m_rows) return false;
 
     m_currentYear = ledger::sourceCurrentYear(m_kit);
@@ -247,12 +254,14 @@ bool VoucherConversion::convertRows(QString &errorText) {
     return ok && (!m_haveHeader || writeVoucher(errorText));
 }
 
-// A change of the period, of the group as stored (NULL, blanks) or of the
-// number: two source vouchers never become one.
+// A change of the period, of the group as stored (NULL, blanks), of the
+// number or of the serial number: two source vouchers never become one.
 bool VoucherConversion::startsNewVoucher(const ado::Recordset &row) const {
+    const QVariant serial = row.value(QStringLiteral("FSerialNum"));
     return record::integer(row, "FPeriod") != m_header.period ||
            !(GroupKey::of(row.value(QStringLiteral("FGroup"))) == m_header.group) ||
-           record::integer(row, "FNum") != m_header.number;
+           record::integer(row, "FNum") != m_header.number || serial.isNull() != m_header.serial.isNull() ||
+           (!serial.isNull() && serial.toLongLong() != m_header.serial.toLongLong());
 }
 
 void VoucherConversion::showProgress(const ado::Recordset &row) {
@@ -266,8 +275,11 @@ void VoucherConversion::takeHeader(const ado::Recordset &row) {
     h.group = GroupKey::of(row.value(QStringLiteral("FGroup")));
     h.trimmedGroup = h.group.name.trimmed();
     h.number = record::integer(row, "FNum");
+    h.serial = row.value(QStringLiteral("FSerialNum"));
     h.stagedRows = QStringLiteral("FPeriod = ") + QString::number(h.period) + QStringLiteral(" AND ") +
-                   h.group.condition() + QStringLiteral(" AND FNum = ") + QString::number(h.number);
+                   h.group.condition() + QStringLiteral(" AND FNum = ") + QString::number(h.number) +
+                   (h.serial.isNull() ? QStringLiteral(" AND FSerialNum IS NULL")
+                                      : QStringLiteral(" AND FSerialNum = ") + QString::number(h.serial.toLongLong()));
     if (!h.trimmedGroup.isEmpty()) {
         h.groupID = m_lookups.mapped(QStringLiteral("AIS_GLVchGroup"), QStringLiteral("FGroup"), h.trimmedGroup);
         h.targetNumber = h.number;
@@ -298,7 +310,8 @@ void VoucherConversion::takeHeader(const ado::Recordset &row) {
         m_merged.append({h.period, h.trimmedGroup, h.number, -1,
                          QStringLiteral("与前一张凭证期间、凭证字和凭证号相同，已作为单独的凭证升级")});
     if (h.groupID == 0)
-        m_unmapped.append({h.period, h.trimmedGroup, h.number, -1, QStringLiteral("凭证字：") + h.trimmedGroup});
+        m_unmapped.append(
+            {h.period, h.trimmedGroup, h.number, -1, QStringLiteral("无法对应凭证字：") + h.trimmedGroup});
     m_header = h;
     m_haveHeader = true;
     m_entryCount = 0;
@@ -328,9 +341,22 @@ bool VoucherConversion::writeEntry(const ado::Recordset &row, QString &errorText
 
     const int entryNo = record::integer(row, QStringLiteral("FEntryID"));
     const auto unmapped = [&](const QString &what) {
-        m_unmapped.append({m_header.period, m_header.trimmedGroup, m_header.number, entryNo, what});
+        m_unmapped.append(
+            {m_header.period, m_header.trimmedGroup, m_header.number, entryNo, QStringLiteral("无法对应") + what});
     };
-    if (accountID == 0) unmapped(QStringLiteral("科目：") + account);
+    const bool offChart = !inChart(row);
+    if (offChart) {
+        // Posted before the account left the chart: the entry stays in its
+        // voucher without an account, and the operator is told its amount.
+        const bool debitSide = cents(debit) != 0;
+        m_unmapped.append({m_header.period, m_header.trimmedGroup, m_header.number, entryNo,
+                           QStringLiteral("科目表中没有此科目：") + account +
+                               (debitSide ? QStringLiteral("，借方金额：") : QStringLiteral("，贷方金额：")) +
+                               QString::number(money(cents(debitSide ? debit : credit)), 'f', 2) +
+                               QStringLiteral("，凭证序列号：") + record::text(row, QStringLiteral("FSerialNum"))});
+    } else if (accountID == 0) {
+        unmapped(QStringLiteral("科目：") + account);
+    }
     if (currencyID == 0 && currency != QStringLiteral("*")) unmapped(QStringLiteral("币别：") + currency);
     if (settleID == 0 && !settleCode.isEmpty()) unmapped(QStringLiteral("结算方式：") + settleCode);
     if (unitID == 0 && accountID != 0 && !noQuantity && stored.toDouble() != 0)
@@ -339,7 +365,9 @@ bool VoucherConversion::writeEntry(const ado::Recordset &row, QString &errorText
     const ledger::RowItems items = ledger::itemsOf(row);
     int detailID = 0;
     const bool noItems = items.item.isEmpty() || items.itemClass == 0;
-    if (!(noItems && items.businessUnit.isEmpty() && items.department.isEmpty() && items.employee.isEmpty())) {
+    // An entry without an account has no items to combine.
+    if (!offChart &&
+        !(noItems && items.businessUnit.isEmpty() && items.department.isEmpty() && items.employee.isEmpty())) {
         QString message;
         detailID = m_lookups.multiItemDetail(items, message);
         if (detailID == -1) {
@@ -472,7 +500,7 @@ int VoucherConversion::reportFindings() const {
                         QStringLiteral("分录号"), QStringLiteral("说明")});
     for (const Finding &f : m_unmapped)
         detail.add({QString::number(f.period), f.group, QString::number(f.number),
-                    f.entry < 0 ? QString() : QString::number(f.entry), QStringLiteral("无法对应") + f.what});
+                    f.entry < 0 ? QString() : QString::number(f.entry), f.what});
     for (const Finding &f : m_merged)
         detail.add({QString::number(f.period), f.group, QString::number(f.number), QString(), f.what});
     WriteUpgradeLog(kProject,

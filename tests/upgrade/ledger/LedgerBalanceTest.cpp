@@ -84,6 +84,28 @@ TEST_F(LedgerBalanceTest, BalancesMatchTheSourceAndAddUp) {
 
 // A row of year 0 already in the balances is filed under the year with the
 // new account rows and counts into its account's all-currency row.
+TEST_F(LedgerBalanceTest, BalancesOfAnAccountGoneFromTheChartAreToldWithTheirAmounts) {
+    // 9999 is in no chart row: its period-2 row carries amounts, its
+    // period-3 row none.
+    run(QStringLiteral(
+        "INSERT INTO AIS_GLBal (FAcctID, FClsID, FCyID, FPeriod, FBase, FBegBal, FDebit, FCredit, FYtdDebit, "
+        "FYtdCredit, FEndBal) VALUES ('9999', 0, 'RMB', 2, 1, 0, 2400, 0, 2400, 0, 2400) "
+        "INSERT INTO AIS_GLBal (FAcctID, FClsID, FCyID, FPeriod, FBase, FBegBal, FDebit, FCredit, FYtdDebit, "
+        "FYtdCredit, FEndBal) VALUES ('9999', 0, 'RMB', 3, 1, 0, 0, 0, 0, 0, 0)"));
+    convert();
+    EXPECT_EQ(LedgerPhaseProbe::run(LedgerPhaseProbe::balance), 1);
+    const QStringList log = pending();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_EQ(status(log.first()), QStringLiteral("警告"));
+    EXPECT_TRUE(description(log.first()).startsWith(QStringLiteral("科目表中已不存在的科目的余额记录数：1，")))
+        << description(log.first()).toStdString();
+    EXPECT_EQ(log.at(1), QStringLiteral("成功\t科目余额\t"));
+    EXPECT_EQ(detailOf(QStringLiteral("科目余额")).value(1),
+              QStringLiteral("2\t9999\tRMB\t是\t\t0\t2400\t0\t2400\t0\t2400"));
+    // Every account of the chart is still the source's.
+    EXPECT_EQ(accountsDifferingFromSource(2), QStringLiteral("0"));
+}
+
 TEST_F(LedgerBalanceTest, ARowOfYearZeroJoinsTheYearsAccountRows) {
     convert();
     run(QStringLiteral("INSERT INTO t_Balance (FYear, FPeriod, FAccountID, FDetailID, FCurrencyID, FBeginBalanceFor, "

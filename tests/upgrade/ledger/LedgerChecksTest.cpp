@@ -161,6 +161,44 @@ TEST_F(LedgerChecksTest, TemplatesAndAutoTransfersWithoutGroupNameTheStandardGro
               QStringList({QStringLiteral("名称"), QStringLiteral("结转未交增值税")}));
 }
 
+TEST_F(LedgerChecksTest, AnUnbalancedVoucherAndPostedLinesOnAParentAccountAreToldAndLeftAsTheyAre) {
+    // 付 1 of period 1 (posted): its debit raised by 100, its credit line
+    // moved onto 1002, which has children.
+    const QString where = QStringLiteral("FPeriod = 1 AND FGroup = N'付' AND FNum = 1");
+    run(QStringLiteral("UPDATE AIS_GLVch SET FDebit = 6100 WHERE %1 AND FEntryID = 0 "
+                       "UPDATE AIS_GLVch SET FAcctID = '1002' WHERE %1 AND FEntryID = 1")
+            .arg(where));
+    const QString serial = targetValue(QStringLiteral("SELECT MIN(FSerialNum) FROM AIS_GLVch WHERE ") + where);
+    clsEboGL step;
+    EXPECT_EQ(check(step), 1);
+    const QStringList vouchers = logOf(QStringLiteral("凭证"));
+    ASSERT_EQ(vouchers.size(), 3);
+    EXPECT_EQ(status(vouchers.at(1)), QStringLiteral("警告"));
+    EXPECT_EQ(description(vouchers.at(1)),
+              QStringLiteral("存在借贷不平衡的凭证，升级后这些凭证保持原样，请在VEQ专业版中检查并修改。"));
+    EXPECT_EQ(status(vouchers.at(2)), QStringLiteral("警告"));
+    const QStringList links =
+        server.rows(QStringLiteral("AcctCtl"),
+                    QStringLiteral("select FLink from AIS_UpgradeLog_Main where FProject = N'凭证' order by FID"));
+    ASSERT_EQ(links.size(), 3);
+    const auto tableOf = [&](const QString &link) {
+        QStringList rows;
+        for (const QString &row :
+             server.rows(QStringLiteral("AcctCtl"), QStringLiteral("select * from [%1] order by FID").arg(link)))
+            rows << row.section(QLatin1Char('\t'), 1);
+        return rows;
+    };
+    EXPECT_EQ(tableOf(links.at(1)),
+              QStringList({QStringLiteral("会计期间\t凭证字\t凭证号\t序列号\t借方合计\t贷方合计\t已过账"),
+                           QStringLiteral("1\t付\t1\t%1\t6100\t6000\t是").arg(serial)}));
+    EXPECT_EQ(tableOf(links.at(2)),
+              QStringList({QStringLiteral("科目代码\t科目名称\t会计期间\t凭证字\t凭证号\t分录号\t借方金额\t贷方金额"),
+                           QStringLiteral("1002\t银行存款\t1\t付\t1\t1\t0\t6000")}));
+    // The source is left as it was.
+    EXPECT_EQ(targetValue(QStringLiteral("SELECT SUM(FDebit) - SUM(FCredit) FROM AIS_GLVch WHERE ") + where),
+              QStringLiteral("100"));
+}
+
 TEST_F(LedgerChecksTest, AFailingQueryIsLoggedWithItsTextAndStopsTheChecks) {
     run(QStringLiteral("DROP TABLE AIS_GLRecur"));
     clsEboGL step;

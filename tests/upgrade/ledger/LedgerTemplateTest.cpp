@@ -116,4 +116,50 @@ TEST_F(LedgerTemplateTest, AutoTransfersGetNewIdentifiersFreeNamesAndTheirEntryK
               QStringList({QStringLiteral("10\t0\t2\t01\t01")}));
 }
 
+TEST_F(LedgerTemplateTest, LinesOnAnAccountGoneFromTheChartAreToldAndWrittenAsThePartsSay) {
+    // Beside lines on accounts of the chart, one template line and one
+    // auto-transfer line on 9999, which the chart no longer holds.
+    run(QStringLiteral("UPDATE AIS_GLVchTemplate1 SET FAcctID = '9999' WHERE FGroupID = 1004 AND FIndex = 1 "
+                       "UPDATE AIS_GLRecurEntry SET FAcctID = '9999' WHERE FRecurID = 1 AND FEntryID = 1"));
+    EXPECT_EQ(LedgerPhaseProbe::run(LedgerPhaseProbe::voucherTemplate), 1);
+    EXPECT_EQ(LedgerPhaseProbe::run(LedgerPhaseProbe::autoTransfer), 1);
+    struct Told {
+        QString project, title, row;
+    };
+    const Told told[] = {
+        {QStringLiteral("模式凭证"), QStringLiteral("模式凭证\t分录号\t科目代码"),
+         QStringLiteral("采购复印纸\t1\t9999")},
+        {QStringLiteral("自动转账"), QStringLiteral("自动转账凭证\t分录号\t科目代码"),
+         QStringLiteral("计提城建税及教育费附加\t1\t9999")},
+    };
+    for (const Told &t : told) {
+        const QStringList log = logOf(t.project);
+        ASSERT_EQ(log.size(), 2) << t.project.toStdString();
+        EXPECT_EQ(status(log.first()), QStringLiteral("警告"));
+        EXPECT_EQ(status(log.at(1)), QStringLiteral("成功"));
+    }
+    // The warning's table is the entry before the phase's own.
+    const QStringList warningTables = server.rows(
+        QStringLiteral("AcctCtl"),
+        QStringLiteral(
+            "select FLink from AIS_UpgradeLog_Main where len(FLink) > 0 and FStatus = N'警告' order by FID"));
+    ASSERT_EQ(warningTables.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QStringList rows;
+        for (const QString &row : server.rows(
+                 QStringLiteral("AcctCtl"), QStringLiteral("select * from [%1] order by FID").arg(warningTables.at(i))))
+            rows << row.section(QLatin1Char('\t'), 1);
+        EXPECT_EQ(rows, QStringList({told[i].title, told[i].row}));
+    }
+    // What is written stays: the template line without an account, the
+    // auto-transfer without that line.
+    EXPECT_EQ(targetValue(QStringLiteral(
+                  "SELECT FAccountID FROM T_VoucherEntryTemplate WHERE FVoucherTempID = 1004 AND FEntryID = 1")),
+              QStringLiteral("0"));
+    EXPECT_EQ(target(QStringLiteral("SELECT E.FEntryID FROM T_AutoTransferEntry E INNER JOIN T_AutoTransfer T ON "
+                                    "T.FTransferID = E.FTransferID WHERE T.FName = N'计提城建税及教育费附加' ORDER BY "
+                                    "E.FEntryID")),
+              QStringList({QStringLiteral("0")}));
+}
+
 }  // namespace

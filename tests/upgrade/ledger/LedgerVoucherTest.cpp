@@ -220,14 +220,67 @@ TEST_F(LedgerVoucherShapeTest, VouchersAreNumberedInTheServersOrderOfTheirRows) 
                                                      row(913, "x", 2, 0, 13) + row(914, "x ", 2, 0, 14) +
                                                      row(916, "x", 3, 0, 31) + row(915, "x", 3, 0, 32))});
     LedgerPhaseProbe::run(LedgerPhaseProbe::voucher);
-    // One voucher per group as stored and number, the blank-ended group
-    // first; the two alike rows are one voucher, in their stored order.
+    // One voucher per group as stored, number and serial, the blank-ended
+    // group first; the two rows alike but for their serials are two
+    // vouchers, in serial order.
     EXPECT_EQ(target(QStringLiteral("SELECT V.FDebitTotal, E.FAmount FROM T_Voucher V INNER JOIN T_VoucherEntry E ON "
                                     "E.FVoucherID = V.FVoucherID WHERE V.FVoucherID IN (SELECT FZ8InterID FROM "
                                     "AIS_GLVch WHERE FSerialNum BETWEEN 911 AND 916) ORDER BY V.FVoucherID, "
                                     "E.FEntryID")),
               QStringList({QStringLiteral("11\t11"), QStringLiteral("14\t14"), QStringLiteral("12\t12"),
-                           QStringLiteral("13\t13"), QStringLiteral("63\t31"), QStringLiteral("63\t32")}));
+                           QStringLiteral("13\t13"), QStringLiteral("32\t32"), QStringLiteral("31\t31")}));
+}
+
+TEST_F(LedgerVoucherShapeTest, TwoVouchersOfOneNumberStayTwoAndEachRowKeepsItsOwnEntry) {
+    // Period 1, group 记, number 1 twice: serial 1 (1001 100 / 2241 100) and
+    // serial 2 (660102 50 / 6711 50); read in entry order their rows
+    // interleave.
+    createEdited({TableEdit::replace(
+        QStringLiteral("GLVch"),
+        kVoucherColumns +
+            QStringLiteral("1\t2025-01-05\t1\t记\t1\t0\t1001\t0\t\\N\t\\N\tRMB\t1\t100\t100\t0\t\\N\t1\t1\t0\t0\n"
+                           "1\t2025-01-05\t1\t记\t1\t1\t2241\t0\t\\N\t\\N\tRMB\t1\t100\t0\t100\t\\N\t1\t1\t0\t0\n"
+                           "2\t2025-01-06\t1\t记\t1\t0\t660102\t0\t\\N\t\\N\tRMB\t1\t50\t50\t0\t\\N\t1\t1\t0\t0\n"
+                           "2\t2025-01-06\t1\t记\t1\t1\t6711\t0\t\\N\t\\N\tRMB\t1\t50\t0\t50\t\\N\t1\t1\t0\t0\n"))});
+    EXPECT_EQ(LedgerPhaseProbe::run(LedgerPhaseProbe::voucher), 1);
+    EXPECT_EQ(target(QStringLiteral("SELECT FSerialNum, FNumber, FEntryCount, FDebitTotal, FCreditTotal FROM "
+                                    "T_Voucher ORDER BY FVoucherID")),
+              QStringList({QStringLiteral("1\t1\t2\t100\t100"), QStringLiteral("2\t1\t2\t50\t50")}));
+    // Each staged row names the entry holding its own account and amount.
+    EXPECT_EQ(target(QStringLiteral("SELECT S.FSerialNum, S.FEntryID, S.FAcctID, E.FAmount FROM AIS_GLVch S INNER "
+                                    "JOIN AIS_GLAcct A ON A.FAcctID = S.FAcctID INNER JOIN T_VoucherEntry E ON "
+                                    "E.FVoucherID = S.FZ8InterID AND E.FEntryID = S.FZ8InterID_2 AND E.FAccountID = "
+                                    "A.FZ8InterID ORDER BY S.FSerialNum, S.FEntryID")),
+              QStringList({QStringLiteral("1\t0\t1001\t100"), QStringLiteral("1\t1\t2241\t100"),
+                           QStringLiteral("2\t0\t660102\t50"), QStringLiteral("2\t1\t6711\t50")}));
+    // The split is reported.
+    EXPECT_EQ(detailOf(QStringLiteral("凭证")),
+              QStringList({QStringLiteral("会计期间\t凭证字\t凭证号\t分录号\t说明"),
+                           QStringLiteral("1\t记\t1\t\t与前一张凭证期间、凭证字和凭证号相同，已作为单独的凭证升级")}));
+}
+
+TEST_F(LedgerVoucherShapeTest, AnEntryOnAnAccountGoneFromTheChartIsKeptAndToldWithItsAmount) {
+    // A posted voucher: 9999 (deleted from the chart) debit 100, 2241
+    // credit 100.
+    createEdited({TableEdit::replace(
+        QStringLiteral("GLVch"),
+        kVoucherColumns +
+            QStringLiteral("7\t2025-01-05\t1\t记\t3\t0\t9999\t0\t\\N\t\\N\tRMB\t1\t100\t100\t0\t\\N\t1\t1\t0\t0\n"
+                           "7\t2025-01-05\t1\t记\t3\t1\t2241\t0\t\\N\t\\N\tRMB\t1\t100\t0\t100\t\\N\t1\t1\t0\t0\n"))});
+    EXPECT_EQ(LedgerPhaseProbe::run(LedgerPhaseProbe::voucher), 1);
+    // The voucher stays whole and balanced; the line has no account.
+    EXPECT_EQ(target(QStringLiteral("SELECT FEntryCount, FDebitTotal, FCreditTotal FROM T_Voucher")),
+              QStringList({QStringLiteral("2\t100\t100")}));
+    EXPECT_EQ(target(QStringLiteral("SELECT FEntryID, FAccountID, FDC, FAmount FROM T_VoucherEntry ORDER BY FEntryID")),
+              QStringList({QStringLiteral("0\t0\t1\t100"), QStringLiteral("1\t%1\t0\t100").arg(accountID("2241"))}));
+    const QStringList log = logOf(QStringLiteral("凭证"));
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_EQ(status(log.first()), QStringLiteral("警告"));
+    EXPECT_TRUE(description(log.first()).startsWith(QStringLiteral("无法对应的凭证分录数：1，")))
+        << description(log.first()).toStdString();
+    EXPECT_EQ(description(log.at(1)), QStringLiteral("凭证数目：1, 凭证分录数：2"));
+    EXPECT_EQ(detailOf(QStringLiteral("凭证")).value(1),
+              QStringLiteral("1\t记\t3\t0\t科目表中没有此科目：9999，借方金额：100.00，凭证序列号：7"));
 }
 
 }  // namespace
