@@ -173,10 +173,11 @@ inline const Invariant kInvariants[] = {
      nullptr},
     // An expense on an account without items has no combination, as on its
     // card; on an account with items it takes its own department's.
+    // (made where no voucher had made it).
     {"balance expense rows: no combination without items, else the department's own", true, InBalancesOnly::Holds,
      "SELECT COUNT(*) FROM t_FABalExpense x LEFT JOIN t_Account a ON a.FAccountID = x.FAcctID LEFT JOIN t_ItemDetail "
      "d ON d.FDetailCount = 1 AND d.F2 = x.FDeptID WHERE ISNULL(x.FDetailID, -1) <> CASE WHEN ISNULL(a.FDetailID, 0) "
-     "= 0 THEN 0 ELSE ISNULL(d.FDetailID, 0) END",
+     "= 0 THEN 0 ELSE ISNULL(d.FDetailID, -2) END",
      nullptr},
     // Department codes are found however the source writes them (with or
     // without points): every department row of a card, a balance or a
@@ -194,6 +195,54 @@ inline const Invariant kInvariants[] = {
      "SELECT (SELECT COUNT(*) FROM t_FAExpense e INNER JOIN t_ItemDetail d ON d.FDetailID = e.FDetailID WHERE d.F2 "
      "<> 0 AND d.F2 <> ISNULL(e.FDeptID, -1)) + (SELECT COUNT(*) FROM (SELECT FAlterID FROM t_FAExpense GROUP BY "
      "FAlterID, FAcctID, FDeptID HAVING COUNT(*) > 1) T)",
+     nullptr},
+    // A card carried in from an earlier year stands on its original card as
+    // at the year start: the period-0 departments, expense rows (account,
+    // and the item's department where the row has an item) and foreign
+    // values, whatever period 1 changed. Balances only folds the later
+    // changes into the card.
+    {"original cards hold the year start's departments, expense rows and foreign values", true,
+     InBalancesOnly::Skipped,
+     "SELECT (SELECT COUNT(*) FROM AIS_FABalDept s INNER JOIN t_FACard c ON c.FAssetNumber = s.FAssetID INNER JOIN "
+     "t_FAAlter a ON a.FAlterID = c.FAlterID AND a.FPeriod = 0 WHERE s.FPeriod = 0 AND NOT EXISTS (SELECT 1 FROM "
+     "t_FADept d WHERE d.FAlterID = c.FAlterID AND d.FItemID = s.FZ8InterID AND ABS(d.FRate * 100 - s.FRate) < "
+     "0.0001)) + (SELECT COUNT(*) FROM t_FADept d INNER JOIN t_FACard c ON c.FAlterID = d.FAlterID INNER JOIN "
+     "t_FAAlter a ON a.FAlterID = c.FAlterID AND a.FPeriod = 0 WHERE EXISTS (SELECT 1 FROM AIS_FABalDept p WHERE "
+     "p.FAssetID = c.FAssetNumber AND p.FPeriod = 0) AND NOT EXISTS (SELECT 1 FROM AIS_FABalDept s WHERE s.FAssetID "
+     "= c.FAssetNumber AND s.FPeriod = 0 AND s.FZ8InterID = d.FItemID)) + (SELECT COUNT(*) FROM t_FACard c INNER "
+     "JOIN t_FAAlter a ON a.FAlterID = c.FAlterID AND a.FPeriod = 0 WHERE EXISTS (SELECT 1 FROM AIS_FABalExpense p "
+     "WHERE p.FAssetID = c.FAssetNumber AND p.FPeriod = 0) AND ((SELECT COUNT(*) FROM t_FAExpense e WHERE e.FAlterID "
+     "= c.FAlterID) <> (SELECT COUNT(*) FROM AIS_FABalExpense p WHERE p.FAssetID = c.FAssetNumber AND p.FPeriod = 0) "
+     "OR EXISTS (SELECT 1 FROM AIS_FABalExpense p INNER JOIN AIS_GLAcct g ON g.FAcctID = p.FExpenseAcctID WHERE "
+     "p.FAssetID = c.FAssetNumber AND p.FPeriod = 0 AND NOT EXISTS (SELECT 1 FROM t_FAExpense e WHERE e.FAlterID = "
+     "c.FAlterID AND e.FAcctID = g.FZ8InterID AND (ISNULL(p.FExpenseClsID, 0) = 0 OR e.FDeptID = (SELECT o.FZ8InterID "
+     "FROM AIS_GLObj o WHERE o.FClsID = p.FExpenseClsID AND o.FObjID = p.FExpenseObjID)))))) + (SELECT COUNT(*) FROM "
+     "AIS_FABalFor s INNER JOIN t_FACard c ON c.FAssetNumber = s.FAssetID INNER JOIN t_FAAlter a ON a.FAlterID = "
+     "c.FAlterID AND a.FPeriod = 0 AND a.FCleared = 0 WHERE s.FPeriod = 0 AND NOT EXISTS (SELECT 1 FROM t_FAOrgFor o "
+     "WHERE o.FAlterID = c.FAlterID AND o.FAmountFor = s.FOrgValFor AND o.FAmount = s.FOrgVal)) + (SELECT COUNT(*) "
+     "FROM t_FAOrgFor o INNER JOIN t_FACard c ON c.FAlterID = o.FAlterID INNER JOIN t_FAAlter a ON a.FAlterID = "
+     "c.FAlterID AND a.FPeriod = 0 AND a.FCleared = 0 WHERE EXISTS (SELECT 1 FROM AIS_FABalFor p WHERE p.FAssetID = "
+     "c.FAssetNumber AND p.FPeriod = 0) AND NOT EXISTS (SELECT 1 FROM AIS_FABalFor s WHERE s.FAssetID = "
+     "c.FAssetNumber AND s.FPeriod = 0 AND s.FOrgValFor = o.FAmountFor AND s.FOrgVal = o.FAmount))",
+     nullptr},
+    // The year-start rows hold the position at the year start: per asset
+    // account they make the ledger's opening of the year (never the end of
+    // period 1, which holds that period's changes). Balances only starts at
+    // the current period.
+    {"fixed-asset year-start rows make the ledger's opening per account", true, InBalancesOnly::Skipped,
+     "SELECT COUNT(*) FROM (SELECT DISTINCT A.FZ8InterID AS FAccountID, A.FAcctID FROM AIS_FACard F INNER JOIN "
+     "AIS_GLAcct A ON A.FAcctID = F.FAssetAcID) K WHERE ABS(ISNULL((SELECT SUM(b.FOrgValP) FROM t_FABalance b INNER "
+     "JOIN t_FABalCard c ON c.FBalID = b.FBalID WHERE b.FPeriod = 0 AND c.FAssetAcctID = K.FAccountID), 0) - "
+     "ISNULL((SELECT SUM(B.FBegBal) FROM AIS_GLBal B WHERE B.FAcctID = K.FAcctID AND B.FPeriod = 1 AND B.FClsID = 0 "
+     "AND (B.FBase <> 0 OR B.FCyID = 'RMB')), 0)) > 0.005",
+     nullptr},
+    // Balances only: a card's accumulated depreciation is the whole of it,
+    // earlier years included, as its balance row of the current period
+    // holds it.
+    {"balances only: a card's accumulated depreciation is its current balance row's", true, InBalancesOnly::Only,
+     "SELECT COUNT(*) FROM t_FACard c INNER JOIN t_FAAlter a ON a.FAlterID = c.FAlterID INNER JOIN t_FABalance b ON "
+     "b.FAssetID = a.FAssetID AND b.FPeriod = (SELECT FCurrPeriod FROM AIS_GLPref) WHERE ABS(c.FAccumDepr - "
+     "b.FAccumDeprP) > 0.005",
      nullptr},
     // Balances only leaves an expense row without its department's row
     // without amount (the departments are spread afterwards).

@@ -175,8 +175,10 @@ FixedAssets::FixedAssets(const Ledger &ledger, Rng &rng, bool deprMade) : ledger
 // Cards with the shapes the other small sets lack: two departments of one
 // class-2 allocation altered twice in one period, an allocation over two
 // expense accounts, a workload card, a fully depreciated card, a card
-// altered in its own addition period, a card cleared in an earlier year and
-// a card of a dotted department on an account without items.
+// altered in its own addition period, a card cleared in an earlier year, a
+// card of a dotted department on an account without items, and two cards
+// changed in period 1 (a dollar card's increase, a move between
+// departments).
 void FixedAssets::addBroadCards() {
     const int year = ledger_.profile.year;
     auto card = [&](const char *id, const char *name, const char *model, const char *location, int group, int y, int m,
@@ -218,6 +220,19 @@ void FixedAssets::addBroadCards() {
     c = card("FA015", "激光切割机", "大族 G3015", "二号车间", 2, year - 1, 3, 12, 8640000, 96, {{"06.02", 100}});
     c.expenseAcct = "660104", c.expenseCls = 0;
     cards_.push_back(c);
+    // FA016, bought in dollars two years ago, rises by USD 8,000 in period
+    // 1, paid from the yuan account: its year start is its own value.
+    c = card("FA016", "进口五轴加工中心", "DMG MORI DMU 50", "一号车间", 1, year - 2, 7, 18, 0, 120, {{"02", 100}});
+    c.usd = 12000000, c.entryRate = 7.1798;
+    c.org = convert(c.usd, c.entryRate);
+    c.increasePeriod = 1, c.usdIncrease = 800000;
+    c.increase = convert(c.usdIncrease, ledger_.usdRate[1]);
+    cards_.push_back(c);
+    // FA017 moves from 0301 to 0302 in period 1 (no voucher): its year
+    // start is in 0301.
+    c = card("FA017", "立式加工中心", "VMC850", "一号车间", 2, year - 2, 11, 6, 26400000, 120, {{"0301", 100}});
+    c.transferPeriod = 1, c.transferTo = "0302";
+    cards_.push_back(c);
 }
 
 void FixedAssets::simulate(AssetCard &c) const {
@@ -228,6 +243,7 @@ void FixedAssets::simulate(AssetCard &c) const {
     s.salvage = salvageOf(c.org);
     s.monthly = (s.org - s.salvage) / c.life;
     s.depts = c.depts;
+    s.usd = c.usd;
     if (c.addedPeriod == 0) {
         const int months = (ledger_.year() - c.serviceYear) * 12 - c.serviceMonth;  // depreciated from the next month
         s.periodsDone = std::min(std::max(months, 0), c.life);
@@ -272,6 +288,7 @@ void FixedAssets::simulate(AssetCard &c) const {
             for (Cents x : c.sameIncreases) more += x;
             s.org += more;
             s.ytdDebitOrg += more;
+            s.usd += c.usdIncrease;
             s.salvage = salvageOf(s.org);
             s.monthly = (s.org - s.salvage) / c.life;
         }
@@ -463,8 +480,9 @@ void FixedAssets::write(TableSet &set, const Ledger &ledger) const {
                                                                                                       money(s.depr));
             if (c.usd)
                 set.add("FABalFor")("FPeriod", per)("FAssetID", c.id)("FCyID", "USD")(
-                    "FExchRate", number(ledger.usdRate[static_cast<size_t>(c.addedPeriod)], 4))(
-                    "FOrgValFor", money(c.usd))("FOrgVal", money(c.org));
+                    "FExchRate",
+                    number(c.addedPeriod ? ledger.usdRate[static_cast<size_t>(c.addedPeriod)] : c.entryRate, 4))(
+                    "FOrgValFor", money(s.usd))("FOrgVal", money(s.org));
         }
         if (c.totalWork)
             for (const auto &s : c.states)
@@ -525,6 +543,10 @@ void FixedAssets::write(TableSet &set, const Ledger &ledger) const {
                 set.add("FAVchExpense")("FPeriod", per)("FType", type)("FTypeNum", tn)("FAssetID", c.id)(
                     "FExpenseAcctID", c.expenseAcct)("FExpenseClsID", "2")("FExpenseObjID",
                                                                            d.first)("FRate", number(d.second, 4));
+        if (c.usdIncrease && a.type == 2 && a.period == c.increasePeriod && !more)
+            set.add("FAVchFor")("FPeriod", per)("FType", type)("FTypeNum", tn)("FAssetID", c.id)("FCyID", "USD")(
+                "FExchRate", number(ledger.usdRate[static_cast<size_t>(a.period)], 4))(
+                "FOrgValFor", money(c.usdIncrease))("FOrgVal", money(c.increase));
         if (c.usd && a.type == 0)
             set.add("FAVchFor")("FPeriod", per)("FType", type)("FTypeNum", tn)("FAssetID", c.id)("FCyID", "USD")(
                 "FExchRate", number(ledger.usdRate[static_cast<size_t>(a.period)], 4))("FOrgValFor", money(c.usd))(

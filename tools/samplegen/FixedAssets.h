@@ -19,6 +19,7 @@ struct AssetState {
     Cents org = 0, accum = 0, depr = 0, monthly = 0, salvage = 0;
     Cents ytdDebitOrg = 0, ytdCreditOrg = 0, ytdDepr = 0, ytdCreditDepr = 0;
     int periodsDone = 0;
+    Cents usd = 0;                                      // the foreign value of a dollar card
     std::vector<std::pair<std::string, double>> depts;  // department and share in percent
 };
 
@@ -42,6 +43,8 @@ struct AssetCard {
     std::vector<std::pair<std::string, double>> accounts;  // expense split by accounts (class 0), shares in percent
     std::vector<Cents> sameIncreases;                      // more value increases in increasePeriod
     int clearedYear = 0;                                   // cleared in that earlier year: no value this year
+    double entryRate = 0;                                  // a dollar card of an earlier year: its rate then
+    Cents usdIncrease = 0;                                 // the foreign part of the increase, in dollars
     int totalWork = 0;                                     // workload method: the life's work, in hours
     std::vector<int> work;                                 // hours of periods 1..; depreciation follows them
     std::vector<AssetState> states;                        // from the entry period (0 or the addition) on

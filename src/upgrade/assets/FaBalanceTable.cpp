@@ -61,8 +61,7 @@ QString alterationAmountsBatch(const ado::Recordset &rs) {
         .str();
 }
 
-// Each period's alteration date, opening quantity and workload; an
-// opening row after the start year takes period 1's values.
+// Each period's alteration date, opening quantity and workload.
 const char *const kDates = R"sql(
 DECLARE @Asset INT, @Year INT, @Period INT, @BalID INT, @Num DECIMAL(23,6), @Date DATETIME
 SET @Asset = {FAssetID} SET @Year = {FYear} SET @Period = {FPeriod}
@@ -77,21 +76,12 @@ BEGIN
     SELECT TOP 1 @Num = FNumP + FNumAlter FROM TempBal WHERE FAssetID = @Asset AND FYear * 100 + FPeriod < @Year * 100 + @Period ORDER BY FYear ASC, FPeriod DESC
     UPDATE TempBal SET FNumP = @Num WHERE FAssetID = @Asset AND FYear * 100 + FPeriod = @Year * 100 + @Period
 END
-{openingRow}IF EXISTS (SELECT 1 FROM AIS_FAJob WHERE FZ8InterID = @Asset AND FPeriod = @Period)
+IF EXISTS (SELECT 1 FROM AIS_FAJob WHERE FZ8InterID = @Asset AND FPeriod = @Period)
     UPDATE t SET FWorkload = j.Fjob FROM TempBal t INNER JOIN AIS_FAJob j ON j.FZ8InterID = t.FAssetID AND j.FPeriod = t.FPeriod WHERE t.FPeriod = @Period
 )sql";
 
-const char *const kOpeningRowDates = R"sql(
-IF (SELECT FCurrYear - FStartYear FROM AIS_GLPref) > 0
-    UPDATE t SET FAccumDeprP = p.FAccumDeprP, FOrgValP = p.FOrgValP, FDeprPeriods = p.FDeprPeriods FROM TempBal t INNER JOIN TempBal p ON p.FAssetID = t.FAssetID AND p.FYear = t.FYear AND p.FPeriod = 1 WHERE t.FAssetID = @Asset AND t.FYear = @Year AND t.FPeriod = 0
-)sql";
-
 QString datesBatch(const ado::Recordset &rs) {
-    const QVariant period = record::value(rs, QStringLiteral("FPeriod"));
-    const bool openingRow = !period.isNull() && period.toInt() == 0;
-    return FaFromRecord(kDates, rs, {"FAssetID", "FYear", "FPeriod"})
-        .raw("openingRow", openingRow ? SqlBatch(kOpeningRowDates) : QString())
-        .str();
+    return FaFromRecord(kDates, rs, {"FAssetID", "FYear", "FPeriod"}).str();
 }
 
 const char *const kDatesCompletion = R"sql(
@@ -99,14 +89,19 @@ UPDATE TempBal SET FDate = FAltDate WHERE FDate = '1990-01-01' AND FAltDate <> '
 )sql";
 
 // The start period is the fixed-asset start of the target's options: the
-// source's start period in its start year, else 1. The clearing period's
-// year-to-date decrease: the year's decreases before it plus the period's
-// own, the cleared value (the period's staged original value is already
-// the value after the clearing).
+// source's start period in its start year, else 1. The year-start row
+// holds the position at the year start, as the staged period-0 row has it
+// (never the end of period 1, which holds that period's changes); a set
+// started later in its first year starts from its start period's row. The
+// clearing period's year-to-date decrease: the year's decreases before it
+// plus the period's own, the cleared value (the period's staged original
+// value is already the value after the clearing).
 const char *const kBalanceTable = R"sql(
 DECLARE @Start INT
 SELECT @Start = CASE WHEN FStartYear = FCurrYear THEN FStartPeriod ELSE 1 END FROM AIS_GLPref
 UPDATE t SET FOrgValP = s.FOrgValP, FAccumDeprP = s.FAccumDeprP, FDeprShould = s.FDeprShould, FDepr = s.FDepr, FDeprRate = s.FDeprRate, FDeprPeriods = s.FDeprPeriods FROM TempBal t INNER JOIN TempBal s ON s.FAssetID = t.FAssetID AND s.FYear = t.FYear AND s.FPeriod = @Start WHERE t.FPeriod = 0 AND t.FDate <> '1990-01-01'
+IF @Start = 1
+    UPDATE t SET FOrgValP = b.FOrgVal, FAccumDeprP = b.FAccumDepr, FDeprPeriods = b.FPeriods FROM TempBal t INNER JOIN AIS_FABal b ON b.FZ8InterID = t.FAssetID AND b.FPeriod = 0 WHERE t.FPeriod = 0 AND t.FDate <> '1990-01-01'
 DELETE FROM TempBal WHERE FPeriod = 0 AND FDate = '1990-01-01'
 DELETE FROM TempBal WHERE FPeriod BETWEEN 1 AND @Start - 1
 UPDATE t SET FYtdOrgValDec = ISNULL((SELECT TOP 1 p.FYtdOrgValDec FROM TempBal p WHERE p.FAssetID = t.FAssetID AND p.FPeriod > 0 AND p.FYear * 100 + p.FPeriod < t.FYear * 100 + t.FPeriod ORDER BY p.FYear DESC, p.FPeriod DESC), 0) + t.FOrgValDec FROM TempBal t WHERE t.FCleared = 1

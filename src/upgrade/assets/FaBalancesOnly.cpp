@@ -254,8 +254,11 @@ QString balanceCardsBatch() {
         .str();
 }
 
+// Batch 4: the card's accumulated depreciation is the whole of it, as its
+// balance row of the latest period holds it (earlier years included), and
+// its periods used those of its balance rows.
 const char *const kCardTotals = R"sql(
-UPDATE t_FACard SET FAccumDepr = x.FSum FROM t_FACard c INNER JOIN (SELECT FAssetID, SUM(FDepr) AS FSum FROM AIS_FABal GROUP BY FAssetID) x ON x.FAssetID = c.FAssetNumber
+UPDATE t_FACard SET FAccumDepr = ISNULL(b.FAccumDepr, c.FAccumDepr) FROM t_FACard c INNER JOIN AIS_FABal b ON b.FAssetID = c.FAssetNumber AND b.FPeriod = (SELECT MAX(FPeriod) FROM AIS_FABal)
 UPDATE t_FACard SET FPeriodsUsed = b.FDeprPeriods FROM t_FACard c INNER JOIN t_FAAlter a ON a.FAlterID = c.FAlterID INNER JOIN t_FABalance b ON b.FAssetID = a.FAssetID
 )sql";
 

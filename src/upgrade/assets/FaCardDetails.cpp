@@ -1,38 +1,39 @@
 // The original cards' details: departments, depreciation-expense accounts,
 // foreign-currency original values and devices, each one batch that empties
-// its table and walks the staged rows of the cards' addition (or of their
-// first balance period). Every lookup is reset for each row, so a code that
-// maps nowhere gives NULL (reported afterwards), never the previous row's
-// value.
+// its table and walks the staged rows of the cards' addition (or of the
+// year start, else of their first balance period). Every lookup is reset
+// for each row, so a code that maps nowhere gives NULL (reported
+// afterwards), never the previous row's value. The departments the expense
+// rows name get their combination first.
+#include "foundation/ErrorText.h"
 #include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
 #include "platform/ado/Recordset.h"
 #include "upgrade/assets/FaCommon.h"
 #include "upgrade/assets/clsEboFa.h"
 #include "upgrade/common/DetailTable.h"
+#include "upgrade/common/ItemDetail.h"
 #include "upgrade/common/RecordValues.h"
 #include "upgrade/common/StepKit.h"
 
 namespace {
 
-// The rows of the cards' additions, else of the table's first period above
-// 0, else (assets with no later balance, withThird) all their balance rows.
-QString selection(const char *voucher, const char *balance, const QStringList &columns, bool withThird) {
+// The rows of the cards' additions, else the card as it stood at the year
+// start: its period-0 rows, else (a card without them) its rows of the
+// table's first period above 0. A card with period-0 rows alone takes
+// those, so no further selection is needed.
+QString selection(const char *voucher, const char *balance, const QStringList &columns) {
     auto aliased = [&](const QString &alias) {
         QStringList out;
         for (const QString &column : columns) out << alias + QLatin1Char('.') + column;
         return out.join(QStringLiteral(", "));
     };
-    QString sql =
-        QStringLiteral("SELECT {v} FROM {voucher} v WHERE v.FType = 0 UNION ALL SELECT {b} FROM {balance} b WHERE "
-                       "b.FPeriod = (SELECT MIN(m.FPeriod) FROM {balance} m WHERE m.FPeriod > 0) AND NOT EXISTS "
-                       "(SELECT 1 FROM {voucher} v WHERE v.FAssetID = b.FAssetID AND v.FType = 0)");
-    if (withThird)
-        sql +=
-            QStringLiteral(" UNION ALL SELECT {b} FROM {balance} b WHERE NOT EXISTS (SELECT 1 FROM {voucher} v WHERE "
-                           "v.FAssetID = b.FAssetID AND v.FType = 0) AND NOT EXISTS (SELECT 1 FROM {balance} p "
-                           "WHERE p.FAssetID = b.FAssetID AND p.FPeriod > 0)");
-    return SqlText(sql)
+    return SqlText(
+               "SELECT {v} FROM {voucher} v WHERE v.FType = 0 UNION ALL SELECT {b} FROM {balance} b WHERE b.FPeriod = "
+               "0 AND NOT EXISTS (SELECT 1 FROM {voucher} v WHERE v.FAssetID = b.FAssetID AND v.FType = 0) UNION ALL "
+               "SELECT {b} FROM {balance} b WHERE b.FPeriod = (SELECT MIN(m.FPeriod) FROM {balance} m WHERE m.FPeriod "
+               "> 0) AND NOT EXISTS (SELECT 1 FROM {voucher} v WHERE v.FAssetID = b.FAssetID AND v.FType = 0) AND NOT "
+               "EXISTS (SELECT 1 FROM {balance} z WHERE z.FAssetID = b.FAssetID AND z.FPeriod = 0)")
         .raw("v", aliased(QStringLiteral("v")))
         .raw("b", aliased(QStringLiteral("b")))
         .raw("voucher", QString::fromLatin1(voucher))
@@ -40,15 +41,9 @@ QString selection(const char *voucher, const char *balance, const QStringList &c
         .str();
 }
 
-QString departmentRows(const QStringList &columns) {
-    return selection("AIS_FAVchDept", "AIS_FABalDept", columns, true);
-}
-QString expenseRows(const QStringList &columns) {
-    return selection("AIS_FAVchExpense", "AIS_FABalExpense", columns, true);
-}
-QString foreignValueRows(const QStringList &columns) {
-    return selection("AIS_FAVchFor", "AIS_FABalFor", columns, false);
-}
+QString departmentRows(const QStringList &columns) { return selection("AIS_FAVchDept", "AIS_FABalDept", columns); }
+QString expenseRows(const QStringList &columns) { return selection("AIS_FAVchExpense", "AIS_FABalExpense", columns); }
+QString foreignValueRows(const QStringList &columns) { return selection("AIS_FAVchFor", "AIS_FABalFor", columns); }
 
 // The walk of one detail table's rows: the card number (@Asset) first, the
 // rest into the batch's variables; a row whose card the original cards
@@ -192,7 +187,37 @@ void reportUnmapped(StepKit &kit) {
     }
 }
 
+// The departments an expense row with an item names, on a card or on a
+// balance card: the item of a department's class, and the departments of
+// the card and period of any expense row with an item.
+const char *const kExpenseDepartments = R"sql(
+SELECT i.FItemID, i.FShortNumber FROM t_Item i WHERE i.FItemClassID = 2 AND NOT EXISTS (SELECT 1 FROM t_ItemDetail c WHERE c.FDetailCount = 1 AND c.F2 = i.FItemID) AND (i.FItemID IN (SELECT o.FZ8InterID FROM AIS_GLObj o WHERE o.FClsID = 2 AND (o.FObjID IN (SELECT FExpenseObjID FROM AIS_FAVchExpense WHERE FExpenseClsID = 2) OR o.FObjID IN (SELECT FExpenseObjID FROM AIS_FABalExpense WHERE FExpenseClsID = 2))) OR i.FShortNumber IN (SELECT REPLACE(d.FDeptObjID, '.', '') FROM AIS_FABalDept d WHERE EXISTS (SELECT 1 FROM AIS_FABalExpense e WHERE e.FAssetID = d.FAssetID AND e.FPeriod = d.FPeriod AND ISNULL(e.FExpenseClsID, 0) <> 0))) ORDER BY i.FItemID
+)sql";
+
 }  // namespace
+
+// The expense rows of the cards and balance cards name their department's
+// combination. At a year start no voucher may have made it yet: it is made
+// here, as every step makes a combination, before any row looks it up.
+bool clsEboFa::MakeExpenseDepartmentCombinations(StepKit &kit) {
+    const QString prefix = QStringLiteral("升级【固定资产-初始化数据-折旧费用】时出错：");
+    std::optional<ado::Recordset> departments;
+    try {
+        departments = kit.query(SqlBatch(kExpenseDepartments));
+    } catch (const std::exception &e) {
+        m_errorText = prefix + ErrorDescription(e);
+        return false;
+    }
+    for (; departments && !departments->Eof(); departments->MoveNext()) {
+        const QString number = record::text(*departments, QStringLiteral("FShortNumber"));
+        QString message;
+        if (HookSingleItemDetail(kit.data(), kit.connectString(), 2, number, QString(), message) < 0) {
+            m_errorText = prefix + QStringLiteral("部门") + number + QStringLiteral("的核算项目组合：") + message;
+            return false;
+        }
+    }
+    return true;
+}
 
 int clsEboFa::UpgradeFACardDetails(StepKit &kit) {
     struct DetailBatch {
@@ -218,6 +243,7 @@ int clsEboFa::UpgradeFACardDetails(StepKit &kit) {
          eachCardRow(kDevices, QStringLiteral("SELECT FAssetID, FName, FModel, FUnit, Fqty, FAmount FROM AIS_FAExtra")),
          QStringLiteral("升级【固定资产-初始化数据-附属设备】时出错："), 35},
     };
+    if (!MakeExpenseDepartmentCombinations(kit)) return 2;
     for (const DetailBatch &detail : batches) {
         kit.caption(detail.caption);
         if (!sendBatch(kit, detail.batch, detail.prefix)) return 2;

@@ -273,6 +273,21 @@ bool clsEboFa::CheckFAAccounts(StepKit &kit) {
     }
 }
 
+bool clsEboFa::CheckFAClasses(StepKit &kit) {
+    const QString project = QStringLiteral("固定资产类别检测");
+    try {
+        DetailTable detail(
+            project, {QStringLiteral("固定资产代码"), QStringLiteral("固定资产名称"), QStringLiteral("固定资产类别")});
+        const QString cards = FaCardsWithoutClass(kit, &detail);
+        if (cards.isEmpty()) return true;
+        WriteUpgradeLog(project, QStringLiteral("固定资产") + cards + kFaClassMissing, kDetail, 2, detail.packed());
+        return false;
+    } catch (const std::exception &e) {
+        WriteUpgradeLog(project, QStringLiteral("检测时出错：") + ErrorDescription(e), QString(), 2);
+        return false;
+    }
+}
+
 int clsEboFa::CheckData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnectString) {
     (void)PoBar, (void)LblObject;
     StepKit kit(nullptr, nullptr, SQLConnectString);
@@ -283,8 +298,11 @@ int clsEboFa::CheckData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnec
     }
     if (!CheckFASourceTables(kit)) return 2;
     if (!CheckFAAccounts(kit)) return 2;
-    // The warnings below look up each card's rows.
+    // The checks below look up each card's rows.
     IndexStagingCopies(kit, true);
+    // A card without its class cannot become a card: the operator restores
+    // the class in the source first.
+    if (!CheckFAClasses(kit)) return 2;
     warnAlterationsWithoutCard(kit);
     // A repair, or a warning whose rows cannot be read, ends the warnings.
     const std::optional<bool> repaired = repairAlterationModes(kit);

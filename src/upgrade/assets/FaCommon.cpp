@@ -17,6 +17,7 @@
 #include "platform/PnwList.h"
 #include "platform/ado/Recordset.h"
 #include "upgrade/assets/clsEboFa.h"
+#include "upgrade/common/DetailTable.h"
 #include "upgrade/common/RecordValues.h"
 #include "upgrade/common/StepKit.h"
 
@@ -171,4 +172,27 @@ void FaReportAlterationsWithoutCard(StepKit &kit) {
     } catch (const std::exception &) {
         // The warning is an aid; the rows are left out all the same.
     }
+}
+
+const QString kFaClassMissing =
+    QStringLiteral("的固定资产类别在类别表中不存在（可能已被删除），请在标准版中恢复该类别后再重新升级。");
+
+QString FaCardsWithoutClass(StepKit &kit, DetailTable *detail) {
+    // The class as the original card takes it: the addition's, else the
+    // earliest balance row's.
+    auto rs = kit.query(QStringLiteral(
+        "SELECT c.FAssetID, c.FAssetName, ISNULL(CAST(b.FGroupID AS varchar(20)), '<空>') AS FGroupID FROM AIS_FACard "
+        "c LEFT JOIN AIS_FABal b ON b.FAssetID = c.FAssetID AND b.FPeriod = (SELECT MIN(m.FPeriod) FROM AIS_FABal m "
+        "WHERE m.FAssetID = c.FAssetID) WHERE NOT EXISTS (SELECT 1 FROM AIS_FAVch v INNER JOIN AIS_FAGroup g ON "
+        "g.FGroupID = v.FGroupID WHERE v.FAssetID = c.FAssetID AND v.FType = 0) AND NOT EXISTS (SELECT 1 FROM "
+        "AIS_FAGroup g WHERE g.FGroupID = b.FGroupID) ORDER BY c.FAssetID"));
+    if (!rs) return QString();
+    QStringList cards;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString code = record::text(*rs, QStringLiteral("FAssetID"));
+        const QString group = record::text(*rs, QStringLiteral("FGroupID"));
+        if (detail) detail->add({code, record::text(*rs, QStringLiteral("FAssetName")), group});
+        cards << code + QStringLiteral("（类别：") + group + QStringLiteral("）");
+    }
+    return cards.join(QStringLiteral("、"));
 }

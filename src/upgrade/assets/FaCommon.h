@@ -11,6 +11,7 @@
 
 #include "foundation/SqlText.h"
 
+class DetailTable;
 class StepKit;
 namespace ado {
 class Recordset;
@@ -45,6 +46,16 @@ bool FaProgressThenCancelled(StepKit &kit, int value);
 // number, the period and the count of the period's expense rows. Columns:
 // FAlterID, FAcctID, FDetailID, FRate, FDeptID.
 QString FaCardExpenseRows(const QString &alterId, const QString &number, const QString &period, const QString &count);
+
+// The cards whose class the original card cannot find: no addition with a
+// class of the class table, and an earliest balance row that names a class
+// the table lacks (a class deleted in the source), or none. Each card as
+// "code（类别：class）" joined with "、" ("" when every card finds its
+// class); detail, when given, gets a row per card (code, name, class).
+// Raises when the cards cannot be read.
+QString FaCardsWithoutClass(StepKit &kit, DetailTable *detail = nullptr);
+// What follows that list in the texts that name such cards.
+extern const QString kFaClassMissing;
 
 // Alteration rows whose card the source does not hold are left out by both
 // options; one warning names their cards.

@@ -164,6 +164,18 @@ DELETE FROM t_FAAlter
 
 int clsEboFa::UpgradeFAInitCards(StepKit &kit) {
     const QString prefix = QStringLiteral("升级【固定资产-原始卡片-基本入账信息】时出错：");
+    // The check names cards whose class is gone; should the upgrade meet
+    // one anyway, it says which, before any card is written.
+    try {
+        const QString withoutClass = FaCardsWithoutClass(kit);
+        if (!withoutClass.isEmpty()) {
+            m_errorText = prefix + QStringLiteral("固定资产") + withoutClass + kFaClassMissing;
+            return 2;
+        }
+    } catch (const std::exception &e) {
+        m_errorText = prefix + ErrorDescription(e);
+        return 2;
+    }
     QString ignored;
     kit.execute(SqlBatch(kEmptyCards), ignored);
     std::optional<ado::Recordset> cards;

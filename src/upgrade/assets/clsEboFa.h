@@ -33,9 +33,10 @@ public:
     // Why the last failing phase failed ("" when it raised instead).
     const QString &errorText() const { return m_errorText; }
 
-    // The two fatal checks.
+    // The fatal checks.
     static bool CheckFASourceTables(StepKit &kit);
     static bool CheckFAAccounts(StepKit &kit);
+    static bool CheckFAClasses(StepKit &kit);
     // Indexes on the staged tables the checks' and phases' statements key
     // into by card number or asset id; one already there is left as it is.
     // The checks index only the fixed-asset tables (AIS_FA*): the ledger
@@ -52,6 +53,10 @@ private:
     int WriteAllDataKeys(StepKit &kit);
     int WriteBalancesOnlyKeys(StepKit &kit);
     int UpgradeFACardDetails(StepKit &kit);
+    // Makes the single-department combination of every department a card's
+    // or balance card's expense row names where none exists; false (error
+    // text set) on failure.
+    bool MakeExpenseDepartmentCombinations(StepKit &kit);
     // Steps of the alteration history: the period balance table and the
     // balance cards.
     int BuildFABalances(StepKit &kit);

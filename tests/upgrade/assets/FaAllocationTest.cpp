@@ -50,6 +50,33 @@ TEST_P(FaAlteredCardExpenseTest, ExpenseRowsNameTheirDepartmentAndCombination) {
 
 INSTANTIATE_TEST_SUITE_P(Options, FaAlteredCardExpenseTest, ::testing::Values(0, 1));
 
+// At a year start no voucher has made a combination of a department alone
+// yet (the seeded target has none): the expense rows of FA001 (kept by
+// department) still name their departments' own, made where missing, on
+// the card and on every balance card.
+class FaYearStartCombinationTest : public FaAllocationTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FaYearStartCombinationTest, ExpenseRowsGetTheirDepartmentsCombinationMadeWhereMissing) {
+    upgradeSeeded(GetParam(), QStringLiteral("UPDATE AIS_GLPref SET FStartYear = 2024"));
+    EXPECT_EQ(balanceExpenses(QStringLiteral("FA001"), 12, kOwnCombination),
+              QStringList({QStringLiteral("01\town"), QStringLiteral("02\town"), QStringLiteral("04\town")}));
+    EXPECT_EQ(target(QStringLiteral("SELECT i.FShortNumber, CASE WHEN e.FDetailID = d.FDetailID THEN 'own' ELSE "
+                                    "'other' END FROM t_FAExpense e INNER JOIN t_FACard c ON c.FAlterID = e.FAlterID "
+                                    "LEFT JOIN t_Item i ON i.FItemID = e.FDeptID LEFT JOIN t_ItemDetail d ON "
+                                    "d.FDetailCount = 1 AND d.F2 = e.FDeptID WHERE c.FAssetNumber = 'FA001' ORDER BY "
+                                    "1")),
+              QStringList({QStringLiteral("01\town"), QStringLiteral("02\town"), QStringLiteral("04\town")}));
+    // Each made combination names its department in both tables.
+    EXPECT_EQ(
+        targetValue(QStringLiteral("SELECT COUNT(*) FROM t_ItemDetail d INNER JOIN t_ItemDetailV v ON "
+                                   "v.FDetailID = d.FDetailID AND v.FItemClassID = 2 AND v.FItemID = d.F2 WHERE "
+                                   "d.FDetailCount = 1 AND d.F2 IN (SELECT FItemID FROM t_Item WHERE FItemClassID "
+                                   "= 2 AND FShortNumber IN ('01', '02', '04'))")),
+        QStringLiteral("3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, FaYearStartCombinationTest, ::testing::Values(0, 1));
+
 TEST_F(FaAllocationTest, EveryBalanceExpenseRowKeepsItsDepartmentsCombination) {
     upgradeSeeded(0, FaDepartmentCombinations() + FaAlteration(QStringLiteral("FA001"), 6, 2, QStringLiteral("1000")));
     for (int period : {5, 6, 12})

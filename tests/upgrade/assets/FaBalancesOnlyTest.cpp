@@ -27,17 +27,15 @@ TEST_F(FaBalancesOnlyTest, OneCardAndTwoBalanceRowsPerAsset) {
     EXPECT_EQ(targetValue(QStringLiteral("SELECT FOrgVal FROM t_FACard WHERE FAssetNumber = 'FA005'")),
               QStringLiteral("13500"));
     // Both balance rows of every asset carry the staged latest period's
-    // original value and accumulated depreciation; the card's accumulated
-    // depreciation is the sum of the staged depreciation of every period.
+    // original value and accumulated depreciation, and so does the card:
+    // its accumulated depreciation is the whole, earlier years included.
     EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM t_FABalance b INNER JOIN AIS_FABal s ON s.FZ8InterID = "
                                          "b.FAssetID AND s.FPeriod = 12 WHERE b.FPeriod IN (0, 12) AND b.FOrgValP = "
                                          "s.FOrgVal AND b.FAccumDeprP = s.FAccumDepr")),
               QStringLiteral("14"));
-    EXPECT_EQ(
-        targetValue(QStringLiteral("SELECT COUNT(*) FROM t_FACard c INNER JOIN (SELECT FAssetID, SUM(FDepr) AS "
-                                   "FSum FROM AIS_FABal GROUP BY FAssetID) s ON s.FAssetID = c.FAssetNumber WHERE "
-                                   "c.FAccumDepr = s.FSum")),
-        QStringLiteral("7"));
+    EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM t_FACard c INNER JOIN AIS_FABal s ON s.FAssetID = "
+                                         "c.FAssetNumber AND s.FPeriod = 12 WHERE c.FAccumDepr = s.FAccumDepr")),
+              QStringLiteral("7"));
     EXPECT_EQ(
         targetValue(QStringLiteral("SELECT SUM(b.FOrgValP) FROM t_FABalance b INNER JOIN t_FABalCard c ON c.FBalID "
                                    "= b.FBalID WHERE b.FPeriod = 12 AND c.FAssetAcctID = 1601")),
@@ -56,6 +54,24 @@ TEST_F(FaBalancesOnlyTest, OneCardAndTwoBalanceRowsPerAsset) {
         QStringList({QStringLiteral("0.4\t1900"), QStringLiteral("0.3\t1425"), QStringLiteral("0.3\t1425")}));
     EXPECT_EQ(newLogRows().filter(QStringLiteral("固定资产卡片\t")),
               QStringList({QStringLiteral("成功\t固定资产卡片\t升级固定资产卡片成功数目：7")}));
+}
+
+TEST_F(FaBalancesOnlyTest, ACardInItsFourthYearKeepsItsWholeDepreciation) {
+    // The set stands in period 1: FA002 (in service 2022) has balance rows
+    // of periods 0 and 1, accumulated 24,000 then 25,000, depreciation 0
+    // then 1,000.
+    upgradeSeeded(1,
+                  QStringLiteral("UPDATE AIS_GLPref SET FCurrPeriod = 1;"
+                                 "DELETE FROM AIS_FABal WHERE FPeriod > 1;"
+                                 "DELETE FROM AIS_FABalDept WHERE FPeriod > 1;"
+                                 "DELETE FROM AIS_FABalExpense WHERE FPeriod > 1;"
+                                 "DELETE FROM AIS_FAVch WHERE FPeriod > 1;"
+                                 "UPDATE AIS_FABal SET FAccumDepr = 24000, FDepr = 0 WHERE FAssetID = 'FA002' AND "
+                                 "FPeriod = 0;"
+                                 "UPDATE AIS_FABal SET FAccumDepr = 25000, FDepr = 1000 WHERE FAssetID = 'FA002' AND "
+                                 "FPeriod = 1"));
+    EXPECT_EQ(targetValue(QStringLiteral("SELECT FAccumDepr FROM t_FACard WHERE FAssetNumber = 'FA002'")),
+              QStringLiteral("25000"));
 }
 
 TEST_F(FaBalancesOnlyTest, CurrentPeriodAdditionsLeaveAndExpensesWithoutDepartmentSplit) {

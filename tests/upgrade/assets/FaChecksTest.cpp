@@ -60,6 +60,26 @@ TEST_F(FaChecksTest, CardsWithoutAccountsAreFatal) {
                            QStringLiteral("FA005\t1601\t<空>")}));
 }
 
+TEST_F(FaChecksTest, CardsWhoseClassIsGoneAreFatalAndNamedWithTheirClass) {
+    createFrom(QStringLiteral("standard"));
+    // FA003's and FA005's balance rows name classes the class table lacks;
+    // FA007's addition names one too, but its balance rows' class is there,
+    // and its card takes that one.
+    ASSERT_EQ(targetRun(QStringLiteral("UPDATE AIS_FABal SET FGroupID = 9 WHERE FAssetID IN ('FA005', 'FA007');"
+                                       "UPDATE AIS_FABal SET FGroupID = 8 WHERE FAssetID = 'FA003';"
+                                       "UPDATE AIS_FAVch SET FGroupID = 9 WHERE FAssetID = 'FA007' AND FType = 0;"
+                                       "UPDATE AIS_FABal SET FGroupID = 3 WHERE FAssetID = 'FA007'")),
+              QString());
+    EXPECT_EQ(runCheck(), 2);
+    EXPECT_EQ(newLogRows(), QStringList({QStringLiteral(
+                                "错误\t固定资产类别检测\t固定资产FA003（类别：8）、FA005（类别：9）的固定资产类别在"
+                                "类别表中不存在（可能已被删除），请在标准版中恢复该类别后再重新升级。")}));
+    EXPECT_EQ(
+        server.rows(QStringLiteral("AcctCtl"), QStringLiteral("SELECT F1, F3 FROM AIS_UpgradeLog_固定资产类别检测")),
+        QStringList(
+            {QStringLiteral("固定资产代码\t固定资产类别"), QStringLiteral("FA003\t8"), QStringLiteral("FA005\t9")}));
+}
+
 TEST_F(FaChecksTest, NullAlterationModesAreRepairedAndWarningsSkipped) {
     createFrom(QStringLiteral("standard"));
     // FA006 is in service in the period after the current one: check 4 would

@@ -159,6 +159,33 @@ TEST_F(FaHistoryTest, ASetStartedInAnEarlierYearKeepsEveryPeriod) {
               targetValue(QStringLiteral("SELECT SUM(FDepr) FROM AIS_FABal WHERE FPeriod BETWEEN 1 AND 3")));
 }
 
+// The year-start row holds the position at the year start, whether the
+// set started this year or before it: never period 1's end, which holds
+// FA005's increase of 100.00 and the period's depreciation.
+class FaYearStartTest : public FaHistoryTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FaYearStartTest, TheYearStartRowHoldsThePositionAtTheYearStart) {
+    upgradeSeeded(0, QStringLiteral("UPDATE AIS_GLPref SET FStartYear = %1;"
+                                    "UPDATE AIS_FABal SET FOrgVal = 1000, FAccumDepr = 300, FPeriods = 10 WHERE "
+                                    "FAssetID = 'FA005' AND FPeriod = 0;"
+                                    "UPDATE AIS_FABal SET FOrgVal = 1100, FAccumDepr = 310, FDepr = 10, FPeriods = 11, "
+                                    "FDebitOrg = 100 WHERE FAssetID = 'FA005' AND FPeriod = 1;")
+                             .arg(GetParam()) +
+                         FaAlteration(QStringLiteral("FA005"), 1, 2, QStringLiteral("100")));
+    EXPECT_EQ(
+        targetValue(QStringLiteral("SELECT b.FOrgValP, b.FAccumDeprP FROM t_FABalance b INNER JOIN AIS_FACard "
+                                   "s ON s.FZ8InterID = b.FAssetID WHERE s.FAssetID = 'FA005' AND b.FPeriod = 0")),
+        QStringLiteral("1000\t300"));
+    // Every card's year-start row: the staged period-0 row.
+    EXPECT_EQ(
+        targetValue(QStringLiteral("SELECT COUNT(*) FROM t_FABalance b INNER JOIN AIS_FABal s ON s.FZ8InterID = "
+                                   "b.FAssetID AND s.FPeriod = 0 WHERE b.FPeriod = 0 AND (b.FOrgValP <> s.FOrgVal "
+                                   "OR b.FAccumDeprP <> s.FAccumDepr)")),
+        QStringLiteral("0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(StartYears, FaYearStartTest, ::testing::Values(2024, 2025));
+
 TEST_F(FaHistoryTest, AlterationMethodsFollowTheAdjustmentType) {
     // Card, source method, adjustment type of an alteration in period 6 (8
     // for the second one of FA003).

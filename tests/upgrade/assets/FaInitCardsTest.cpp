@@ -73,7 +73,7 @@ TEST_F(FaInitCardsTest, StandardSampleCards) {
               QStringLiteral("总经理办公室"));
 
     // Departments: FA007 and FA008 from their additions, the others from
-    // the first balance period (FA001 splits 40/30/30).
+    // their year-start rows (FA001 splits 40/30/30).
     EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM t_FADept")), QStringLiteral("11"));
     EXPECT_EQ(
         target(QStringLiteral("SELECT i.FShortNumber, d.FRate FROM t_FADept d INNER JOIN t_FACard c ON c.FAlterID "
@@ -108,6 +108,34 @@ TEST_F(FaInitCardsTest, StandardSampleCards) {
                      QStringLiteral("FA003\t001\tUPS不间断电源\t1\t3200"),
                      QStringLiteral("FA003\t002\t网络机柜\t1\t1800")}));
     EXPECT_EQ(newLogRows().filter(QStringLiteral("没有对应")), QStringList());
+}
+
+TEST_F(FaInitCardsTest, TheOriginalCardStandsAsItDidAtTheYearStart) {
+    // FA003 stood in department 01 at the year start and moved to 02 in
+    // period 1 (its expense rows follow); FA002's dollar value rose in
+    // period 1 from USD 24,000 = 168,000.00, its own value.
+    createSeeded(
+        QStringLiteral("UPDATE AIS_FABalDept SET FDeptObjID = '01' WHERE FAssetID = 'FA003' AND FPeriod = 0;"
+                       "UPDATE AIS_FABalExpense SET FExpenseObjID = '01' WHERE FAssetID = 'FA003' AND FPeriod = 0;"
+                       "INSERT INTO AIS_FABalFor (FPeriod, FAssetID, FCyID, FExchRate, FOrgValFor, FOrgVal) SELECT "
+                       "FPeriod, FAssetID, "
+                       "'USD', 7, CASE WHEN FPeriod = 0 THEN 24000 ELSE 25000 END, CASE WHEN FPeriod = 0 THEN 168000 "
+                       "ELSE 175000 END "
+                       "FROM AIS_FABal WHERE FAssetID = 'FA002'") +
+        FaAlteration(QStringLiteral("FA003"), 1, 2, QStringLiteral("0")));
+    ASSERT_EQ(runCards(), 0) << errorText.toStdString();
+    EXPECT_EQ(target(QStringLiteral("SELECT i.FShortNumber, d.FRate FROM t_FADept d INNER JOIN t_FACard c ON "
+                                    "c.FAlterID = d.FAlterID INNER JOIN t_Item i ON i.FItemID = d.FItemID WHERE "
+                                    "c.FAssetNumber = 'FA003'")),
+              QStringList({QStringLiteral("01\t1")}));
+    EXPECT_EQ(target(QStringLiteral("SELECT i.FShortNumber FROM t_FAExpense e INNER JOIN t_FACard c ON c.FAlterID = "
+                                    "e.FAlterID INNER JOIN t_Item i ON i.FItemID = e.fdeptid WHERE c.FAssetNumber = "
+                                    "'FA003'")),
+              QStringList({QStringLiteral("01")}));
+    EXPECT_EQ(target(QStringLiteral("SELECT o.FAmountFor, o.FAmount FROM t_FAOrgFor o INNER JOIN t_FACard c ON "
+                                    "c.FAlterID = o.FAlterID WHERE c.FAssetNumber = 'FA002'")),
+              QStringList({QStringLiteral("24000\t168000")}));
+    EXPECT_EQ(card(QStringLiteral("FA002"), QStringLiteral("FOrgVal")), QStringLiteral("168000"));
 }
 
 TEST_F(FaInitCardsTest, QuotesInEveryCardTextAreStoredIntact) {
@@ -240,6 +268,17 @@ TEST_F(FaInitCardsTest, AFailingCardNamesItselfAndEndsThePhase) {
     EXPECT_TRUE(errorText.startsWith(QStringLiteral("升级【固定资产-原始卡片-基本入账信息】时出错：")));
     EXPECT_TRUE(errorText.endsWith(QStringLiteral("（固定资产代码：FA004）"))) << errorText.toStdString();
     EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM t_FACard")), QStringLiteral("3"));
+}
+
+TEST_F(FaInitCardsTest, ACardWhoseClassIsGoneNamesItselfAndItsClass) {
+    // Should the upgrade meet a card whose class is gone (the check names
+    // it first), its failure says which card and class, before any card.
+    createSeeded(QStringLiteral("UPDATE AIS_FABal SET FGroupID = 9 WHERE FAssetID = 'FA005'"));
+    EXPECT_EQ(runCards(), 2);
+    EXPECT_EQ(errorText,
+              QStringLiteral("升级【固定资产-原始卡片-基本入账信息】时出错：固定资产FA005（类别：9）的固定资产"
+                             "类别在类别表中不存在（可能已被删除），请在标准版中恢复该类别后再重新升级。"));
+    EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM t_FACard")), QStringLiteral("0"));
 }
 
 }  // namespace
