@@ -93,6 +93,7 @@ void matchCatalogue(JetReaderState &s, const std::vector<CatalogueRow> &rows) {
         try {
             head = s.check->definitionHead(page);
         } catch (const JetError &e) {
+            if (e.number() == kErrRead) throw;
             markDamaged(s, i, std::string("has an unreadable definition: ") + e.what());
             continue;
         }
@@ -136,7 +137,8 @@ void matchCatalogue(JetReaderState &s, const std::vector<CatalogueRow> &rows) {
         try {
             for (uint32_t page : s.check->dataPages(static_cast<uint32_t>(s.entries[i]->table_pg)))
                 owners[i].push_back(s.check->dataPageOwner(page));
-        } catch (const JetError &) {
+        } catch (const JetError &e) {
+            if (e.number() == kErrRead) throw;
             // Refused when the table is read.
         }
     }

@@ -21,8 +21,10 @@ std::string systemError(int err) {
     case EACCES:
     case EPERM: return "5(拒绝访问。)";
     case ENOSPC:
-    case EDQUOT:
     case EFBIG: return "112(磁盘空间不足。)";
+    case EDQUOT: return "1295(超出了磁盘配额，磁盘空间不足。)";
+    case EMFILE:
+    case ENFILE: return "4(打开的文件过多，系统无法打开文件。)";
     case EROFS: return "19(介质受写入保护。)";
     case EIO: return "23(数据错误(循环冗余检查)。)";
     default: return "1117(由于 I/O 设备错误，无法运行此项请求。)";
