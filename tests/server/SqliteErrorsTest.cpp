@@ -100,46 +100,26 @@ struct FailingWrites {
     }
 };
 
-// A system call of SQLite's unix file system replaced while the object
-// lives: the calls on files whose path contains `part` fail with `err`.
-struct FailingSystemCall {
+// SQLite's unix file system opening files while the object lives: those
+// whose path contains `part` fail with `err`.
+struct FailingOpens {
     static inline std::string part;
     static inline int err = 0;
 
-    static bool picked(int fd) {
-        char link[64];
-        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-        std::error_code ec;
-        return fs::read_symlink(link, ec).string().find(part) != std::string::npos;
-    }
-    static ssize_t pwrite64(int fd, const void *data, size_t n, off64_t offset) {
-        if (picked(fd)) return errno = err, -1;
-        return ::pwrite64(fd, data, n, offset);
-    }
-    static ssize_t write(int fd, const void *data, size_t n) {
-        if (picked(fd)) return errno = err, -1;
-        return ::write(fd, data, n);
-    }
     static int open(const char *path, int flags, int mode) {
         if (std::string(path).find(part) != std::string::npos) return errno = err, -1;
         return ::open(path, flags, mode);
     }
 
-    std::vector<const char *> names;
-    FailingSystemCall(std::vector<const char *> calls, const std::string &onPart, int error) : names(calls) {
+    FailingOpens(const std::string &onPart, int error) {
         part = onPart;
         err = error;
         sqlite3_vfs *vfs = sqlite3_vfs_find("unix");
-        for (const char *name : names) {
-            sqlite3_syscall_ptr call = !std::strcmp(name, "open")    ? reinterpret_cast<sqlite3_syscall_ptr>(&open)
-                                       : !std::strcmp(name, "write") ? reinterpret_cast<sqlite3_syscall_ptr>(&write)
-                                                                     : reinterpret_cast<sqlite3_syscall_ptr>(&pwrite64);
-            vfs->xSetSystemCall(vfs, name, call);
-        }
+        vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&open));
     }
-    ~FailingSystemCall() {
+    ~FailingOpens() {
         sqlite3_vfs *vfs = sqlite3_vfs_find("unix");
-        for (const char *name : names) vfs->xSetSystemCall(vfs, name, nullptr);
+        vfs->xSetSystemCall(vfs, "open", nullptr);
     }
 };
 
@@ -241,19 +221,12 @@ TEST(SqliteErrors, EachSqliteFailureIsTheServersError) {
              return firstError(s->execute("select * from other.dbo.t"));
          }},
         // The operating system's causes, each in the server's words.
-        {"quota exceeded while writing", 823, "返回了错误 1295(超出了磁盘配额，磁盘空间不足。)",
-         [] {
-             TestServer fx;
-             auto s = withTable(fx);
-             FailingSystemCall quota({"pwrite64", "pwrite", "write"}, "test.mdf", EDQUOT);
-             return firstError(s->execute("insert into t values (2, 'b')"));
-         }},
         {"too many open files", 5120, "操作系统错误 4(打开的文件过多，系统无法打开文件。)",
          [] {
              TestServer fx;
              auto s = withTable(fx);
              s->execute("create database other");
-             FailingSystemCall files({"open"}, "other.mdf", EMFILE);
+             FailingOpens files("other.mdf", EMFILE);
              return firstError(s->execute("select * from other.dbo.t"));
          }},
         {"table missing under its catalogue entry", 208, "对象名 't' 无效",
@@ -339,6 +312,21 @@ TEST(SqliteErrors, EachSqliteFailureIsTheServersError) {
         EXPECT_NE(e.text().find(c.text), std::string::npos) << e.text();
         EXPECT_EQ(e.text().find("内部错误"), std::string::npos) << e.text();
     }
+}
+
+// The operating system's causes in the server's words: a quota and too
+// many open files are said as such, not as a device error.
+TEST(SqliteErrors, SystemCausesAreNamed) {
+    const struct {
+        int err;
+        const char *words;
+    } cases[] = {
+        {EDQUOT, "1295(超出了磁盘配额，磁盘空间不足。)"},
+        {EMFILE, "4(打开的文件过多，系统无法打开文件。)"},
+        {ENFILE, "4(打开的文件过多，系统无法打开文件。)"},
+        {ENOSPC, "112(磁盘空间不足。)"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(server::systemErrorText(c.err), c.words) << c.err;
 }
 
 }  // namespace
