@@ -123,6 +123,31 @@ struct FailingOpens {
     }
 };
 
+// SQLite's unix file system writing while the object lives: writes of the
+// files whose path contains `part` fail with `err`.
+struct FailingPositionedWrites {
+    static inline std::string part;
+    static inline int err = 0;
+
+    static ssize_t pwrite64(int fd, const void *data, size_t n, off64_t offset) {
+        char link[64];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        std::error_code ec;
+        if (fs::read_symlink(link, ec).string().find(part) != std::string::npos) return errno = err, -1;
+        return ::pwrite64(fd, data, n, offset);
+    }
+    FailingPositionedWrites(const std::string &onPart, int error) {
+        part = onPart;
+        err = error;
+        sqlite3_vfs *vfs = sqlite3_vfs_find("unix");
+        vfs->xSetSystemCall(vfs, "pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(&pwrite64));
+    }
+    ~FailingPositionedWrites() {
+        sqlite3_vfs *vfs = sqlite3_vfs_find("unix");
+        vfs->xSetSystemCall(vfs, "pwrite64", nullptr);
+    }
+};
+
 // Overwrites `bytes` bytes of a file from `offset` with a pattern.
 void damage(const fs::path &file, std::streamoff offset, size_t bytes) {
     std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
@@ -221,6 +246,13 @@ TEST(SqliteErrors, EachSqliteFailureIsTheServersError) {
              return firstError(s->execute("select * from other.dbo.t"));
          }},
         // The operating system's causes, each in the server's words.
+        {"quota exceeded writing the log", 823, "返回了错误 1295(超出了磁盘配额，磁盘空间不足。)",
+         [] {
+             TestServer fx;
+             auto s = withTable(fx);
+             FailingPositionedWrites quota("test.mdf-wal", EDQUOT);
+             return firstError(s->execute("insert into t values (2, 'b')"));
+         }},
         {"too many open files", 5120, "操作系统错误 4(打开的文件过多，系统无法打开文件。)",
          [] {
              TestServer fx;
