@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <QCryptographicHash>
 #include <QFile>
 
@@ -14,14 +16,21 @@ constexpr int kHeaderPage = 4096;
 
 }  // namespace
 
-std::optional<SourceIdentity> SourceIdentity::Of(const QString &path) {
+std::optional<SourceIdentity> SourceIdentity::Of(const QString &path, int *error) {
+    int failed = 0;
+    if (!error) error = &failed;
+    *error = 0;
     const QByteArray name = QFile::encodeName(path);
     // Without blocking: a FIFO must not wait for a writer here either.
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) {
+        *error = errno;
+        return std::nullopt;
+    }
     struct stat st {};
     std::optional<SourceIdentity> out;
-    if (fstat(fd, &st) == 0) {
+    if (fstat(fd, &st) != 0) *error = errno;
+    if (!*error) {
         SourceIdentity id;
         id.device = st.st_dev;
         id.inode = st.st_ino;
@@ -31,6 +40,7 @@ std::optional<SourceIdentity> SourceIdentity::Of(const QString &path) {
         if (S_ISREG(st.st_mode)) {
             QByteArray header(kHeaderPage, '\0');
             const ssize_t got = ::pread(fd, header.data(), header.size(), 0);
+            if (got < 0) *error = errno;
             header.resize(got > 0 ? int(got) : 0);
             id.headerDigest = QCryptographicHash::hash(header, QCryptographicHash::Sha1);
         }

@@ -22,6 +22,9 @@ struct SourceIdentity {
     QByteArray headerDigest;
 
     // The identity of the file at path; nullopt when it cannot be looked at.
-    static std::optional<SourceIdentity> Of(const QString &path);
+    // error, when given, receives the errno of an open or a read the system
+    // failed (0 when none): a file that cannot be read now is not a file
+    // that changed.
+    static std::optional<SourceIdentity> Of(const QString &path, int *error = nullptr);
     bool operator==(const SourceIdentity &) const = default;
 };

@@ -1,5 +1,7 @@
 #include "accounts/clsCreateAcct.h"
 
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +15,7 @@
 #include "foundation/Messages.h"
 #include "foundation/Progress.h"
 #include "foundation/ServerConfig.h"
+#include "foundation/SystemCause.h"
 #include "foundation/TextLog.h"
 #include "foundation/UpgradeLog.h"
 #include "foundation/VersionText.h"
@@ -100,7 +103,12 @@ private:
         if (g_UpgradeSettings.Count() < 1) fail(QStringLiteral("未取到升级设置数据，请检查升级设置是否正确。"));
         m_settings = g_UpgradeSettings.DictionaryItem(1);
         m_owner.m_Source = m_settings.Item(QStringLiteral("Source")).toString();
-        m_owner.m_SourceIdentity = SourceIdentity::Of(m_owner.m_Source);
+        // A source the system will not let us read is told with its cause
+        // before anything is created; a missing one the probe tells.
+        int readError = 0;
+        m_owner.m_SourceIdentity = SourceIdentity::Of(m_owner.m_Source, &readError);
+        if (readError != 0 && readError != ENOENT)
+            fail(clsCreateAcct::ReadErrorMessage(QString(), m_owner.m_Source, SystemCause(readError)));
 
         // The server reads the source through its workgroup file beside it.
         const QString workgroup = clsCreateAcct::WorkgroupFile(m_owner.m_Source);
@@ -222,27 +230,45 @@ private:
             probeError = ErrorDescription(e);
             probeNumber = ErrorNumber(e);
         } catch (...) {}
-        // A provider that answers but finds no options table, or finds the
-        // file damaged, is no missing provider: the file lost that table.
-        if (!probed && (probeNumber == 7314 || clsCreateAcct::SaysSourceDamaged(probeError)))
-            fail(clsCreateAcct::DamagedFileMessage(m_owner.DamagedTableOfOptionsRead(), m_owner.m_Source) + kCrLf +
-                 probeError);
-        if (!probed) fail(QStringLiteral("无法读取源账套信息，可能数据库服务器未安装Access数据引擎。"));
+        if (!probed) {
+            // Only a provider the server lacks is a missing engine.
+            if (probeNumber == 7403 || probeError.isEmpty())
+                fail(QStringLiteral("无法读取源账套信息，可能数据库服务器未安装Access数据引擎。"));
+            failOnSourceError(probeNumber, probeError);
+            fail(probeError);
+        }
 
         // The query leaves its error text in the failure text, also when it
         // raises, so that the handler can tell the provider's complaint.
-        m_pref = m_owner.m_DataInfo->GetRs(
-            m_server->g_ConnectString,
-            QStringLiteral("SELECT * FROM OpenDataSource( '") + m_owner.m_Provider + QStringLiteral("','") +
-                clsCreateAcct::SourceConnection(m_owner.m_Provider, m_owner.m_Source) + QStringLiteral("')...GLpref"),
-            true, m_failureText);
-        // A file the provider finds damaged (a truncated copy among them) is
-        // told as such, with the server's words, never as a provider matter.
-        if (!m_pref && clsCreateAcct::SaysSourceDamaged(m_failureText))
-            fail(clsCreateAcct::DamagedFileMessage(m_owner.DamagedTableOfOptionsRead(), m_owner.m_Source) + kCrLf +
-                 m_failureText);
+        try {
+            m_pref = m_owner.m_DataInfo->GetRs(
+                m_server->g_ConnectString,
+                QStringLiteral("SELECT * FROM OpenDataSource( '") + m_owner.m_Provider + QStringLiteral("','") +
+                    clsCreateAcct::SourceConnection(m_owner.m_Provider, m_owner.m_Source) +
+                    QStringLiteral("')...GLpref"),
+                true, m_failureText);
+        } catch (const std::exception &e) {
+            failOnSourceError(ErrorNumber(e), ErrorDescription(e));
+            throw;
+        }
+        if (!m_pref) failOnSourceError(7303, m_failureText);
         if (!m_pref) fail(m_failureText);
         if (m_pref->Eof()) fail(QStringLiteral("无法获得标准版（迷你版）的账套信息。"));
+    }
+
+    // An error of the options read that the file or the system is to blame
+    // for, told as such with the server's words: a read the system failed
+    // (the file may be sound), or a file the provider finds damaged (a
+    // truncated copy, a table it cannot fetch or find), never a provider
+    // matter. Returns for any other error.
+    void failOnSourceError(int number, const QString &serverText) {
+        if (clsCreateAcct::SaysSourceReadFailed(serverText))
+            fail(clsCreateAcct::ReadErrorMessage(QStringLiteral("GLpref"), m_owner.m_Source,
+                                                 ServerSystemCause(serverText)) +
+                 kCrLf + serverText);
+        if (number == 7314 || number == 7330 || clsCreateAcct::SaysSourceDamaged(serverText))
+            fail(clsCreateAcct::DamagedFileMessage(m_owner.DamagedTableOfOptionsRead(), m_owner.m_Source) + kCrLf +
+                 serverText);
     }
 
     // Every options table holds these columns; one that lacks any was

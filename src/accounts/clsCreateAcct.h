@@ -53,6 +53,13 @@ public:
     static QString DamagedFileMessage(const QString &table, const QString &file);
     // Whether a server's error text says the provider found the file damaged.
     static bool SaysSourceDamaged(const QString &serverText);
+    // "读取源账套文件时出错（<cause>），无法读取表<table>。文件：<file>" and
+    // what to look at: a read the system failed (the file may be sound). A
+    // file that could not be opened at all names no table.
+    static QString ReadErrorMessage(const QString &table, const QString &file, const QString &cause);
+    // Whether a server's error text says the system failed the provider's
+    // open or read of the file (its cause: ServerSystemCause).
+    static bool SaysSourceReadFailed(const QString &serverText);
     // A value of the source connection as the provider reads it: quoted when
     // it holds ";", a quote or outer blanks.
     static QString ConnectionValue(const QString &value);
@@ -76,8 +83,9 @@ private:
     // damage lying in another table's catalogue row or in the catalogue.
     QString DamagedTableOfOptionsRead() const;
     // Raises an error naming the source when it is no longer the file the
-    // creation started with.
-    void CheckSourceUnchanged() const;
+    // creation started with, or when it cannot be read now (naming the
+    // table about to be staged, if any).
+    void CheckSourceUnchanged(const QString &table = QString()) const;
 
     std::optional<clsDataInfo> m_DataInfo;
     PnwList m_DBTypes;

@@ -39,6 +39,17 @@ bool clsCreateAcct::SaysSourceDamaged(const QString &serverText) {
     return serverText.contains(QStringLiteral("已损坏或不完整"));
 }
 
+QString clsCreateAcct::ReadErrorMessage(const QString &table, const QString &file, const QString &cause) {
+    return QStringLiteral("读取源账套文件时出错（") + cause + QStringLiteral("）") +
+           (table.isEmpty() ? QString() : QStringLiteral("，无法读取表") + table) + QStringLiteral("。文件：") + file +
+           kCrLf + QStringLiteral("源账套文件本身可能完好，请检查磁盘、网络连接或文件的访问权限后重试。");
+}
+
+bool clsCreateAcct::SaysSourceReadFailed(const QString &serverText) {
+    return serverText.contains(QStringLiteral("时出现磁盘或网络错误")) ||
+           serverText.contains(QStringLiteral("不能打开文件 '"));
+}
+
 QString clsCreateAcct::ConnectionValue(const QString &value) {
     // The provider splits its text at ";" and trims blanks; a value holding
     // either, or a quote, goes in double quotes with its own doubled.

@@ -1,5 +1,7 @@
 // The staging copies: every known source table copied by the server into
 // the target as "AIS_" + its name, with the mapping column FZ8InterID.
+#include <cerrno>
+
 #include <QSet>
 
 #include "foundation/SqlText.h"
@@ -8,6 +10,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ErrorText.h"
 #include "foundation/Progress.h"
+#include "foundation/SystemCause.h"
 #include "platform/PnwError.h"
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Connection.h"
@@ -30,6 +33,24 @@ PnwError damagedTable(const QString &table, const QString &source) {
     return PnwError(-1, QStringLiteral("InsertTempInit"), clsCreateAcct::DamagedFileMessage(table, source));
 }
 
+// A read of the source the system failed: no damage, whatever it stopped.
+PnwError readFailed(const QString &table, const QString &source, const QString &cause) {
+    return PnwError(-1, QStringLiteral("InsertTempInit"), clsCreateAcct::ReadErrorMessage(table, source, cause));
+}
+
+// The source opened for its table definitions; what the system refused is
+// told as such (opening reads the catalogue).
+std::unique_ptr<dao::Database> openSourceOrFail(const QString &source) {
+    try {
+        return openSource(source);
+    } catch (const dao::DaoError &e) {
+        if (e.number() == dao::kDaoDiskError)
+            throw readFailed(QStringLiteral("MSysObjects"), source, SystemCause(e.systemError()));
+        if (e.number() == dao::kDaoCannotOpen) throw readFailed(QString(), source, SystemCause(e.systemError()));
+        throw;
+    }
+}
+
 // The cancel that stopped the table loop.
 struct StagingCancelled {};
 
@@ -41,7 +62,7 @@ bool clsCreateAcct::CreateStagingTables(ProgressBar *PoBar, QLabel *LblObject, c
         ado::Connection connection;
         connection.Open(connectString);
         connection.CommandTimeout = 0;
-        std::unique_ptr<dao::Database> source = openSource(m_Source);
+        std::unique_ptr<dao::Database> source = openSourceOrFail(m_Source);
         CheckSourceUnchanged();
         const dao::TableDefs &defs = source->TableDefs();
         const int n = defs.Count();
@@ -64,9 +85,9 @@ bool clsCreateAcct::CreateStagingTables(ProgressBar *PoBar, QLabel *LblObject, c
                 // A column the steps read that the table lacks: its name is
                 // damaged, and the steps would fail on it much later.
                 if (!MissingSourceColumn(t, columns).isEmpty()) throw damagedTable(t, m_Source);
-                CheckSourceUnchanged();
+                CheckSourceUnchanged(t);
                 const QString error = CopySourceTable(connection, t, false);
-                CheckSourceUnchanged();
+                CheckSourceUnchanged(t);
                 if (!error.isEmpty()) throw PnwError(-1, QStringLiteral("InsertTempInit"), error);
                 staged.insert(t.toUpper());
             }
@@ -110,8 +131,12 @@ QString clsCreateAcct::DamagedTableOfOptionsRead() const {
     }
 }
 
-void clsCreateAcct::CheckSourceUnchanged() const {
-    if (SourceIdentity::Of(m_Source) == m_SourceIdentity) return;
+void clsCreateAcct::CheckSourceUnchanged(const QString &table) const {
+    int readError = 0;
+    const std::optional<SourceIdentity> now = SourceIdentity::Of(m_Source, &readError);
+    // A file the system will not read now may be the same file still.
+    if (readError != 0 && readError != ENOENT) throw readFailed(table, m_Source, SystemCause(readError));
+    if (now == m_SourceIdentity) return;
     throw PnwError(
         -1, QStringLiteral("InsertTempInit"),
         QStringLiteral("源账套文件") + m_Source +
@@ -145,6 +170,9 @@ QString clsCreateAcct::CopySourceTable(ado::Connection &connection, const QStrin
         return QString();
     } catch (const ado::AdoError &e) {
         QString text = e.description();
+        // A read the system failed is no damage: the file may be sound.
+        if ((e.number() == 7330 || e.number() == 7303) && SaysSourceReadFailed(text))
+            return ReadErrorMessage(table, m_Source, ServerSystemCause(text)) + kCrLf + text;
         // A row the provider cannot read is damage in the file itself: say
         // so and name the table, whatever provider read it. So is a Null in
         // a column its definition makes Required, which the copy refuses.

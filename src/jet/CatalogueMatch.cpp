@@ -53,6 +53,25 @@ void forEachChunk(const std::string &blob, const std::function<void(unsigned, co
     }
 }
 
+// Of tables whose catalogue rows point at one definition, the one whose
+// definition it is: the only account-set table whose columns the steps read
+// it holds, while the others are account-set tables whose columns it lacks.
+// s.tables.size() when the definition alone cannot tell.
+size_t definitionOwner(const JetReaderState &s, const std::vector<size_t> &tables) {
+    size_t owner = s.tables.size();
+    for (size_t i : tables) {
+        const JetTableInfo &t = s.tables[i];
+        const std::vector<std::string> read = columnsTheStepsRead(t.name);
+        if (read.empty() || !t.damage.empty()) return s.tables.size();
+        const bool holdsAll =
+            std::all_of(read.begin(), read.end(), [&t](const std::string &c) { return hasField(t, c); });
+        if (!holdsAll) continue;
+        if (owner != s.tables.size()) return s.tables.size();
+        owner = i;
+    }
+    return owner;
+}
+
 }  // namespace
 
 std::vector<std::string> propertyColumns(const std::string &blob) {
@@ -93,6 +112,7 @@ void matchCatalogue(JetReaderState &s, const std::vector<CatalogueRow> &rows) {
         try {
             head = s.check->definitionHead(page);
         } catch (const JetError &e) {
+            if (e.number() == kErrRead) throw;
             markDamaged(s, i, std::string("has an unreadable definition: ") + e.what());
             continue;
         }
@@ -109,6 +129,8 @@ void matchCatalogue(JetReaderState &s, const std::vector<CatalogueRow> &rows) {
             userUnderSystem.push_back(i);
         // Each table keeps its own usage maps: a shared one means one
         // definition is a copy of the other's.
+        // Rows pointing at one definition share its maps: counted once.
+        if (byDefinition[page].size() > 1) continue;
         if (head.usedMap) byMap[head.usedMap].push_back(i);
         if (head.freeMap && head.freeMap != head.usedMap) byMap[head.freeMap].push_back(i);
     }
@@ -117,9 +139,20 @@ void matchCatalogue(JetReaderState &s, const std::vector<CatalogueRow> &rows) {
     if (systemUnderUser)
         for (size_t i : userUnderSystem) markDamaged(s, i, "is a system table whose definition is a user table's");
     for (const auto &[page, tables] : byDefinition)
-        if (tables.size() > 1)
+        if (tables.size() > 1) {
+            // Rows pointing at one definition: when it is the one table's of
+            // an account set that it holds every column the steps read from,
+            // the other rows are the misdirected ones, and only their tables
+            // cannot be read.
+            const size_t owner = definitionOwner(s, tables);
             for (size_t i : tables)
-                markDamaged(s, i, "shares its definition (page " + std::to_string(page) + ") with another table");
+                if (i != owner)
+                    markDamaged(s, i,
+                                owner < s.tables.size()
+                                    ? "points at the definition of table \"" + s.tables[owner].name + "\" (page " +
+                                          std::to_string(page) + ")"
+                                    : "shares its definition (page " + std::to_string(page) + ") with another table");
+        }
     for (const auto &[pointer, tables] : byMap)
         if (tables.size() > 1)
             for (size_t i : tables) markDamaged(s, i, "shares its usage map with another table");
@@ -136,7 +169,8 @@ void matchCatalogue(JetReaderState &s, const std::vector<CatalogueRow> &rows) {
         try {
             for (uint32_t page : s.check->dataPages(static_cast<uint32_t>(s.entries[i]->table_pg)))
                 owners[i].push_back(s.check->dataPageOwner(page));
-        } catch (const JetError &) {
+        } catch (const JetError &e) {
+            if (e.number() == kErrRead) throw;
             // Refused when the table is read.
         }
     }

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <set>
 
@@ -52,12 +53,20 @@ void JetFileCheck::fail(const std::string &what) const {
     throw JetError(kErrFormat, path_ + " is not a readable Jet file: " + what);
 }
 
+void JetFileCheck::readFailed(const char *what, uint64_t page) const {
+    const int err = errno;  // before anything else may change it
+    const std::string where = page == kNoPage ? std::string() : " (page " + std::to_string(page) + ")";
+    throw JetError(kErrRead, path_ + ": " + what + where + ": " + std::strerror(err), err);
+}
+
 JetFileCheck::JetFileCheck(int fd, const std::string &path) : fd_(fd), path_(path) {
     struct stat st {};
-    if (fstat(fd, &st) != 0) throw JetError(kErrOpen, "cannot read " + path);
+    if (fstat(fd, &st) != 0) readFailed("its size cannot be read");
     unsigned char head[0x20] = {};
-    if (st.st_size < static_cast<off_t>(sizeof head) || pread(fd, head, sizeof head, 0) != sizeof head)
-        fail("the file is too short");
+    if (st.st_size < static_cast<off_t>(sizeof head)) fail("the file is too short");
+    const ssize_t got = pread(fd, head, sizeof head, 0);
+    if (got < 0) readFailed("its header cannot be read");
+    if (got != sizeof head) fail("the file is too short");
     if (head[0] != 0 || std::memcmp(head + 4, "Standard Jet DB", 15) != 0) fail("no Jet header");
     const uint32_t v = get32(head + 0x14);
     if (v == 0) {
@@ -78,6 +87,9 @@ JetFileCheck::JetFileCheck(int fd, const std::string &path) : fd_(fd), path_(pat
 void JetFileCheck::readPage(uint64_t page, unsigned char *buffer) const {
     if (page >= pageCount_) fail("page " + std::to_string(page) + " lies beyond the end of the file");
     const ssize_t got = pread(fd_, buffer, pageSize_, static_cast<off_t>(page * pageSize_));
+    // The system refusing the read is no damage in the file; a page cut
+    // short (the file shrank under the reader) is.
+    if (got < 0) readFailed("a page cannot be read", page);
     if (got != static_cast<ssize_t>(pageSize_)) fail("page " + std::to_string(page) + " cannot be read");
 }
 
@@ -173,8 +185,10 @@ JetFileCheck::DefinitionHead JetFileCheck::definitionHead(uint32_t tdefPage) con
 
 uint32_t JetFileCheck::dataPageOwner(uint32_t page) const {
     unsigned char head[8];
-    if (page >= pageCount_ || pread(fd_, head, sizeof head, static_cast<off_t>(page) * pageSize_) != sizeof head)
-        return 0;
+    if (page >= pageCount_) return 0;
+    const ssize_t got = pread(fd_, head, sizeof head, static_cast<off_t>(page) * pageSize_);
+    if (got < 0) readFailed("a page cannot be read", page);
+    if (got != sizeof head) return 0;
     return head[0] == kPageData ? get32(head + 4) : 0;
 }
 

@@ -3,7 +3,8 @@
 // definition chain, its usage maps and every row of its data pages. Also
 // where a table's live rows lie: deleted rows are passed over and a row
 // moved to another page is found through its pointer.
-// Each failed check throws JetError(kErrFormat) saying what is wrong.
+// Each failed check throws JetError(kErrFormat) saying what is wrong; a
+// read the system fails throws JetError(kErrRead) with its errno.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,8 @@ public:
     size_t pageSize() const { return pageSize_; }
     uint64_t pageCount() const { return pageCount_; }
 
-    // Reads one page; throws JetError(kErrFormat) beyond the file.
+    // Reads one page; throws JetError(kErrFormat) beyond the file,
+    // JetError(kErrRead) when the system fails the read.
     void readPage(uint64_t page, unsigned char *buffer) const;
     // The bytes of row `row` of a page already read; throws when the row
     // offsets are damaged.
@@ -56,7 +58,7 @@ public:
     };
     DefinitionHead definitionHead(uint32_t tdefPage) const;
     // The definition page a data page names as its table's; 0 for a page of
-    // another kind. Reads the page header alone.
+    // another kind. Reads the page header alone (kErrRead when it cannot).
     uint32_t dataPageOwner(uint32_t page) const;
 
     // Checks the catalogue, and (Jet 4) the property blobs of its rows,
@@ -90,6 +92,9 @@ private:
     void checkRow(const unsigned char *row, size_t len, const std::vector<Column> &columns, unsigned varCount,
                   const std::string &where, int blobColumn, const BlobCheck &blobCheck) const;
     [[noreturn]] void fail(const std::string &what) const;
+    // Throws kErrRead for the system call that has just failed (errno).
+    static constexpr uint64_t kNoPage = ~uint64_t(0);
+    [[noreturn]] void readFailed(const char *what, uint64_t page = kNoPage) const;
 
     int fd_;
     std::string path_;

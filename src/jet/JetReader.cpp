@@ -7,6 +7,8 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <set>
 
 #include "jet/CatalogueMatch.h"
@@ -22,13 +24,31 @@ using namespace format;
 
 namespace {
 
+// libmdb failed where our own checks passed. It reads through its own
+// stream and tells nothing of why: a page it needed that the system will not
+// give is a read error (thrown as such by readPage), anything else damage.
+[[noreturn]] void libmdbFailed(const JetReaderState &s, uint64_t page, const std::string &damage) {
+    std::vector<unsigned char> buffer(s.check->pageSize());
+    s.check->readPage(page, buffer.data());
+    throw JetError(kErrFormat, damage);
+}
+
 void readDefinition(const JetReaderState &s, MdbCatalogEntry *entry, JetTableInfo &info) {
-    s.check->checkTable(static_cast<uint32_t>(entry->table_pg), info.name, false);
+    const uint32_t page = static_cast<uint32_t>(entry->table_pg);
+    s.check->checkTable(page, info.name, false);
     MdbTableDef *table = mdb_read_table(entry);
-    if (!table) throw JetError(kErrFormat, s.path + ": the definition of table " + info.name + " cannot be read");
-    if (!mdb_read_columns(table)) {
+    s.checkLibmdbReads();
+    if (!table) libmdbFailed(s, page, s.path + ": the definition of table " + info.name + " cannot be read");
+    const bool columns = mdb_read_columns(table);
+    try {
+        s.checkLibmdbReads();
+    } catch (...) {
         mdb_free_tabledef(table);
-        throw JetError(kErrFormat, s.path + ": the columns of table " + info.name + " cannot be read");
+        throw;
+    }
+    if (!columns) {
+        mdb_free_tabledef(table);
+        libmdbFailed(s, page, s.path + ": the columns of table " + info.name + " cannot be read");
     }
     info.rowCount = table->num_rows;
     for (unsigned c = 0; c < table->num_cols; ++c) {
@@ -124,6 +144,15 @@ void keepLiveEntries(JetReaderState &s, const std::vector<CatalogueRow> &rows) {
 
 }  // namespace
 
+void JetReaderState::checkLibmdbReads() const {
+    if (!mdb || !mdb->f || !mdb->f->stream || !ferror(mdb->f->stream)) return;
+    clearerr(mdb->f->stream);
+    // The stream keeps no errno: a read of our own asks the system again.
+    std::vector<unsigned char> buffer(check->pageSize());
+    check->readPage(0, buffer.data());
+    throw JetError(kErrRead, path + ": a read failed: " + std::strerror(EIO), EIO);
+}
+
 JetReaderState::~JetReaderState() {
     if (mdb) mdb_close(mdb);
     if (fd >= 0) ::close(fd);
@@ -135,16 +164,28 @@ JetReader::JetReader(const std::string &path) : state_(std::make_unique<JetReade
     // Without blocking: a FIFO or device given as the source would wait for
     // a writer for ever. Only a regular file is a database.
     s.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (s.fd < 0) throw JetError(kErrOpen, "cannot open " + path);
+    if (s.fd < 0) {
+        const int err = errno;
+        throw JetError(kErrOpen, "cannot open " + path + ": " + std::strerror(err), err);
+    }
     struct stat st {};
     if (fstat(s.fd, &st) != 0 || !S_ISREG(st.st_mode)) throw JetError(kErrFormat, path + " is not a regular file");
     s.check = std::make_unique<JetFileCheck>(s.fd, path);
     s.check->checkCatalog();
 
+    errno = 0;
     s.mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
-    if (!s.mdb) throw JetError(kErrFormat, path + " is not a readable Jet file: libmdb cannot open it");
-    if (!mdb_read_catalog(s.mdb, MDB_TABLE))
-        throw JetError(kErrFormat, path + " is not a readable Jet file: the catalogue cannot be read");
+    if (!s.mdb) {
+        const int err = errno;
+        // libmdb opens the file a second time, by its name.
+        if (err == EACCES || err == EPERM || err == EMFILE || err == ENFILE || err == ENOENT)
+            throw JetError(kErrOpen, "cannot open " + path + ": " + std::strerror(err), err);
+        libmdbFailed(s, 0, path + " is not a readable Jet file: libmdb cannot open it");
+    }
+    s.checkLibmdbReads();
+    const bool catalogue = mdb_read_catalog(s.mdb, MDB_TABLE);
+    s.checkLibmdbReads();
+    if (!catalogue) libmdbFailed(s, kCatalogPage, path + " is not a readable Jet file: the catalogue cannot be read");
     for (unsigned i = 0; i < s.mdb->num_catalog; ++i) {
         auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(s.mdb->catalog, i));
         if (entry->object_type != MDB_TABLE) continue;
@@ -154,6 +195,9 @@ JetReader::JetReader(const std::string &path) : state_(std::make_unique<JetReade
         try {
             readDefinition(s, entry, info);
         } catch (const JetError &e) {
+            // A read the system failed says nothing of the table: the whole
+            // file cannot be read now.
+            if (e.number() == kErrRead) throw;
             const std::string text = e.what();
             info.fields.clear();
             info.damage =

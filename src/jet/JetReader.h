@@ -22,8 +22,8 @@ struct JetReaderState;
 
 class JetReader {
 public:
-    // Throws JetError: kErrOpen (missing, unreadable), kErrFormat (not a
-    // Jet file, damaged).
+    // Throws JetError: kErrOpen (missing, not permitted, ...), kErrRead (the
+    // system failed a read), kErrFormat (not a Jet file, damaged).
     explicit JetReader(const std::string &path);
     ~JetReader();
     JetReader(const JetReader &) = delete;
@@ -36,7 +36,7 @@ public:
     // Case-insensitive; nullptr when there is none.
     const JetTableInfo *findTable(const std::string &name) const;
     // A cursor over the live rows of a table. Throws JetError: kErrNoTable,
-    // kErrFormat (the table is damaged; the message names it).
+    // kErrFormat (the table is damaged; the message names it), kErrRead.
     // REQUIRES: the cursor does not outlive this reader.
     std::unique_ptr<JetTableCursor> openTable(const std::string &name) const;
 

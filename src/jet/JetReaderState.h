@@ -21,6 +21,11 @@ struct JetReaderState {
     std::vector<MdbCatalogEntry *> entries;  // parallel to tables
 
     ~JetReaderState();
+    // libmdb reads through its own stream and goes on after a read the
+    // system failed (the page reads as zeros): throws JetError(kErrRead)
+    // when the stream met one since the last look, so that what libmdb made
+    // of it is never taken for damage.
+    void checkLibmdbReads() const;
 };
 
 }  // namespace jet

@@ -21,7 +21,7 @@ constexpr double kLastJetDay = 2958465;
 JetError namingTable(const JetError &e, const std::string &name) {
     const std::string text = e.what();
     if (text.find("\"" + name + "\"") != std::string::npos) return e;
-    return JetError(e.number(), "table \"" + name + "\": " + text);
+    return JetError(e.number(), "table \"" + name + "\": " + text, e.osError());
 }
 }  // namespace
 
@@ -47,6 +47,27 @@ struct JetCursorState {
 
     [[noreturn]] void damaged(const std::string &what) const {
         throw JetError(kErrFormat, reader->path + ": table \"" + info.name + "\": " + what);
+    }
+
+    // A read the system failed under libmdb, told naming the table.
+    void checkLibmdbReads() const {
+        try {
+            reader->checkLibmdbReads();
+        } catch (const JetError &e) {
+            throw namingTable(e, info.name);
+        }
+    }
+
+    // libmdb failed on a page our own reads passed: a read the system now
+    // refuses (told as such, naming the table), else damage.
+    [[noreturn]] void libmdbFailed(uint32_t page, const std::string &what) const {
+        std::vector<unsigned char> buffer(reader->check->pageSize());
+        try {
+            reader->check->readPage(page, buffer.data());
+        } catch (const JetError &e) {
+            if (e.number() == kErrRead) throw namingTable(e, info.name);
+        }
+        damaged(what);
     }
 
     std::string longValue(const unsigned char *h, size_t siz) { return reader->check->readLongValue(h, siz); }
@@ -78,7 +99,7 @@ JetTableCursor::JetTableCursor(const JetReaderState &reader, const JetTableInfo 
         throw namingTable(e, info.name);
     }
     s.mdb = mdb_clone_handle(reader.mdb);
-    if (!s.mdb) throw JetError(kErrFormat, reader.path + ": cannot read table " + info.name);
+    if (!s.mdb) s.libmdbFailed(s.tdefPage, "cannot read the table");
     MdbCatalogEntry *own = nullptr;
     for (unsigned i = 0; i < s.mdb->num_catalog && s.mdb->catalog && i < s.mdb->catalog->len; ++i) {
         auto *e = static_cast<MdbCatalogEntry *>(g_ptr_array_index(s.mdb->catalog, i));
@@ -86,8 +107,9 @@ JetTableCursor::JetTableCursor(const JetReaderState &reader, const JetTableInfo 
     }
     if (!own) throw JetError(kErrNoTable, "no table " + info.name);
     s.table = mdb_read_table(own);
-    if (!s.table || !mdb_read_columns(s.table))
-        throw JetError(kErrFormat, reader.path + ": cannot read table " + info.name);
+    const bool columns = s.table && mdb_read_columns(s.table);
+    s.checkLibmdbReads();
+    if (!columns) s.libmdbFailed(s.tdefPage, "cannot read the table");
     if (s.table->num_cols != info.fields.size()) s.damaged("the definition changed while reading");
     s.fields.resize(256 + 1);
 }
@@ -116,7 +138,9 @@ bool JetTableCursor::next(std::vector<Value> &row) {
     const JetFileCheck::RowLocation at = s.rows[s.nextRow++];
     const size_t pageSize = s.reader->check->pageSize();
     if (at.page != s.loadedPage) {
-        if (mdb_read_pg(s.mdb, at.page) != static_cast<ssize_t>(pageSize)) s.damaged("a page cannot be read");
+        const ssize_t got = mdb_read_pg(s.mdb, at.page);
+        s.checkLibmdbReads();
+        if (got != static_cast<ssize_t>(pageSize)) s.libmdbFailed(at.page, "a page cannot be read");
         s.loadedPage = at.page;
     }
     const int start = static_cast<int>(at.start);

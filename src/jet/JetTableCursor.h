@@ -23,7 +23,8 @@ public:
 
     const JetTableInfo &info() const;
     // Fills row with the next row's values (one per field); false at the
-    // end. Throws JetError(kErrFormat) on damaged data.
+    // end. Throws JetError(kErrFormat) on damaged data, JetError(kErrRead)
+    // when the system fails a read.
     bool next(std::vector<Value> &row);
 
 private:

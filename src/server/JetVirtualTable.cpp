@@ -17,6 +17,7 @@
 #include "server/Catalog.h"
 #include "server/Convert.h"
 #include "server/SqlError.h"
+#include "server/SqliteError.h"
 
 namespace server {
 
@@ -50,6 +51,16 @@ char *engineError(int number, const std::string &text) { return sqlite3_mprintf(
 
 std::string fetchError(const JetRowSource &s) {
     return "无法从链接服务器 \"(null)\" 的 OLE DB 访问接口 \"" + s.provider + "\" 提取行。";
+}
+
+// 7330 for a row that cannot be fetched: with the provider's message when
+// the system failed the read, so that it is not taken for damage.
+char *fetchFailure(const JetRowSource &s, const std::exception &e) {
+    const auto *jetError = dynamic_cast<const jet::JetError *>(&e);
+    if (!jetError || jetError->number() != jet::kErrRead) return engineError(7330, fetchError(s));
+    return engineError(7330, fetchError(s) + "链接服务器 \"(null)\" 的 OLE DB 访问接口 \"" + s.provider +
+                                 "\" 返回了消息 \"" + sourceReadFailure(s.reader->path(), jetError->osError()) +
+                                 "\"。");
 }
 
 int connect(sqlite3 *db, void *, int argc, const char *const *argv, sqlite3_vtab **out, char **err) {
@@ -115,7 +126,7 @@ int advance(JetCursor *c) {
     } catch (const std::exception &e) {
         c->eof = true;
         sqlite3_free(v->base.zErrMsg);
-        v->base.zErrMsg = engineError(7330, fetchError(*v->source));
+        v->base.zErrMsg = fetchFailure(*v->source, e);
         return SQLITE_ERROR;
     }
 }
@@ -131,10 +142,10 @@ int filter(sqlite3_vtab_cursor *cur, int, const char *, int, sqlite3_value **) {
     }
     try {
         c->cursor = v->source->reader->openTable(v->source->table->name);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         c->eof = true;
         sqlite3_free(v->base.zErrMsg);
-        v->base.zErrMsg = engineError(7330, fetchError(*v->source));
+        v->base.zErrMsg = fetchFailure(*v->source, e);
         return SQLITE_ERROR;
     }
     c->rowid = 0;
@@ -227,6 +238,10 @@ const sqlite3_module &module() {
 }
 
 }  // namespace
+
+std::string sourceReadFailure(const std::string &file, int osError) {
+    return "读取文件 '" + file + "' 时出现磁盘或网络错误。操作系统错误 " + systemErrorText(osError) + "。";
+}
 
 void JetVirtualTable::registerModule(sqlite3 *db) {
     sqlite3_create_module_v2(db, kModule, &module(), nullptr, nullptr);

@@ -2,7 +2,8 @@
 // stream through a Jet cursor (one page in memory at a time), each value in
 // the engine's storage form (Yes/No 1/0, Currency as the exact money double,
 // Date/Time as datetime text, text as UTF-8, OLE as a blob). A damaged row
-// fails the statement with 7330; a date the server cannot hold with 8115.
+// fails the statement with 7330, a read the system fails likewise with the
+// provider's message naming it; a date the server cannot hold with 8115.
 #pragma once
 
 #include <memory>
@@ -22,6 +23,11 @@ struct JetRowSource {
     std::shared_ptr<const jet::JetReader> reader;  // shared with later openings of the same file
     const jet::JetTableInfo *table = nullptr;      // owned by reader
 };
+
+// What the provider says of a read of its file that the operating system
+// failed: a disk or network error, with the system's error as the server
+// words it. Never damage: the file itself may be sound.
+std::string sourceReadFailure(const std::string &file, int osError);
 
 class JetVirtualTable {
 public:

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "server/Instance.h"
 #include "server/JetVirtualTable.h"
 #include "server/SqlError.h"
+#include "server/SqliteError.h"
 #include "server/TextUtil.h"
 #include "server/Translator.h"
 
@@ -52,8 +54,13 @@ SqlError cannotOpen(const std::string &provider, const std::string &message) {
                                     "\" 返回了消息 \"" + message + "\"。");
 }
 
-// What the provider says about a file its reader refused.
+// What the provider says about a file its reader refused. What the system
+// refused (a permission, a read) is said with the system's error: the file
+// may be sound.
 std::string refusal(const jet::JetError &e, const std::string &file) {
+    if (e.number() == jet::kErrRead) return sourceReadFailure(file, e.osError());
+    if (e.number() == jet::kErrOpen && e.osError() != 0 && e.osError() != ENOENT)
+        return "不能打开文件 '" + file + "'。操作系统错误 " + systemErrorText(e.osError()) + "。";
     if (e.number() == jet::kErrOpen) return "找不到文件 '" + file + "'，或者不能打开它。";
     std::error_code ec;
     const fs::file_status st = fs::status(file, ec);

@@ -21,8 +21,10 @@ std::string systemError(int err) {
     case EACCES:
     case EPERM: return "5(拒绝访问。)";
     case ENOSPC:
-    case EDQUOT:
     case EFBIG: return "112(磁盘空间不足。)";
+    case EDQUOT: return "1295(超出了磁盘配额，磁盘空间不足。)";
+    case EMFILE:
+    case ENFILE: return "4(打开的文件过多，系统无法打开文件。)";
     case EROFS: return "19(介质受写入保护。)";
     case EIO: return "23(数据错误(循环冗余检查)。)";
     default: return "1117(由于 I/O 设备错误，无法运行此项请求。)";
@@ -86,6 +88,20 @@ std::string plainPath(const std::string &name) {
     return out;
 }
 
+// The errno of the system call behind an I/O error. SQLite reads errno
+// when it reports, after its rollback has made calls of its own; the log
+// (WAL) file keeps the errno of its own failed call, and a write of the
+// log is what fails first.
+int failedCallErrno(sqlite3 *db) {
+    if (!db) return 0;
+    sqlite3_file *log = nullptr;
+    int err = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log && log->pMethods &&
+        log->pMethods->xFileControl(log, SQLITE_FCNTL_LAST_ERRNO, &err) == SQLITE_OK && err != 0)
+        return err;
+    return sqlite3_system_errno(db);
+}
+
 std::string mainFile(sqlite3 *db) {
     const char *file = db ? sqlite3_db_filename(db, "main") : nullptr;
     return file ? file : "";
@@ -113,7 +129,7 @@ SqlError sqliteError(sqlite3 *db, int rc, const std::string &sql) {
     }
     case SQLITE_IOERR: {
         bool read = ext == SQLITE_IOERR_READ || ext == SQLITE_IOERR_SHORT_READ;
-        return makeError(823, mainFile(db), read ? "读取" : "写入", systemError(db ? sqlite3_system_errno(db) : 0));
+        return makeError(823, mainFile(db), read ? "读取" : "写入", systemError(failedCallErrno(db)));
     }
     case SQLITE_CORRUPT: return makeError(824, mainFile(db));
     case SQLITE_NOTADB: return makeError(5172, mainFile(db));

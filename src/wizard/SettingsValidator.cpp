@@ -1,6 +1,10 @@
 #include "wizard/SettingsValidator.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +15,7 @@
 #include "foundation/InputChecks.h"
 #include "foundation/ServerComponent.h"
 #include "foundation/ServerFolders.h"
+#include "foundation/SystemCause.h"
 #include "platform/PnwError.h"
 
 namespace {
@@ -32,6 +37,7 @@ SettingsValidator::Lookups SettingsValidator::defaultLookups() {
     // Anything at the path exists: a FIFO or a folder is refused below as
     // no account-set file, saying what it is, not as missing.
     lookups.fileExists = [](const QString &path) { return QFileInfo::exists(path); };
+    lookups.readFailure = [](const QString &path) { return ReadFailure(path); };
     lookups.isJetDatabase = [](const QString &path) { return HasJetHeader(path); };
     lookups.accounts = [] { return WizardHooks::PurgeAndListAccounts(); };
     lookups.databases = [] { return WizardHooks::ListServerDatabases(); };
@@ -79,6 +85,22 @@ QString SettingsValidator::NotARegularFileReason(const QString &path) {
                          : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? QStringLiteral("设备")
                                                                       : QStringLiteral("特殊文件");
     return QStringLiteral("\r\n原因：它是") + what + QStringLiteral("，不是普通文件。");
+}
+
+QString SettingsValidator::ReadFailure(const QString &path) {
+    // Without blocking, as below; only a regular file is looked at.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int err = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        struct stat st {};
+        char head[20];
+        if (fstat(fd, &st) != 0)
+            err = errno;
+        else if (S_ISREG(st.st_mode) && ::read(fd, head, sizeof head) < 0)
+            err = errno;
+        ::close(fd);
+    }
+    return err == 0 || err == ENOENT ? QString() : SystemCause(err);
 }
 
 bool SettingsValidator::HasJetHeader(const QString &path) {
@@ -133,6 +155,15 @@ SettingsVerdict SettingsValidator::validateRules(const SettingsInput &in) const 
         return rejected(QStringLiteral("账套文件保存路径不可为空，请设置路径！"), SettingsField::DBDir);
     if (!m_lookups.fileExists(in.source.trimmed()))
         return rejected(QStringLiteral("你填写的VEQ标准版(迷你版)账套文件不存在！"), SettingsField::Source);
+    // A file the system will not let us read (no permission, a disk error)
+    // is no wrong file: say why, before anything is created.
+    if (m_lookups.readFailure) {
+        const QString why = m_lookups.readFailure(in.source.trimmed());
+        if (!why.isEmpty())
+            return rejected(QStringLiteral("无法读取VEQ标准版(迷你版)账套文件“") + in.source.trimmed() +
+                                QStringLiteral("”（") + why + QStringLiteral("），请排除后重试，或重新选择。"),
+                            SettingsField::Source);
+    }
     // Anything else renamed to .ais would fail deep inside account creation
     // with a server text; say here what is wrong with which file.
     if (!m_lookups.isJetDatabase(in.source.trimmed()))

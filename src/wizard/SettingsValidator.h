@@ -45,6 +45,9 @@ class SettingsValidator {
 public:
     struct Lookups {
         std::function<bool(const QString &path)> fileExists;
+        // "" when the file can be read, else why not (the system's cause in
+        // Chinese); none: not asked.
+        std::function<QString(const QString &path)> readFailure;
         // The file starts as a Jet (or ACE) database does.
         std::function<bool(const QString &path)> isJetDatabase;
         // No value: the registry cannot be read (a missing installation).
@@ -91,6 +94,9 @@ public:
 
     // True when the file's header names a Jet or ACE database.
     static bool HasJetHeader(const QString &path);
+    // Why the regular file at path cannot be read (SystemCause), "" when it
+    // can, or when it is no regular file.
+    static QString ReadFailure(const QString &path);
     // "\r\n原因：它是…，不是普通文件。" for a FIFO, folder or device at the
     // path; "" for a regular file or nothing.
     static QString NotARegularFileReason(const QString &path);

@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -91,6 +97,54 @@ struct FailingWrites {
         failing = false;
         sqlite3_vfs_register(real, 1);
         sqlite3_vfs_unregister(&vfs);
+    }
+};
+
+// SQLite's unix file system opening files while the object lives: those
+// whose path contains `part` fail with `err`.
+struct FailingOpens {
+    static inline std::string part;
+    static inline int err = 0;
+
+    static int open(const char *path, int flags, int mode) {
+        if (std::string(path).find(part) != std::string::npos) return errno = err, -1;
+        return ::open(path, flags, mode);
+    }
+
+    FailingOpens(const std::string &onPart, int error) {
+        part = onPart;
+        err = error;
+        sqlite3_vfs *vfs = sqlite3_vfs_find("unix");
+        vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&open));
+    }
+    ~FailingOpens() {
+        sqlite3_vfs *vfs = sqlite3_vfs_find("unix");
+        vfs->xSetSystemCall(vfs, "open", nullptr);
+    }
+};
+
+// SQLite's unix file system writing while the object lives: writes of the
+// files whose path contains `part` fail with `err`.
+struct FailingPositionedWrites {
+    static inline std::string part;
+    static inline int err = 0;
+
+    static ssize_t pwrite64(int fd, const void *data, size_t n, off64_t offset) {
+        char link[64];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        std::error_code ec;
+        if (fs::read_symlink(link, ec).string().find(part) != std::string::npos) return errno = err, -1;
+        return ::pwrite64(fd, data, n, offset);
+    }
+    FailingPositionedWrites(const std::string &onPart, int error) {
+        part = onPart;
+        err = error;
+        sqlite3_vfs *vfs = sqlite3_vfs_find("unix");
+        vfs->xSetSystemCall(vfs, "pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(&pwrite64));
+    }
+    ~FailingPositionedWrites() {
+        sqlite3_vfs *vfs = sqlite3_vfs_find("unix");
+        vfs->xSetSystemCall(vfs, "pwrite64", nullptr);
     }
 };
 
@@ -191,6 +245,22 @@ TEST(SqliteErrors, EachSqliteFailureIsTheServersError) {
              fs::remove(fs::path(fx.folder()) / "other.mdf");
              return firstError(s->execute("select * from other.dbo.t"));
          }},
+        // The operating system's causes, each in the server's words.
+        {"quota exceeded writing the log", 823, "返回了错误 1295(超出了磁盘配额，磁盘空间不足。)",
+         [] {
+             TestServer fx;
+             auto s = withTable(fx);
+             FailingPositionedWrites quota("test.mdf-wal", EDQUOT);
+             return firstError(s->execute("insert into t values (2, 'b')"));
+         }},
+        {"too many open files", 5120, "操作系统错误 4(打开的文件过多，系统无法打开文件。)",
+         [] {
+             TestServer fx;
+             auto s = withTable(fx);
+             s->execute("create database other");
+             FailingOpens files("other.mdf", EMFILE);
+             return firstError(s->execute("select * from other.dbo.t"));
+         }},
         {"table missing under its catalogue entry", 208, "对象名 't' 无效",
          [] {
              TestServer fx;
@@ -274,6 +344,21 @@ TEST(SqliteErrors, EachSqliteFailureIsTheServersError) {
         EXPECT_NE(e.text().find(c.text), std::string::npos) << e.text();
         EXPECT_EQ(e.text().find("内部错误"), std::string::npos) << e.text();
     }
+}
+
+// The operating system's causes in the server's words: a quota and too
+// many open files are said as such, not as a device error.
+TEST(SqliteErrors, SystemCausesAreNamed) {
+    const struct {
+        int err;
+        const char *words;
+    } cases[] = {
+        {EDQUOT, "1295(超出了磁盘配额，磁盘空间不足。)"},
+        {EMFILE, "4(打开的文件过多，系统无法打开文件。)"},
+        {ENFILE, "4(打开的文件过多，系统无法打开文件。)"},
+        {ENOSPC, "112(磁盘空间不足。)"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(server::systemErrorText(c.err), c.words) << c.err;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "foundation/Globals.h"
 #include "platform/PnwError.h"
+#include "support/UnreadableFile.h"
 #include "wizard/SettingsValidator.h"
 
 namespace {
@@ -232,6 +233,35 @@ TEST(SettingsValidatorTest, AFifoOrFolderSourceIsToldWhatItIs) {
                                        QString::fromUtf8(c.what) + QStringLiteral("，不是普通文件。"));
         EXPECT_EQ(verdict.focus, SettingsField::Source);
     }
+}
+
+// A source the program may not read is told with the cause and the path,
+// not as a file of the wrong kind: the operator looks at its permissions,
+// not for another file.
+TEST(SettingsValidatorTest, ASourceThatMayNotBeReadIsToldWithTheCause) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("locked.ais"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PNW_BINARY_DIR "/samples/standard/standard.ais"), source));
+    World world;
+    SettingsValidator::Lookups lookups = world.lookups();
+    const SettingsValidator::Lookups real = SettingsValidator::defaultLookups();
+    lookups.fileExists = real.fileExists;
+    lookups.readFailure = real.readFailure;
+    lookups.isJetDatabase = real.isJetDatabase;
+    SettingsInput in = good();
+    in.source = source;
+    SettingsVerdict verdict;
+    {
+        UnreadableFile locked(source);
+        if (!locked.refusesReads()) GTEST_SKIP() << "no file can be made unreadable here";
+        verdict = SettingsValidator(lookups).validate(in);
+    }
+    EXPECT_EQ(verdict.kind, SettingsVerdict::Rejected);
+    EXPECT_EQ(verdict.message, QStringLiteral("无法读取VEQ标准版(迷你版)账套文件“") + source +
+                                   QStringLiteral("”（没有访问权限），请排除后重试，或重新选择。"));
+    EXPECT_EQ(verdict.focus, SettingsField::Source);
+    // Readable again, it is accepted.
+    EXPECT_EQ(SettingsValidator(lookups).validate(in).kind, SettingsVerdict::Accepted);
 }
 
 TEST(SettingsValidatorTest, DefaultNumberAndBlanksAroundTexts) {

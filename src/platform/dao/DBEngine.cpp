@@ -1,5 +1,7 @@
 #include "platform/dao/DBEngine.h"
 
+#include <cerrno>
+
 #include <QFileInfo>
 
 #include "jet/JetError.h"
@@ -35,6 +37,14 @@ std::unique_ptr<Database> DBEngine::OpenDatabase(const QString &name) const {
     try {
         return std::make_unique<Database>(std::make_unique<jet::JetReader>(path.toStdString()));
     } catch (const jet::JetError &e) {
+        // What the system refused is no fault of the file's.
+        if (e.number() == jet::kErrRead) throw DaoError(kDaoDiskError, QStringLiteral("磁盘或网络错误。"), e.osError());
+        if (e.number() == jet::kErrOpen && e.osError() != 0 && e.osError() != ENOENT)
+            throw DaoError(
+                kDaoCannotOpen,
+                QStringLiteral("数据库引擎打不开文件 '%1'。它已经被别的用户以独占方式打开，或没有查看数据的权限。")
+                    .arg(name),
+                e.osError());
         if (e.number() == jet::kErrOpen)
             throw DaoError(kDaoFileNotFound, QStringLiteral("找不到文件 '%1'。").arg(name));
         throw DaoError(kDaoUnrecognizedFormat, QStringLiteral("不可识别的数据库格式 '%1'。").arg(name));

@@ -1,0 +1,212 @@
+// What account creation tells of a source it cannot read, by cause: a
+// damaged options table is damage in the file, naming GLpref; a catalogue
+// row pointing at another table's definition names its own table; a read
+// the system fails is a read error with the system's cause, the file and
+// the table, wherever it comes, never damage, a changed file or a missing
+// engine. Sound copies of the samples, damaged by bytes or read through
+// faults injected into the system calls on them.
+#include <cerrno>
+#include <functional>
+
+#include <QFile>
+
+#include "accounts/CXRAc.h"
+#include "foundation/Globals.h"
+#include "kit/CreateAcctFixture.h"
+#include "kit/SystemCallFaults.h"
+
+namespace {
+
+const QString kNumber = QStringLiteral("A01");
+constexpr qsizetype kPage = 4096;
+
+int u16(const QByteArray &b, qsizetype at) { return int(uchar(b[at])) | int(uchar(b[at + 1])) << 8; }
+quint32 u32(const QByteArray &b, qsizetype at) { return quint32(u16(b, at)) | quint32(u16(b, at + 2)) << 16; }
+
+QByteArray ucs2(const QString &ascii) {
+    QByteArray out;
+    for (QChar c : ascii) out.append(char(c.unicode())).append('\0');
+    return out;
+}
+
+// The definition page of the table that has a column of that name.
+qsizetype definitionPage(const QByteArray &bytes, const QString &column) {
+    const QByteArray name = QByteArray(1, char(2 * column.size())) + QByteArray(1, '\0') + ucs2(column);
+    for (qsizetype page = 1; (page + 1) * kPage <= bytes.size(); ++page)
+        if (bytes[page * kPage] == 0x02 && bytes.mid(page * kPage, kPage).contains(name)) return page;
+    ADD_FAILURE() << "no definition names " << column.toStdString();
+    return 0;
+}
+
+// The first data page of the table whose definition is at tdef.
+qsizetype dataPage(const QByteArray &bytes, qsizetype tdef) {
+    for (qsizetype page = 1; (page + 1) * kPage <= bytes.size(); ++page)
+        if (bytes[page * kPage] == 0x01 && u32(bytes, page * kPage + 4) == quint32(tdef)) return page;
+    ADD_FAILURE() << "no data page of the table at page " << tdef;
+    return 0;
+}
+
+// Where the catalogue row of a table starts (its Id follows the column count).
+qsizetype catalogueRow(const QByteArray &bytes, const QString &table) {
+    const QByteArray name = QByteArray("\xFF\xFE", 2) + table.toLatin1();
+    for (qsizetype at = bytes.indexOf(name); at >= 0; at = bytes.indexOf(name, at + 1)) {
+        const qsizetype page = at / kPage * kPage;
+        if (bytes[page] != 0x01 || u32(bytes, page + 4) != 2) continue;
+        int rowEnd = int(kPage);
+        for (int row = 0; row < u16(bytes, page + 12); ++row) {
+            const int start = u16(bytes, page + 14 + 2 * row) & 0x1FFF;
+            if (page + start <= at && at < page + rowEnd) return page + start;
+            rowEnd = start;
+        }
+    }
+    ADD_FAILURE() << "no catalogue row of " << table.toStdString();
+    return 0;
+}
+
+// The type code of a column in a Jet 4 definition held on one page.
+qsizetype columnType(const QByteArray &bytes, qsizetype tdef, const QString &column) {
+    const qsizetype t = tdef * kPage;
+    const int columns = u16(bytes, t + 45);
+    const qsizetype entries = t + 63 + qsizetype(u32(bytes, t + 51)) * 12;
+    qsizetype name = entries + qsizetype(columns) * 25;
+    for (int i = 0; i < columns; ++i) {
+        const int length = u16(bytes, name);
+        if (bytes.mid(name + 2, length) == ucs2(column)) return entries + qsizetype(i) * 25;
+        name += 2 + length;
+    }
+    ADD_FAILURE() << "no column " << column.toStdString();
+    return 0;
+}
+
+}  // namespace
+
+class CreateAcctSourceFaults : public CreateAcctFixture {
+protected:
+    void SetUp() override {
+        CreateAcctFixture::SetUp();
+        const QString why = layOutBase();
+        ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    }
+    void TearDown() override {
+        syscall_faults::Reset();
+        CreateAcctFixture::TearDown();
+    }
+
+    // A copy of the sample with its bytes changed.
+    QString damagedCopy(const QString &sample, const std::function<void(QByteArray &)> &damage) {
+        const QString ais = copySample(sample, true);
+        QFile f(ais);
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        damage(bytes);
+        f.seek(0);
+        f.write(bytes);
+        f.close();
+        sourceHash = FileHash(ais);
+        return ais;
+    }
+
+    // The creation from the source fails; its last log entry. The set it
+    // may have left is deleted again, as a retry does.
+    QString refusedEntry(const QString &ais) {
+        useSettings(ais, kNumber);
+        EXPECT_EQ(runCreation(), 2);
+        const QStringList log = logRows();
+        auto admin = ServerAdmin();
+        if (admin->ExistAcct(kNumber)) {
+            EXPECT_TRUE(admin->DeleteAcct(kNumber));
+        }
+        server.run(QStringLiteral("AcctCtl"), QStringLiteral("delete from AIS_UpgradeLog_Main"));
+        return log.isEmpty() ? QString() : log.last();
+    }
+};
+
+TEST_F(CreateAcctSourceFaults, ADamagedOptionsTableIsToldAsDamagedNamingIt) {
+    struct Case {
+        const char *what;
+        std::function<void(QByteArray &)> damage;
+    };
+    const auto options = [](const QByteArray &b) { return definitionPage(b, QStringLiteral("FProgramVersion")); };
+    const Case cases[] = {
+        {"its data page zeroed",
+         [&](QByteArray &b) { b.replace(dataPage(b, options(b)) * kPage, kPage, QByteArray(kPage, '\0')); }},
+        {"its data page's row count zeroed",
+         [&](QByteArray &b) {
+             const qsizetype page = dataPage(b, options(b)) * kPage;
+             b[page + 12] = 0;
+             b[page + 13] = 0;
+         }},
+        {"a column retyped as Memo",
+         [&](QByteArray &b) { b[columnType(b, options(b), QStringLiteral("FCurrYear"))] = 0x0C; }},
+    };
+    for (const QString &sample : {QStringLiteral("mini"), QStringLiteral("standard")})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(sample.toStdString() + ": " + c.what);
+            const QString ais = damagedCopy(sample, c.damage);
+            const QString entry = refusedEntry(ais);
+            EXPECT_TRUE(entry.contains(QStringLiteral("源账套文件已损坏，无法读取表GLpref。文件：") + ais))
+                << entry.toStdString();
+            EXPECT_FALSE(entry.contains(QStringLiteral("Access数据引擎"))) << entry.toStdString();
+        }
+}
+
+// The ledger periods' catalogue row pointing at the options table's
+// definition: the periods cannot be read, the options can.
+TEST_F(CreateAcctSourceFaults, ACatalogueRowPointingAtAnotherTablesDefinitionNamesItsOwnTable) {
+    const QString ais = damagedCopy(QStringLiteral("standard"), [](QByteArray &b) {
+        const qsizetype periods = catalogueRow(b, QStringLiteral("GLPeriod")) + 2;
+        const qsizetype options = catalogueRow(b, QStringLiteral("GLPref")) + 2;
+        b.replace(periods, 4, b.mid(options, 4));
+    });
+    const QString entry = refusedEntry(ais);
+    EXPECT_TRUE(entry.endsWith(QStringLiteral("源账套文件已损坏，无法读取表GLPeriod。文件：") + ais))
+        << entry.toStdString();
+}
+
+// A read of the source that the system fails (EIO): when the provider is
+// probed, when the options row is read, when the staging checks the file
+// is unchanged, when a table is copied. Each is told as the read error it
+// is, with the cause, the file and the table.
+TEST_F(CreateAcctSourceFaults, AReadTheSystemFailsIsToldAsAReadErrorWithItsCause) {
+    struct Case {
+        const char *what;
+        QString sample;
+        QString table;  // named in the entry; "" for the one being staged
+        // Arms the fault for the creation about to run.
+        std::function<QMetaObject::Connection(const QString &ais)> arm;
+    };
+    // Armed while the staging is under way, after `passing` more reads.
+    const auto whileStaging = [this](int passing) {
+        return [this, passing](const QString &ais) {
+            return QObject::connect(bar, &ProgressBar::propertyChanged, bar, [this, ais, passing](const QString &) {
+                if (label->text() == QStringLiteral("正在创建临时表...") && bar->Value() > 5 &&
+                    syscall_faults::Failed() == 0)
+                    syscall_faults::FailReads(ais.toStdString(), EIO, passing);
+            });
+        };
+    };
+    const Case cases[] = {
+        // The creation's own first look at the file passes.
+        {"when the provider is probed", QStringLiteral("mini"), QStringLiteral("GLpref"),
+         [](const QString &ais) {
+             syscall_faults::FailReads(ais.toStdString(), EIO, 1);
+             return QMetaObject::Connection();
+         }},
+        {"when the staging looks whether the file changed", QStringLiteral("mini"), QString(), whileStaging(0)},
+        {"when the staging copies a table", QStringLiteral("standard"), QString(), whileStaging(1)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString ais = copySample(c.sample, true);
+        const QMetaObject::Connection hook = c.arm(ais);
+        const QString entry = refusedEntry(ais);
+        QObject::disconnect(hook);
+        EXPECT_GT(syscall_faults::Reset(), 0);
+        EXPECT_TRUE(
+            entry.contains(QStringLiteral("读取源账套文件时出错（磁盘读写错误（I/O 错误）），无法读取表") + c.table))
+            << entry.toStdString();
+        EXPECT_TRUE(entry.contains(QStringLiteral("。文件：") + ais)) << entry.toStdString();
+        for (const char *wrong : {"已损坏", "被替换或改动", "Access数据引擎"})
+            EXPECT_FALSE(entry.contains(QString::fromUtf8(wrong))) << entry.toStdString();
+    }
+}

@@ -1,0 +1,26 @@
+// Faults injected into the system calls on one file, as a failing disk, a
+// share that went away or a file the process may not open would give them.
+// The test program defines the C library's file functions itself (its own
+// definitions come before the library's), so every reader in the process
+// meets the fault: the Jet reader and libmdb inside the server, the
+// client's own looks at the file, Qt. The file is known by its device and
+// inode, however it is named or opened. Unarmed, a call costs one test of a
+// flag. Not for several threads arming at once.
+#pragma once
+
+#include <string>
+
+namespace syscall_faults {
+
+// From now on, reads of the file at path fail with err once `passing` more
+// reads of it have succeeded, until Reset. Descriptors opened on it before
+// count too.
+void FailReads(const std::string &path, int err, int passing = 0);
+// From now on, opening the file at path fails with err, until Reset.
+void FailOpens(const std::string &path, int err);
+// Disarms; the calls failed since arming.
+int Reset();
+// The calls failed since arming.
+int Failed();
+
+}  // namespace syscall_faults
