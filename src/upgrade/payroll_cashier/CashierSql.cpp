@@ -19,10 +19,12 @@ IF @StartDate IS NULL SET @StartDate = convert(datetime, @StartYear + '-' + @Sta
 namespace {
 
 // The period holding a date as FYear * 100 + FPeriod (periods number below
-// 100); the lowest where a damaged table lets periods overlap.
+// 100); the lowest where a damaged table lets periods overlap. A period's
+// year is within one of its dates' calendar year, which lets the lookup
+// use the table's key.
 QString periodKeyHolding(const QString &date) {
-    return SqlText("(SELECT MIN(p.FYear * 100 + p.FPeriod) FROM t_PeriodDate p WHERE {date} >= p.FStartDate AND "
-                   "{date} < p.FEndDate + 1)")
+    return SqlText("(SELECT MIN(p.FYear * 100 + p.FPeriod) FROM t_PeriodDate p WHERE p.FYear BETWEEN YEAR({date}) - 1 "
+                   "AND YEAR({date}) + 1 AND {date} >= p.FStartDate AND {date} < p.FEndDate + 1)")
         .raw("date", date)
         .str();
 }

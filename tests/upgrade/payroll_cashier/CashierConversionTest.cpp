@@ -66,11 +66,11 @@ TEST_F(CashierConversionTest, EveryJournalAndStatementRowArrivesOnceWithBothAmou
     EXPECT_EQ(targetValue(QStringLiteral("SELECT SUM(FCredit) - SUM(FDebit) FROM CN_YHDZD WHERE FJz = 0")),
               targetValue(QStringLiteral("SELECT SUM(CASE WHEN FDC = 'C' THEN FAmount ELSE -FAmount END) FROM "
                                          "AIS_TRBankChkNote")));
-    // US dollars: base amounts at each row's rate.
+    // US dollars: base amounts at each row's rate, each to the cent.
     const QString dollars = cashierAccount(1004, 2);
     EXPECT_EQ(
         targetValue(QStringLiteral("SELECT ROUND(SUM(FDebitB + FCreditB), 2) FROM CN_YHRJZ WHERE FKmID = ") + dollars),
-        targetValue(QStringLiteral("SELECT ROUND(SUM((FDebit + FCredit) * FExchRate), 2) FROM AIS_TRBankJnl "
+        targetValue(QStringLiteral("SELECT SUM(ROUND((FDebit + FCredit) * FExchRate, 2)) FROM AIS_TRBankJnl "
                                    "WHERE FCyID = 'USD'")));
     // Own rows point at themselves; no voucher of the target backs them.
     EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM CN_YHRJZ WHERE FJz = 0 AND FOldID <> FID")),
@@ -186,7 +186,7 @@ TEST_F(CashierConversionTest, ADividingCurrencyDividesEverywhereAndAZeroRateIsRe
     const QString dollars = cashierAccount(1004, 2);
     EXPECT_EQ(targetValue(QStringLiteral("SELECT ROUND(SUM(FDebitB + FCreditB), 2) FROM CN_YHRJZ WHERE FKmID = ") +
                           dollars + QStringLiteral(" AND FPeriod > 1")),
-              targetValue(QStringLiteral("SELECT ROUND(SUM((FDebit + FCredit) / FExchRate), 2) FROM AIS_TRBankJnl "
+              targetValue(QStringLiteral("SELECT SUM(ROUND((FDebit + FCredit) / FExchRate, 2)) FROM AIS_TRBankJnl "
                                          "WHERE FCyID = 'USD' AND FPeriod > 1")));
     EXPECT_EQ(target(QStringLiteral("SELECT FDebitB, FCreditB FROM CN_YHRJZ WHERE FKmID = ") + dollars +
                      QStringLiteral(" AND FPeriod = 1")),
@@ -323,11 +323,16 @@ TEST_F(CashierConversionTest, OpeningBalancesWithoutACashierAccountAreTold) {
     const QStringList rows = newLogRows();
     const QString finding = QStringLiteral(
         "警告\t出纳管理\t%1找不到对应的出纳科目（科目或币别没有升级，或不是现金、银行科目），没有升级。");
-    EXPECT_TRUE(rows.contains(finding.arg(QStringLiteral("日记账期初余额有2行"))))
+    EXPECT_EQ(rows.count(finding.arg(QStringLiteral("日记账期初余额有2行"))), 1)
         << rows.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(rows.contains(finding.arg(QStringLiteral("银行对账单期初余额有1行"))));
+    EXPECT_EQ(rows.count(finding.arg(QStringLiteral("银行对账单期初余额有1行"))), 1);
+    // The entry's detail table names the balances, whatever name the run
+    // gave the table.
+    const QString detail = server.value(QStringLiteral("AcctCtl"),
+                                        QStringLiteral("SELECT FLink FROM AIS_UpgradeLog_Main WHERE FDescription LIKE "
+                                                       "N'日记账期初余额%'"));
     EXPECT_EQ(server.rows(QStringLiteral("AcctCtl"),
-                          QStringLiteral("SELECT F1, F2, F3 FROM [AIS_UpgradeLog_日记账期初余额未升级] ORDER BY FID")),
+                          QStringLiteral("SELECT F1, F2, F3 FROM [") + detail + QStringLiteral("] ORDER BY FID")),
               (QStringList{QStringLiteral("科目\t币别\t期初余额"), QStringLiteral("100201\tEUR\t1000.00"),
                            QStringLiteral("1122\tRMB\t8000.00")}));
 }
