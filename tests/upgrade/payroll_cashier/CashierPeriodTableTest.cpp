@@ -64,13 +64,15 @@ protected:
                 .arg(c.mode)
                 .arg(c.periodsPerYear);
         int period = 0;
-        for (const auto &[start, end] : periodsOf(c))
+        for (const auto &[start, end] : periodsOf(c)) {
+            ++period;
             for (const char *table : {"AIS_GLPeriod", "t_PeriodDate"})
                 sql += QStringLiteral("INSERT INTO %1 (FYear, FPeriod, FStartDate, FEndDate) VALUES (2025, %2, '%3', "
                                       "'%4')\r\n")
                            .arg(QString::fromLatin1(table))
-                           .arg(period + 1)
+                           .arg(period)
                            .arg(start.toString(Qt::ISODate), end.toString(Qt::ISODate));
+        }
         run(sql);
         run(QString::fromUtf8(kRows));
         clsCn step;
