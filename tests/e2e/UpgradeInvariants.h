@@ -44,13 +44,13 @@ struct Invariant {
     "CAST(FStartPeriod AS varchar(2)) + '-01') ELSE CONVERT(datetime, CAST(FCurrYear AS varchar(4)) + '-01-01') "      \
     "END AS FStart FROM AIS_GLPref) p"
 #define PNW_E2E_JOURNAL_PARTNER                                                                                        \
-    "AIS_TRBankChkNote y WHERE y.FVNum = x.FNum AND y.FVGroup = x.FGroup AND y.FVPeriod = x.FPeriod AND "             \
+    "AIS_TRBankChkNote y WHERE y.FVNum = x.FNum AND y.FVGroup = x.FGroup AND y.FVPeriod = x.FPeriod AND "              \
     "y.FVEntryID = x.FEntryID"
 #define PNW_E2E_STATEMENT_PARTNER                                                                                      \
-    "AIS_TRBankJnl y WHERE y.FNum = x.FVNum AND y.FGroup = x.FVGroup AND y.FPeriod = x.FVPeriod AND "                 \
+    "AIS_TRBankJnl y WHERE y.FNum = x.FVNum AND y.FGroup = x.FVGroup AND y.FPeriod = x.FVPeriod AND "                  \
     "y.FEntryID = x.FVEntryID"
 #define PNW_E2E_OUTSTANDING_AT_START(partner)                                                                          \
-    "((x.FChecked = 0 AND x.FAutoChecked = 0) OR EXISTS (SELECT 1 FROM " partner " AND x.FChecked = 1 AND "             \
+    "((x.FChecked = 0 AND x.FAutoChecked = 0) OR EXISTS (SELECT 1 FROM " partner " AND x.FChecked = 1 AND "            \
     "y.FChecked = 1 AND y.FDate >= p.FStart))"
 #define PNW_E2E_CASHIER_LINE_KEPT(partner) "(x.FDate >= p.FStart OR " PNW_E2E_OUTSTANDING_AT_START(partner) ")"
 // The source lines (x) of a cashier account (a) in its currency (c) still
@@ -59,7 +59,7 @@ struct Invariant {
     " FROM " table " x WHERE x.FAcctID = REPLACE(a.FKmdm, '.', '') AND x.FCyID = c.FNumber AND x.FChecked = 0 "        \
     "AND x.FAutoChecked = 0"
 #define PNW_E2E_OUTSTANDING_BEFORE(table, partner)                                                                     \
-    " FROM " table " x WHERE x.FAcctID = REPLACE(a.FKmdm, '.', '') AND x.FCyID = c.FNumber AND x.FDate < p.FStart "   \
+    " FROM " table " x WHERE x.FAcctID = REPLACE(a.FKmdm, '.', '') AND x.FCyID = c.FNumber AND x.FDate < p.FStart "    \
     "AND " PNW_E2E_OUTSTANDING_AT_START(partner)
 // A fixed-asset row's department column that names no department item;
 // an expense row's that names no item and is not 0 (none).
