@@ -34,8 +34,9 @@ QString JournalBaseOpening(const QString &balance, const QString &currency);
 
 // Base amounts of a journal table (CN_XJRJZ or CN_YHRJZ) for the cashier
 // accounts whose currency has the operator op ('*' or '/'): the amounts
-// times or divided by the row's rate, rounded to the cent. A row without a rate (or with a zero
-// rate in a dividing currency) keeps its amounts (see UnconvertibleRows).
+// times or divided by the row's rate, rounded to the cent. A row without a
+// rate (or with a zero rate in a dividing currency) keeps its amounts (see
+// UnconvertibleRows).
 QString BaseAmounts(const QString &table, QChar op);
 // The rows of a journal table whose rate cannot convert them: none, or zero
 // in a dividing currency. FID, FDate, FExp, currency name.
