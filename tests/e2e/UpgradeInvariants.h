@@ -37,19 +37,32 @@ struct Invariant {
 // The cashier's start, worked out from the source's options as a derived
 // table p (one row, FStart): the source's start period, or period 1 of the
 // current year when the set started in an earlier year. Bank lines dated
-// before it are history, except those still outstanding then (neither
-// reconciliation flag set).
+// before it are history, except those still outstanding then: neither
+// reconciliation flag set, or reconciled with a partner (y, of the other
+// table, found by the voucher the statement line names) dated on or after
+// the start.
 #define PNW_E2E_CASHIER_START                                                                                          \
     "(SELECT CASE WHEN FStartYear = FCurrYear THEN CONVERT(datetime, CAST(FCurrYear AS varchar(4)) + '-' + "           \
     "CAST(FStartPeriod AS varchar(2)) + '-01') ELSE CONVERT(datetime, CAST(FCurrYear AS varchar(4)) + '-01-01') "      \
     "END AS FStart FROM AIS_GLPref) p"
-#define PNW_E2E_CASHIER_LINE_KEPT "(x.FDate >= p.FStart OR (x.FChecked = 0 AND x.FAutoChecked = 0))"
+#define PNW_E2E_JOURNAL_PARTNER                                                                                        \
+    "AIS_TRBankChkNote y WHERE y.FVNum = x.FNum AND y.FVGroup = x.FGroup AND y.FVPeriod = x.FPeriod AND "              \
+    "y.FVEntryID = x.FEntryID"
+#define PNW_E2E_STATEMENT_PARTNER                                                                                      \
+    "AIS_TRBankJnl y WHERE y.FNum = x.FVNum AND y.FGroup = x.FVGroup AND y.FPeriod = x.FVPeriod AND "                  \
+    "y.FEntryID = x.FVEntryID"
+#define PNW_E2E_OUTSTANDING_AT_START(partner)                                                                          \
+    "((x.FChecked = 0 AND x.FAutoChecked = 0) OR EXISTS (SELECT 1 FROM " partner " AND x.FChecked = 1 AND "            \
+    "y.FChecked = 1 AND y.FDate >= p.FStart))"
+#define PNW_E2E_CASHIER_LINE_KEPT(partner) "(x.FDate >= p.FStart OR " PNW_E2E_OUTSTANDING_AT_START(partner) ")"
 // The source lines (x) of a cashier account (a) in its currency (c) still
 // outstanding, and those of them dated before the start.
 #define PNW_E2E_OUTSTANDING(table)                                                                                     \
     " FROM " table " x WHERE x.FAcctID = REPLACE(a.FKmdm, '.', '') AND x.FCyID = c.FNumber AND x.FChecked = 0 "        \
     "AND x.FAutoChecked = 0"
-#define PNW_E2E_OUTSTANDING_BEFORE(table) PNW_E2E_OUTSTANDING(table) " AND x.FDate < p.FStart"
+#define PNW_E2E_OUTSTANDING_BEFORE(table, partner)                                                                     \
+    " FROM " table " x WHERE x.FAcctID = REPLACE(a.FKmdm, '.', '') AND x.FCyID = c.FNumber AND x.FDate < p.FStart "    \
+    "AND " PNW_E2E_OUTSTANDING_AT_START(partner)
 // A fixed-asset row's department column that names no department item;
 // an expense row's that names no item and is not 0 (none).
 #define PNW_E2E_NO_DEPARTMENT(column)                                                                                  \
@@ -280,10 +293,17 @@ inline const Invariant kInvariants[] = {
     // stays, and of the bank lines only the current period's outstanding.
     {"cash journal rows", true, InBalancesOnly::NoRows, "SELECT COUNT(*) FROM CN_XJRJZ", "SELECT COUNT(*) FROM AIS_TRCashJnl"},
     {"bank journal rows", true, InBalancesOnly::Skipped, "SELECT COUNT(*) FROM CN_YHRJZ WHERE FJz = 0",
-     "SELECT COUNT(*) FROM AIS_TRBankJnl x INNER JOIN " PNW_E2E_CASHIER_START " ON 1 = 1 WHERE " PNW_E2E_CASHIER_LINE_KEPT},
+     "SELECT COUNT(*) FROM AIS_TRBankJnl x INNER JOIN " PNW_E2E_CASHIER_START " ON 1 = 1 WHERE "
+     PNW_E2E_CASHIER_LINE_KEPT(PNW_E2E_JOURNAL_PARTNER)},
     {"bank statement rows", true, InBalancesOnly::Skipped, "SELECT COUNT(*) FROM CN_YHDZD WHERE FJz = 0",
      "SELECT COUNT(*) FROM AIS_TRBankChkNote x INNER JOIN " PNW_E2E_CASHIER_START " ON 1 = 1 WHERE "
-     PNW_E2E_CASHIER_LINE_KEPT},
+     PNW_E2E_CASHIER_LINE_KEPT(PNW_E2E_STATEMENT_PARTNER)},
+    // A reconciliation number names a pair: none stands on one side only.
+    {"reconciliation numbers on both sides", false, InBalancesOnly::Holds,
+     "SELECT (SELECT COUNT(*) FROM CN_YHRJZ j WHERE j.FDzNumber <> -1 AND NOT EXISTS (SELECT 1 FROM CN_YHDZD s WHERE "
+     "s.FDzNumber = j.FDzNumber)) + (SELECT COUNT(*) FROM CN_YHDZD s WHERE s.FDzNumber <> -1 AND NOT EXISTS (SELECT 1 "
+     "FROM CN_YHRJZ j WHERE j.FDzNumber = s.FDzNumber))",
+     nullptr},
     {"cashier accounts with an opening", true, InBalancesOnly::Holds,
      "SELECT COUNT(*) FROM cn_Account a INNER JOIN t_Currency c ON c.FCurrencyID = a.FBbID INNER JOIN "
      "AIS_TRBankJnlBal j ON j.FAcctID = REPLACE(a.FKmdm, '.', '') AND j.FCyID = c.FNumber AND j.FPeriod = (SELECT "
@@ -304,8 +324,9 @@ inline const Invariant kInvariants[] = {
     {"cashier adjusted balances per account", true, InBalancesOnly::Skipped,
      "SELECT COUNT(*) FROM cn_Account a INNER JOIN t_Currency c ON c.FCurrencyID = a.FBbID INNER JOIN "
      PNW_E2E_CASHIER_START " ON 1 = 1 WHERE a.FYhrjzTzhYe <> a.FYe + ISNULL((SELECT SUM(CASE WHEN x.FDC = 'C' THEN "
-     "x.FAmount ELSE -x.FAmount END)" PNW_E2E_OUTSTANDING_BEFORE("AIS_TRBankChkNote") "), 0) OR a.FYhdzdTzhYe <> "
-     "a.FYhdzdYe + ISNULL((SELECT SUM(x.FDebit - x.FCredit)" PNW_E2E_OUTSTANDING_BEFORE("AIS_TRBankJnl") "), 0)",
+     "x.FAmount ELSE -x.FAmount END)" PNW_E2E_OUTSTANDING_BEFORE("AIS_TRBankChkNote", PNW_E2E_STATEMENT_PARTNER)
+     "), 0) OR a.FYhdzdTzhYe <> a.FYhdzdYe + ISNULL((SELECT SUM(x.FDebit - x.FCredit)"
+     PNW_E2E_OUTSTANDING_BEFORE("AIS_TRBankJnl", PNW_E2E_JOURNAL_PARTNER) "), 0)",
      nullptr},
     // Balances only: the openings are the balances of the current period
     // (in base currency within a unit: the source rounds each line's base
@@ -333,6 +354,9 @@ inline const Invariant kInvariants[] = {
 #undef PNW_E2E_NO_DEPARTMENT
 #undef PNW_E2E_NO_ITEM
 #undef PNW_E2E_CASHIER_LINE_KEPT
+#undef PNW_E2E_OUTSTANDING_AT_START
+#undef PNW_E2E_JOURNAL_PARTNER
+#undef PNW_E2E_STATEMENT_PARTNER
 #undef PNW_E2E_CASHIER_START
 // clang-format on
 

@@ -291,8 +291,12 @@ Problems checkCashier(const SampleSet &s) {
         if (note.flag(i, "FChecked")) {
             const auto k = std::make_tuple(static_cast<int>(note.integer(i, "FVPeriod")), note.str(i, "FVGroup"),
                                            note.integer(i, "FVNum"), note.integer(i, "FVEntryID"));
-            const auto &pairs = day < start ? reconciledBefore : reconciled;
-            r.expect(pairs.count(k) && pairs.at(k) == note.cents(i, "FAmount"),
+            // A pair may stand on both sides of the cashier start (an item
+            // outstanding then).
+            const auto paired = [&](const auto &pairs) {
+                return pairs.count(k) && pairs.at(k) == note.cents(i, "FAmount");
+            };
+            r.expect(paired(reconciled) || paired(reconciledBefore),
                      "reconciled statement line without its journal line");
         }
         if (day < start) continue;

@@ -22,8 +22,10 @@ struct Book {
 };
 
 // Bank lines of the year before the cashier start (the broad set): a few
-// reconciled with the statement, which are history, and a few still
-// outstanding at the start, which the statement's opening reflects.
+// reconciled with the statement, which are history, a few still
+// outstanding at the start, which the statement's opening reflects, and a
+// cheque the bank paid after the start (outstanding at the start, its
+// statement line one of period 1).
 struct LineBefore {
     int month, day;
     const char *group;
@@ -32,21 +34,23 @@ struct LineBefore {
     const char *exp;
     const char *side;
     Cents debit, credit;
-    int bankDay;  // day the bank took it, 0: still outstanding
+    int bankDay;             // day the bank took it, 0: still outstanding
+    bool bankAfter = false;  // bankDay is in January of the current year
 };
 
 const LineBefore kLinesBefore[] = {
     {11, 8, "付", 9001, 1, "支付上年设备款", "2202", 0, 1280000, 9},
     {11, 20, "收", 9002, 0, "收到上年货款", "1122", 3650000, 0, 21},
     {12, 18, "付", 9003, 1, "支付上年维修费", "6602", 0, 235000, 19},
+    {12, 27, "付", 9006, 1, "支付上年设备尾款", "2202", 0, 3800000, 5, true},
     {12, 28, "付", 9004, 1, "支付上年运输费", "6601", 0, 168000, 0},
     {12, 30, "收", 9005, 0, "收到上年押金退回", "1221", 500000, 0, 0},
 };
 
 // Writes the lines above on account 100201 and their statement lines, and
-// the bank's own outstanding charge; returns what the statement's opening
-// differs from the journal's by (the outstanding items on both sides).
-Cents writeLinesBefore(TableSet &set, const Ledger &l, Cents opening) {
+// the bank's own outstanding charge, into the statement's opening and its
+// period 1 (the outstanding items on both sides).
+void writeLinesBefore(TableSet &set, const Ledger &l, Cents opening, Book &statement) {
     const int year = l.year() - 1;
     Cents balance = opening;
     for (const LineBefore &b : kLinesBefore) balance -= b.debit - b.credit;
@@ -62,12 +66,12 @@ Cents writeLinesBefore(TableSet &set, const Ledger &l, Cents opening) {
             "FHandler", l.employees[std::min<size_t>(3, l.employees.size() - 1)].name)("FChecked", flag(cleared))(
             "FAutoChecked", flag(cleared))("FBalance", money(balance))("FBalanceBase", money(balance))(
             "FDebitBase", money(b.debit))("FCreditBase", money(b.credit));
-        if (!cleared) {
-            difference += b.credit - b.debit;  // the bank still holds what the books paid out
-            continue;
-        }
-        set.add("TRBankChkNote")("FAcctID", "100201")("FCyID", "RMB")("FDate", date(year, b.month, b.bankDay))(
-            "FPeriod", integer(b.month))("FSettleCode", "网上银行")("FSettleNo", "")("FExp", b.exp)(
+        if (!cleared || b.bankAfter) difference += b.credit - b.debit;  // the bank still holds what the books paid out
+        if (!cleared) continue;
+        if (b.bankAfter) (in ? statement.credit : statement.debit)[1] += in ? b.debit : b.credit;
+        set.add("TRBankChkNote")("FAcctID", "100201")("FCyID", "RMB")(
+            "FDate", b.bankAfter ? date(year + 1, 1, b.bankDay) : date(year, b.month, b.bankDay))(
+            "FPeriod", integer(b.bankAfter ? 1 : b.month))("FSettleCode", "网上银行")("FSettleNo", "")("FExp", b.exp)(
             "FDC", in ? "C" : "D")("FAmount", money(in ? b.debit : b.credit))("FPreparer", "李娜")("FHandler", "李娜")(
             "FChecked", "1")("FAutoChecked", "1")("FVNum", integer(b.num))("FVGroup", b.group)(
             "FVPeriod", integer(b.month))("FVEntryID", integer(b.entry));
@@ -75,7 +79,7 @@ Cents writeLinesBefore(TableSet &set, const Ledger &l, Cents opening) {
     set.add("TRBankChkNote")("FAcctID", "100201")("FCyID", "RMB")("FDate", date(year, 12, 29))("FPeriod", "12")(
         "FSettleCode", "网上银行")("FSettleNo", "")("FExp", "银行手续费")("FDC", "D")("FAmount", "45.00")(
         "FPreparer", "李娜")("FHandler", "李娜")("FChecked", "0")("FAutoChecked", "0");
-    return difference - 4500;
+    statement.open += difference - 4500;
 }
 
 }  // namespace
@@ -124,7 +128,11 @@ void writeCashier(TableSet &set, const Ledger &l) {
         "FSettleCode", "网上银行")("FSettleNo", "")("FExp", "银行结息")("FDC", "C")("FAmount", "326.50")(
         "FPreparer", "李娜")("FHandler", "李娜")("FChecked", "0")("FAutoChecked", "0");
     statements["100201"].open += 32650;
-    if (broad) statements["100201"].open += writeLinesBefore(set, l, books["100201"].open);
+    if (broad) writeLinesBefore(set, l, books["100201"].open, statements["100201"]);
+    // The broad set's first receipt of period 1 on 100201 reached the bank
+    // on the last day of the year before (outstanding at the start on the
+    // statement's side, its journal line one of period 1).
+    bool receiptBefore = broad;
 
     std::map<std::string, Cents> running, runningBase;
     for (const auto &[code, b] : books) running[code] = b.open, runningBase[code] = b.openBase;
@@ -171,9 +179,16 @@ void writeCashier(TableSet &set, const Ledger &l) {
                                                                                                 money(in ? 0 : base));
             if (!cleared) continue;
             Book &s = statements[e.acct];
+            const bool bankBefore = receiptBefore && in && v.period == 1 && e.acct == "100201";
             // The bank's view: a deposit is a credit.
-            (in ? s.credit : s.debit)[p] += amount;
-            set.add("TRBankChkNote")("FAcctID", e.acct)("FCyID", e.cy)("FDate", day)("FPeriod", integer(v.period))(
+            if (bankBefore) {
+                receiptBefore = false;
+                s.open += amount;
+            } else {
+                (in ? s.credit : s.debit)[p] += amount;
+            }
+            set.add("TRBankChkNote")("FAcctID", e.acct)("FCyID", e.cy)(
+                "FDate", bankBefore ? date(l.year() - 1, 12, 31) : day)("FPeriod", integer(bankBefore ? 12 : v.period))(
                 "FSettleCode", e.settle)("FSettleNo", e.settleNo)("FExp", withoutQuotes(e.exp))("FDC", in ? "C" : "D")(
                 "FAmount", money(amount))("FPreparer", "李娜")("FHandler", handler)("FChecked", "1")(
                 "FAutoChecked", "1")("FVNum", integer(v.num))("FVGroup", v.group.value_or(""))(

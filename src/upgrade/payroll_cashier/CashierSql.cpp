@@ -12,8 +12,35 @@ SELECT @StartPeriod = FValue FROM t_SystemProfile WHERE FCategory = 'cn' AND FKe
 )sql");
 
 const QString kStartDate = SqlBatch(R"sql(DECLARE @StartDate datetime
-SET @StartDate = convert(datetime, @StartYear + '-' + @StartPeriod + '-01')
+SELECT @StartDate = MIN(FStartDate) FROM t_PeriodDate WHERE FYear = CAST(@StartYear AS int) AND FPeriod = CAST(@StartPeriod AS int)
+IF @StartDate IS NULL SET @StartDate = convert(datetime, @StartYear + '-' + @StartPeriod + '-01')
 )sql");
+
+namespace {
+
+// The period holding a date as FYear * 100 + FPeriod (periods number below
+// 100); the lowest where a damaged table lets periods overlap. A period's
+// year is within one of its dates' calendar year, which lets the lookup
+// use the table's key.
+QString periodKeyHolding(const QString &date) {
+    return SqlText("(SELECT MIN(p.FYear * 100 + p.FPeriod) FROM t_PeriodDate p WHERE p.FYear BETWEEN YEAR({date}) - 1 "
+                   "AND YEAR({date}) + 1 AND {date} >= p.FStartDate AND {date} < p.FEndDate + 1)")
+        .raw("date", date)
+        .str();
+}
+
+}  // namespace
+
+QString YearOfPeriodHolding(const QString &date) {
+    return QStringLiteral("ISNULL(") + periodKeyHolding(date) + QStringLiteral(" / 100, YEAR(") + date +
+           QStringLiteral("))");
+}
+
+QString PeriodHolding(const QString &date) {
+    const QString key = periodKeyHolding(date);
+    return QStringLiteral("ISNULL(") + key + QStringLiteral(" - ") + key + QStringLiteral(" / 100 * 100, MONTH(") +
+           date + QStringLiteral("))");
+}
 
 const QString kSourceYear = SqlBatch(R"sql(DECLARE @Year int
 SELECT @Year = FCurrYear FROM AIS_GLPref
@@ -21,9 +48,10 @@ SELECT @Year = FCurrYear FROM AIS_GLPref
 
 QString ToBase(const QString &amount, const QString &currency, const QString &rate) {
     return QStringLiteral("CASE WHEN ") + currency + QStringLiteral(".FOperator = '*' AND ") + rate +
-           QStringLiteral(" IS NOT NULL THEN ") + amount + QStringLiteral(" * ") + rate + QStringLiteral(" WHEN ") +
-           currency + QStringLiteral(".FOperator = '/' AND ISNULL(") + rate + QStringLiteral(", 0) <> 0 THEN ") +
-           amount + QStringLiteral(" / ") + rate + QStringLiteral(" ELSE ") + amount + QStringLiteral(" END");
+           QStringLiteral(" IS NOT NULL THEN ROUND(") + amount + QStringLiteral(" * ") + rate +
+           QStringLiteral(", 2) WHEN ") + currency + QStringLiteral(".FOperator = '/' AND ISNULL(") + rate +
+           QStringLiteral(", 0) <> 0 THEN ROUND(") + amount + QStringLiteral(" / ") + rate +
+           QStringLiteral(", 2) ELSE ") + amount + QStringLiteral(" END");
 }
 
 QString JournalBaseOpening(const QString &balance, const QString &currency) {
@@ -34,9 +62,9 @@ QString JournalBaseOpening(const QString &balance, const QString &currency) {
 
 QString BaseAmounts(const QString &table, QChar op) {
     const QString verb = op == QLatin1Char('*') ? QStringLiteral(" * ") : QStringLiteral(" / ");
-    QString sql = QStringLiteral("UPDATE t1 SET t1.FCreditB = t1.FCredit") + verb +
-                  QStringLiteral("t1.FRate, t1.FDebitB = t1.FDebitB") + verb + QStringLiteral("t1.FRate FROM ") +
-                  table +
+    QString sql = QStringLiteral("UPDATE t1 SET t1.FCreditB = ROUND(t1.FCredit") + verb +
+                  QStringLiteral("t1.FRate, 2), t1.FDebitB = ROUND(t1.FDebitB") + verb +
+                  QStringLiteral("t1.FRate, 2) FROM ") + table +
                   QStringLiteral(" t1 INNER JOIN cn_Account t2 ON t1.FKmID = t2.FID INNER JOIN T_Currency t3 ON "
                                  "t2.FBbID = t3.FCurrencyID WHERE t3.FOperator = '") +
                   op + QLatin1Char('\'');

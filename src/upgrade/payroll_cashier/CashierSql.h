@@ -6,15 +6,24 @@
 // Declares @StartYear and @StartPeriod (text) from the 'cn' start keys: the
 // cashier start that every phase works from.
 extern const QString kStartKeys;
-// After kStartKeys: @StartDate, the first day of the cashier start period.
+// After kStartKeys: @StartDate, the first day of the cashier start period by
+// the period table (t_PeriodDate); the first day of the month numbered like
+// the period where the table holds no such period.
 extern const QString kStartDate;
 // Declares @Year, the source's current year.
 extern const QString kSourceYear;
 
+// The year and the number of the period of the period table (t_PeriodDate)
+// whose dates hold `date`; the calendar year and month where no period
+// holds it.
+QString YearOfPeriodHolding(const QString &date);
+QString PeriodHolding(const QString &date);
+
 // The base-currency amount of `amount` in the currency aliased `currency`
 // (with FOperator and FExchangeRate) at the rate `rate`: multiplied for "*",
 // divided for "/" (the amount itself when the rate is missing, or zero for
-// "/"), the amount itself for any other operator.
+// "/"), the amount itself for any other operator; rounded half away from
+// zero to the cent, as the ledger holds base amounts.
 QString ToBase(const QString &amount, const QString &currency, const QString &rate);
 
 // The base-currency opening of a journal balance row (alias `balance`) in
@@ -25,8 +34,9 @@ QString JournalBaseOpening(const QString &balance, const QString &currency);
 
 // Base amounts of a journal table (CN_XJRJZ or CN_YHRJZ) for the cashier
 // accounts whose currency has the operator op ('*' or '/'): the amounts
-// times or divided by the row's rate. A row without a rate (or with a zero
-// rate in a dividing currency) keeps its amounts (see UnconvertibleRows).
+// times or divided by the row's rate, rounded to the cent. A row without a
+// rate (or with a zero rate in a dividing currency) keeps its amounts (see
+// UnconvertibleRows).
 QString BaseAmounts(const QString &table, QChar op);
 // The rows of a journal table whose rate cannot convert them: none, or zero
 // in a dividing currency. FID, FDate, FExp, currency name.

@@ -58,6 +58,10 @@ private:
     // Logs the staged rows of a journal or statement table (filter: more
     // conditions starting with AND over t1) that found no cashier account.
     void ReportUnconverted(StepKit &kit, const QString &table, const QString &what, const QString &filter);
+    // Logs the opening balances of a balance table (AIS_TRBankJnlBal or
+    // AIS_TRBankChkBal) that found no cashier account, since they are left
+    // out: account, currency and amount.
+    void ReportBalancesLeftOut(StepKit &kit, const QString &table, const QString &what);
     // Keeps a raised error's description for the driver's entry.
     void NoteRaised(const std::exception &e);
 

@@ -4,6 +4,7 @@
 #include "foundation/UpgradeLog.h"
 #include "platform/PnwDictionary.h"
 #include "platform/ado/Connection.h"
+#include "upgrade/common/DetailTable.h"
 #include "upgrade/common/StepKit.h"
 #include "upgrade/payroll_cashier/CashierBankAccountAsker.h"
 #include "upgrade/payroll_cashier/CashierSql.h"
@@ -32,7 +33,36 @@ WHERE b.FPeriod = (select min(FPeriod) from {table})
         .str();
 }
 
+// The opening balances of a balance table's lowest period whose account
+// code and currency name no cashier account (the account is no longer a
+// cash or bank account, or its currency was not converted).
+QString balancesWithoutCashierAccount(const QString &table) {
+    return SqlText(SqlBatch(R"sql(SELECT b.FAcctID, b.FCyID, b.FBegBal FROM {table} b
+WHERE b.FPeriod = (select min(FPeriod) from {table}) AND ISNULL(b.FBegBal, 0) <> 0
+AND NOT EXISTS (SELECT 1 FROM cn_Account a INNER JOIN t_Currency c ON c.FCurrencyID = a.FBbID WHERE b.FAcctID = replace(a.FKmdm,'.','') AND b.FCyID = c.FNumber)
+ORDER BY b.FAcctID, b.FCyID
+)sql"))
+        .raw("table", table)
+        .str();
+}
+
 }  // namespace
+
+void clsCn::ReportBalancesLeftOut(StepKit &kit, const QString &table, const QString &what) {
+    auto rs = kit.query(balancesWithoutCashierAccount(table));
+    if (!rs || rs->RecordCount() == 0) return;
+    DetailTable detail(what + QStringLiteral("未升级"),
+                       {QStringLiteral("科目"), QStringLiteral("币别"), QStringLiteral("期初余额")});
+    for (; !rs->Eof(); rs->MoveNext())
+        detail.add({rs->Fields(0).Value.toString(), rs->Fields(1).Value.toString(),
+                    QString::number(rs->Fields(2).Value.toDouble(), 'f', 2)});
+    WriteUpgradeLog(
+        QStringLiteral("出纳管理"),
+        what + QStringLiteral("有%1行找不到对应的出纳科目（科目或币别没有升级，或不是现金、银行科目），没有升级。")
+                   .arg(detail.count()),
+        QString(), 1, detail.packed());
+    m_warned = true;
+}
 
 int clsCn::UpgradeCnBankAccounts(StepKit &kit) {
     try {
@@ -99,11 +129,14 @@ int clsCn::UpgradeCnJournalBalance(StepKit &kit) {
                        "c.FCurrencyID = a.FBbID WHERE c.FOperator = '/' AND ISNULL(c.FExchangeRate, 0) "
                        "= 0 ORDER BY a.FID"),
         QStringLiteral("出纳科目"));
+    ReportBalancesLeftOut(kit, QStringLiteral("AIS_TRBankJnlBal"), QStringLiteral("日记账期初余额"));
     return 0;
 }
 
 int clsCn::UpgradeCnStatementBalance(StepKit &kit) {
     // Statement balances start at their own table's lowest period.
     const QString sql = openingBalance(QStringLiteral("AIS_TRBankChkBal"), QStringLiteral("a.FYhdzdYe = b.FBegBal"));
-    return Run(kit, sql, QStringLiteral("升级【出纳管理升级对账单（包含银行）】的时候出错：")) ? 0 : 2;
+    if (!Run(kit, sql, QStringLiteral("升级【出纳管理升级对账单（包含银行）】的时候出错："))) return 2;
+    ReportBalancesLeftOut(kit, QStringLiteral("AIS_TRBankChkBal"), QStringLiteral("银行对账单期初余额"));
+    return 0;
 }

@@ -33,50 +33,58 @@ const QString kHandlerJoin = SqlBatch(
     R"sql(LEFT JOIN (SELECT FName, MIN(FItemID) AS FItemID FROM t_Emp GROUP BY FName) t6 ON t1.FHandler = t6.FName
 )sql");
 
-// Journal rows from the cashier start month on (year digits first, then
-// the month padded to two digits, compared as text).
-const QString kFromStartMonth =
-    QStringLiteral("CAST(YEAR(t1.FDate) AS varchar(4)) + RIGHT('0' + CAST(MONTH(t1.FDate) AS varchar(2)), 2) >= "
-                   "@StartYear + RIGHT('0' + @StartPeriod, 2)\r\n");
+// Rows from the first day of the cashier start period on.
+const QString kFromStart = QStringLiteral("t1.FDate > @StartDate - 0.00001\r\n");
 
 QString insertCash() {
     return SqlText(
                SqlBatch(
-                   R"sql({startKeys}INSERT INTO CN_XJRJZ (FOrderID, FKmID, FYear, FPeriod, FDate, FGroup, FNum, FExp, FAccountID2, FAcctidside, FDebit, FCredit, FDebitB, FCreditB, FRate, FLyr, FSource, FRemark, FGenVch, FVchYear, FVchPeriod, FSourceID, FVoucherID, FHandlerID)
-SELECT t1.FOrderID, t4.FID, YEAR(t1.FDate), t1.FPeriod, t1.FDate, t1.FGroup, ISNULL(t1.FNum, ''), t1.FExp, NULL, t1.FAcctIDSide, t1.FDebit, t1.FCredit, t1.FDebit, t1.FCredit, t1.FExchRate, ISNULL(t1.FPreparer, ISNULL(t1.FHandler, '')), 1, '', NULL, YEAR(t1.FDate), t1.FPeriod, NULL, NULL, t6.FItemID
+                   R"sql({startKeys}{startDate}INSERT INTO CN_XJRJZ (FOrderID, FKmID, FYear, FPeriod, FDate, FGroup, FNum, FExp, FAccountID2, FAcctidside, FDebit, FCredit, FDebitB, FCreditB, FRate, FLyr, FSource, FRemark, FGenVch, FVchYear, FVchPeriod, FSourceID, FVoucherID, FHandlerID)
+SELECT t1.FOrderID, t4.FID, {FYear}, t1.FPeriod, t1.FDate, t1.FGroup, ISNULL(t1.FNum, ''), t1.FExp, NULL, t1.FAcctIDSide, t1.FDebit, t1.FCredit, t1.FDebit, t1.FCredit, t1.FExchRate, ISNULL(t1.FPreparer, ISNULL(t1.FHandler, '')), 1, '', NULL, {FYear}, t1.FPeriod, NULL, NULL, t6.FItemID
 FROM AIS_TRCashJnl t1
-{cashierAccountJoins}{handlerJoin}WHERE {fromStartMonth}ORDER BY t1.FID
+{cashierAccountJoins}{handlerJoin}WHERE {fromStart}ORDER BY t1.FID
 )sql"))
         .raw("startKeys", kStartKeys)
+        .raw("startDate", kStartDate)
+        .raw("FYear", YearOfPeriodHolding(QStringLiteral("t1.FDate")))
         .raw("cashierAccountJoins", kCashierAccountJoins)
         .raw("handlerJoin", kHandlerJoin)
-        .raw("fromStartMonth", kFromStartMonth)
+        .raw("fromStart", kFromStart)
         .str();
 }
 
-// Rows dated before the cashier start: the items still outstanding then
-// are opening items (year 0, period 0); the reconciled ones are history
-// and stay out, or every period would carry them as outstanding.
-const QString kFromStartOrOutstanding =
-    SqlBatch(R"sql(WHERE t1.FDate > @StartDate - 0.00001 OR (t1.FChecked = 0 AND t1.FAutoChecked = 0)
-)sql");
+// Rows dated before the cashier start: the items still outstanding on the
+// start date are opening items (year 0, period 0): those unreconciled and
+// those reconciled with a partner (of the other table) dated on or after
+// the start, which keep that reconciliation. Rows reconciled with each
+// other before the start are history and stay out, or every period would
+// carry them as outstanding.
+QString fromStartOrOutstanding(const QString &partners) {
+    return SqlText(SqlBatch(R"sql(WHERE t1.FDate > @StartDate - 0.00001 OR (t1.FChecked = 0 AND t1.FAutoChecked = 0)
+OR EXISTS (SELECT 1 FROM {partners} y WHERE y.FZ8InterID = t1.FZ8InterID AND y.FDate > @StartDate - 0.00001)
+)sql"))
+        .raw("partners", partners)
+        .str();
+}
 
 QString insertBank() {
     return SqlText(
                SqlBatch(
                    R"sql({startKeys}{startDate}INSERT INTO CN_YHRJZ (FOrderID, FKmID, FYear, FPeriod, FDate, FGroup, FNum, FExp, FJsfs, FJsh, FAccountID2, FAcctidside, FDebit, FCredit, FDebitB, FCreditB, FRate, FLyr, FDzAlready, FDzNumber, FJz, FSource, FOldID, FOperationDate, FWBbID, FWBAmount, FRemark, FVoucherID, FGenVch, FVchYear, FVchPeriod, FSourceID, FHandlerID)
 SELECT t1.FOrderID, t4.FID,
-CASE WHEN t1.FDate > @StartDate - 0.00001 THEN YEAR(t1.FDate) ELSE 0 END,
-CASE WHEN t1.FDate > @StartDate - 0.00001 THEN MONTH(t1.FDate) ELSE 0 END,
-t1.FDate, t1.FGroup, ISNULL(t1.FNum, ''), ISNULL(t1.FExp, ''), t1.FSettleCode, t1.FSettleNo, NULL, t1.FAcctIDSide, t1.FDebit, t1.FCredit, t1.FDebit, t1.FCredit, t1.FExchRate, ISNULL(t1.FPreparer, ISNULL(t1.FHandler, '')), t1.FAutoChecked, ISNULL(t1.FZ8InterID, -1), 0, 1, NULL, t1.FDate, 0, 0, NULL, NULL, NULL, YEAR(t1.FDate), MONTH(t1.FDate), NULL, t6.FItemID
+CASE WHEN t1.FDate > @StartDate - 0.00001 THEN {FYear} ELSE 0 END,
+CASE WHEN t1.FDate > @StartDate - 0.00001 THEN {FPeriod} ELSE 0 END,
+t1.FDate, t1.FGroup, ISNULL(t1.FNum, ''), ISNULL(t1.FExp, ''), t1.FSettleCode, t1.FSettleNo, NULL, t1.FAcctIDSide, t1.FDebit, t1.FCredit, t1.FDebit, t1.FCredit, t1.FExchRate, ISNULL(t1.FPreparer, ISNULL(t1.FHandler, '')), t1.FAutoChecked, ISNULL(t1.FZ8InterID, -1), 0, 1, NULL, t1.FDate, 0, 0, NULL, NULL, NULL, {FYear}, {FPeriod}, NULL, t6.FItemID
 FROM AIS_TRBankJnl t1
 {cashierAccountJoins}{handlerJoin}{fromStartOrOutstanding}ORDER BY t1.FInterID
 )sql"))
         .raw("startKeys", kStartKeys)
         .raw("startDate", kStartDate)
+        .raw("FYear", YearOfPeriodHolding(QStringLiteral("t1.FDate")))
+        .raw("FPeriod", PeriodHolding(QStringLiteral("t1.FDate")))
         .raw("cashierAccountJoins", kCashierAccountJoins)
         .raw("handlerJoin", kHandlerJoin)
-        .raw("fromStartOrOutstanding", kFromStartOrOutstanding)
+        .raw("fromStartOrOutstanding", fromStartOrOutstanding(QStringLiteral("AIS_TRBankChkNote")))
         .str();
 }
 
@@ -85,8 +93,8 @@ QString insertStatement() {
                SqlBatch(
                    R"sql({startKeys}{startDate}INSERT INTO CN_YHDZD (FKmID, FYear, FPeriod, FDate, FJsfs, FJsh, FExp, FDebit, FCredit, FLyr, FDzAlready, FDzNumber, FJz, FSource, FOldID, FRemark)
 SELECT t4.FID,
-CASE WHEN t1.FDate > @StartDate - 0.00001 THEN YEAR(t1.FDate) ELSE 0 END,
-CASE WHEN t1.FDate > @StartDate - 0.00001 THEN MONTH(t1.FDate) ELSE 0 END,
+CASE WHEN t1.FDate > @StartDate - 0.00001 THEN {FYear} ELSE 0 END,
+CASE WHEN t1.FDate > @StartDate - 0.00001 THEN {FPeriod} ELSE 0 END,
 t1.FDate, t1.FSettleCode, t1.FSettleNo, t1.FExp,
 CASE WHEN t1.FDC = 'D' THEN t1.FAmount ELSE 0 END, CASE WHEN t1.FDC = 'C' THEN t1.FAmount ELSE 0 END,
 ISNULL(t1.FPreparer, ''), t1.FAutoChecked, ISNULL(t1.FZ8InterID, -1), 0, 1, NULL, t1.FHandler
@@ -95,8 +103,10 @@ FROM AIS_TRBankChkNote t1
 )sql"))
         .raw("startKeys", kStartKeys)
         .raw("startDate", kStartDate)
+        .raw("FYear", YearOfPeriodHolding(QStringLiteral("t1.FDate")))
+        .raw("FPeriod", PeriodHolding(QStringLiteral("t1.FDate")))
         .raw("cashierAccountJoins", kCashierAccountJoins)
-        .raw("fromStartOrOutstanding", kFromStartOrOutstanding)
+        .raw("fromStartOrOutstanding", fromStartOrOutstanding(QStringLiteral("AIS_TRBankJnl")))
         .str();
 }
 
@@ -104,11 +114,12 @@ FROM AIS_TRBankChkNote t1
 // not converted, or the account is no cash or bank account): told, since
 // they are left out.
 QString withoutCashierAccount(const QString &table, const QString &filter) {
-    return SqlText(SqlBatch(R"sql({startKeys}SELECT t1.FAcctID, t1.FDate, t1.FExp, t1.FCyID FROM {table} t1
+    return SqlText(SqlBatch(R"sql({startKeys}{startDate}SELECT t1.FAcctID, t1.FDate, t1.FExp, t1.FCyID FROM {table} t1
 WHERE NOT EXISTS (SELECT 1 FROM AIS_GLCy t2, T_Currency t3, AIS_GLAcct t5, Cn_Account t4 WHERE t2.FZ8InterID = t3.FCurrencyID AND t5.FZ8InterID = t4.FKmID AND t4.FBb = t3.FName AND t2.FCyID = t1.FCyID AND t5.FAcctID = t1.FAcctID)
 {filter}ORDER BY t1.FDate
 )sql"))
         .raw("startKeys", kStartKeys)
+        .raw("startDate", kStartDate)
         .raw("table", table)
         .raw("filter", filter)
         .str();
@@ -189,7 +200,7 @@ int clsCn::UpgradeCnJournals(StepKit &kit) {
                  QStringLiteral("错误代码33： 升级【出纳管理更新本位币的借贷款(除)】的时候出错：")))
             return 2;
         ReportUnconverted(kit, QStringLiteral("AIS_TRCashJnl"), QStringLiteral("现金日记账"),
-                          QStringLiteral("AND ") + kFromStartMonth);
+                          QStringLiteral("AND ") + kFromStart);
         ReportUnconverted(kit, QStringLiteral("AIS_TRBankJnl"), QStringLiteral("银行存款日记账"), QString());
         ReportUnconvertible(kit, UnconvertibleRows(QStringLiteral("CN_XJRJZ")), QStringLiteral("现金日记账"));
         ReportUnconvertible(kit, UnconvertibleRows(QStringLiteral("CN_YHRJZ")), QStringLiteral("银行存款日记账"));

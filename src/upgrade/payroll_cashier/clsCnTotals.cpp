@@ -151,7 +151,10 @@ int clsCn::UpgradeCnTotals(StepKit &kit) {
 
         const QString year = QString::number(startYear);
         const QString period = QString::number(startPeriod);
-        const QString opening = QStringLiteral("t.FYear = 0 AND t.FPeriod = 0");
+        // An opening item reconciled since (with a partner of the start
+        // period or later) is carried no more than an item of a period
+        // reconciled in a later one.
+        const QString opening = QStringLiteral("t.FYear = 0 AND t.FPeriod = 0 AND t.FDzAlready = 0");
         if (!Run(kit, CarryCopy(QStringLiteral("CN_YHRJZ"), year, period, opening),
                  QStringLiteral("错误代码38： 升级【把期初未达账信息写入") + year + QStringLiteral("1】的时候出错：")))
             return 2;

@@ -66,11 +66,11 @@ TEST_F(CashierConversionTest, EveryJournalAndStatementRowArrivesOnceWithBothAmou
     EXPECT_EQ(targetValue(QStringLiteral("SELECT SUM(FCredit) - SUM(FDebit) FROM CN_YHDZD WHERE FJz = 0")),
               targetValue(QStringLiteral("SELECT SUM(CASE WHEN FDC = 'C' THEN FAmount ELSE -FAmount END) FROM "
                                          "AIS_TRBankChkNote")));
-    // US dollars: base amounts at each row's rate.
+    // US dollars: base amounts at each row's rate, each to the cent.
     const QString dollars = cashierAccount(1004, 2);
     EXPECT_EQ(
         targetValue(QStringLiteral("SELECT ROUND(SUM(FDebitB + FCreditB), 2) FROM CN_YHRJZ WHERE FKmID = ") + dollars),
-        targetValue(QStringLiteral("SELECT ROUND(SUM((FDebit + FCredit) * FExchRate), 2) FROM AIS_TRBankJnl "
+        targetValue(QStringLiteral("SELECT SUM(ROUND((FDebit + FCredit) * FExchRate, 2)) FROM AIS_TRBankJnl "
                                    "WHERE FCyID = 'USD'")));
     // Own rows point at themselves; no voucher of the target backs them.
     EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM CN_YHRJZ WHERE FJz = 0 AND FOldID <> FID")),
@@ -186,7 +186,7 @@ TEST_F(CashierConversionTest, ADividingCurrencyDividesEverywhereAndAZeroRateIsRe
     const QString dollars = cashierAccount(1004, 2);
     EXPECT_EQ(targetValue(QStringLiteral("SELECT ROUND(SUM(FDebitB + FCreditB), 2) FROM CN_YHRJZ WHERE FKmID = ") +
                           dollars + QStringLiteral(" AND FPeriod > 1")),
-              targetValue(QStringLiteral("SELECT ROUND(SUM((FDebit + FCredit) / FExchRate), 2) FROM AIS_TRBankJnl "
+              targetValue(QStringLiteral("SELECT SUM(ROUND((FDebit + FCredit) / FExchRate, 2)) FROM AIS_TRBankJnl "
                                          "WHERE FCyID = 'USD' AND FPeriod > 1")));
     EXPECT_EQ(target(QStringLiteral("SELECT FDebitB, FCreditB FROM CN_YHRJZ WHERE FKmID = ") + dollars +
                      QStringLiteral(" AND FPeriod = 1")),
@@ -285,4 +285,54 @@ TEST_F(CashierConversionTest, RowsWithoutACashierAccountAreLeftOutAndTold) {
                           QStringLiteral("SELECT F1, F2, F3, F4 FROM [AIS_UpgradeLog_现金日记账未升级] ORDER BY FID")),
               (QStringList{QStringLiteral("科目\t日期\t摘要\t币别"),
                            QStringLiteral("1001\t2025-01-26\t郑敏报销办公用品费\tEUR")}));
+}
+
+// Base amounts of foreign lines are held to the cent, rounded half away
+// from zero as the ledger holds them.
+TEST_F(CashierConversionTest, ForeignBaseAmountsAreRoundedToTheCent) {
+    createFrom(QStringLiteral("standard"));
+    seedStandardBase();
+    // The cash account kept in dollars.
+    run(QStringLiteral("UPDATE T_Account SET FCurrencyID = 2 WHERE FAccountID = 1001\n"
+                       "UPDATE AIS_TRCashJnl SET FCyID = 'USD', FDebit = 0, FCredit = 2650, FExchRate = 7.1013 WHERE "
+                       "FID = 2\n"
+                       "UPDATE AIS_TRBankJnl SET FDebit = 500, FCredit = 0, FExchRate = 9.13456789 WHERE FCyID = 'USD' "
+                       "AND FPeriod = 1"));
+    clsCn step;
+    ASSERT_LT(upgrade(step), 2) << newLogRows().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(target(QStringLiteral("SELECT FCredit, FCreditB FROM CN_XJRJZ WHERE FExp = N'赵磊借差旅费'")),
+              QStringList{QStringLiteral("2650\t18818.45")});
+    EXPECT_EQ(target(QStringLiteral("SELECT DISTINCT FDebit, FDebitB FROM CN_YHRJZ WHERE FKmID = ") +
+                     cashierAccount(1004, 2) + QStringLiteral(" AND FPeriod = 1 AND FJz = 0")),
+              QStringList{QStringLiteral("500\t4567.28")});
+}
+
+// Opening balances of accounts that found no cashier account are left
+// out, and told with their account, currency and amount.
+TEST_F(CashierConversionTest, OpeningBalancesWithoutACashierAccountAreTold) {
+    createFrom(QStringLiteral("standard"));
+    seedStandardBase();
+    // An account that is no longer a bank account, and a currency missing
+    // from the list.
+    run(QStringLiteral(
+        "INSERT INTO AIS_TRBankJnlBal (FPeriod, FAcctID, FCyID, FBegBal) VALUES (1, '1122', 'RMB', 8000)\n"
+        "INSERT INTO AIS_TRBankJnlBal (FPeriod, FAcctID, FCyID, FBegBal) VALUES (1, '100201', 'EUR', 1000)\n"
+        "INSERT INTO AIS_TRBankChkBal (FPeriod, FAcctID, FCyID, FBegBal) VALUES (1, '100201', 'EUR', 1000)"));
+    clsCn step;
+    EXPECT_EQ(upgrade(step), 1);
+    const QStringList rows = newLogRows();
+    const QString finding = QStringLiteral(
+        "警告\t出纳管理\t%1找不到对应的出纳科目（科目或币别没有升级，或不是现金、银行科目），没有升级。");
+    EXPECT_EQ(rows.count(finding.arg(QStringLiteral("日记账期初余额有2行"))), 1)
+        << rows.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rows.count(finding.arg(QStringLiteral("银行对账单期初余额有1行"))), 1);
+    // The entry's detail table names the balances, whatever name the run
+    // gave the table.
+    const QString detail = server.value(QStringLiteral("AcctCtl"),
+                                        QStringLiteral("SELECT FLink FROM AIS_UpgradeLog_Main WHERE FDescription LIKE "
+                                                       "N'日记账期初余额%'"));
+    EXPECT_EQ(server.rows(QStringLiteral("AcctCtl"),
+                          QStringLiteral("SELECT F1, F2, F3 FROM [") + detail + QStringLiteral("] ORDER BY FID")),
+              (QStringList{QStringLiteral("科目\t币别\t期初余额"), QStringLiteral("100201\tEUR\t1000.00"),
+                           QStringLiteral("1122\tRMB\t8000.00")}));
 }

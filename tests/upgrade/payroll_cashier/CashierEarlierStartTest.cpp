@@ -83,3 +83,67 @@ TEST_F(CashierEarlierStartTest, AdjustedBalancesCountOnlyTheOutstandingItems) {
                                     "a.FID = l.FKmID WHERE a.FKmID = 1003 ORDER BY l.FType")),
               (QStringList{QStringLiteral("2\t75\t326.5"), QStringLiteral("3\t0\t480")}));
 }
+
+// An item outstanding on the start date and reconciled since, with a
+// partner of the start period: a cheque written before the start and paid
+// by the bank after it, and its mirror, a receipt the bank booked before
+// the start and the journal after it. The source's opening balances hold
+// the side dated before the start, so the adjusted balances agree only
+// when that side opens as an outstanding item.
+struct OutstandingAtStartCase {
+    const char *name;
+    const char *rows;          // the journal row and the statement row
+    const char *opening;       // the balance table whose opening holds the early side
+    const char *amount;        // added to that opening
+    const char *openingTable;  // where the early side stands as an opening item
+};
+
+const OutstandingAtStartCase kOutstandingAtStart[] = {
+    {"Cheque",
+     "INSERT INTO AIS_TRBankJnl (FOrderID, FAcctID, FCyID, FDate, FPeriod, FGroup, FNum, FEntryID, FExp, FAcctIDSide, "
+     "FDebit, FCredit, FExchRate, FSettleCode, FSettleNo, FPreparer, FHandler, FChecked, FAutoChecked) VALUES (1, "
+     "'100201', 'RMB', '2024-12-27', 12, N'付', 904, 1, N'支付设备款', '2202', 0, 38000, 1, N'转账支票', 'ZZ0904', "
+     "N'王芳', N'李娜', 1, 1)\n"
+     "INSERT INTO AIS_TRBankChkNote (FAcctID, FCyID, FDate, FPeriod, FSettleCode, FSettleNo, FExp, FDC, FAmount, "
+     "FPreparer, FHandler, FChecked, FAutoChecked, FVNum, FVGroup, FVPeriod, FVEntryID) VALUES ('100201', 'RMB', "
+     "'2025-01-05', 1, N'转账支票', 'ZZ0904', N'支付设备款', 'D', 38000, N'李娜', N'李娜', 1, 1, 904, N'付', 12, 1)",
+     "AIS_TRBankJnlBal", "-38000", "CN_YHRJZ"},
+    {"ReceiptBookedByTheBankFirst",
+     "INSERT INTO AIS_TRBankJnl (FOrderID, FAcctID, FCyID, FDate, FPeriod, FGroup, FNum, FEntryID, FExp, FAcctIDSide, "
+     "FDebit, FCredit, FExchRate, FSettleCode, FSettleNo, FPreparer, FHandler, FChecked, FAutoChecked) VALUES (1, "
+     "'100201', 'RMB', '2025-01-03', 1, N'收', 905, 1, N'收到上年货款', '1122', 5000, 0, 1, N'网上银行', '', N'王芳', "
+     "N'李娜', 1, 1)\n"
+     "INSERT INTO AIS_TRBankChkNote (FAcctID, FCyID, FDate, FPeriod, FSettleCode, FSettleNo, FExp, FDC, FAmount, "
+     "FPreparer, FHandler, FChecked, FAutoChecked, FVNum, FVGroup, FVPeriod, FVEntryID) VALUES ('100201', 'RMB', "
+     "'2024-12-30', 12, N'网上银行', '', N'收到上年货款', 'C', 5000, N'李娜', N'李娜', 1, 1, 905, N'收', 1, 1)",
+     "AIS_TRBankChkBal", "5000", "CN_YHDZD"},
+};
+
+class CashierOutstandingAtStartTest : public CashierFixture,
+                                      public ::testing::WithParamInterface<OutstandingAtStartCase> {};
+
+TEST_P(CashierOutstandingAtStartTest, AnItemOutstandingAtTheStartOpensWithItsReconciliation) {
+    const OutstandingAtStartCase &c = GetParam();
+    createFrom(QStringLiteral("standard"));
+    seedStandardBase();
+    run(QStringLiteral("UPDATE AIS_GLPref SET FStartYear = 2024, FStartPeriod = 10\n") + QString::fromUtf8(c.rows) +
+        QStringLiteral("\nUPDATE %1 SET FBegBal = FBegBal + %2 WHERE FAcctID = '100201' AND FPeriod = 1")
+            .arg(QString::fromLatin1(c.opening), QString::fromLatin1(c.amount)));
+    clsCn step;
+    ASSERT_EQ(upgrade(step), 0) << newLogRows().join(QLatin1Char('\n')).toStdString();
+    const QString table = QString::fromLatin1(c.openingTable);
+    const QString other = table == QStringLiteral("CN_YHRJZ") ? QStringLiteral("CN_YHDZD") : QStringLiteral("CN_YHRJZ");
+    // The early side opens reconciled with its partner of period 1.
+    EXPECT_EQ(target(QStringLiteral("SELECT o.FDzAlready, p.FYear, p.FPeriod FROM %1 o INNER JOIN %2 p ON "
+                                    "p.FDzNumber = o.FDzNumber WHERE o.FYear = 0 AND o.FPeriod = 0 AND o.FDzNumber "
+                                    "<> -1")
+                         .arg(table, other)),
+              QStringList{QStringLiteral("true\t2025\t1")});
+    EXPECT_EQ(target(QStringLiteral("SELECT FYhrjzTzhYe - FYhdzdTzhYe FROM cn_Account WHERE FKmID = 1003")),
+              QStringList{QStringLiteral("0")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CashierOutstandingAtStartTest, ::testing::ValuesIn(kOutstandingAtStart),
+                         [](const ::testing::TestParamInfo<OutstandingAtStartCase> &info) {
+                             return std::string(info.param.name);
+                         });
