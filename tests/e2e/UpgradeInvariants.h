@@ -265,8 +265,9 @@ inline const Invariant kInvariants[] = {
      "0) END",
      nullptr},
     // Periods need not be calendar months: every dated row lies in the
-    // period whose dates hold it, and the item rows rebuilt from the
-    // vouchers add up to their account's rows.
+    // period whose dates hold it (the bank lines carried forward, FJz 1,
+    // keep their first date), and the item rows rebuilt from the vouchers
+    // add up to their account's rows.
     {"every voucher in the period whose dates hold it", false, InBalancesOnly::Holds,
      "SELECT COUNT(*) FROM t_Voucher v WHERE NOT EXISTS (SELECT 1 FROM t_PeriodDate d WHERE d.FYear = v.FYear AND "
      "d.FPeriod = v.FPeriod AND v.FDate >= d.FStartDate AND v.FDate <= d.FEndDate)",
@@ -291,7 +292,8 @@ inline const Invariant kInvariants[] = {
      nullptr},
     {"every cashier line in the period whose dates hold it", true, InBalancesOnly::Holds,
      "SELECT COUNT(*) FROM (SELECT FYear, FPeriod, FDate FROM CN_XJRJZ UNION ALL SELECT FYear, FPeriod, FDate FROM "
-     "CN_YHRJZ UNION ALL SELECT FYear, FPeriod, FDate FROM CN_YHDZD) x WHERE x.FYear <> 0 AND NOT EXISTS (SELECT 1 "
+     "CN_YHRJZ WHERE FJz = 0 UNION ALL SELECT FYear, FPeriod, FDate FROM CN_YHDZD WHERE FJz = 0) x WHERE x.FYear <> 0 "
+     "AND NOT EXISTS (SELECT 1 "
      "FROM t_PeriodDate d WHERE d.FYear = x.FYear AND d.FPeriod = x.FPeriod AND x.FDate >= d.FStartDate AND x.FDate "
      "<= d.FEndDate)",
      nullptr},

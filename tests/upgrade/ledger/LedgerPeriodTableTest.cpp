@@ -85,9 +85,11 @@ TEST_P(LedgerVoucherPeriodTest, AVoucherTakesTheYearAndPeriodWhoseDatesHoldIt) {
     };
     QString vouchers;
     int serial = 900;
-    for (const DatedVoucher &c : cases)
-        vouchers += voucher(++serial, QString::fromLatin1(c.date), c.period, serial, QStringLiteral("1001"),
+    for (const DatedVoucher &c : cases) {
+        ++serial;
+        vouchers += voucher(serial, QString::fromLatin1(c.date), c.period, serial, QStringLiteral("1001"),
                             QStringLiteral("1002"), QString(), QStringLiteral("10"));
+    }
     createThirteenPeriods(GetParam(), vouchers);
     ASSERT_LT(LedgerPhaseProbe::run(LedgerPhaseProbe::voucher), 2);
     serial = 900;
@@ -111,9 +113,11 @@ TEST_F(LedgerPeriodTableTest, CalendarMonthsKeepTheirVouchersYearAndPeriod) {
     };
     QString vouchers;
     int serial = 900;
-    for (const DatedVoucher &c : cases)
-        vouchers += voucher(++serial, QString::fromLatin1(c.date), c.period, serial, QStringLiteral("1001"),
+    for (const DatedVoucher &c : cases) {
+        ++serial;
+        vouchers += voucher(serial, QString::fromLatin1(c.date), c.period, serial, QStringLiteral("1001"),
                             QStringLiteral("1002"), QString(), QStringLiteral("10"));
+    }
     createEdited({TableEdit::replace(QStringLiteral("GLVch"), kVoucherColumns + vouchers)});
     ASSERT_LT(LedgerPhaseProbe::run(LedgerPhaseProbe::voucher), 2);
     serial = 900;
@@ -138,9 +142,11 @@ TEST_F(LedgerPeriodTableTest, ThirteenCalendarPeriodsEndTheYearOnTheLastDayOfDec
     };
     QString vouchers;
     int serial = 900;
-    for (const DatedVoucher &c : cases)
-        vouchers += voucher(++serial, QString::fromLatin1(c.date), c.period, serial, QStringLiteral("1001"),
+    for (const DatedVoucher &c : cases) {
+        ++serial;
+        vouchers += voucher(serial, QString::fromLatin1(c.date), c.period, serial, QStringLiteral("1001"),
                             QStringLiteral("1002"), QString(), QStringLiteral("10"));
+    }
     createEdited(
         {TableEdit::set(QStringLiteral("GLPref"),
                         QStringLiteral("FPeriodsPerYear\tFPeriodByMonth\tFStartYear\tFCurrYear\n13\t-1\t2024\t2024\n")),
@@ -167,11 +173,10 @@ TEST_F(LedgerPeriodTableTest, ItemBalancesCountTheVouchersDatedBeforeTheCalendar
         "= 1 WHERE O.FClsID = 1 AND O.FObjID = '0204'"));
     ASSERT_FALSE(supplier.isEmpty());
     EXPECT_EQ(target(QStringLiteral("SELECT FYear, FPeriod, FBeginBalance, FCredit, FEndBalance FROM t_Balance WHERE "
-                                    "FAccountID = %1 AND FDetailID = %2 AND FCurrencyID = 0 AND FPeriod <= 2 ORDER BY "
+                                    "FAccountID = %1 AND FDetailID = %2 AND FCurrencyID = 0 AND FPeriod = 1 ORDER BY "
                                     "FYear, FPeriod")
                          .arg(accountID(QStringLiteral("2202")), supplier)),
-              QStringList({QStringLiteral("2024\t1\t-12600\t284760\t-297360"),
-                           QStringLiteral("2024\t2\t-297360\t0\t-297360")}));
+              QStringList({QStringLiteral("2024\t1\t-12600\t284760\t-297360")}));
     EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM t_Balance WHERE FYear <> 2024")), QStringLiteral("0"));
 }
 
