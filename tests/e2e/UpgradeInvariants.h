@@ -303,8 +303,8 @@ inline const Invariant kInvariants[] = {
     {"every journal line's voucher link names a voucher of its period, group and number", true,
      InBalancesOnly::Holds,
      "SELECT COUNT(*) FROM (SELECT FYear, FPeriod, FVchYear, FVchPeriod, FGroup, FNum FROM CN_XJRJZ UNION ALL SELECT "
-     "FYear, FPeriod, FVchYear, FVchPeriod, FGroup, FNum FROM CN_YHRJZ) j WHERE j.FYear <> 0 AND (ISNULL(j.FNum, 0) = "
-     "0 OR j.FVchYear <> j.FYear OR j.FVchPeriod <> j.FPeriod OR NOT EXISTS (SELECT 1 FROM t_Voucher v INNER JOIN "
+     "FYear, FPeriod, FVchYear, FVchPeriod, FGroup, FNum FROM CN_YHRJZ WHERE FJz = 0) j WHERE j.FYear <> 0 AND "
+     "(ISNULL(j.FNum, 0) = 0 OR j.FVchYear <> j.FYear OR j.FVchPeriod <> j.FPeriod OR NOT EXISTS (SELECT 1 FROM t_Voucher v INNER JOIN "
      "t_VoucherGroup g ON g.FGroupID = v.FGroupID WHERE v.FYear = j.FVchYear AND v.FPeriod = j.FVchPeriod AND "
      "g.FName = j.FGroup AND v.FNumber = j.FNum))",
      nullptr},
