@@ -34,17 +34,16 @@ struct Invariant {
     const char *stagingSql;  // nullptr: the target query counts disagreements, 0 expected
 };
 
-// The cashier's start, worked out from the source's options as a derived
-// table p (one row, FStart): the source's start period, or period 1 of the
-// current year when the set started in an earlier year. Bank lines dated
-// before it are history, except those still outstanding then: neither
-// reconciliation flag set, or reconciled with a partner (y, of the other
-// table, found by the voucher the statement line names) dated on or after
-// the start.
+// The cashier's start, worked out from the source's options and its period
+// table as a derived table p (one row, FStart): the first day of the
+// source's start period, or of period 1 of the current year when the set
+// started in an earlier year. Bank lines dated before it are history, except
+// those still outstanding then: neither reconciliation flag set, or
+// reconciled with a partner (y, of the other table, found by the voucher the
+// statement line names) dated on or after the start.
 #define PNW_E2E_CASHIER_START                                                                                          \
-    "(SELECT CASE WHEN FStartYear = FCurrYear THEN CONVERT(datetime, CAST(FCurrYear AS varchar(4)) + '-' + "           \
-    "CAST(FStartPeriod AS varchar(2)) + '-01') ELSE CONVERT(datetime, CAST(FCurrYear AS varchar(4)) + '-01-01') "      \
-    "END AS FStart FROM AIS_GLPref) p"
+    "(SELECT d.FStartDate AS FStart FROM AIS_GLPref r INNER JOIN AIS_GLPeriod d ON d.FYear = r.FCurrYear AND "         \
+    "d.FPeriod = CASE WHEN r.FStartYear = r.FCurrYear THEN r.FStartPeriod ELSE 1 END) p"
 #define PNW_E2E_JOURNAL_PARTNER                                                                                        \
     "AIS_TRBankChkNote y WHERE y.FVNum = x.FNum AND y.FVGroup = x.FGroup AND y.FVPeriod = x.FPeriod AND "              \
     "y.FVEntryID = x.FEntryID"
@@ -347,6 +346,50 @@ inline const Invariant kInvariants[] = {
      "-x.FAmount END)" PNW_E2E_OUTSTANDING("AIS_TRBankChkNote") "), 0) END OR a.FYhdzdTzhYe <> CASE WHEN a.FIsCash = "
      "1 THEN 0 ELSE a.FYhdzdYe + ISNULL((SELECT SUM(x.FDebit - x.FCredit)" PNW_E2E_OUTSTANDING("AIS_TRBankJnl") "), "
      "0) END",
+     nullptr},
+    // Periods need not be calendar months: every dated row lies in the
+    // period whose dates hold it (the bank lines carried forward, FJz 1,
+    // keep their first date), and the item rows rebuilt from the vouchers
+    // add up to their account's rows.
+    {"every voucher in the period whose dates hold it", false, InBalancesOnly::Holds,
+     "SELECT COUNT(*) FROM t_Voucher v WHERE NOT EXISTS (SELECT 1 FROM t_PeriodDate d WHERE d.FYear = v.FYear AND "
+     "d.FPeriod = v.FPeriod AND v.FDate >= d.FStartDate AND v.FDate <= d.FEndDate)",
+     nullptr},
+    {"every balance row in a period of the period table", false, InBalancesOnly::Holds,
+     "SELECT COUNT(*) FROM (SELECT FYear, FPeriod FROM t_Balance UNION SELECT FYear, FPeriod FROM t_QuantityBalance) b "
+     "WHERE NOT EXISTS (SELECT 1 FROM t_PeriodDate d WHERE d.FYear = b.FYear AND d.FPeriod = b.FPeriod)",
+     nullptr},
+    {"item rows add up to their account in every period", false, InBalancesOnly::Holds,
+     "SELECT COUNT(*) FROM (SELECT A.FYear FROM t_Balance A INNER JOIN t_Balance I ON I.FYear = A.FYear AND I.FPeriod "
+     "= A.FPeriod AND I.FAccountID = A.FAccountID AND I.FCurrencyID = A.FCurrencyID AND I.FDetailID > 0 WHERE "
+     "A.FDetailID = 0 AND A.FCurrencyID = 0 GROUP BY A.FYear, A.FPeriod, A.FAccountID, A.FBeginBalance, A.FDebit, "
+     "A.FCredit, A.FEndBalance HAVING SUM(I.FBeginBalance) <> A.FBeginBalance OR SUM(I.FDebit) <> A.FDebit OR "
+     "SUM(I.FCredit) <> A.FCredit OR SUM(I.FEndBalance) <> A.FEndBalance) T",
+     nullptr},
+    {"item quantities add up to their account in every period", false, InBalancesOnly::Holds,
+     "SELECT COUNT(*) FROM (SELECT A.FYear FROM t_QuantityBalance A INNER JOIN t_QuantityBalance I ON I.FYear = "
+     "A.FYear AND I.FPeriod = A.FPeriod AND I.FAccountID = A.FAccountID AND I.FCurrencyID = A.FCurrencyID AND "
+     "I.FDetailID > 0 WHERE A.FDetailID = 0 GROUP BY A.FYear, A.FPeriod, A.FAccountID, A.FCurrencyID, A.FBeginQty, "
+     "A.FDebitQty, A.FCreditQty, A.FEndQty HAVING SUM(I.FBeginQty) <> A.FBeginQty OR SUM(I.FDebitQty) <> A.FDebitQty "
+     "OR SUM(I.FCreditQty) <> A.FCreditQty OR SUM(I.FEndQty) <> A.FEndQty) T",
+     nullptr},
+    {"every cashier line in the period whose dates hold it", true, InBalancesOnly::Holds,
+     "SELECT COUNT(*) FROM (SELECT FYear, FPeriod, FDate FROM CN_XJRJZ UNION ALL SELECT FYear, FPeriod, FDate FROM "
+     "CN_YHRJZ WHERE FJz = 0 UNION ALL SELECT FYear, FPeriod, FDate FROM CN_YHDZD WHERE FJz = 0) x WHERE x.FYear <> 0 "
+     "AND NOT EXISTS (SELECT 1 "
+     "FROM t_PeriodDate d WHERE d.FYear = x.FYear AND d.FPeriod = x.FPeriod AND x.FDate >= d.FStartDate AND x.FDate "
+     "<= d.FEndDate)",
+     nullptr},
+    {"cash lines of the start period and later", true, InBalancesOnly::NoRows,
+     "SELECT COUNT(*) FROM CN_XJRJZ",
+     "SELECT COUNT(*) FROM AIS_TRCashJnl x INNER JOIN " PNW_E2E_CASHIER_START " ON 1 = 1 WHERE x.FDate >= p.FStart"},
+    {"every journal line's voucher link names a voucher of its period, group and number", true,
+     InBalancesOnly::Holds,
+     "SELECT COUNT(*) FROM (SELECT FYear, FPeriod, FVchYear, FVchPeriod, FGroup, FNum FROM CN_XJRJZ UNION ALL SELECT "
+     "FYear, FPeriod, FVchYear, FVchPeriod, FGroup, FNum FROM CN_YHRJZ WHERE FJz = 0) j WHERE j.FYear <> 0 AND "
+     "(ISNULL(j.FNum, 0) = 0 OR j.FVchYear <> j.FYear OR j.FVchPeriod <> j.FPeriod OR NOT EXISTS (SELECT 1 FROM t_Voucher v INNER JOIN "
+     "t_VoucherGroup g ON g.FGroupID = v.FGroupID WHERE v.FYear = j.FVchYear AND v.FPeriod = j.FVchPeriod AND "
+     "g.FName = j.FGroup AND v.FNumber = j.FNum))",
      nullptr},
 };
 #undef PNW_E2E_OUTSTANDING

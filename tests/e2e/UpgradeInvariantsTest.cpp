@@ -78,11 +78,14 @@ TEST_P(UpgradeInvariantsTest, TheTargetAgreesWithTheStagedSource) {
 
 // standard and mini have movements in their current period, which the check
 // refuses for balances only; mini_open and broad_open allow it. broad
-// carries the source shapes the other samples lack.
+// carries the source shapes the other samples lack. The standard_own_table_13
+// and standard_fixed_days sets (written by samplegen at build time) have
+// periods that are not calendar months, the year beginning on 26 December.
 INSTANTIATE_TEST_SUITE_P(Samples, UpgradeInvariantsTest,
                          ::testing::Values(Run{"standard", false}, Run{"mini", false}, Run{"mini_open", false},
                                            Run{"mini_open", true}, Run{"broad", false}, Run{"broad_open", false},
-                                           Run{"broad_open", true}),
+                                           Run{"broad_open", true}, Run{"standard_own_table_13", false},
+                                           Run{"standard_fixed_days", false}),
                          [](const ::testing::TestParamInfo<Run> &info) {
                              return std::string(info.param.sample) + (info.param.balancesOnly ? "_balances" : "_all");
                          });

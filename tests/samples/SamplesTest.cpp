@@ -208,7 +208,10 @@ TEST(Samples, GeneratorRefusesBadArguments) {
     for (const char *args :
          {"--edition pro --size small", "--edition mini --size huge", "--edition mini --size small --vouchers x",
           "--edition mini --size small --employees 2", "--edition mini --size small --broad",
-          "--edition standard --size large --broad", "--edition standard --size small --empty-current"})
+          "--edition standard --size large --broad", "--edition standard --size small --empty-current",
+          "--edition standard --size small --periods weeks", "--edition mini --size small --periods fixed-days",
+          "--edition standard --size small --broad --periods own-table-13",
+          "--edition standard --size small --periods own-table-13 --years 3"})
         EXPECT_NE(runGenerator(std::string(args) + " " + out.str()), 0) << args;
     EXPECT_NE(runGenerator("--edition mini --size small"), 0);
 }

@@ -39,27 +39,30 @@ void writeOptions(TableSet &set, const Ledger &l) {
     auto row = set.add("GLPref");
     row("FProgramVersion", std15 ? "15" : "1")("FDBVersion", "910")("LastAppWriterID",
                                                                     std15 ? "201310315" : "201300129")("FClosed", "1")(
-        "FICClosed", flag(std15))("FPeriodsPerYear", "12")("FStartYear", integer(p.startYear()))(
+        "FICClosed", flag(std15))("FPeriodsPerYear", integer(p.periodsPerYear()))("FStartYear", integer(p.startYear()))(
         "FStartPeriod", integer(p.startPeriod()))("FCurrYear", integer(p.year))("FCurrPeriod", integer(p.currPeriod))(
-        "FDaysPerPeriod", "30")("FBaseCy", "RMB")("FAcctYearBeginMonth", "1")("FAcctYearBeginDay", "1")(
+        "FDaysPerPeriod", integer(p.calendarMonths() ? 30 : p.daysPerPeriod() - 1))("FBaseCy", "RMB")(
+        "FAcctYearBeginMonth", p.calendarMonths() ? "1" : "12")("FAcctYearBeginDay", p.calendarMonths() ? "1" : "26")(
         "FCompany", p.broad ? "苏州澄远机电有限公司"
                     : std15 ? "上海岫川商贸有限公司"
                             : "杭州小禾文具店")("FPhone", std15 ? "021-58881234" : "0571-86653321")(
         "FAddress", std15 ? "上海市浦东新区张江路1688号" : "杭州市西湖区文三路99号")(
         "FTax", std15 ? "91310115MA1H8K2X3Q" : std::optional<std::string>())(
         "FBank", std15 ? "中国工商银行上海张江支行 1001 2345 0900 1234 567" : "")("FAisNo", std15 ? "001" : "002")(
-        "FCoType", "22")("FPeriodByMonth", "-1")("FDeprMade", flag(p.fixedAssets() && !p.emptyCurrent));
+        "FCoType", "22")("FPeriodByMonth", p.periods == PeriodKind::OwnTable13 ? "1"
+                                           : p.periods == PeriodKind::FixedDays
+                                               ? "0"
+                                               : "-1")("FDeprMade", flag(p.fixedAssets() && !p.emptyCurrent));
     // Cumulative code lengths of the levels.
     const std::vector<int> lengths = p.wideCodes() ? std::vector<int>{4, 7, 10, 12} : std::vector<int>{4, 6, 8};
     row("FACLevels", integer(static_cast<long>(lengths.size())));
     for (size_t i = 1; i <= 10; ++i)
         row("FACLen" + std::to_string(i), integer(i <= lengths.size() ? lengths[i - 1] : 0));
     row("FCashAc", "1001")("FBankAc", "1002")("FBankCheck", flag(p.cashier()))(
-        "FTRClosedDate",
-        p.cashier() ? jet::Cell(date(p.year, p.currPeriod - 1, daysInMonth(p.year, p.currPeriod - 1))) : std::nullopt);
-    for (int m = 1; m <= 12; ++m)
-        set.add("GLPeriod")("FYear", integer(p.year))("FPeriod", integer(m))("FStartDate", date(p.year, m, 1))(
-            "FEndDate", date(p.year, m, daysInMonth(p.year, m)));
+        "FTRClosedDate", p.cashier() ? jet::Cell(dateOfDay(l.periodEnd(p.currPeriod - 1))) : std::nullopt);
+    for (int m = 1; m <= p.periodsPerYear(); ++m)
+        set.add("GLPeriod")("FYear", integer(p.year))("FPeriod", integer(m))("FStartDate", dateOfDay(l.periodStart(m)))(
+            "FEndDate", dateOfDay(l.periodEnd(m)));
 }
 
 void writeLists(TableSet &set, const Ledger &l) {

@@ -123,7 +123,8 @@ void writeCashier(TableSet &set, const Ledger &l) {
     const Profile &p = l.profile;
     const int beforeYear = p.startPeriod() == 1 ? p.startYear() - 1 : p.startYear();
     const int beforeMonth = p.startPeriod() == 1 ? 12 : p.startPeriod() - 1;
-    const std::string before = date(beforeYear, beforeMonth, daysInMonth(beforeYear, beforeMonth));
+    const std::string before = p.calendarMonths() ? date(beforeYear, beforeMonth, daysInMonth(beforeYear, beforeMonth))
+                                                  : dateOfDay(l.periodStart(p.startPeriod()) - 1);
     set.add("TRBankChkNote")("FAcctID", "100201")("FCyID", "RMB")("FDate", before)("FPeriod", integer(beforeMonth))(
         "FSettleCode", "网上银行")("FSettleNo", "")("FExp", "银行结息")("FDC", "C")("FAmount", "326.50")(
         "FPreparer", "李娜")("FHandler", "李娜")("FChecked", "0")("FAutoChecked", "0");
@@ -140,7 +141,7 @@ void writeCashier(TableSet &set, const Ledger &l) {
     long cashId = 0;
     for (const auto &v : l.vouchers) {
         if (!v.posted || v.deleted || v.period > periods) continue;
-        const std::string day = date(l.yearOf(v.period), l.monthOf(v.period), v.day);
+        const std::string day = l.dateOf(v.period, v.day);
         for (size_t i = 0; i < v.entries.size(); ++i) {
             const Entry &e = v.entries[i];
             if (!books.count(e.acct) || (e.cy != "RMB" && e.fcy == 0)) continue;  // rate adjustments stay in the ledger
@@ -198,7 +199,7 @@ void writeCashier(TableSet &set, const Ledger &l) {
     // A charge the bank took in the open period that the books do not hold
     // yet (none where nothing happened in the open period yet).
     if (!l.profile.emptyCurrent) {
-        set.add("TRBankChkNote")("FAcctID", "100201")("FCyID", "RMB")("FDate", date(l.year(), periods, 15))(
+        set.add("TRBankChkNote")("FAcctID", "100201")("FCyID", "RMB")("FDate", l.dateOf(periods, 15))(
             "FPeriod", integer(periods))("FSettleCode", "网上银行")("FSettleNo", "")("FExp", "短信服务费")("FDC", "D")(
             "FAmount", "30.00")("FPreparer", "李娜")("FHandler", "李娜")("FChecked", "0")("FAutoChecked", "0");
         statements["100201"].debit[n - 1] += 3000;

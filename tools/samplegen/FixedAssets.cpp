@@ -525,7 +525,7 @@ void FixedAssets::write(TableSet &set, const Ledger &ledger) const {
         const Voucher *v = tag.empty() || !byTag.count(tag) ? nullptr : byTag.at(tag);
         const int num = ++typeNum[a.type];
         const std::string per = integer(a.period), type = integer(a.type), tn = integer(num);
-        set.add("FAVch")("FSerial", integer(++serial))("FDate", date(ledger.year(), a.period, day))("FPeriod", per)(
+        set.add("FAVch")("FSerial", integer(++serial))("FDate", ledger.dateOf(a.period, day))("FPeriod", per)(
             "FType", type)("FTypeNum", tn)("FAssetID", c.id)("FGroup", v ? jet::Cell(*v->group) : std::nullopt)(
             "FNum", v ? jet::Cell(integer(v->num)) : std::nullopt)("FGroupID", integer(c.group))(
             "FAlterID", integer(alterId))("FStatus", "1")("FOrgVal", money(org))("FAccumDepr", money(accum))(

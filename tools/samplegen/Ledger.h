@@ -2,6 +2,7 @@
 // chart, items, vouchers and openings. Amounts in cents, quantities whole.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -136,6 +137,36 @@ struct Ledger {
     // Calendar year and month of a source period (periods past 12 belong to later years).
     int yearOf(int period) const { return profile.year + (period - 1) / 12; }
     int monthOf(int period) const { return (period - 1) % 12 + 1; }
+    // First and last day (dayNumber) of a period of the business. With
+    // thirteen periods to the year the business's period 13 is the year's
+    // own thirteenth.
+    long periodStart(int period) const {
+        const long yearStart = dayNumber(profile.year - 1, 12, 26);
+        switch (profile.periods) {
+        case PeriodKind::OwnTable13:
+            if (period == 13) return dayNumber(profile.year, 12, 25);
+            return period == 1 ? yearStart : dayNumber(profile.year, period - 1, 26);
+        case PeriodKind::FixedDays: return yearStart + static_cast<long>(period - 1) * profile.daysPerPeriod();
+        case PeriodKind::CalendarMonths: break;
+        }
+        return dayNumber(yearOf(period), monthOf(period), 1);
+    }
+    long periodEnd(int period) const {
+        switch (profile.periods) {
+        case PeriodKind::OwnTable13:
+            if (period >= 12) return dayNumber(profile.year, 12, period == 12 ? 24 : 25);
+            return dayNumber(profile.year, period, 25);
+        case PeriodKind::FixedDays: return periodStart(period) + profile.daysPerPeriod() - 1;
+        case PeriodKind::CalendarMonths: break;
+        }
+        return dayNumber(yearOf(period), monthOf(period), daysInMonth(yearOf(period), monthOf(period)));
+    }
+    // The date of the day-th day of a period (its last day when it is
+    // shorter): the day of the month for calendar months.
+    std::string dateOf(int period, int day) const {
+        if (profile.calendarMonths()) return date(yearOf(period), monthOf(period), day);
+        return dateOfDay(std::min(periodStart(period) + day - 1, periodEnd(period)));
+    }
 };
 
 // The project the broad set's yen loan is kept under.

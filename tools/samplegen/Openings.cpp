@@ -1,5 +1,7 @@
 #include "Openings.h"
 
+#include <algorithm>
+
 #include "Chart.h"
 
 namespace samplegen {
@@ -51,6 +53,11 @@ void buildOpenings(Ledger &l, Rng &rng, const Payroll &payroll, const FixedAsset
     }
     auto customers = l.detailItems(1, "01");
     auto suppliers = l.detailItems(1, "02");
+    // An item left open before the start is dated before the first period,
+    // which for a year beginning on 26 December takes the last days of it.
+    const auto date = [&](int year, int month, int day) {
+        return samplegen::date(year, month, p.calendarMonths() || month != 12 ? day : std::min(day, 25));
+    };
     if (!p.large) {
         auto at = [](const std::vector<const Item *> &v, size_t i) { return v[i % v.size()]; };
         openItem(l, "1122", at(customers, 0)->code, "XS-" + std::to_string(prev) + "-1203", date(prev, 12, 3), 8000000);

@@ -9,6 +9,17 @@ namespace samplegen {
 
 enum class Edition { Standard, Mini };
 
+// How the set's periods lie in the calendar.
+enum class PeriodKind {
+    CalendarMonths,  // twelve calendar months
+    // Thirteen periods from the set's own table, the year beginning on 26
+    // December: periods 1 to 11 from the 26th to the 25th, period 12 from
+    // 26 November to 24 December, period 13 the single day 25 December.
+    OwnTable13,
+    // Twelve periods of thirty days, the first year beginning on 26 December.
+    FixedDays,
+};
+
 struct Profile {
     Edition edition = Edition::Standard;
     bool large = false;
@@ -34,6 +45,7 @@ struct Profile {
     // The set that carries the shapes the other small sets lack (samples/broad):
     // each part of the generator adds its own under this flag.
     bool broad = false;
+    PeriodKind periods = PeriodKind::CalendarMonths;
 
     // The set was started in period 4 of the year before the current one
     // (the broad set); the others start in period 1 of the current year.
@@ -41,6 +53,10 @@ struct Profile {
     int startPeriod() const { return broad ? 4 : 1; }
     // Account codes 4-3-3-2 (the broad set) instead of 4-2-2.
     bool wideCodes() const { return broad; }
+
+    bool calendarMonths() const { return periods == PeriodKind::CalendarMonths; }
+    int periodsPerYear() const { return periods == PeriodKind::OwnTable13 ? 13 : 12; }
+    int daysPerPeriod() const { return 30; }
 
     bool standard() const { return edition == Edition::Standard; }
     bool fixedAssets() const { return standard(); }

@@ -14,7 +14,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: samplegen --edition standard|mini --size small|large [--vouchers N] [--years N]\n"
                  "                 [--accounts N] [--assets N] [--employees N] [--customers N] [--suppliers N]\n"
-                 "                 [--seed N] [--empty-current] [--broad] [--open-questions] <out-folder>\n");
+                 "                 [--seed N] [--empty-current] [--broad] [--open-questions]\n"
+                 "                 [--periods own-table-13|fixed-days] <out-folder>\n");
     return 2;
 }
 
@@ -31,7 +32,7 @@ bool toInt(const char *text, int &out) {
 int main(int argc, char **argv) {
     using samplegen::Edition;
     samplegen::Profile p;
-    std::string edition, size, out;
+    std::string edition, size, out, periods = "calendar-months";
     bool emptyCurrent = false, broad = false, openQuestions = false;
     struct Option {
         const char *name;
@@ -52,6 +53,10 @@ int main(int argc, char **argv) {
         }
         if (a == "--open-questions") {
             openQuestions = true;
+            continue;
+        }
+        if (a == "--periods" && i + 1 < argc) {
+            periods = argv[++i];
             continue;
         }
         bool matched = false;
@@ -86,6 +91,18 @@ int main(int argc, char **argv) {
         return 2;
     }
     p.broad = broad;
+    // Periods that are not calendar months, the year beginning on 26
+    // December: a small Standard set of its own (the vouchers of thirteen
+    // periods stay within the year).
+    if (periods == "own-table-13" || periods == "fixed-days") {
+        if (p.large || broad || !p.standard()) {
+            std::fprintf(stderr, "samplegen: --periods is for a small set of the standard edition\n");
+            return 2;
+        }
+        p.periods = periods == "own-table-13" ? samplegen::PeriodKind::OwnTable13 : samplegen::PeriodKind::FixedDays;
+    } else if (periods != "calendar-months") {
+        return usage();
+    }
     if (broad) p.seed = 20240401;
     if (p.large) {
         p.years = 5;
@@ -115,6 +132,10 @@ int main(int argc, char **argv) {
         (!p.large && (p.customers > 99 || p.suppliers > 99)) || p.customers > 999 || p.suppliers > 999 ||
         p.employees > 999) {
         std::fprintf(stderr, "samplegen: a count is out of range\n");
+        return 2;
+    }
+    if (p.periods == samplegen::PeriodKind::OwnTable13 && p.years > 2) {
+        std::fprintf(stderr, "samplegen: thirteen periods hold one year of vouchers (--years 2 at most)\n");
         return 2;
     }
     try {

@@ -44,6 +44,23 @@ QDate dateOrRaise(int year, int month, int day) {
     return date;
 }
 
+// The last year of the source's own period table and the last day of that
+// year's periods; year 0 when the table holds no period.
+struct SourceTableEnd {
+    int lastYear = 0;
+    QDate lastEnd;
+};
+
+SourceTableEnd sourceTableEnd(StepKit &kit) {
+    SourceTableEnd end;
+    auto rs = kit.query(QStringLiteral("SELECT MAX(FYear) AS FLastYear, MAX(FEndDate) AS FLastEnd FROM AIS_GLPeriod"));
+    if (!rs || rs->Eof() || rs->value(QStringLiteral("FLastYear")).isNull()) return end;
+    end.lastYear = record::integer(*rs, QStringLiteral("FLastYear"));
+    end.lastEnd = rs->value(QStringLiteral("FLastEnd")).toDateTime().date();
+    if (!end.lastEnd.isValid()) end.lastYear = 0;
+    return end;
+}
+
 }  // namespace
 
 int clsBaseSys::UpgradeOptions(StepKit &kit) {
@@ -163,32 +180,43 @@ int clsBaseSys::UpgradePeriods(StepKit &kit) {
                             .str();
                 previousEnd = end;
             };
-            for (int year = startYear; year <= startYear + 49; ++year) {
-                int first = 1;
-                if (year == startYear) {
-                    first = yearBeginMonth;
-                } else if (!byMonth) {
-                    const QDate next = previousEnd.addDays(1);
-                    if (next.year() > previousEnd.year())
-                        first = 1;
-                    else if (next.month() != previousEnd.month())
-                        first = previousEnd.month() + 1;
-                    else
-                        first = previousEnd.month();
+            int firstYear = startYear;
+            if (!byMonth) {
+                // Fixed days: the years the source's own table holds are
+                // taken as it holds them (its periods are the ones its
+                // vouchers were posted in); the generated years follow on.
+                const SourceTableEnd held = sourceTableEnd(kit);
+                if (held.lastYear > 0) {
+                    rows << QStringLiteral("INSERT INTO t_PeriodDate (FYear, FPeriod, FStartDate, FEndDate) SELECT "
+                                           "FYear, FPeriod, FStartDate, FEndDate FROM AIS_GLPeriod");
+                    firstYear = held.lastYear + 1;
+                    previousEnd = held.lastEnd;
                 }
-                for (int period = first; period <= 12; ++period) {
-                    QDate start;
-                    if (year == startYear && period == first)
-                        start = dateOrRaise(startYear, yearBeginMonth, yearBeginDay);
-                    else if (byMonth)
-                        start = dateOrRaise(year, period, 1);
-                    else
-                        start = previousEnd.addDays(1);
-                    QDate end =
-                        byMonth ? dateOrRaise(year, period, 1).addMonths(1).addDays(-1) : start.addDays(daysPerPeriod);
-                    if (periodsPerYear == 13 && period == 12) end = QDate(year, 12, 30);
-                    add(year, period, start, end);
-                    if (periodsPerYear == 13 && period == 12) add(year, 13, QDate(year, 12, 31), QDate(year, 12, 31));
+            }
+            for (int year = firstYear; year <= startYear + 49; ++year) {
+                const bool opening = year == startYear && !previousEnd.isValid();
+                if (byMonth) {
+                    for (int period = opening ? yearBeginMonth : 1; period <= 12; ++period) {
+                        const QDate start = opening && period == yearBeginMonth
+                                                ? dateOrRaise(startYear, yearBeginMonth, yearBeginDay)
+                                                : dateOrRaise(year, period, 1);
+                        QDate end = dateOrRaise(year, period, 1).addMonths(1).addDays(-1);
+                        if (periodsPerYear == 13 && period == 12) end = QDate(year, 12, 30);
+                        add(year, period, start, end);
+                        if (periodsPerYear == 13 && period == 12)
+                            add(year, 13, QDate(year, 12, 31), QDate(year, 12, 31));
+                    }
+                } else {
+                    // Each year holds the periods per year numbered from 1,
+                    // wherever in the calendar its first day falls; only the
+                    // opening year begins at its begin month.
+                    const int last = periodsPerYear > 0 ? periodsPerYear : 12;
+                    for (int period = opening ? yearBeginMonth : 1; period <= last; ++period) {
+                        const QDate start = opening && period == yearBeginMonth
+                                                ? dateOrRaise(startYear, yearBeginMonth, yearBeginDay)
+                                                : previousEnd.addDays(1);
+                        add(year, period, start, start.addDays(daysPerPeriod));
+                    }
                 }
             }
             sql = rows.join(kCrLf);

@@ -1,5 +1,6 @@
 #include "upgrade/ledger/clsEboGL.h"
 
+#include <QDate>
 #include <QVariant>
 
 #include "foundation/Globals.h"
@@ -104,4 +105,14 @@ int clsEboGL::GetVoucherPeriod(int year, int period, int currentYear, int period
     const int yearsAhead = year - currentYear;
     if (yearsAhead <= 0) return period;
     return period - yearsAhead * periodsPerYear;
+}
+
+YearPeriod clsEboGL::VoucherYearPeriod(const QDate &date, int period, int currentYear, int periodsPerYear,
+                                       const SourcePeriods &periods) {
+    if (const std::optional<YearPeriod> held = periods.holding(date)) return *held;
+    if (!periods.isEmpty() && date > periods.lastDay()) {
+        const int yearsAhead = periodsPerYear > 0 && period > 0 ? (period - 1) / periodsPerYear : 0;
+        return {currentYear + yearsAhead, period - yearsAhead * periodsPerYear};
+    }
+    return {date.year(), GetVoucherPeriod(date.year(), period, currentYear, periodsPerYear)};
 }

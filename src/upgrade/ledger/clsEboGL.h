@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "accounts/interface.h"
+#include "upgrade/common/SourcePeriods.h"
 
 class StepKit;
 
@@ -22,6 +23,13 @@ public:
     // The target period of a voucher dated in a year after the source's
     // current year: the source numbers such periods on past the year's end.
     static int GetVoucherPeriod(int year, int period, int currentYear, int periodsPerYear);
+    // The target year and period of a voucher of the staged period dated
+    // on date: those of the source period that holds the date; past the end
+    // of the source's table, counted on from the staged period, which runs
+    // on past the current year's last; without a period for the date in the
+    // table, the date's year and GetVoucherPeriod.
+    static YearPeriod VoucherYearPeriod(const QDate &date, int period, int currentYear, int periodsPerYear,
+                                        const SourcePeriods &periods);
 
 private:
     // Lets the tests run one phase on a target they prepared.

@@ -74,6 +74,7 @@ struct VoucherHeader {
     // serial numbers.
     QVariant serial;
     QVariant date;
+    int targetYear = 0;
     int targetPeriod = 0;
     int groupID = 0;
     int targetNumber = 0;
@@ -160,6 +161,7 @@ private:
     QHash<int, StandardGroupMax> m_maxima;
     int m_currentYear = 0;
     int m_periodsPerYear = 0;
+    SourcePeriods m_sourcePeriods;
 
     VoucherHeader m_header;
     bool m_haveHeader = false;
@@ -213,6 +215,7 @@ bool VoucherConversion::open() {
 
     m_currentYear = ledger::sourceCurrentYear(m_kit);
     m_periodsPerYear = ledger::periodsPerYear();
+    m_sourcePeriods = SourcePeriods::load(m_kit);
     AddInterIDColumn(m_kit.data(), m_kit.connectString(), QStringLiteral("AIS_GLVch"), QStringLiteral("FZ8InterID"));
     AddInterIDColumn(m_kit.data(), m_kit.connectString(), QStringLiteral("AIS_GLVch"), QStringLiteral("FZ8InterID_2"));
     // The write-backs key into the staging copy voucher by voucher through
@@ -294,8 +297,10 @@ void VoucherConversion::takeHeader(const ado::Recordset &row) {
         h.targetNumber = max.number;
     }
     h.date = row.value(QStringLiteral("FDate"));
-    const int year = h.date.toDateTime().date().year();
-    h.targetPeriod = clsEboGL::GetVoucherPeriod(year, h.period, m_currentYear, m_periodsPerYear);
+    const YearPeriod target = clsEboGL::VoucherYearPeriod(h.date.toDateTime().date(), h.period, m_currentYear,
+                                                          m_periodsPerYear, m_sourcePeriods);
+    h.targetYear = target.year;
+    h.targetPeriod = target.period;
     h.attachments = record::integer(row, "FAttachment");
     h.checked = row.value(QStringLiteral("FChecked")).toBool() ? 1 : 0;
     h.posted = row.value(QStringLiteral("FPosted")).toBool() ? 1 : 0;
@@ -417,7 +422,7 @@ QString VoucherConversion::headerInsert() const {
     return SqlText(insert)
         .arg("FVoucherID", m_voucherID)
         .arg("FDate", h.date)
-        .arg("FYear", h.date.toDateTime().date().year())
+        .arg("FYear", h.targetYear)
         .arg("FPeriod", h.targetPeriod)
         .arg("FGroupID", h.groupID)
         .arg("FNumber", h.targetNumber)

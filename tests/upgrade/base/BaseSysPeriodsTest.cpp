@@ -2,6 +2,7 @@
 // options row's values in the profile, and the three period modes with the
 // 13-period rule, table-driven.
 #include <QDate>
+#include <QMap>
 
 #include "kit/UpgradeStepFixture.h"
 #include "upgrade/common/UpgradeGlobals.h"
@@ -149,11 +150,14 @@ TEST_F(BaseSysPeriodsTest, GeneratesFiftyYearsByMonthOrByDays) {
          1,
          1,
          30,
-         -1,
+         600,
          {"2025/1/2025-01-01/2025-01-31", "2025/2/2025-02-01/2025-03-03", "2025/3/2025-03-04/2025-04-03"},
          {"2025/12/2025-12-08/2026-01-07", "2026/1/2026-01-08/2026-02-07"},
          "010102010304040405050605070608060906100711071208"},
     };
+    // A source without its own period table: fixed days are generated from
+    // the start year too.
+    ASSERT_EQ(targetRun("DELETE FROM AIS_GLPeriod"), QString());
     for (const GeneratedCase &c : cases) {
         ASSERT_EQ(targetRun("DELETE FROM t_PeriodDate"), QString());
         EXPECT_EQ(s.UpgradePeriods(2025, c.perYear, c.mode, c.beginMonth, c.beginDay, c.days), 0) << c.name;
@@ -176,23 +180,64 @@ TEST_F(BaseSysPeriodsTest, GeneratesFiftyYearsByMonthOrByDays) {
     }
 }
 
-TEST_F(BaseSysPeriodsTest, FixedDaysStartEachYearWhereTheLastPeriodEnded) {
-    // 31-day periods drift a week a year; once a year's last period ends in
-    // February, the next year starts at period 2 (or later), as the month
-    // after the end's month.
-    ASSERT_EQ(s.UpgradePeriods(2025, 12, 0, 1, 1, 30), 0);
-    const QStringList all = periods();
-    int yearsNotFromOne = 0;
-    for (qsizetype i = 1; i < all.size(); ++i) {
-        if (all[i].section('/', 0, 0) == all[i - 1].section('/', 0, 0)) continue;
-        const QDate end = QDate::fromString(all[i - 1].section('/', 3, 3), Qt::ISODate);
-        const QDate next = end.addDays(1);
-        const int first = next.year() > end.year() ? 1 : next.month() != end.month() ? end.month() + 1 : end.month();
-        EXPECT_EQ(all[i].section('/', 1, 1).toInt(), first) << all[i].toStdString();
-        EXPECT_EQ(all[i - 1].section('/', 1, 1), "12");
-        if (first != 1) ++yearsNotFromOne;
+// Each year of fixed days holds its periods per year numbered from 1, the
+// first the day after the year before ends, wherever in the calendar that
+// falls; rows as "year/period/start/end".
+void expectYearsOfFixedDays(const QStringList &all, int perYear, int fromYear, int toYear) {
+    QMap<int, QList<int>> numbers;
+    for (const QString &row : all) numbers[row.section('/', 0, 0).toInt()] << row.section('/', 1, 1).toInt();
+    for (int year = fromYear; year <= toYear; ++year) {
+        QList<int> expected;
+        for (int period = 1; period <= perYear; ++period) expected << period;
+        EXPECT_EQ(numbers.value(year), expected) << year;
     }
-    EXPECT_GT(yearsNotFromOne, 0);
+    EXPECT_EQ(numbers.lastKey(), toYear);
+    for (qsizetype i = 1; i < all.size(); ++i) {
+        const QDate end = QDate::fromString(all[i - 1].section('/', 3, 3), Qt::ISODate);
+        ASSERT_EQ(QDate::fromString(all[i].section('/', 2, 2), Qt::ISODate), end.addDays(1)) << all[i].toStdString();
+    }
+}
+
+TEST_F(BaseSysPeriodsTest, FixedDaysNumberEveryYearFromOne) {
+    // Without a table of the source's own: 30-day periods end 2024 on 25
+    // December, and 2025 begins the next day with period 1; 32-day periods
+    // drift on through the calendar (2026 begins on 20 January), and still
+    // every year begins at period 1.
+    ASSERT_EQ(targetRun("DELETE FROM AIS_GLPeriod"), QString());
+    ASSERT_EQ(s.UpgradePeriods(2024, 12, 0, 1, 1, 29), 0);
+    QStringList all = periods();
+    EXPECT_TRUE(all.contains("2024/12/2024-11-26/2024-12-25"));
+    EXPECT_TRUE(all.contains("2025/1/2024-12-26/2025-01-24"));
+    expectYearsOfFixedDays(all, 12, 2024, 2073);
+
+    ASSERT_EQ(targetRun("DELETE FROM t_PeriodDate"), QString());
+    ASSERT_EQ(s.UpgradePeriods(2025, 12, 0, 1, 1, 31), 0);
+    all = periods();
+    EXPECT_TRUE(all.contains("2026/1/2026-01-20/2026-02-20"));
+    expectYearsOfFixedDays(all, 12, 2025, 2074);
+}
+
+TEST_F(BaseSysPeriodsTest, FixedDaysKeepTheSourcesOwnTableForTheYearsItHolds) {
+    // Thirteen periods of 28 days, 2024 beginning on 26 December 2023 as
+    // the source's table holds it; the generated years follow on from its
+    // last day, each with thirteen periods.
+    QStringList inserts;
+    QDate start(2023, 12, 26);
+    for (int period = 1; period <= 13; ++period, start = start.addDays(28))
+        inserts << QStringLiteral("INSERT INTO AIS_GLPeriod (FYear, FPeriod, FStartDate, FEndDate) VALUES (2024, %1, "
+                                  "'%2', '%3')")
+                       .arg(period)
+                       .arg(start.toString(Qt::ISODate), start.addDays(27).toString(Qt::ISODate));
+    ASSERT_EQ(targetRun("DELETE FROM AIS_GLPeriod; " + inserts.join("; ")), QString());
+    ASSERT_EQ(s.UpgradePeriods(2024, 13, 0, 12, 26, 27), 0);
+    const QStringList all = periods();
+    EXPECT_EQ(all.mid(0, 13),
+              target("SELECT CAST(FYear AS varchar(4)) + '/' + CAST(FPeriod AS varchar(2)) + '/' + "
+                     "CONVERT(varchar(10), FStartDate, 120) + '/' + CONVERT(varchar(10), FEndDate, 120) "
+                     "FROM AIS_GLPeriod ORDER BY FStartDate"));
+    EXPECT_EQ(all.value(13), "2025/1/2024-12-24/2025-01-20");
+    expectYearsOfFixedDays(all, 13, 2024, 2073);
+    EXPECT_EQ(profile("GL", "PeriodDates").left(8), "12260123");
 }
 
 TEST_F(BaseSysPeriodsTest, CopyModeOtherModesAndFailures) {

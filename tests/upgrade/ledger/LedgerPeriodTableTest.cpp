@@ -1,0 +1,183 @@
+// Vouchers of a source whose periods are not calendar months: a year of
+// thirteen periods from the source's own table, beginning on 26 December,
+// so the first days of period 1 lie in the calendar year before. A voucher
+// takes the year and period whose dates hold it, and the item balances
+// rebuilt from the vouchers count it in that period.
+#include <QDate>
+
+#include "LedgerFixture.h"
+
+namespace {
+
+// 2024: period 1 from 26 December 2023 to 25 January, periods 2 to 11 from
+// the 26th to the 25th, period 12 from 26 November to 24 December, period 13
+// the single day 25 December.
+QString thirteenPeriodsFrom26December() {
+    QString rows = QStringLiteral("FYear\tFPeriod\tFStartDate\tFEndDate\n2024\t1\t2023-12-26\t2024-01-25\n");
+    for (int period = 2; period <= 11; ++period)
+        rows += QStringLiteral("2024\t%1\t2024-%2-26\t2024-%3-25\n")
+                    .arg(period)
+                    .arg(period - 1, 2, 10, QLatin1Char('0'))
+                    .arg(period, 2, 10, QLatin1Char('0'));
+    return rows + QStringLiteral("2024\t12\t2024-11-26\t2024-12-24\n2024\t13\t2024-12-25\t2024-12-25\n");
+}
+
+// One posted voucher of two rows: the debit account, then the credit
+// account (with its item class and item, or none).
+QString voucher(int serial, const QString &date, int period, int number, const QString &debitAccount,
+                const QString &creditAccount, const QString &creditItem, const QString &amount) {
+    const QString itemClass = creditItem.isEmpty() ? QStringLiteral("0") : QStringLiteral("1");
+    const QString item = creditItem.isEmpty() ? QStringLiteral("\\N") : creditItem;
+    return QStringLiteral("%1\t%2\t%3\t记\t%4\t0\t%5\t0\t\\N\t\\N\tRMB\t1\t%7\t%7\t0\t\\N\t1\t1\t0\t0\n"
+                          "%1\t%2\t%3\t记\t%4\t1\t%6\t%8\t%9\t\\N\tRMB\t1\t%7\t0\t%7\t\\N\t1\t1\t0\t0\n")
+        .arg(serial)
+        .arg(date)
+        .arg(period)
+        .arg(number)
+        .arg(debitAccount, creditAccount, amount, itemClass, item);
+}
+
+class LedgerPeriodTableTest : public LedgerFixture {
+protected:
+    // The standard sample as a set of 2024 with the table above; mode is
+    // the period mode (1 the source's table, 0 fixed days).
+    void createThirteenPeriods(int mode, const QString &vouchers, bool keepSampleVouchers = false) {
+        QList<TableEdit> edits = {
+            TableEdit::set(QStringLiteral("GLPref"),
+                           QStringLiteral("FPeriodsPerYear\tFPeriodByMonth\tFDaysPerPeriod\tFStartYear\tFCurrYear\t"
+                                          "FAcctYearBeginMonth\tFAcctYearBeginDay\n13\t%1\t27\t2024\t2024\t12\t26\n")
+                               .arg(mode)),
+            TableEdit::replace(QStringLiteral("GLPeriod"), thirteenPeriodsFrom26December()),
+        };
+        edits << (keepSampleVouchers ? TableEdit::add(QStringLiteral("GLVch"), kVoucherColumns + vouchers)
+                                     : TableEdit::replace(QStringLiteral("GLVch"), kVoucherColumns + vouchers));
+        createEdited(edits);
+    }
+    // "year/period" of the target voucher of a staged serial number.
+    QString yearPeriodOf(int serial) {
+        return targetValue(QStringLiteral("SELECT CAST(V.FYear AS varchar(4)) + '/' + CAST(V.FPeriod AS varchar(2)) "
+                                          "FROM T_Voucher V WHERE V.FVoucherID = (SELECT MIN(FZ8InterID) FROM "
+                                          "AIS_GLVch WHERE FSerialNum = %1)")
+                               .arg(serial));
+    }
+};
+
+struct DatedVoucher {
+    int period;
+    const char *date;
+    const char *expected;  // year/period
+};
+
+// Periods from the source's table (mode 1) and of fixed days (mode 0, whose
+// years the source holds keep its table) place vouchers alike.
+class LedgerVoucherPeriodTest : public LedgerPeriodTableTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LedgerVoucherPeriodTest, AVoucherTakesTheYearAndPeriodWhoseDatesHoldIt) {
+    const DatedVoucher cases[] = {
+        {1, "2023-12-28", "2024/1"},    // before the calendar year: still period 1 of 2024
+        {1, "2024-01-25", "2024/1"},    // the period's last day
+        {2, "2024-01-26", "2024/2"},    // a period's first day, in the month before its number
+        {12, "2024-12-24", "2024/12"},  //
+        {13, "2024-12-25", "2024/13"},  // the thirteenth period's one day
+        {14, "2024-12-28", "2025/1"},   // next year's first period, still in this calendar year
+        {15, "2025-02-10", "2025/2"},   // past the table: counted on from the staged period
+        {27, "2026-01-05", "2026/1"},   // two years on
+    };
+    QString vouchers;
+    int serial = 900;
+    for (const DatedVoucher &c : cases) {
+        ++serial;
+        vouchers += voucher(serial, QString::fromLatin1(c.date), c.period, serial, QStringLiteral("1001"),
+                            QStringLiteral("1002"), QString(), QStringLiteral("10"));
+    }
+    createThirteenPeriods(GetParam(), vouchers);
+    ASSERT_LT(LedgerPhaseProbe::run(LedgerPhaseProbe::voucher), 2);
+    serial = 900;
+    for (const DatedVoucher &c : cases)
+        EXPECT_EQ(yearPeriodOf(++serial), QString::fromLatin1(c.expected))
+            << "period " << c.period << " dated " << c.date;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LedgerVoucherPeriodTest, ::testing::Values(1, 0),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return info.param == 1 ? std::string("SourceTable") : std::string("FixedDays");
+                         });
+
+TEST_F(LedgerPeriodTableTest, CalendarMonthsKeepTheirVouchersYearAndPeriod) {
+    // The standard sample: twelve calendar months of 2025.
+    const DatedVoucher cases[] = {
+        {1, "2025-01-01", "2025/1"},
+        {12, "2025-12-31", "2025/12"},
+        {14, "2026-02-03", "2026/2"},
+        {26, "2027-02-03", "2027/2"},
+    };
+    QString vouchers;
+    int serial = 900;
+    for (const DatedVoucher &c : cases) {
+        ++serial;
+        vouchers += voucher(serial, QString::fromLatin1(c.date), c.period, serial, QStringLiteral("1001"),
+                            QStringLiteral("1002"), QString(), QStringLiteral("10"));
+    }
+    createEdited({TableEdit::replace(QStringLiteral("GLVch"), kVoucherColumns + vouchers)});
+    ASSERT_LT(LedgerPhaseProbe::run(LedgerPhaseProbe::voucher), 2);
+    serial = 900;
+    for (const DatedVoucher &c : cases) EXPECT_EQ(yearPeriodOf(++serial), QString::fromLatin1(c.expected)) << c.date;
+}
+
+TEST_F(LedgerPeriodTableTest, ThirteenCalendarPeriodsEndTheYearOnTheLastDayOfDecember) {
+    // Calendar months but for period 12, which ends on 30 December, and
+    // period 13, the single day 31 December.
+    QString table = QStringLiteral("FYear\tFPeriod\tFStartDate\tFEndDate\n");
+    for (int month = 1; month <= 11; ++month)
+        table += QStringLiteral("2024\t%1\t%2\t%3\n")
+                     .arg(month)
+                     .arg(QDate(2024, month, 1).toString(Qt::ISODate),
+                          QDate(2024, month, 1).addMonths(1).addDays(-1).toString(Qt::ISODate));
+    table += QStringLiteral("2024\t12\t2024-12-01\t2024-12-30\n2024\t13\t2024-12-31\t2024-12-31\n");
+    const DatedVoucher cases[] = {
+        {12, "2024-12-30", "2024/12"},
+        {13, "2024-12-31", "2024/13"},
+        {14, "2025-01-02", "2025/1"},
+        {26, "2025-12-31", "2025/13"},
+    };
+    QString vouchers;
+    int serial = 900;
+    for (const DatedVoucher &c : cases) {
+        ++serial;
+        vouchers += voucher(serial, QString::fromLatin1(c.date), c.period, serial, QStringLiteral("1001"),
+                            QStringLiteral("1002"), QString(), QStringLiteral("10"));
+    }
+    createEdited(
+        {TableEdit::set(QStringLiteral("GLPref"),
+                        QStringLiteral("FPeriodsPerYear\tFPeriodByMonth\tFStartYear\tFCurrYear\n13\t-1\t2024\t2024\n")),
+         TableEdit::replace(QStringLiteral("GLPeriod"), table),
+         TableEdit::replace(QStringLiteral("GLVch"), kVoucherColumns + vouchers)});
+    ASSERT_LT(LedgerPhaseProbe::run(LedgerPhaseProbe::voucher), 2);
+    serial = 900;
+    for (const DatedVoucher &c : cases) EXPECT_EQ(yearPeriodOf(++serial), QString::fromLatin1(c.expected)) << c.date;
+}
+
+TEST_F(LedgerPeriodTableTest, ItemBalancesCountTheVouchersDatedBeforeTheCalendarYear) {
+    // A supplier with an opening balance of -12,600.00 in period 1 is
+    // credited 284,760.00 on 28 December 2023, in period 1 of 2024; the
+    // sample's own vouchers, dated in 2025 past the table, stay in their
+    // staged periods of 2024.
+    createThirteenPeriods(1,
+                          voucher(901, QStringLiteral("2023-12-28"), 1, 901, QStringLiteral("14050101"),
+                                  QStringLiteral("2202"), QStringLiteral("0204"), QStringLiteral("284760")),
+                          true);
+    ASSERT_LT(LedgerPhaseProbe::run(LedgerPhaseProbe::voucher), 2);
+    ASSERT_LT(LedgerPhaseProbe::run(LedgerPhaseProbe::balance), 2);
+    const QString supplier = targetValue(QStringLiteral(
+        "SELECT V.FDetailID FROM T_ItemDetailV V INNER JOIN AIS_GLObj O ON O.FZ8InterID = V.FItemID AND V.FItemClassID "
+        "= 1 WHERE O.FClsID = 1 AND O.FObjID = '0204'"));
+    ASSERT_FALSE(supplier.isEmpty());
+    EXPECT_EQ(target(QStringLiteral("SELECT FYear, FPeriod, FBeginBalance, FCredit, FEndBalance FROM t_Balance WHERE "
+                                    "FAccountID = %1 AND FDetailID = %2 AND FCurrencyID = 0 AND FPeriod = 1 ORDER BY "
+                                    "FYear, FPeriod")
+                         .arg(accountID(QStringLiteral("2202")), supplier)),
+              QStringList({QStringLiteral("2024\t1\t-12600\t284760\t-297360")}));
+    EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM t_Balance WHERE FYear <> 2024")), QStringLiteral("0"));
+}
+
+}  // namespace
