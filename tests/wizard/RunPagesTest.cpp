@@ -283,7 +283,9 @@ TEST_F(RunPagesTest, TheLogListShowsEveryTextWholeAndInvitesADoubleClick) {
     for (int column = 0; column < list->columnCount(); ++column) {
         const QString tip = tipAt(list, 0, column);
         EXPECT_TRUE(tip.endsWith(QStringLiteral("双击可以查看明细"))) << column << tip.toStdString();
-        if (column == 3) EXPECT_TRUE(tip.startsWith(longError)) << tip.toStdString();
+        if (column == 3) {
+            EXPECT_TRUE(tip.startsWith(longError)) << tip.toStdString();
+        }
     }
     EXPECT_EQ(list->topLevelItem(1)->text(4), QStringLiteral("职员代码重复：3 个\r\n已改为新代码"));
     EXPECT_EQ(tipAt(list, 1, 4), QStringLiteral("职员代码重复：3 个\n已改为新代码\n双击可以查看明细"));
