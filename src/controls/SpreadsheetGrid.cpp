@@ -407,6 +407,16 @@ double SpreadsheetGrid::ColWidth(int col) const {
 
 void SpreadsheetGrid::SetActiveCell(int col, int row) {
     if (col < 1 || row < 1 || col > columnCount() || row > rowCount()) return;
+    const QModelIndex target = model()->index(row - 1, col - 1);
+    if (target == currentIndex()) {
+        // Already current (a dialog starts on it): its editor, opened now
+        // where it is not open, takes the focus as a new cell's would.
+        if (!m_editor) edit(target);
+        if (m_editor) {
+            m_editor->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
     // Focus first: the editor that the new current cell opens keeps it.
     setFocus(Qt::OtherFocusReason);
     setCurrentCell(row - 1, col - 1);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include <cerrno>
 #include <cstdio>
 
 #include <fcntl.h>
@@ -22,6 +23,7 @@
 #include "accounts/clsCreateAcct.h"
 #include "foundation/Globals.h"
 #include "foundation/UpgradeLog.h"
+#include "kit/SystemCallFaults.h"
 #include "platform/MessageScript.h"
 #include "platform/PnwDictionary.h"
 #include "platform/dao/DBEngine.h"
@@ -798,6 +800,47 @@ TEST_F(CreateAcctEndToEnd, ADiskThatFillsDuringTheRestoreIsNamedWithItsCause) {
         EXPECT_EQ(runCreation(), 2);
         expectRestoreFailure(folder, QStringLiteral("112(磁盘空间不足。)"), script);
     }
+}
+
+// A backup that the disk fails to give back while the restore copies it is
+// named with the server's read error (3203), its path and the cause in
+// Chinese; nothing is left of the set. The reads of the backup fail from the
+// first, then the second, ..., until one failure falls in the copy itself
+// (the reads before it are the restore's look at the backup's file names).
+TEST_F(CreateAcctEndToEnd, ABackupTheDiskCannotReadDuringTheRestoreIsNamedWithItsCause) {
+    const QString sqldb = server.commonFolder() + QStringLiteral("SQLDB/");
+    // One file under both names, so the fault meets whichever the server's
+    // version reads.
+    const QString backup = sqldb + QStringLiteral("SQLDBBack.bak");
+    const QString backup2008 = sqldb + QStringLiteral("SQLDBBack_2008.bak");
+    ASSERT_TRUE(QFile::remove(backup2008));
+    ASSERT_TRUE(QFile::link(backup, backup2008));
+    const QString told = QStringLiteral("操作系统错误 23(数据错误(循环冗余检查)。)");
+    bool copyFailed = false;
+    for (int passing = 0; passing < 64 && !copyFailed; ++passing) {
+        SCOPED_TRACE(passing);
+        server.run(QStringLiteral("AcctCtl"), QStringLiteral("delete from AIS_UpgradeLog_Main"));
+        useDataFolder(server.path());
+        MessageScript script;
+        syscall_faults::FailReads(QFile::encodeName(backup).toStdString(), EIO, passing);
+        const int result = runCreation();
+        syscall_faults::Reset();
+        ASSERT_EQ(result, 2);
+        const QStringList log = logRows();
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_TRUE(log.last().contains(QStringLiteral("恢复基础账套出现错误，升级账套中止。")))
+            << log.last().toStdString();
+        EXPECT_FALSE(server.databaseExists(kNumber));
+        copyFailed = log.last().contains(QStringLiteral("读取 '"));
+        if (copyFailed) {
+            EXPECT_TRUE(log.last().contains(QStringLiteral("读取 '") + backup) ||
+                        log.last().contains(QStringLiteral("读取 '") + backup2008))
+                << log.last().toStdString();
+            EXPECT_TRUE(log.last().contains(told)) << log.last().toStdString();
+            EXPECT_TRUE(QDir(server.path()).entryList({QStringLiteral("*.restoring")}, QDir::Files).isEmpty());
+        }
+    }
+    EXPECT_TRUE(copyFailed) << "no read of the copy itself failed";
 }
 
 // The service-pack list and the scripts it names, broken one way at a time.
