@@ -1,10 +1,16 @@
 #include "accounts/AISINFO.h"
 
 #include "foundation/SqlText.h"
-#include "foundation/Messages.h"
 #include "foundation/TextLog.h"
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Connection.h"
+
+namespace {
+
+// A text missing goes in as the empty text, never NULL.
+QString emptyIfNull(const QString &text) { return text.isNull() ? QStringLiteral("") : text; }
+
+}  // namespace
 
 AISINFO::AISINFO() = default;
 AISINFO::~AISINFO() = default;
@@ -58,15 +64,16 @@ void AISINFO::SetProfileValue(const QString &category, const QString &key, const
         text.truncate(kProfileValueWidth);
         m_TruncatedKeys.append(key);
     }
-    const QString c = SqlLiteral(category), k = SqlLiteral(key), v = SqlLiteral(text);
     const QString sql =
-        QStringLiteral(" If not exists(Select * from t_SystemProfile Where FCategory='") + c +
-        QStringLiteral("' and FKey='") + k + QStringLiteral("')") + kCrLf +
-        QStringLiteral("     INSERT INTO t_SystemProfile(FCategory,FKey,FValue,FReadonly,FDescription)") + kCrLf +
-        QStringLiteral("     VALUES ('") + c + QStringLiteral("','") + k + QStringLiteral("','") + v +
-        QStringLiteral("',1,'')") + kCrLf + QStringLiteral(" Else") + kCrLf +
-        QStringLiteral("     Update t_SystemProfile Set FValue='") + v + QStringLiteral("' Where FCategory='") + c +
-        QStringLiteral("' and FKey='") + k + QStringLiteral("'") + kCrLf;
+        SqlText(SqlBatch(R"sql( If not exists(Select * from t_SystemProfile Where FCategory={FCategory} and FKey={FKey})
+     INSERT INTO t_SystemProfile(FCategory,FKey,FValue,FReadonly,FDescription)
+     VALUES ({FCategory},{FKey},{FValue},1,'')
+ Else
+     Update t_SystemProfile Set FValue={FValue} Where FCategory={FCategory} and FKey={FKey}
+)sql"))
+            .text("FCategory", emptyIfNull(category))
+            .text("FKey", emptyIfNull(key))
+            .text("FValue", emptyIfNull(text));
     try {
         m_Connection->Execute(sql);
     } catch (...) {}
@@ -74,9 +81,10 @@ void AISINFO::SetProfileValue(const QString &category, const QString &key, const
 
 QString AISINFO::GetProfileValue(const QString &category, const QString &key, const QVariant &defaultValue) {
     try {
-        ado::Recordset rs = m_Connection->Execute(QStringLiteral("Select * from t_SystemProfile Where FCategory='") +
-                                                  SqlLiteral(category) + QStringLiteral("' and FKey='") +
-                                                  SqlLiteral(key) + QStringLiteral("'"));
+        ado::Recordset rs =
+            m_Connection->Execute(SqlText("Select * from t_SystemProfile Where FCategory={FCategory} and FKey={FKey}")
+                                      .text("FCategory", emptyIfNull(category))
+                                      .text("FKey", emptyIfNull(key)));
         if (rs.State() == 0 || rs.Eof()) return defaultValue.toString();
         const QVariant value = rs.value(QStringLiteral("FValue"));
         return value.isValid() && !value.isNull() ? value.toString() : QString();
@@ -87,22 +95,21 @@ QString AISINFO::GetProfileValue(const QString &category, const QString &key, co
 
 void AISINFO::DeleteProfileValue(const QString &category, const QString &key) {
     try {
-        m_Connection->Execute(QStringLiteral("Delete From t_SystemProfile WHERE  FCategory='") + SqlLiteral(category) +
-                              QStringLiteral("'") + QStringLiteral(" AND Fkey='") + SqlLiteral(key) +
-                              QStringLiteral("'") + kCrLf);
+        m_Connection->Execute(SqlText("Delete From t_SystemProfile WHERE  FCategory={FCategory} AND Fkey={FKey}\r\n")
+                                  .text("FCategory", emptyIfNull(category))
+                                  .text("FKey", emptyIfNull(key)));
     } catch (...) {}
 }
 
 void AISINFO::SetUserMainIsShow(const QString &unused) {
     (void)unused;
     try {
-        m_Connection->Execute(
-            QStringLiteral("  if not exists(select 1 from t_UserMainIsShow where FUserID=16394)") + kCrLf +
-            QStringLiteral(
-                " insert t_UserMainIsShow(FUserID,FSubFNCString,FSeperaterPos) select 16394,'(0,1,2,3,4,13,9,10)',6 ") +
-            kCrLf + QStringLiteral(" Else") + kCrLf +
-            QStringLiteral(" update t_UserMainIsShow set FSubFNCString='(0,1,2,3,4,13,9,10)',FSeperaterPos=6 where "
-                           "FUserID=16394 ") +
-            kCrLf);
+        // Lines ending in a blank: written with their line breaks rather than as a raw literal.
+        m_Connection->Execute(QStringLiteral(
+            "  if not exists(select 1 from t_UserMainIsShow where FUserID=16394)\r\n"
+            " insert t_UserMainIsShow(FUserID,FSubFNCString,FSeperaterPos) select 16394,'(0,1,2,3,4,13,9,10)',6 \r\n"
+            " Else\r\n"
+            " update t_UserMainIsShow set FSubFNCString='(0,1,2,3,4,13,9,10)',FSeperaterPos=6 where FUserID=16394 "
+            "\r\n"));
     } catch (...) {}
 }

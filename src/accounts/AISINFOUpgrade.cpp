@@ -83,9 +83,12 @@ void letTheLogGrow(ado::Connection &connection) {
             connection.Execute(QStringLiteral("select name FROM sysfiles WHERE (status & 0x40) <> 0"))
                 .Fields(0)
                 .Value.toString();
-        connection.Execute(QStringLiteral("Backup Log [") + database + QStringLiteral("] with No_Log"));
-        connection.Execute(QStringLiteral("ALTER DATABASE [") + database + QStringLiteral("] MODIFY FILE (NAME ='") +
-                           SqlLiteral(logFile) + QStringLiteral("', MAXSIZE = UNLIMITED)"));
+        // The names as the server gave them; a log file without a name
+        // goes in as '' (never NULL).
+        connection.Execute(SqlText("Backup Log [{database}] with No_Log").raw("database", database));
+        connection.Execute(SqlText("ALTER DATABASE [{database}] MODIFY FILE (NAME ={logFile}, MAXSIZE = UNLIMITED)")
+                               .raw("database", database)
+                               .text("logFile", logFile.isNull() ? QStringLiteral("") : logFile));
     } catch (...) {}
 }
 

@@ -36,12 +36,14 @@ QHash<QString, QString> &runTables() {
     return tables;
 }
 
-QString doubled(QString text) { return text.replace(QLatin1Char('\''), QStringLiteral("''")); }
+// A missing text is written as the empty text, never NULL.
+QString emptyIfNull(const QString &text) { return text.isNull() ? QStringLiteral("") : text; }
 
 QString dropIfExists(const QString &name) {
-    return QStringLiteral("IF EXISTS  (SELECT  * FROM dbo.SysObjects WHERE ID = object_id(N'") +
-           doubled(SqlName(name)) + QStringLiteral("') AND OBJECTPROPERTY(ID, 'IsTable') = 1) \r\nDROP TABLE ") +
-           SqlName(name) + QStringLiteral("\r\n");
+    return SqlText("IF EXISTS  (SELECT  * FROM dbo.SysObjects WHERE ID = object_id({objectName}) AND "
+                   "OBJECTPROPERTY(ID, 'IsTable') = 1) \r\nDROP TABLE {table}\r\n")
+        .arg("objectName", SqlName(name))
+        .raw("table", SqlName(name));
 }
 
 // A table name for the title that no earlier entry of this run took, within
@@ -71,27 +73,28 @@ class DetailTableWriter {
 public:
     DetailTableWriter(const QString &title, int columns) : m_name(uniqueTableName(title)) {
         if (columns < 1) throw PnwError(9, QStringLiteral("WriteUpgradeLog"), QStringLiteral("详细日志没有列标题"));
-        QString create = dropIfExists(m_name) + QStringLiteral("create table ") + SqlName(m_name) +
-                         QStringLiteral("\r\n(FID int identity,");
         QStringList columnNames;
+        QStringList columnTypes;
         for (int k = 1; k <= columns; ++k) {
-            create += QStringLiteral("F%1 nvarchar(500),").arg(k);
             columnNames.append(QStringLiteral("F%1").arg(k));
+            columnTypes.append(columnNames.last() + QStringLiteral(" nvarchar(500)"));
         }
-        create.chop(1);
-        create += QLatin1Char(')');
-        run(create);
+        run(SqlText("{drop}create table {table}\r\n(FID int identity,{columns})")
+                .raw("drop", dropIfExists(m_name))
+                .raw("table", SqlName(m_name))
+                .raw("columns", columnTypes.join(QLatin1Char(','))));
         runTables().insert(m_name.toLower(), title);
-        m_insert = QStringLiteral("INSERT INTO ") + SqlName(m_name) + QStringLiteral(" (") +
-                   columnNames.join(QLatin1Char(',')) + QStringLiteral(") VALUES (");
+        m_insert = SqlText("INSERT INTO {table} ({columns}) VALUES (")
+                       .raw("table", SqlName(m_name))
+                       .raw("columns", columnNames.join(QLatin1Char(',')));
     }
 
     // Writes one row of `count` cells, `cell(c)` the text of cell c from 0.
     template <typename Cell>
     void add(int count, Cell cell) {
-        QString sql = m_insert;
+        QString sql = m_insert;  // ends with "VALUES ("
         for (int c = 0; c < count; ++c)
-            sql += QStringLiteral(" N'") + doubled(cell(c).left(kLogCellLength)) + QStringLiteral("',");
+            sql += SqlText(" {value},").arg("value", emptyIfNull(cell(c).left(kLogCellLength))).str();
         sql.chop(1);
         sql += QLatin1Char(')');
         run(sql);
@@ -155,11 +158,14 @@ void writeEntry(const QString &project, const QString &description, const QStrin
         line.link = link;
         const QString time = RegionalFormat::now().left(kTimeLength);
         const QString sql =
-            QStringLiteral(
-                "insert into AIS_UpgradeLog_Main (FStatus,FTime,FProject,FDescription,FDetail,FLink) values ") +
-            QStringLiteral("( N'") + line.status + QStringLiteral("','") + doubled(time) + QStringLiteral("', N'") +
-            doubled(line.project) + QStringLiteral("', N'") + doubled(line.description) + QStringLiteral("', N'") +
-            doubled(line.detail) + QStringLiteral("', N'") + doubled(link) + QStringLiteral("')");
+            SqlText("insert into AIS_UpgradeLog_Main (FStatus,FTime,FProject,FDescription,FDetail,FLink) values "
+                    "( {FStatus},{FTime}, {FProject}, {FDescription}, {FDetail}, {FLink})")
+                .arg("FStatus", emptyIfNull(line.status))
+                .text("FTime", emptyIfNull(time))
+                .arg("FProject", emptyIfNull(line.project))
+                .arg("FDescription", emptyIfNull(line.description))
+                .arg("FDetail", emptyIfNull(line.detail))
+                .arg("FLink", emptyIfNull(link));
         clsDataInfo data;
         QString error;
         if (!data.ExecuteSQL(g_AcctCtlConnectString, sql, error))

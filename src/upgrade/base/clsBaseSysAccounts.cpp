@@ -62,7 +62,7 @@ QList<int> targetClasses(StepKit &kit, const QString &account, int mainClass, bo
             QString error;
             auto rs = kit.data().GetRs(
                 kit.connectString(),
-                QStringLiteral(" SELECT FZ8InterID FROM AIS_GLCls WHERE FClsID = ") + QString::number(c), true, error);
+                SqlText(" SELECT FZ8InterID FROM AIS_GLCls WHERE FClsID = {FClsID}").arg("FClsID", c), true, error);
             int target = 0;
             if (!rs || rs->Eof() || !ToLong(rs->value(QStringLiteral("FZ8InterID")), target) || target <= 0)
                 throw PnwError(-1, QStringLiteral("clsBaseSys.BuildItemDetail"), kHookFailed);
@@ -74,8 +74,9 @@ QList<int> targetClasses(StepKit &kit, const QString &account, int mainClass, bo
 
 int firstDetailID(StepKit &kit, const QString &condition) {
     QString error;
-    auto rs = kit.data().GetRs(kit.connectString(),
-                               QStringLiteral(" SELECT FDetailID FROM T_ItemDetail WHERE ") + condition, true, error);
+    auto rs = kit.data().GetRs(
+        kit.connectString(),
+        SqlText(" SELECT FDetailID FROM T_ItemDetail WHERE {condition}").raw("condition", condition), true, error);
     if (!rs) throw PnwError(-1, QStringLiteral("clsBaseSys.BuildItemDetail"), kHookFailed);
     if (rs->Eof()) return -1;
     int id = 0;
@@ -92,27 +93,33 @@ int BuildItemDetail(StepKit &kit, const QString &account, int mainClass, bool se
     try {
         const QList<int> classes =
             targetClasses(kit, account, mainClass, several, flag(customer), flag(department), flag(employee));
-        QString condition = QStringLiteral(" FDetailCount = ") + QString::number(classes.size());
+        QString condition =
+            SqlText(" FDetailCount = {FDetailCount}").arg("FDetailCount", static_cast<int>(classes.size())).str();
         for (int c : classes) condition += SqlText(" AND {column} <> 0 ").raw("column", ItemDetailColumn(c)).str();
         int id = firstDetailID(kit, condition);
         if (id >= 0) return id;
 
-        QString columns = QStringLiteral(" INSERT INTO T_ItemDetail(FDetailCount");
-        QString values = QStringLiteral(" VALUES(") + QString::number(classes.size());
+        // One column holding -1 per class, then one T_ItemDetailV row each.
+        QString columns;
+        QString values;
         QString perClass;
         for (int c : classes) {
-            columns += QStringLiteral(", ") + ItemDetailColumn(c);
+            columns += SqlText(", {column}").raw("column", ItemDetailColumn(c)).str();
             values += QStringLiteral(", -1");
             perClass += SqlText(" INSERT INTO T_ItemDetailV(FDetailID, FItemClassID, FItemID)  SELECT FDetailID, "
-                                "{FItemClassID}, -1 FROM T_ItemDetail WHERE {condition}")
+                                "{FItemClassID}, -1 FROM T_ItemDetail WHERE {condition}\r\n")
                             .arg("FItemClassID", c)
                             .raw("condition", condition)
-                            .str() +
-                        kCrLf;
+                            .str();
         }
+        const QString batch =
+            SqlText(" INSERT INTO T_ItemDetail(FDetailCount{columns})\r\n VALUES({FDetailCount}{values})\r\n{perClass}")
+                .raw("columns", columns)
+                .arg("FDetailCount", static_cast<int>(classes.size()))
+                .raw("values", values)
+                .raw("perClass", perClass);
         QString error;
-        if (!kit.execute(columns + QStringLiteral(")") + kCrLf + values + QStringLiteral(")") + kCrLf + perClass,
-                         error))
+        if (!kit.execute(batch, error))
             throw PnwError(-1, QStringLiteral("clsBaseSys.BuildItemDetail"),
                            QStringLiteral("新增科目核算项目记录错误。") + kCrLf + error);
         id = firstDetailID(kit, condition);

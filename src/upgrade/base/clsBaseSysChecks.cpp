@@ -82,10 +82,11 @@ struct ItemCheck {
 };
 
 bool checkNonDetailItems(StepKit &kit, const ItemCheck &c) {
-    const QString cond = c.classCondition;
-    QString used = QStringLiteral("SELECT DISTINCT FClsID, FObjID FROM AIS_GLVch WHERE FClsID ") + cond +
-                   QStringLiteral(" UNION SELECT DISTINCT FClsID, FObjID FROM AIS_GLBal WHERE FClsID ") + cond +
-                   QStringLiteral(" UNION SELECT DISTINCT FClsID, FObjID FROM AIS_GLQtyBal WHERE FClsID ") + cond;
+    QString used = Statement("SELECT DISTINCT FClsID, FObjID FROM AIS_GLVch WHERE FClsID {classCondition}"
+                             " UNION SELECT DISTINCT FClsID, FObjID FROM AIS_GLBal WHERE FClsID {classCondition}"
+                             " UNION SELECT DISTINCT FClsID, FObjID FROM AIS_GLQtyBal WHERE FClsID {classCondition}")
+                       .raw("classCondition", c.classCondition)
+                       .str();
     if (!c.extraColumn.isEmpty())
         used +=
             Statement(" UNION SELECT DISTINCT {FClsID} AS FClsID, {FObjID} AS FObjID FROM AIS_GLVch WHERE {FObjID} IS "
@@ -93,16 +94,20 @@ bool checkNonDetailItems(StepKit &kit, const ItemCheck &c) {
                 .arg("FClsID", c.extraClass)
                 .raw("FObjID", c.extraColumn)
                 .str();
+    // With the class name, the classes joined in and the rows ordered by class first.
     const QString sql =
-        QStringLiteral("SELECT DISTINCT T1.FClsID, T1.FObjID, T1.FObjName") +
-        (c.withClassName ? QStringLiteral(", T3.FClsName") : QString()) + QStringLiteral(" FROM AIS_GLObj T1") +
-        (c.withClassName ? QStringLiteral(" INNER JOIN AIS_GLCls T3 ON T1.FClsID = T3.FClsID") : QString()) +
-        QStringLiteral(" INNER JOIN (SELECT DISTINCT FClsID, FParentID FROM AIS_GLObj WHERE FClsID ") + cond +
-        QStringLiteral(" AND FParentID <> '*') P ON P.FClsID = T1.FClsID AND P.FParentID = T1.FObjID") +
-        QStringLiteral(" INNER JOIN (") + used +
-        QStringLiteral(") U ON U.FClsID = T1.FClsID AND U.FObjID = T1.FObjID") + QStringLiteral(" WHERE T1.FClsID ") +
-        cond +
-        (c.withClassName ? QStringLiteral(" ORDER BY T1.FClsID, T1.FObjID") : QStringLiteral(" ORDER BY T1.FObjID"));
+        Statement("SELECT DISTINCT T1.FClsID, T1.FObjID, T1.FObjName{className} FROM AIS_GLObj T1{classJoin}"
+                  " INNER JOIN (SELECT DISTINCT FClsID, FParentID FROM AIS_GLObj WHERE FClsID {classCondition}"
+                  " AND FParentID <> '*') P ON P.FClsID = T1.FClsID AND P.FParentID = T1.FObjID"
+                  " INNER JOIN ({used}) U ON U.FClsID = T1.FClsID AND U.FObjID = T1.FObjID"
+                  " WHERE T1.FClsID {classCondition} ORDER BY {order}")
+            .raw("className", c.withClassName ? QStringLiteral(", T3.FClsName") : QString())
+            .raw("classJoin",
+                 c.withClassName ? QStringLiteral(" INNER JOIN AIS_GLCls T3 ON T1.FClsID = T3.FClsID") : QString())
+            .raw("classCondition", c.classCondition)
+            .raw("used", used)
+            .raw("order", c.withClassName ? QStringLiteral("T1.FClsID, T1.FObjID") : QStringLiteral("T1.FObjID"))
+            .str();
     ado::Recordset rs = openOrRaise(kit, sql, noResult(c.errorText, sql));
     if (rs.Eof()) return true;
     DetailTable table = c.withClassName
@@ -210,8 +215,10 @@ bool clsBaseSys::CheckGLAccountLength(StepKit &kit) {
 
         int maxLength = 0;
         for (int i = 1; i <= g_AcctLevelCount; ++i) maxLength += g_AcctLevelLengths.Item(QString::number(i)).toInt();
-        const QString listSql = QStringLiteral("SELECT FAcctID, FAcctName FROM AIS_GLAcct WHERE LEN(FAcctID) > ") +
-                                QString::number(maxLength) + QStringLiteral(" ORDER BY FAcctID");
+        const QString listSql =
+            Statement("SELECT FAcctID, FAcctName FROM AIS_GLAcct WHERE LEN(FAcctID) > {maxLength} ORDER BY FAcctID")
+                .arg("maxLength", maxLength)
+                .str();
         ado::Recordset accounts =
             openOrRaise(kit, listSql, noResult(QStringLiteral("检测会计科目长度时发生错误: "), listSql));
         if (accounts.Eof()) return true;
@@ -237,11 +244,9 @@ bool clsBaseSys::CheckSubledgerNature(StepKit &kit) {
         auto rs = kit.query(sql);
 
         QString ignored;
-        kit.execute(QStringLiteral("IF EXISTS (SELECT 1 FROM SysObjects WHERE Name = 'TempGLAcctMapping' AND "
-                                   "xtype = 'U') DROP TABLE TempGLAcctMapping") +
-                        kCrLf +
-                        QStringLiteral("SELECT FAcctID, 0 AS FSubledgerType INTO TempGLAcctMapping FROM "
-                                       "AIS_GLAcct WHERE 1 > 1"),
+        kit.execute(SqlBatch(R"sql(
+IF EXISTS (SELECT 1 FROM SysObjects WHERE Name = 'TempGLAcctMapping' AND xtype = 'U') DROP TABLE TempGLAcctMapping
+SELECT FAcctID, 0 AS FSubledgerType INTO TempGLAcctMapping FROM AIS_GLAcct WHERE 1 > 1)sql"),
                     ignored);
         if (!rs) return false;
         if (rs->Eof()) return true;
@@ -267,9 +272,13 @@ bool clsBaseSys::CheckSubledgerNature(StepKit &kit) {
                                    : record.Item(QStringLiteral("FIsCustomer")).toInt() == 0 ? 1
                                                                                              : 2;
                 g_SubLedgerNatures.setItem(code, nature);
+                // A code missing from the answer goes in as '' (never NULL), as it always has.
                 const QString insert =
-                    QStringLiteral("INSERT INTO TempGLAcctMapping (FAcctID, FSubledgerType) VALUES (") +
-                    SqlString(code) + QStringLiteral(", ") + QString::number(nature == 0 ? 1 : 8) + QStringLiteral(")");
+                    Statement(
+                        "INSERT INTO TempGLAcctMapping (FAcctID, FSubledgerType) VALUES ({FAcctID}, {FSubledgerType})")
+                        .text("FAcctID", code.isNull() ? QStringLiteral("") : code)
+                        .arg("FSubledgerType", nature == 0 ? 1 : 8)
+                        .str();
                 QString error;
                 if (!kit.execute(insert, error)) {
                     WriteUpgradeLog(kAccountsProject,

@@ -114,8 +114,10 @@ int clsBaseSys::UpgradeUsers(StepKit &kit) {
             QString groupError;
             // Users' mappings wait for their group's batch to succeed.
             QList<QPair<QString, int>> mappings;
-            auto users = kit.query(QStringLiteral("SELECT FUser, FUID FROM AIS_SysUsers WHERE FUserGroupID = ") +
-                                   QString::number(sourceGroup) + QStringLiteral(" ORDER BY FUser"));
+            auto users = kit.query(
+                SqlText("SELECT FUser, FUID FROM AIS_SysUsers WHERE FUserGroupID = {FUserGroupID} ORDER BY FUser")
+                    .arg("FUserGroupID", sourceGroup)
+                    .str());
             if (!users) {
                 groupError = QStringLiteral("无法获取源账套用户资料，可能是数据库连接失败导致的问题。");
             } else {
@@ -176,9 +178,11 @@ int clsBaseSys::UpgradeCurrency(StepKit &kit) {
     const QString &baseCurrency = m_options.baseCurrency;
     try {
         auto rs =
-            kit.query(QStringLiteral("SELECT T1.FCyID, T1.FCyName, T1.FOper, ISNULL(T2.FBegRate, 1) AS FBegRate FROM "
-                                     "AIS_GLCy T1 LEFT JOIN AIS_GLRate T2 ON T1.FCyID = T2.FCyID AND T2.FPeriod = ") +
-                      QString::number(currentPeriod) + QStringLiteral(" ORDER BY T1.FCyID"));
+            kit.query(SqlText("SELECT T1.FCyID, T1.FCyName, T1.FOper, ISNULL(T2.FBegRate, 1) AS FBegRate FROM "
+                              "AIS_GLCy T1 LEFT JOIN AIS_GLRate T2 ON T1.FCyID = T2.FCyID AND T2.FPeriod = {FPeriod} "
+                              "ORDER BY T1.FCyID")
+                          .arg("FPeriod", currentPeriod)
+                          .str());
         if (!rs) {
             WriteUpgradeLog(QStringLiteral("基础资料-币种"), QStringLiteral("获取源账套货币资料时发生错误"), QString(),
                             2);

@@ -15,6 +15,10 @@
 
 namespace {
 
+// A text read as Null goes in as the empty text, as these statements always
+// sent it (never as NULL).
+QString emptyIfNull(const QString &text) { return text.isNull() ? QStringLiteral("") : text; }
+
 // The first value of a one-value query as a number.
 int scalarNumber(StepKit &kit, const QString &sql, const QString &field) {
     ado::Recordset rs = openOrRaise(kit, sql, sql);
@@ -55,9 +59,10 @@ int clsBaseSys::UpgradeVoucherGroups(StepKit &kit) {
                                                     record::requiredText(*rs, QString::fromLatin1(range)), kit.data(),
                                                     kit.connectString())
                                      .number;
-                auto existing = openOrRaise(
-                    kit, QStringLiteral("SELECT FGroupID FROM T_VoucherGroup WHERE FName = ") + SqlNString(group),
-                    group);
+                auto existing = openOrRaise(kit,
+                                            SqlText("SELECT FGroupID FROM T_VoucherGroup WHERE FName = {FName}")
+                                                .arg("FName", emptyIfNull(group)),
+                                            group);
                 if (!existing.Eof()) {
                     SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_GLVchGroup"),
                                        QStringLiteral("FGroup"), group,
@@ -66,11 +71,13 @@ int clsBaseSys::UpgradeVoucherGroups(StepKit &kit) {
                     continue;
                 }
                 const int id = ++nextID;
-                QString insert = QStringLiteral("INSERT INTO T_VoucherGroup (FGroupID, FName, FDRange, FCRange, "
-                                                "FDCRange, FNDRange, FNCRange, FNDCRange, FStandard) VALUES (") +
-                                 QString::number(id) + QStringLiteral(", ") + SqlString(group);
-                for (const QString &range : converted) insert += QStringLiteral(", ") + SqlString(range);
-                insert += QStringLiteral(", 0)");
+                SqlText statement("INSERT INTO T_VoucherGroup (FGroupID, FName, FDRange, FCRange, FDCRange, FNDRange, "
+                                  "FNCRange, FNDCRange, FStandard) VALUES ({FGroupID}, {FName}, {FDRange}, {FCRange}, "
+                                  "{FDCRange}, {FNDRange}, {FNCRange}, {FNDCRange}, 0)");
+                statement.arg("FGroupID", id).text("FName", emptyIfNull(group));
+                for (qsizetype i = 0; i < converted.size(); ++i)
+                    statement.text(QString::fromLatin1(ranges[i]), emptyIfNull(converted[i]));
+                const QString insert = statement.str();
                 QString error;
                 if (kit.execute(insert, error)) {
                     SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_GLVchGroup"),
@@ -123,9 +130,11 @@ int clsBaseSys::UpgradeVoucherExplanations(StepKit &kit) {
 
             int id = 0;
             QString expNumber;
-            auto existing = openOrRaise(
-                kit, QStringLiteral("SELECT FVoucherExpID FROM T_VoucherExp WHERE FExplanation = ") + SqlNString(name),
-                name);
+            auto existing =
+                openOrRaise(kit,
+                            SqlText("SELECT FVoucherExpID FROM T_VoucherExp WHERE FExplanation = {FExplanation}")
+                                .arg("FExplanation", emptyIfNull(name)),
+                            name);
             const bool merged = !existing.Eof();
             if (merged) {
                 id = record::requiredNumber(existing, QStringLiteral("FVoucherExpID"));
@@ -143,8 +152,8 @@ int clsBaseSys::UpgradeVoucherExplanations(StepKit &kit) {
 
             if (first || sourceCategory != previousSourceCategory) {
                 auto found = openOrRaise(kit,
-                                         QStringLiteral("SELECT FGroupID FROM T_VoucherExpGroup WHERE FName = ") +
-                                             SqlNString(categoryName),
+                                         SqlText("SELECT FGroupID FROM T_VoucherExpGroup WHERE FName = {FName}")
+                                             .arg("FName", emptyIfNull(categoryName)),
                                          categoryName);
                 if (!found.Eof()) {
                     category = record::requiredNumber(found, QStringLiteral("FGroupID"));
@@ -152,9 +161,10 @@ int clsBaseSys::UpgradeVoucherExplanations(StepKit &kit) {
                     category = scalarNumber(
                         kit, QStringLiteral("SELECT ISNULL(MAX(FGroupID), 0) + 1 AS FNextID FROM T_VoucherExpGroup"),
                         QStringLiteral("FNextID"));
-                    batch << QStringLiteral("INSERT INTO T_VoucherExpGroup (FGroupID, FName) VALUES (") +
-                                 QString::number(category) + QStringLiteral(", ") + SqlNString(categoryName) +
-                                 QStringLiteral(")");
+                    batch << SqlText("INSERT INTO T_VoucherExpGroup (FGroupID, FName) VALUES ({FGroupID}, {FName})")
+                                 .arg("FGroupID", category)
+                                 .arg("FName", emptyIfNull(categoryName))
+                                 .str();
                 }
                 previousSourceCategory = sourceCategory;
                 first = false;
@@ -209,7 +219,8 @@ int clsBaseSys::UpgradeSettlements(StepKit &kit) {
             ++rows;
             const QString code = record::requiredText(*rs, QStringLiteral("FSettCode"));
             auto clash = openOrRaise(
-                kit, QStringLiteral("SELECT FItemID FROM T_Settle WHERE FName = ") + SqlNString(code), code);
+                kit, SqlText("SELECT FItemID FROM T_Settle WHERE FName = {FName}").arg("FName", emptyIfNull(code)),
+                code);
             const QString name = clash.Eof() ? code : code + QStringLiteral("_") + g_SourceEdition;
             ++running;
             ++id;

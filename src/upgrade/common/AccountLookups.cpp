@@ -9,6 +9,10 @@
 
 namespace {
 
+// A code read as Null is compared as the empty text, as these lookups always
+// have (never as NULL).
+QString emptyIfNull(const QString &code) { return code.isNull() ? QStringLiteral("") : code; }
+
 // The first row's value of column as a number; 0 for no row, no recordset,
 // a value that does not convert or any error.
 int firstLongOrZero(clsDataInfo &dataInfo, const QString &connectString, const QString &sql, const QString &column) {
@@ -31,18 +35,20 @@ int yearOrPeriod(clsDataInfo &dataInfo, const QString &connectString, int source
 }  // namespace
 
 int GetAccountIDByNumber(clsDataInfo &dataInfo, const QString &connectString, const QString &number) {
-    return firstLongOrZero(dataInfo, connectString,
-                           QStringLiteral("SELECT FAccountID FROM T_Account WHERE FNumber = ") + SqlString(number),
-                           QStringLiteral("FAccountID"));
+    return firstLongOrZero(
+        dataInfo, connectString,
+        SqlText("SELECT FAccountID FROM T_Account WHERE FNumber = {FNumber}").text("FNumber", emptyIfNull(number)),
+        QStringLiteral("FAccountID"));
 }
 
 QString GetSourceAccountName(clsDataInfo &dataInfo, const QString &connectString, const QString &code) {
     try {
         QString error;
-        auto rs = dataInfo.GetRs(
-            connectString,
-            QStringLiteral("SELECT ISNULL(FAcctName, N'') AS FName FROM AIS_GLAcct WHERE FAcctID = ") + SqlString(code),
-            true, error);
+        auto rs =
+            dataInfo.GetRs(connectString,
+                           SqlText("SELECT ISNULL(FAcctName, N'') AS FName FROM AIS_GLAcct WHERE FAcctID = {FAcctID}")
+                               .text("FAcctID", emptyIfNull(code)),
+                           true, error);
         if (!rs || rs->Eof()) return QString();
         return rs->value(QStringLiteral("FName")).toString();
     } catch (const std::exception &) {
@@ -52,8 +58,8 @@ QString GetSourceAccountName(clsDataInfo &dataInfo, const QString &connectString
 
 int GetAccountDefaultUnit(clsDataInfo &dataInfo, const QString &connectString, int accountID) {
     try {
-        const QString sql =
-            QStringLiteral("SELECT FMeasureUnitID FROM T_Account WHERE FAccountID = ") + QString::number(accountID);
+        const QString sql = SqlText("SELECT FMeasureUnitID FROM T_Account WHERE FAccountID = {FAccountID}")
+                                .arg("FAccountID", accountID);
         QString error;
         auto rs = dataInfo.GetRs(connectString, sql, true, error);
         if (!rs)

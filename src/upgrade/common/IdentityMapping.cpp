@@ -1,4 +1,3 @@
-#include "foundation/Messages.h"
 #include "upgrade/common/IdentityMapping.h"
 
 #include <exception>
@@ -12,6 +11,10 @@
 namespace {
 
 QString mappingColumn(bool second) { return second ? QStringLiteral("FZ8InterID_2") : QStringLiteral("FZ8InterID"); }
+
+// A key read as Null is compared as the empty text, as these lookups always
+// have (never as NULL).
+QString emptyIfNull(const QString &key) { return key.isNull() ? QStringLiteral("") : key; }
 
 // The first row's first value as a 32-bit number; raises when there is no
 // recordset (source names the routine) or the value does not convert.
@@ -31,8 +34,10 @@ int firstLong(clsDataInfo &dataInfo, const QString &connectString, const QString
 QString getByWhere(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName, const QString &where,
                    bool second, const QString &source) {
     try {
-        const QString sql = QStringLiteral("SELECT ") + mappingColumn(second) + kCrLf + QStringLiteral(" FROM ") +
-                            tableName + kCrLf + where;
+        const QString sql = SqlText("SELECT {column}\r\n FROM {table}\r\n{where}")
+                                .raw("column", mappingColumn(second))
+                                .raw("table", tableName)
+                                .raw("where", where);
         bool found = false;
         const int value = firstLong(dataInfo, connectString, sql, source,
                                     QStringLiteral("获取专业版内码值时发生错误，原因："), found);
@@ -55,13 +60,11 @@ const QString kCodeColumn = QStringLiteral("FObjCodeNoDots");
 QString objWhere(const QString &objID, bool businessUnit, int itemClass, bool indexed = true) {
     QString code = objID;
     code.remove(QLatin1Char('.'));
-    QString where = QStringLiteral(" WHERE ") + (indexed ? kCodeColumn : QStringLiteral("REPLACE(FObjID,'.','')")) +
-                    QStringLiteral(" = ") + SqlNString(code);
-    if (businessUnit)
-        where += QStringLiteral(" AND FClsID = 1 ");
-    else
-        where += QStringLiteral(" AND FClsID = ") + QString::number(itemClass);
-    return where;
+    return SqlText(businessUnit ? " WHERE {column} = {code} AND FClsID = 1 "
+                                : " WHERE {column} = {code} AND FClsID = {FClsID}")
+        .raw("column", indexed ? kCodeColumn : QStringLiteral("REPLACE(FObjID,'.','')"))
+        .arg("code", emptyIfNull(code))
+        .arg("FClsID", itemClass);
 }
 
 }  // namespace
@@ -90,43 +93,51 @@ bool IndexItemCodes(clsDataInfo &dataInfo, const QString &connectString, QString
 
 bool AddInterIDColumn(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
                       const QString &columnName) {
-    const QString sql = QStringLiteral("IF NOT EXISTS(SELECT 1 FROM sysobjects T1 INNER JOIN syscolumns T2 ON T1.ID = "
-                                       "T2.ID ") +
-                        kCrLf + QStringLiteral(" WHERE T1.Name = ") + SqlString(tableName) +
-                        QStringLiteral(" AND T2.Name = ") + SqlString(columnName) + QStringLiteral(")") + kCrLf +
-                        QStringLiteral(" ALTER TABLE ") + tableName + QStringLiteral(" ADD ") + columnName +
-                        QStringLiteral(" INTEGER ") + kCrLf;
+    const QString sql =
+        SqlText("IF NOT EXISTS(SELECT 1 FROM sysobjects T1 INNER JOIN syscolumns T2 ON T1.ID = T2.ID \r\n"
+                " WHERE T1.Name = {tableName} AND T2.Name = {columnName})\r\n"
+                " ALTER TABLE {table} ADD {column} INTEGER \r\n")
+            .text("tableName", tableName)
+            .text("columnName", columnName)
+            .raw("table", tableName)
+            .raw("column", columnName);
     return run(dataInfo, connectString, sql);
 }
 
 bool SetZ8InterIDByID(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
                       const QString &keyColumn, int key, int newID, bool second) {
-    const QString sql = QStringLiteral(" UPDATE ") + tableName + kCrLf + QStringLiteral(" SET ") +
-                        mappingColumn(second) + QStringLiteral(" = ") + QString::number(newID) + kCrLf +
-                        QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = ") + QString::number(key);
+    const QString sql = SqlText(" UPDATE {table}\r\n SET {column} = {newID}\r\n WHERE {keyColumn} = {key}")
+                            .raw("table", tableName)
+                            .raw("column", mappingColumn(second))
+                            .arg("newID", newID)
+                            .raw("keyColumn", keyColumn)
+                            .arg("key", key);
     return run(dataInfo, connectString, sql);
 }
 
 bool SetZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
                         const QString &keyColumn, const QString &key, int newID, bool second) {
-    const QString sql = QStringLiteral(" UPDATE ") + tableName + kCrLf + QStringLiteral(" SET ") +
-                        mappingColumn(second) + QStringLiteral(" = ") + QString::number(newID) + kCrLf +
-                        QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = ") + SqlString(key);
+    const QString sql = SqlText(" UPDATE {table}\r\n SET {column} = {newID}\r\n WHERE {keyColumn} = {key}")
+                            .raw("table", tableName)
+                            .raw("column", mappingColumn(second))
+                            .arg("newID", newID)
+                            .raw("keyColumn", keyColumn)
+                            .text("key", emptyIfNull(key));
     return run(dataInfo, connectString, sql);
 }
 
 QString GetZ8InterIDByID(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
                          const QString &keyColumn, int key, bool second) {
     return getByWhere(dataInfo, connectString, tableName,
-                      QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = ") + QString::number(key), second,
+                      SqlText(" WHERE {keyColumn} = {key}").raw("keyColumn", keyColumn).arg("key", key), second,
                       QStringLiteral("modBusiness.GetZ8InterIDByID"));
 }
 
 QString GetZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
                            const QString &keyColumn, const QString &key, bool second) {
     return getByWhere(dataInfo, connectString, tableName,
-                      QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = ") + SqlNString(key), second,
-                      QStringLiteral("modBusiness.GetZ8InterIDByName"));
+                      SqlText(" WHERE {keyColumn} = {key}").raw("keyColumn", keyColumn).arg("key", emptyIfNull(key)),
+                      second, QStringLiteral("modBusiness.GetZ8InterIDByName"));
 }
 
 int GetObjZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int itemClass, const QString &objID, int which,
@@ -134,8 +145,10 @@ int GetObjZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int ite
     try {
         const bool supplier = isBusinessUnit && which == 1;
         auto sql = [&](bool indexed) {
-            return QStringLiteral("SELECT ") + mappingColumn(supplier) + kCrLf + QStringLiteral(" FROM AIS_GLObj ") +
-                   kCrLf + objWhere(objID, isBusinessUnit, itemClass, indexed);
+            return SqlText("SELECT {column}\r\n FROM AIS_GLObj \r\n{where}")
+                .raw("column", mappingColumn(supplier))
+                .raw("where", objWhere(objID, isBusinessUnit, itemClass, indexed))
+                .str();
         };
         QString error;
         std::optional<ado::Recordset> rs;
@@ -158,9 +171,11 @@ bool SetObjZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int it
                      int newID, int which) {
     const bool businessUnit = itemClass == 1 || itemClass == 8;
     auto sql = [&](bool indexed) {
-        return QStringLiteral("UPDATE AIS_GLObj SET ") + mappingColumn(businessUnit && which == 1) +
-               QStringLiteral(" = ") + QString::number(newID) + kCrLf +
-               objWhere(objID, businessUnit, itemClass, indexed);
+        return SqlText("UPDATE AIS_GLObj SET {column} = {newID}\r\n{where}")
+            .raw("column", mappingColumn(businessUnit && which == 1))
+            .arg("newID", newID)
+            .raw("where", objWhere(objID, businessUnit, itemClass, indexed))
+            .str();
     };
     // Without the code column (the staged items not indexed yet) by the code
     // worked out of each row.
@@ -169,19 +184,24 @@ bool SetObjZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int it
 
 bool SetVoucherZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int period, const QString &group,
                          int number, int voucherID) {
-    const QString sql = QStringLiteral(" UPDATE AIS_GLVch ") + kCrLf + QStringLiteral(" SET FZ8InterID = ") +
-                        QString::number(voucherID) + kCrLf + QStringLiteral(" WHERE FPeriod = ") +
-                        QString::number(period) + QStringLiteral(" AND FGroup = ") + SqlNString(group) +
-                        QStringLiteral(" AND FNum = ") + QString::number(number);
+    const QString sql = SqlText(" UPDATE AIS_GLVch \r\n SET FZ8InterID = {FZ8InterID}\r\n WHERE FPeriod = {FPeriod} "
+                                "AND FGroup = {FGroup} AND FNum = {FNum}")
+                            .arg("FZ8InterID", voucherID)
+                            .arg("FPeriod", period)
+                            .arg("FGroup", emptyIfNull(group))
+                            .arg("FNum", number);
     return run(dataInfo, connectString, sql);
 }
 
 bool SetVoucherEntryZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int period, const QString &group,
                               int number, int entry, int entryID) {
-    const QString sql = QStringLiteral(" UPDATE AIS_GLVch ") + kCrLf + QStringLiteral(" SET FZ8InterID_2 = ") +
-                        QString::number(entryID) + kCrLf + QStringLiteral(" WHERE FPeriod = ") +
-                        QString::number(period) + QStringLiteral(" AND FGroup = ") + SqlNString(group) +
-                        QStringLiteral(" AND FNum = ") + QString::number(number) + QStringLiteral(" AND FEntryID = ") +
-                        QString::number(entry);
+    const QString sql =
+        SqlText(" UPDATE AIS_GLVch \r\n SET FZ8InterID_2 = {FZ8InterID_2}\r\n WHERE FPeriod = {FPeriod} "
+                "AND FGroup = {FGroup} AND FNum = {FNum} AND FEntryID = {FEntryID}")
+            .arg("FZ8InterID_2", entryID)
+            .arg("FPeriod", period)
+            .arg("FGroup", emptyIfNull(group))
+            .arg("FNum", number)
+            .arg("FEntryID", entry);
     return run(dataInfo, connectString, sql);
 }

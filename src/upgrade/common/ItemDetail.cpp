@@ -75,9 +75,10 @@ int customClass(int sourceClass) {
 }
 
 QString conditionOf(const Entries &entries) {
-    QString condition = QStringLiteral(" FDetailCount = ") + QString::number(entries.size());
+    QString condition =
+        SqlText(" FDetailCount = {FDetailCount}").arg("FDetailCount", static_cast<int>(entries.size())).str();
     for (const auto &[c, v] : entries)
-        condition += QStringLiteral(" AND F") + QString::number(c) + QStringLiteral(" = ") + QString::number(v);
+        condition += SqlText(" AND F{itemClass} = {itemID}").arg("itemClass", c).arg("itemID", v).str();
     return condition;
 }
 
@@ -86,8 +87,9 @@ QString conditionOf(const Entries &entries) {
 int findCombination(clsDataInfo &dataInfo, const QString &connectString, const QString &condition,
                     const QString &source) {
     QString error;
-    auto rs = dataInfo.GetRs(connectString, QStringLiteral(" SELECT FDetailID FROM T_ItemDetail WHERE ") + condition,
-                             true, error);
+    auto rs = dataInfo.GetRs(
+        connectString, SqlText(" SELECT FDetailID FROM T_ItemDetail WHERE {condition}").raw("condition", condition),
+        true, error);
     if (!rs) fail(source, kHookFailed);
     if (rs->Eof()) return -1;
     int id = 0;
@@ -103,17 +105,26 @@ int findOrInsert(clsDataInfo &dataInfo, const QString &connectString, const Entr
     int id = findCombination(dataInfo, connectString, condition, source);
     if (id >= 0) return id;
 
-    QString columns = QStringLiteral(" INSERT INTO T_ItemDetail(FDetailCount");
-    QString values = QStringLiteral(" VALUES(") + QString::number(entries.size());
+    // One column and one value per entry, then one T_ItemDetailV row each.
+    QString columns;
+    QString values;
     QString perClass;
     for (const auto &[c, v] : entries) {
-        columns += QStringLiteral(", F") + QString::number(c);
-        values += QStringLiteral(", ") + QString::number(v);
-        perClass += QStringLiteral(" INSERT INTO T_ItemDetailV(FDetailID, FItemClassID, FItemID) ") +
-                    QStringLiteral(" SELECT FDetailID, ") + QString::number(c) + QStringLiteral(",") +
-                    QString::number(v) + QStringLiteral(" FROM T_ItemDetail WHERE ") + condition + kCrLf;
+        columns += SqlText(", F{itemClass}").arg("itemClass", c).str();
+        values += SqlText(", {itemID}").arg("itemID", v).str();
+        perClass += SqlText(" INSERT INTO T_ItemDetailV(FDetailID, FItemClassID, FItemID) "
+                            " SELECT FDetailID, {FItemClassID},{FItemID} FROM T_ItemDetail WHERE {condition}\r\n")
+                        .arg("FItemClassID", c)
+                        .arg("FItemID", v)
+                        .raw("condition", condition)
+                        .str();
     }
-    const QString batch = columns + QStringLiteral(")") + kCrLf + values + QStringLiteral(")") + kCrLf + perClass;
+    const QString batch =
+        SqlText(" INSERT INTO T_ItemDetail(FDetailCount{columns})\r\n VALUES({FDetailCount}{values})\r\n{perClass}")
+            .raw("columns", columns)
+            .arg("FDetailCount", static_cast<int>(entries.size()))
+            .raw("values", values)
+            .raw("perClass", perClass);
     QString error;
     if (!dataInfo.ExecuteSQL(connectString, batch, error)) fail(source, insertFailed + kCrLf + error);
     id = findCombination(dataInfo, connectString, condition, source);

@@ -1,4 +1,3 @@
-#include "foundation/Messages.h"
 #include "upgrade/common/MeasureUnits.h"
 
 #include <exception>
@@ -8,13 +7,20 @@
 #include "foundation/clsDataInfo.h"
 #include "upgrade/common/ValueConvert.h"
 
-namespace {}
+namespace {
+
+// A text read as Null goes in as the empty text, as these statements always
+// sent it (never as NULL).
+QString emptyIfNull(const QString &key) { return key.isNull() ? QStringLiteral("") : key; }
+
+}  // namespace
 
 MeasureUnitInfo GetMeasureUnitInfo(clsDataInfo &dataInfo, const QString &connectString, int unitID) {
     MeasureUnitInfo info;
-    const QString sql = QStringLiteral(" SELECT FMeasureUnitID,FUnitGroupID, FNumber ") + kCrLf +
-                        QStringLiteral(" FROM T_MeasureUnit ") + kCrLf + QStringLiteral(" WHERE FMeasureUnitID = ") +
-                        QString::number(unitID);
+    const QString sql = SqlText(" SELECT FMeasureUnitID,FUnitGroupID, FNumber \r\n"
+                                " FROM T_MeasureUnit \r\n"
+                                " WHERE FMeasureUnitID = {FMeasureUnitID}")
+                            .arg("FMeasureUnitID", unitID);
     QString error;
     auto rs = dataInfo.GetRs(connectString, sql, true, error);
     if (!rs || rs->Eof() || rs->BOF()) return info;
@@ -27,13 +33,16 @@ MeasureUnitInfo GetMeasureUnitInfo(clsDataInfo &dataInfo, const QString &connect
 QString MeasureUnitNumber(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
 
 std::optional<ado::Recordset> GetMeasureUnitList(const QString &unitGroupName) {
-    QString sql = QStringLiteral(" SELECT T1.FMeasureUnitID, T1.FNumber, T1.FName, CASE WHEN T1.FMeasureUnitID = "
-                                 "T2.FDefaultUnitID THEN 1 ELSE 0 END AS FIsDefault ") +
-                  kCrLf + QStringLiteral(" FROM T_MeasureUnit T1 ") + kCrLf +
-                  QStringLiteral(" INNER JOIN T_UnitGroup T2 ON T1.FUnitGroupID = T2.FUnitGroupID ") + kCrLf +
-                  QStringLiteral(" WHERE T1.FNumber <> '*' ");
-    if (!unitGroupName.isEmpty()) sql += QStringLiteral(" AND T2.FName = ") + SqlNString(unitGroupName) + kCrLf;
-    sql += QStringLiteral(" ORDER BY T1.FNumber ");
+    // Every unit, or the units of the named group only.
+    const QString sql =
+        SqlText(" SELECT T1.FMeasureUnitID, T1.FNumber, T1.FName, CASE WHEN T1.FMeasureUnitID = "
+                "T2.FDefaultUnitID THEN 1 ELSE 0 END AS FIsDefault \r\n"
+                " FROM T_MeasureUnit T1 \r\n"
+                " INNER JOIN T_UnitGroup T2 ON T1.FUnitGroupID = T2.FUnitGroupID \r\n"
+                " WHERE T1.FNumber <> '*' {group} ORDER BY T1.FNumber ")
+            .raw("group", unitGroupName.isEmpty()
+                              ? QString()
+                              : SqlText(" AND T2.FName = {FName}\r\n").arg("FName", unitGroupName).str());
     clsDataInfo dataInfo;
     QString error;
     return dataInfo.GetRs(g_TargetConnectString, sql, true, error);
@@ -45,20 +54,27 @@ bool InsertItem(int itemClass, const QString &number, int parentID, int level, i
     try {
         clsDataInfo dataInfo;
         const QString insert =
-            QStringLiteral(" INSERT INTO T_Item(FItemClassID, FNumber, FParentID, FLevel, FDetail, ") +
-            QStringLiteral(" FName, FFullNumber, FShortNumber, FFullName) ") + kCrLf + QStringLiteral(" VALUES(") +
-            QString::number(itemClass) + QStringLiteral(", ") + SqlNString(number) + QStringLiteral(", ") +
-            QString::number(parentID) + QStringLiteral(", ") + QString::number(level) + QStringLiteral(", ") +
-            QString::number(detail) + QStringLiteral(", ") + SqlNString(name) + QStringLiteral(", ") +
-            SqlNString(fullNumber) + QStringLiteral(", ") + SqlNString(shortNumber) + QStringLiteral(", ") +
-            SqlNString(fullName) + QStringLiteral(")");
+            SqlText(" INSERT INTO T_Item(FItemClassID, FNumber, FParentID, FLevel, FDetail, "
+                    " FName, FFullNumber, FShortNumber, FFullName) \r\n"
+                    " VALUES({FItemClassID}, {FNumber}, {FParentID}, {FLevel}, {FDetail}, {FName}, {FFullNumber}, "
+                    "{FShortNumber}, {FFullName})")
+                .arg("FItemClassID", itemClass)
+                .arg("FNumber", emptyIfNull(number))
+                .arg("FParentID", parentID)
+                .arg("FLevel", level)
+                .arg("FDetail", detail)
+                .arg("FName", emptyIfNull(name))
+                .arg("FFullNumber", emptyIfNull(fullNumber))
+                .arg("FShortNumber", emptyIfNull(shortNumber))
+                .arg("FFullName", emptyIfNull(fullName));
         if (!dataInfo.ExecuteSQL(g_TargetConnectString, insert, errorText)) return false;
         QString readError;
-        auto rs =
-            dataInfo.GetRs(g_TargetConnectString,
-                           QStringLiteral(" SELECT FItemID FROM T_Item WHERE FItemClassID = ") +
-                               QString::number(itemClass) + QStringLiteral(" AND FNumber = ") + SqlNString(number),
-                           true, readError);
+        auto rs = dataInfo.GetRs(
+            g_TargetConnectString,
+            SqlText(" SELECT FItemID FROM T_Item WHERE FItemClassID = {FItemClassID} AND FNumber = {FNumber}")
+                .arg("FItemClassID", itemClass)
+                .arg("FNumber", emptyIfNull(number)),
+            true, readError);
         if (!rs || rs->Eof()) return false;
         int id = 0;
         if (!ToLong(rs->value(QStringLiteral("FItemID")), id)) return false;
