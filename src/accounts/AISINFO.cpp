@@ -5,13 +5,6 @@
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Connection.h"
 
-namespace {
-
-// A text missing goes in as the empty text, never NULL.
-QString emptyIfNull(const QString &text) { return text.isNull() ? QStringLiteral("") : text; }
-
-}  // namespace
-
 AISINFO::AISINFO() = default;
 AISINFO::~AISINFO() = default;
 
@@ -71,9 +64,9 @@ void AISINFO::SetProfileValue(const QString &category, const QString &key, const
  Else
      Update t_SystemProfile Set FValue={FValue} Where FCategory={FCategory} and FKey={FKey}
 )sql"))
-            .text("FCategory", emptyIfNull(category))
-            .text("FKey", emptyIfNull(key))
-            .text("FValue", emptyIfNull(text));
+            .text("FCategory", SqlEmptyIfNull(category))
+            .text("FKey", SqlEmptyIfNull(key))
+            .text("FValue", SqlEmptyIfNull(text));
     try {
         m_Connection->Execute(sql);
     } catch (...) {}
@@ -83,8 +76,8 @@ QString AISINFO::GetProfileValue(const QString &category, const QString &key, co
     try {
         ado::Recordset rs =
             m_Connection->Execute(SqlText("Select * from t_SystemProfile Where FCategory={FCategory} and FKey={FKey}")
-                                      .text("FCategory", emptyIfNull(category))
-                                      .text("FKey", emptyIfNull(key)));
+                                      .text("FCategory", SqlEmptyIfNull(category))
+                                      .text("FKey", SqlEmptyIfNull(key)));
         if (rs.State() == 0 || rs.Eof()) return defaultValue.toString();
         const QVariant value = rs.value(QStringLiteral("FValue"));
         return value.isValid() && !value.isNull() ? value.toString() : QString();
@@ -96,8 +89,8 @@ QString AISINFO::GetProfileValue(const QString &category, const QString &key, co
 void AISINFO::DeleteProfileValue(const QString &category, const QString &key) {
     try {
         m_Connection->Execute(SqlText("Delete From t_SystemProfile WHERE  FCategory={FCategory} AND Fkey={FKey}\r\n")
-                                  .text("FCategory", emptyIfNull(category))
-                                  .text("FKey", emptyIfNull(key)));
+                                  .text("FCategory", SqlEmptyIfNull(category))
+                                  .text("FKey", SqlEmptyIfNull(key)));
     } catch (...) {}
 }
 

@@ -334,3 +334,5 @@ QString SqlText::str() const {
     }
     return out;
 }
+
+QString SqlEmptyIfNull(const QString &text) { return text.isNull() ? QStringLiteral("") : text; }

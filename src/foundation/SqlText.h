@@ -24,6 +24,10 @@ QString SqlNString(const QString &text);
 // [name] with its closing brackets doubled: a table or column name that may
 // hold blanks, "]" or ";".
 QString SqlName(QString name);
+// A text read as Null (a QString that is null) as the empty text: for a
+// statement that sends such a text as '' or N'' and compares with it so,
+// where a marker would write NULL.
+QString SqlEmptyIfNull(const QString &text);
 // A value as a T-SQL literal: Null -> NULL; bool -> 1/0; integers and
 // floating numbers as plain numbers (no exponent for money-sized values);
 // a null QString -> NULL; QDate -> 'yyyy-MM-dd'; QDateTime -> 'yyyy-MM-dd HH:mm:ss'; anything else

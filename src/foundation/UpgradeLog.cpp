@@ -36,9 +36,6 @@ QHash<QString, QString> &runTables() {
     return tables;
 }
 
-// A missing text is written as the empty text, never NULL.
-QString emptyIfNull(const QString &text) { return text.isNull() ? QStringLiteral("") : text; }
-
 QString dropIfExists(const QString &name) {
     return SqlText("IF EXISTS  (SELECT  * FROM dbo.SysObjects WHERE ID = object_id({objectName}) AND "
                    "OBJECTPROPERTY(ID, 'IsTable') = 1) \r\nDROP TABLE {table}\r\n")
@@ -94,7 +91,7 @@ public:
     void add(int count, Cell cell) {
         QString sql = m_insert;  // ends with "VALUES ("
         for (int c = 0; c < count; ++c)
-            sql += SqlText(" {value},").arg("value", emptyIfNull(cell(c).left(kLogCellLength))).str();
+            sql += SqlText(" {value},").arg("value", SqlEmptyIfNull(cell(c).left(kLogCellLength))).str();
         sql.chop(1);
         sql += QLatin1Char(')');
         run(sql);
@@ -160,12 +157,12 @@ void writeEntry(const QString &project, const QString &description, const QStrin
         const QString sql =
             SqlText("insert into AIS_UpgradeLog_Main (FStatus,FTime,FProject,FDescription,FDetail,FLink) values "
                     "( {FStatus},{FTime}, {FProject}, {FDescription}, {FDetail}, {FLink})")
-                .arg("FStatus", emptyIfNull(line.status))
-                .text("FTime", emptyIfNull(time))
-                .arg("FProject", emptyIfNull(line.project))
-                .arg("FDescription", emptyIfNull(line.description))
-                .arg("FDetail", emptyIfNull(line.detail))
-                .arg("FLink", emptyIfNull(link));
+                .arg("FStatus", SqlEmptyIfNull(line.status))
+                .text("FTime", SqlEmptyIfNull(time))
+                .arg("FProject", SqlEmptyIfNull(line.project))
+                .arg("FDescription", SqlEmptyIfNull(line.description))
+                .arg("FDetail", SqlEmptyIfNull(line.detail))
+                .arg("FLink", SqlEmptyIfNull(link));
         clsDataInfo data;
         QString error;
         if (!data.ExecuteSQL(g_AcctCtlConnectString, sql, error))

@@ -15,10 +15,6 @@
 
 namespace {
 
-// A text read as Null goes in as the empty text, as these statements always
-// sent it (never as NULL).
-QString emptyIfNull(const QString &text) { return text.isNull() ? QStringLiteral("") : text; }
-
 // The first value of a one-value query as a number.
 int scalarNumber(StepKit &kit, const QString &sql, const QString &field) {
     ado::Recordset rs = openOrRaise(kit, sql, sql);
@@ -61,7 +57,7 @@ int clsBaseSys::UpgradeVoucherGroups(StepKit &kit) {
                                      .number;
                 auto existing = openOrRaise(kit,
                                             SqlText("SELECT FGroupID FROM T_VoucherGroup WHERE FName = {FName}")
-                                                .arg("FName", emptyIfNull(group)),
+                                                .arg("FName", SqlEmptyIfNull(group)),
                                             group);
                 if (!existing.Eof()) {
                     SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_GLVchGroup"),
@@ -74,9 +70,9 @@ int clsBaseSys::UpgradeVoucherGroups(StepKit &kit) {
                 SqlText statement("INSERT INTO T_VoucherGroup (FGroupID, FName, FDRange, FCRange, FDCRange, FNDRange, "
                                   "FNCRange, FNDCRange, FStandard) VALUES ({FGroupID}, {FName}, {FDRange}, {FCRange}, "
                                   "{FDCRange}, {FNDRange}, {FNCRange}, {FNDCRange}, 0)");
-                statement.arg("FGroupID", id).text("FName", emptyIfNull(group));
+                statement.arg("FGroupID", id).text("FName", SqlEmptyIfNull(group));
                 for (qsizetype i = 0; i < converted.size(); ++i)
-                    statement.text(QString::fromLatin1(ranges[i]), emptyIfNull(converted[i]));
+                    statement.text(QString::fromLatin1(ranges[i]), SqlEmptyIfNull(converted[i]));
                 const QString insert = statement.str();
                 QString error;
                 if (kit.execute(insert, error)) {
@@ -133,7 +129,7 @@ int clsBaseSys::UpgradeVoucherExplanations(StepKit &kit) {
             auto existing =
                 openOrRaise(kit,
                             SqlText("SELECT FVoucherExpID FROM T_VoucherExp WHERE FExplanation = {FExplanation}")
-                                .arg("FExplanation", emptyIfNull(name)),
+                                .arg("FExplanation", SqlEmptyIfNull(name)),
                             name);
             const bool merged = !existing.Eof();
             if (merged) {
@@ -153,7 +149,7 @@ int clsBaseSys::UpgradeVoucherExplanations(StepKit &kit) {
             if (first || sourceCategory != previousSourceCategory) {
                 auto found = openOrRaise(kit,
                                          SqlText("SELECT FGroupID FROM T_VoucherExpGroup WHERE FName = {FName}")
-                                             .arg("FName", emptyIfNull(categoryName)),
+                                             .arg("FName", SqlEmptyIfNull(categoryName)),
                                          categoryName);
                 if (!found.Eof()) {
                     category = record::requiredNumber(found, QStringLiteral("FGroupID"));
@@ -163,7 +159,7 @@ int clsBaseSys::UpgradeVoucherExplanations(StepKit &kit) {
                         QStringLiteral("FNextID"));
                     batch << SqlText("INSERT INTO T_VoucherExpGroup (FGroupID, FName) VALUES ({FGroupID}, {FName})")
                                  .arg("FGroupID", category)
-                                 .arg("FName", emptyIfNull(categoryName))
+                                 .arg("FName", SqlEmptyIfNull(categoryName))
                                  .str();
                 }
                 previousSourceCategory = sourceCategory;
@@ -219,7 +215,7 @@ int clsBaseSys::UpgradeSettlements(StepKit &kit) {
             ++rows;
             const QString code = record::requiredText(*rs, QStringLiteral("FSettCode"));
             auto clash = openOrRaise(
-                kit, SqlText("SELECT FItemID FROM T_Settle WHERE FName = {FName}").arg("FName", emptyIfNull(code)),
+                kit, SqlText("SELECT FItemID FROM T_Settle WHERE FName = {FName}").arg("FName", SqlEmptyIfNull(code)),
                 code);
             const QString name = clash.Eof() ? code : code + QStringLiteral("_") + g_SourceEdition;
             ++running;

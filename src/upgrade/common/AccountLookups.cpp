@@ -9,10 +9,6 @@
 
 namespace {
 
-// A code read as Null is compared as the empty text, as these lookups always
-// have (never as NULL).
-QString emptyIfNull(const QString &code) { return code.isNull() ? QStringLiteral("") : code; }
-
 // The first row's value of column as a number; 0 for no row, no recordset,
 // a value that does not convert or any error.
 int firstLongOrZero(clsDataInfo &dataInfo, const QString &connectString, const QString &sql, const QString &column) {
@@ -37,7 +33,7 @@ int yearOrPeriod(clsDataInfo &dataInfo, const QString &connectString, int source
 int GetAccountIDByNumber(clsDataInfo &dataInfo, const QString &connectString, const QString &number) {
     return firstLongOrZero(
         dataInfo, connectString,
-        SqlText("SELECT FAccountID FROM T_Account WHERE FNumber = {FNumber}").text("FNumber", emptyIfNull(number)),
+        SqlText("SELECT FAccountID FROM T_Account WHERE FNumber = {FNumber}").text("FNumber", SqlEmptyIfNull(number)),
         QStringLiteral("FAccountID"));
 }
 
@@ -47,7 +43,7 @@ QString GetSourceAccountName(clsDataInfo &dataInfo, const QString &connectString
         auto rs =
             dataInfo.GetRs(connectString,
                            SqlText("SELECT ISNULL(FAcctName, N'') AS FName FROM AIS_GLAcct WHERE FAcctID = {FAcctID}")
-                               .text("FAcctID", emptyIfNull(code)),
+                               .text("FAcctID", SqlEmptyIfNull(code)),
                            true, error);
         if (!rs || rs->Eof()) return QString();
         return rs->value(QStringLiteral("FName")).toString();

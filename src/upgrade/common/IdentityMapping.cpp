@@ -12,10 +12,6 @@ namespace {
 
 QString mappingColumn(bool second) { return second ? QStringLiteral("FZ8InterID_2") : QStringLiteral("FZ8InterID"); }
 
-// A key read as Null is compared as the empty text, as these lookups always
-// have (never as NULL).
-QString emptyIfNull(const QString &key) { return key.isNull() ? QStringLiteral("") : key; }
-
 // The first row's first value as a 32-bit number; raises when there is no
 // recordset (source names the routine) or the value does not convert.
 // found is false when there is no row.
@@ -63,7 +59,7 @@ QString objWhere(const QString &objID, bool businessUnit, int itemClass, bool in
     return SqlText(businessUnit ? " WHERE {column} = {code} AND FClsID = 1 "
                                 : " WHERE {column} = {code} AND FClsID = {FClsID}")
         .raw("column", indexed ? kCodeColumn : QStringLiteral("REPLACE(FObjID,'.','')"))
-        .arg("code", emptyIfNull(code))
+        .arg("code", SqlEmptyIfNull(code))
         .arg("FClsID", itemClass);
 }
 
@@ -122,7 +118,7 @@ bool SetZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, con
                             .raw("column", mappingColumn(second))
                             .arg("newID", newID)
                             .raw("keyColumn", keyColumn)
-                            .text("key", emptyIfNull(key));
+                            .text("key", SqlEmptyIfNull(key));
     return run(dataInfo, connectString, sql);
 }
 
@@ -136,7 +132,7 @@ QString GetZ8InterIDByID(clsDataInfo &dataInfo, const QString &connectString, co
 QString GetZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
                            const QString &keyColumn, const QString &key, bool second) {
     return getByWhere(dataInfo, connectString, tableName,
-                      SqlText(" WHERE {keyColumn} = {key}").raw("keyColumn", keyColumn).arg("key", emptyIfNull(key)),
+                      SqlText(" WHERE {keyColumn} = {key}").raw("keyColumn", keyColumn).arg("key", SqlEmptyIfNull(key)),
                       second, QStringLiteral("modBusiness.GetZ8InterIDByName"));
 }
 
@@ -188,7 +184,7 @@ bool SetVoucherZ8InterID(clsDataInfo &dataInfo, const QString &connectString, in
                                 "AND FGroup = {FGroup} AND FNum = {FNum}")
                             .arg("FZ8InterID", voucherID)
                             .arg("FPeriod", period)
-                            .arg("FGroup", emptyIfNull(group))
+                            .arg("FGroup", SqlEmptyIfNull(group))
                             .arg("FNum", number);
     return run(dataInfo, connectString, sql);
 }
@@ -200,7 +196,7 @@ bool SetVoucherEntryZ8InterID(clsDataInfo &dataInfo, const QString &connectStrin
                 "AND FGroup = {FGroup} AND FNum = {FNum} AND FEntryID = {FEntryID}")
             .arg("FZ8InterID_2", entryID)
             .arg("FPeriod", period)
-            .arg("FGroup", emptyIfNull(group))
+            .arg("FGroup", SqlEmptyIfNull(group))
             .arg("FNum", number)
             .arg("FEntryID", entry);
     return run(dataInfo, connectString, sql);

@@ -7,14 +7,6 @@
 #include "foundation/clsDataInfo.h"
 #include "upgrade/common/ValueConvert.h"
 
-namespace {
-
-// A text read as Null goes in as the empty text, as these statements always
-// sent it (never as NULL).
-QString emptyIfNull(const QString &key) { return key.isNull() ? QStringLiteral("") : key; }
-
-}  // namespace
-
 MeasureUnitInfo GetMeasureUnitInfo(clsDataInfo &dataInfo, const QString &connectString, int unitID) {
     MeasureUnitInfo info;
     const QString sql = SqlText(" SELECT FMeasureUnitID,FUnitGroupID, FNumber \r\n"
@@ -59,21 +51,21 @@ bool InsertItem(int itemClass, const QString &number, int parentID, int level, i
                     " VALUES({FItemClassID}, {FNumber}, {FParentID}, {FLevel}, {FDetail}, {FName}, {FFullNumber}, "
                     "{FShortNumber}, {FFullName})")
                 .arg("FItemClassID", itemClass)
-                .arg("FNumber", emptyIfNull(number))
+                .arg("FNumber", SqlEmptyIfNull(number))
                 .arg("FParentID", parentID)
                 .arg("FLevel", level)
                 .arg("FDetail", detail)
-                .arg("FName", emptyIfNull(name))
-                .arg("FFullNumber", emptyIfNull(fullNumber))
-                .arg("FShortNumber", emptyIfNull(shortNumber))
-                .arg("FFullName", emptyIfNull(fullName));
+                .arg("FName", SqlEmptyIfNull(name))
+                .arg("FFullNumber", SqlEmptyIfNull(fullNumber))
+                .arg("FShortNumber", SqlEmptyIfNull(shortNumber))
+                .arg("FFullName", SqlEmptyIfNull(fullName));
         if (!dataInfo.ExecuteSQL(g_TargetConnectString, insert, errorText)) return false;
         QString readError;
         auto rs = dataInfo.GetRs(
             g_TargetConnectString,
             SqlText(" SELECT FItemID FROM T_Item WHERE FItemClassID = {FItemClassID} AND FNumber = {FNumber}")
                 .arg("FItemClassID", itemClass)
-                .arg("FNumber", emptyIfNull(number)),
+                .arg("FNumber", SqlEmptyIfNull(number)),
             true, readError);
         if (!rs || rs->Eof()) return false;
         int id = 0;
