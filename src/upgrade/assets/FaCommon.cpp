@@ -22,8 +22,9 @@
 #include "upgrade/common/StepKit.h"
 
 int FaOption() {
-    if (g_UpgradeSettings.Count() < 1) return 0;
-    return g_UpgradeSettings.DictionaryItem(1).Item(QStringLiteral("Option")).toInt();
+    // The fixed-asset step compares the value with 0; no settings record
+    // upgrades all data.
+    return StepKit::UpgradeOption().value_or(QVariant(0)).toInt();
 }
 
 namespace {

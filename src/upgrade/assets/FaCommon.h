@@ -1,6 +1,5 @@
 // Small pieces every fixed-asset phase uses: the run's option, the current
-// period's end, the per-row progress and the cancel test, and the batch
-// texts whose lines end with CR LF.
+// period's end, the per-row progress and the cancel test.
 #pragma once
 
 #include <initializer_list>

@@ -22,11 +22,20 @@ public:
 
     // The phases, in the order the driver may call them: 0 done, 2 failed
     // or cancelled (the driver tells them apart by g_CancelRequested).
+    // Base data: classes, alteration modes, devices (FaBaseData.cpp).
     int UpgradeFABaseData(StepKit &kit);
+    // The original cards as they stood at the year start (FaInitCards.cpp,
+    // their departments, expense rows and foreign values FaCardDetails.cpp).
     int UpgradeFAInitCards(StepKit &kit);
+    // All data: the alteration history, period balances and balance cards
+    // (FaAlterData.cpp, FaBalanceTable.cpp, FaBalanceCards.cpp).
     int UpgradeFAAlterData(StepKit &kit);
+    // The alteration cards of the history (FaAlterCards.cpp).
     int UpgradeFAAlterCards(StepKit &kit);
+    // Balances only: the cards at the current position (FaBalancesOnly.cpp).
     int UpgradeFABalanceData(StepKit &kit);
+    // Closing: allocation, depreciated periods, the cards' report
+    // (FaClosing.cpp).
     int UpdateFAAllocation(StepKit &kit);
     int AdjustFADeprPeriods(StepKit &kit);
     int ReportFACards(StepKit &kit);

@@ -4,6 +4,8 @@
 #include "foundation/Globals.h"
 #include "foundation/Progress.h"
 #include "foundation/UpgradeLog.h"
+#include "platform/PnwDictionary.h"
+#include "platform/PnwList.h"
 #include "platform/ado/AdoError.h"
 #include "platform/ado/AdoTypes.h"
 #include "platform/ado/Connection.h"
@@ -38,6 +40,13 @@ void StepKit::initProgress(int max) {
 
 void StepKit::progress(int value) {
     if (m_bar) SetProgress(m_bar, value);
+}
+
+std::optional<QVariant> StepKit::UpgradeOption() {
+    if (g_UpgradeSettings.Count() < 1) return std::nullopt;
+    const QVariant record = g_UpgradeSettings.Item(1);
+    if (!record.canConvert<PnwDictionary>()) return std::nullopt;
+    return record.value<PnwDictionary>().Item(QStringLiteral("Option"));
 }
 
 bool StepKit::runPhase(const QString &captionText, int progressAfter, const std::function<int()> &phase,

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <QString>
+#include <QVariant>
 
 #include "foundation/clsDataInfo.h"
 
@@ -42,6 +43,12 @@ public:
     clsDataInfo &data() { return m_data; }
     ProgressBar *bar() const { return m_bar; }
     QLabel *label() const { return m_label; }
+
+    // The run's settings record's "Option", which chooses every step's
+    // mode: 0 upgrades all data, 1 the balances only. None when the
+    // settings hold no record. Each step reads its mode through this one
+    // reading; where a step takes the value its own way, it says so there.
+    static std::optional<QVariant> UpgradeOption();
 
     // The label's caption (nothing without a label).
     void caption(const QString &text);

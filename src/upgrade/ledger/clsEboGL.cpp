@@ -27,12 +27,11 @@ void dropWorkTables(StepKit &kit) {
 }  // namespace
 
 bool clsEboGL::ReadBalanceOnly() {
-    if (g_UpgradeSettings.Count() < 1) return false;
-    const QVariant item = g_UpgradeSettings.Item(1);
-    if (!item.canConvert<PnwDictionary>()) return false;
+    // The ledger takes only 1, compared as a number (a text "1" too), as
+    // balances only; any other value, or no settings record, is all data.
+    const std::optional<QVariant> option = StepKit::UpgradeOption();
     bool ok = false;
-    const double option = item.value<PnwDictionary>().Item(QStringLiteral("Option")).toDouble(&ok);
-    return ok && option == 1;
+    return option && option->toDouble(&ok) == 1 && ok;
 }
 
 int clsEboGL::CheckData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnectString) {

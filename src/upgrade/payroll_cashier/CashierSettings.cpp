@@ -2,5 +2,12 @@
 
 #include "foundation/Globals.h"
 #include "platform/PnwDictionary.h"
+#include "upgrade/common/StepKit.h"
 
-bool CashierBalancesOnly() { return g_UpgradeSettings.DictionaryItem(1).Item(QStringLiteral("Option")).toInt() != 0; }
+bool CashierBalancesOnly() {
+    // Read as a truth value. The cashier has no mode without a settings
+    // record: reading the missing record raises its own error (9).
+    const std::optional<QVariant> option = StepKit::UpgradeOption();
+    if (!option) g_UpgradeSettings.DictionaryItem(1);
+    return option.value_or(QVariant(0)).toInt() != 0;
+}

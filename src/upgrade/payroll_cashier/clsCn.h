@@ -27,13 +27,19 @@ public:
     int UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnectString) override;
 
 private:
-    // The phases: 0 done, 2 failed; a failed statement leaves its message
-    // and text in m_strErr.
+    // The phases, in the order the driver runs them: 0 done, 2 failed; a
+    // failed statement leaves its message and text in m_strErr.
+    // Options and flags (clsCnProfile.cpp).
     int UpgradeCnProfile(StepKit &kit);
+    // Cash journal, bank journal and statement (clsCnJournals.cpp, their
+    // statements CashierSql.cpp).
     int UpgradeCnJournals(StepKit &kit);
+    // Bank account numbers and the opening balances (clsCnBankAccounts.cpp).
     int UpgradeCnBankAccounts(StepKit &kit);
     int UpgradeCnJournalBalance(StepKit &kit);
     int UpgradeCnStatementBalance(StepKit &kit);
+    // Totals and the carry-forward (clsCnTotals.cpp); in balances-only mode
+    // UpdateCNInfo follows (clsCnBalancesOnly.cpp).
     int UpgradeCnTotals(StepKit &kit);
 
     // The in-use probe: the source used the cashier module.

@@ -31,13 +31,16 @@ public:
 private:
     int CheckPayItemNames(StepKit &kit);
     // Each phase returns 0 when it ran through, 1 when it logged rows it
-    // left out, 2 when it failed (logged).
+    // left out, 2 when it failed (logged). In the order the driver runs them:
+    // the pay category and the people (clsEboPaPeople.cpp),
     int UpgradePayCategory(StepKit &kit);
     int UpgradePayDepartments(StepKit &kit);
     int UpgradePayEmpGroups(StepKit &kit);
     int UpgradePayEmployees(StepKit &kit);
+    // the pay items with their data columns (clsEboPaItems.cpp),
     int UpgradePayItems(StepKit &kit);
+    // the formulas and the pay history (clsEboPaHistory.cpp); the history
+    // shows its own progress on the kit's label.
     int UpgradePayFormula(StepKit &kit);
-    // Shows its own progress on the kit's label.
     int UpgradePayData(StepKit &kit);
 };
