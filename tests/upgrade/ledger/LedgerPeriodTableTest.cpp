@@ -37,8 +37,37 @@ QString voucher(int serial, const QString &date, int period, int number, const Q
         .arg(debitAccount, creditAccount, amount, itemClass, item);
 }
 
+struct DatedVoucher {
+    int period;
+    const char *date;
+    const char *expected;  // year/period
+};
+
+// One voucher of 10.00 per case, serials from 901.
+template <size_t N>
+QString datedVouchers(const DatedVoucher (&cases)[N]) {
+    QString vouchers;
+    int serial = 900;
+    for (const DatedVoucher &c : cases) {
+        ++serial;
+        vouchers += voucher(serial, QString::fromLatin1(c.date), c.period, serial, QStringLiteral("1001"),
+                            QStringLiteral("1002"), QString(), QStringLiteral("10"));
+    }
+    return vouchers;
+}
+
 class LedgerPeriodTableTest : public LedgerFixture {
 protected:
+    // The voucher phase run on the set made, then each case's voucher in
+    // its expected year and period.
+    template <size_t N>
+    void expectYearPeriods(const DatedVoucher (&cases)[N]) {
+        ASSERT_LT(LedgerPhaseProbe::run(LedgerPhaseProbe::voucher), 2);
+        int serial = 900;
+        for (const DatedVoucher &c : cases)
+            EXPECT_EQ(yearPeriodOf(++serial), QString::fromLatin1(c.expected))
+                << "period " << c.period << " dated " << c.date;
+    }
     // The standard sample as a set of 2024 with the table above; mode is
     // the period mode (1 the source's table, 0 fixed days).
     void createThirteenPeriods(int mode, const QString &vouchers, bool keepSampleVouchers = false) {
@@ -62,12 +91,6 @@ protected:
     }
 };
 
-struct DatedVoucher {
-    int period;
-    const char *date;
-    const char *expected;  // year/period
-};
-
 // Periods from the source's table (mode 1) and of fixed days (mode 0, whose
 // years the source holds keep its table) place vouchers alike.
 class LedgerVoucherPeriodTest : public LedgerPeriodTableTest, public ::testing::WithParamInterface<int> {};
@@ -83,19 +106,9 @@ TEST_P(LedgerVoucherPeriodTest, AVoucherTakesTheYearAndPeriodWhoseDatesHoldIt) {
         {15, "2025-02-10", "2025/2"},   // past the table: counted on from the staged period
         {27, "2026-01-05", "2026/1"},   // two years on
     };
-    QString vouchers;
-    int serial = 900;
-    for (const DatedVoucher &c : cases) {
-        ++serial;
-        vouchers += voucher(serial, QString::fromLatin1(c.date), c.period, serial, QStringLiteral("1001"),
-                            QStringLiteral("1002"), QString(), QStringLiteral("10"));
-    }
+    const QString vouchers = datedVouchers(cases);
     createThirteenPeriods(GetParam(), vouchers);
-    ASSERT_LT(LedgerPhaseProbe::run(LedgerPhaseProbe::voucher), 2);
-    serial = 900;
-    for (const DatedVoucher &c : cases)
-        EXPECT_EQ(yearPeriodOf(++serial), QString::fromLatin1(c.expected))
-            << "period " << c.period << " dated " << c.date;
+    expectYearPeriods(cases);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LedgerVoucherPeriodTest, ::testing::Values(1, 0),
@@ -111,17 +124,9 @@ TEST_F(LedgerPeriodTableTest, CalendarMonthsKeepTheirVouchersYearAndPeriod) {
         {14, "2026-02-03", "2026/2"},
         {26, "2027-02-03", "2027/2"},
     };
-    QString vouchers;
-    int serial = 900;
-    for (const DatedVoucher &c : cases) {
-        ++serial;
-        vouchers += voucher(serial, QString::fromLatin1(c.date), c.period, serial, QStringLiteral("1001"),
-                            QStringLiteral("1002"), QString(), QStringLiteral("10"));
-    }
+    const QString vouchers = datedVouchers(cases);
     createEdited({TableEdit::replace(QStringLiteral("GLVch"), kVoucherColumns + vouchers)});
-    ASSERT_LT(LedgerPhaseProbe::run(LedgerPhaseProbe::voucher), 2);
-    serial = 900;
-    for (const DatedVoucher &c : cases) EXPECT_EQ(yearPeriodOf(++serial), QString::fromLatin1(c.expected)) << c.date;
+    expectYearPeriods(cases);
 }
 
 TEST_F(LedgerPeriodTableTest, ThirteenCalendarPeriodsEndTheYearOnTheLastDayOfDecember) {
@@ -140,21 +145,13 @@ TEST_F(LedgerPeriodTableTest, ThirteenCalendarPeriodsEndTheYearOnTheLastDayOfDec
         {14, "2025-01-02", "2025/1"},
         {26, "2025-12-31", "2025/13"},
     };
-    QString vouchers;
-    int serial = 900;
-    for (const DatedVoucher &c : cases) {
-        ++serial;
-        vouchers += voucher(serial, QString::fromLatin1(c.date), c.period, serial, QStringLiteral("1001"),
-                            QStringLiteral("1002"), QString(), QStringLiteral("10"));
-    }
+    const QString vouchers = datedVouchers(cases);
     createEdited(
         {TableEdit::set(QStringLiteral("GLPref"),
                         QStringLiteral("FPeriodsPerYear\tFPeriodByMonth\tFStartYear\tFCurrYear\n13\t-1\t2024\t2024\n")),
          TableEdit::replace(QStringLiteral("GLPeriod"), table),
          TableEdit::replace(QStringLiteral("GLVch"), kVoucherColumns + vouchers)});
-    ASSERT_LT(LedgerPhaseProbe::run(LedgerPhaseProbe::voucher), 2);
-    serial = 900;
-    for (const DatedVoucher &c : cases) EXPECT_EQ(yearPeriodOf(++serial), QString::fromLatin1(c.expected)) << c.date;
+    expectYearPeriods(cases);
 }
 
 TEST_F(LedgerPeriodTableTest, ItemBalancesCountTheVouchersDatedBeforeTheCalendarYear) {
