@@ -40,7 +40,9 @@ struct KeyCase {
 
 void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.name; }
 
-class DialogKeys : public ::testing::TestWithParam<KeyCase> {
+// A table of cases on the mapping dialogs of a Standard set.
+template <class Case>
+class DialogCases : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
         ensureQtApp();
@@ -48,6 +50,8 @@ protected:
     }
     void TearDown() override { ResetProgramState(); }
 };
+
+class DialogKeys : public DialogCases<KeyCase> {};
 
 TEST_P(DialogKeys, TheKeyActsAsItsControl) {
     const KeyCase &c = GetParam();
@@ -210,14 +214,7 @@ QString focusName() {
 void backTab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier); }
 void tab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
 
-class DialogTabs : public ::testing::TestWithParam<TabCase> {
-protected:
-    void SetUp() override {
-        ensureQtApp();
-        g_SourceEdition = QStringLiteral("标准版");
-    }
-    void TearDown() override { ResetProgramState(); }
-};
+class DialogTabs : public DialogCases<TabCase> {};
 
 // Tab walks the grid's input cells, leaves it after the last one and goes
 // round the dialog's controls back into it; Shift+Tab on the first cell
