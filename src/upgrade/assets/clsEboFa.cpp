@@ -120,36 +120,25 @@ int clsEboFa::UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConn
         IndexStagingCopies(kit);
         // The phases of each option in their order; a phase without caption
         // leaves the label as it is, and none moves the bar on its own.
-        enum Options { allData = 1, balancesOnly = 2, both = 3 };
-        struct Phase {
-            const char *caption;
-            int options;
-            int (clsEboFa::*run)(StepKit &);
-        };
-        static const Phase phases[] = {
-            {"正在升级固定资产-基础资料...", both, &clsEboFa::UpgradeFABaseData},
-            {"正在升级固定资产-初始化数据...", both, &clsEboFa::UpgradeFAInitCards},
-            {"正在升级固定资产-变动数据...", allData, &clsEboFa::UpgradeFAAlterData},
-            {"", allData, &clsEboFa::WriteAllDataKeys},
-            {"", balancesOnly, &clsEboFa::WriteBalancesOnlyKeys},
-            {"正在升级固定资产-余额数据...", balancesOnly, &clsEboFa::UpgradeFABalanceData},
-            {"", balancesOnly, &clsEboFa::UpdateFAAllocation},
-            {"正在调整已折旧期间数...", both, &clsEboFa::AdjustFADeprPeriods},
-            {"", both, &clsEboFa::ReportFACards},
+        enum Options { allData = kAllDataRun, balancesOnly = kBalancesOnlyRun, both = kEveryRun };
+        static const PhaseRow<clsEboFa> phases[] = {
+            {"正在升级固定资产-基础资料...", "固定资产", -1, both, &clsEboFa::UpgradeFABaseData},
+            {"正在升级固定资产-初始化数据...", "固定资产", -1, both, &clsEboFa::UpgradeFAInitCards},
+            {"正在升级固定资产-变动数据...", "固定资产", -1, allData, &clsEboFa::UpgradeFAAlterData},
+            {"", "固定资产", -1, allData, &clsEboFa::WriteAllDataKeys},
+            {"", "固定资产", -1, balancesOnly, &clsEboFa::WriteBalancesOnlyKeys},
+            {"正在升级固定资产-余额数据...", "固定资产", -1, balancesOnly, &clsEboFa::UpgradeFABalanceData},
+            {"", "固定资产", -1, balancesOnly, &clsEboFa::UpdateFAAllocation},
+            {"正在调整已折旧期间数...", "固定资产", -1, both, &clsEboFa::AdjustFADeprPeriods},
+            {"", "固定资产", -1, both, &clsEboFa::ReportFACards},
         };
         const int option = FaOption() == 0 ? allData : balancesOnly;
-        for (const Phase &phase : phases) {
-            if (!(phase.options & option)) continue;
-            // A raised error ends the step with its own description.
-            kit.runPhase(QString::fromUtf8(phase.caption), -1, [&] {
-                try {
-                    return (this->*phase.run)(kit);
-                } catch (const std::exception &e) {
-                    raised = ErrorDescription(e);
-                    return 2;
-                }
-            });
-        }
+        PhaseRoute route;
+        route.mode = option;
+        // A raised error ends the step with its own description, written
+        // below as the step's one entry and message.
+        route.raised = [&](const std::exception &e) { raised = ErrorDescription(e); };
+        kit.runPhases(phases, *this, route);
         if (!kit.failed()) return 0;
     } catch (const std::exception &e) {
         raised = ErrorDescription(e);

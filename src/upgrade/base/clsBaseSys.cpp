@@ -38,42 +38,38 @@ int clsBaseSys::CheckData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConn
     return state;
 }
 
+std::vector<PhaseRow<clsBaseSys>> clsBaseSys::Phases() {
+    const bool withIntelTransfer = g_InstalledVersion >= QStringLiteral("14.1");
+    return {
+        {"升级账套选项...", "账套选项", 5, kEveryRun, &clsBaseSys::UpgradeOptions},
+        {"升级会计期间..", "基础资料-会计期间", 10, kEveryRun, &clsBaseSys::UpgradePeriods},
+        {"升级用户资料...", "用户资料", 15, kEveryRun, &clsBaseSys::UpgradeUsers},
+        {"升级货币资料...", "基础资料-货币资料", 20, kEveryRun, &clsBaseSys::UpgradeCurrency},
+        {"", "更新系统参数-本位币ID", -1, kEveryRun, &clsBaseSys::FixBaseCurrencyID},
+        {"升级凭证字...", "凭证字", 22, kEveryRun, &clsBaseSys::UpgradeVoucherGroups},
+        {"升级常用摘要...", "会计常用摘要", 25, kEveryRun, &clsBaseSys::UpgradeVoucherExplanations},
+        {"升级结算方式...", "结算方式", 28, kEveryRun, &clsBaseSys::UpgradeSettlements},
+        {"升级计量单位...", "计量单位", 30, kEveryRun, &clsBaseSys::UpgradeMeteringUnit},
+        {"升级职员类别...", "辅助资料-职员类别", 32, kEveryRun, &clsBaseSys::UpgradeEmpGroups},
+        {"升级职员职务...", "辅助资料-职员职务", 35, kEveryRun, &clsBaseSys::UpgradeDuties},
+        {"升级文化程度...", "辅助资料-文化程度", 38, kEveryRun, &clsBaseSys::UpgradeDegrees},
+        {"检查校正核算项目信息...", "检查校正核算项目信息", 40, kEveryRun, &clsBaseSys::RepairItemFullPath},
+        {"升级部门...", "基础资料-部门", 42, kEveryRun, &clsBaseSys::UpgradeDepartment},
+        {"升级职员...", "基础资料-职员", 45, kEveryRun, &clsBaseSys::UpgradeEmployee},
+        {"升级往来单位...", "核算项目-往来单位", 50, kEveryRun, &clsBaseSys::UpgradeBusinessUnits},
+        {"升级自定义核算项目...", "自定义核算项目", 60, kEveryRun, &clsBaseSys::UpgradeCustomItems},
+        {"升级会计科目...", "会计科目", withIntelTransfer ? 95 : 100, kEveryRun, &clsBaseSys::UpgradeAccounts},
+        {"设置智能结账默认参数...", "智能结账参数", 100, kEveryRun,
+         withIntelTransfer ? &clsBaseSys::UpgradeIntelTransferDefaults : nullptr},
+    };
+}
+
 int clsBaseSys::UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnectString) {
     StepKit kit(PoBar, LblObject, SQLConnectString);
     try {
         kit.caption(QStringLiteral("开始升级基础资料..."));
         kit.initProgress(100);
-        const bool withIntelTransfer = g_InstalledVersion >= QStringLiteral("14.1");
-
-        struct Phase {
-            const char *caption;  // "": none
-            int progress;         // -1: none
-            int (clsBaseSys::*run)(StepKit &);
-        };
-        const Phase phases[] = {
-            {"升级账套选项...", 5, &clsBaseSys::UpgradeOptions},
-            {"升级会计期间..", 10, &clsBaseSys::UpgradePeriods},
-            {"升级用户资料...", 15, &clsBaseSys::UpgradeUsers},
-            {"升级货币资料...", 20, &clsBaseSys::UpgradeCurrency},
-            {"", -1, &clsBaseSys::FixBaseCurrencyID},
-            {"升级凭证字...", 22, &clsBaseSys::UpgradeVoucherGroups},
-            {"升级常用摘要...", 25, &clsBaseSys::UpgradeVoucherExplanations},
-            {"升级结算方式...", 28, &clsBaseSys::UpgradeSettlements},
-            {"升级计量单位...", 30, &clsBaseSys::UpgradeMeteringUnit},
-            {"升级职员类别...", 32, &clsBaseSys::UpgradeEmpGroups},
-            {"升级职员职务...", 35, &clsBaseSys::UpgradeDuties},
-            {"升级文化程度...", 38, &clsBaseSys::UpgradeDegrees},
-            {"检查校正核算项目信息...", 40, &clsBaseSys::RepairItemFullPath},
-            {"升级部门...", 42, &clsBaseSys::UpgradeDepartment},
-            {"升级职员...", 45, &clsBaseSys::UpgradeEmployee},
-            {"升级往来单位...", 50, &clsBaseSys::UpgradeBusinessUnits},
-            {"升级自定义核算项目...", 60, &clsBaseSys::UpgradeCustomItems},
-            {"升级会计科目...", withIntelTransfer ? 95 : 100, &clsBaseSys::UpgradeAccounts},
-            {"设置智能结账默认参数...", 100, withIntelTransfer ? &clsBaseSys::UpgradeIntelTransferDefaults : nullptr},
-        };
-        for (const Phase &phase : phases)
-            if (phase.run)
-                kit.runPhase(QString::fromUtf8(phase.caption), phase.progress, [&] { return (this->*phase.run)(kit); });
+        kit.runPhases(Phases(), *this);
         kit.caption(QString());
         kit.progress(100);
         return kit.result();

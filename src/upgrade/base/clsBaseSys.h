@@ -8,9 +8,12 @@
 // results; the driver logs only its own statements. UI thread only.
 #pragma once
 
+#include <vector>
+
 #include <QString>
 
 #include "accounts/interface.h"
+#include "upgrade/common/StepKit.h"
 
 class ProgressBar;
 class QLabel;
@@ -36,6 +39,10 @@ public:
 private:
     // Tests reach the checks and phases one by one through this class.
     friend class clsBaseSysTestAccess;
+
+    // The upgrade's phase table, in its order (the intelligent-closing
+    // defaults only where the installed version has them).
+    static std::vector<PhaseRow<clsBaseSys>> Phases();
 
     // Checks (true: passed; false: a finding was logged or the check failed).
     bool CheckAccountPeriod(StepKit &kit);

@@ -272,90 +272,85 @@ QString accountBatch(StepKit &kit, const ado::Recordset &rs, const QString &code
 }  // namespace
 
 int clsBaseSys::UpgradeAccounts(StepKit &kit) {
-    try {
-        QString error;
-        auto rs = kit.data().GetRs(
-            kit.connectString(),
-            SqlBatch(
-                R"sql(SELECT DISTINCT T1.FAcctID, T1.FAcctName, ISNULL(T1.FHelperCode, '') AS FHelperCode, CASE WHEN T1.FGroup = 600 THEN 601 ELSE T1.FGroup END AS FGroup, T1.FDC, ISNULL(T1.FForCy, '') AS FForCy, ISNULL(T3.FZ8InterID, -1) AS FCurrencyID, T1.FRateAdj, T1.FJrnl, T1.FDetail, T1.FIsCash, T1.FIsBankAc, T1.FBank, T1.FTrans, T1.FQtyAux, T1.FUnit, ISNULL(T2.FZ8InterID, -1) AS FUnitID, ISNULL(T2.FZ8InterID_2, -1) AS FUnitGroupID, ISNULL(T1.FClsID, 0) AS FClsID, T1.FLevel, T1.FMutiCls, T1.FCustomer, T1.FDepartment, T1.FEmployee
+    QString error;
+    auto rs = kit.data().GetRs(
+        kit.connectString(),
+        SqlBatch(
+            R"sql(SELECT DISTINCT T1.FAcctID, T1.FAcctName, ISNULL(T1.FHelperCode, '') AS FHelperCode, CASE WHEN T1.FGroup = 600 THEN 601 ELSE T1.FGroup END AS FGroup, T1.FDC, ISNULL(T1.FForCy, '') AS FForCy, ISNULL(T3.FZ8InterID, -1) AS FCurrencyID, T1.FRateAdj, T1.FJrnl, T1.FDetail, T1.FIsCash, T1.FIsBankAc, T1.FBank, T1.FTrans, T1.FQtyAux, T1.FUnit, ISNULL(T2.FZ8InterID, -1) AS FUnitID, ISNULL(T2.FZ8InterID_2, -1) AS FUnitGroupID, ISNULL(T1.FClsID, 0) AS FClsID, T1.FLevel, T1.FMutiCls, T1.FCustomer, T1.FDepartment, T1.FEmployee
  FROM AIS_GLAcct T1
  LEFT JOIN AIS_GLUnit T2 ON T1.FUnit = T2.FUnit 
  LEFT JOIN AIS_GLCy T3 ON T1.FForCy = T3.FCyID 
  ORDER BY FAcctID )sql"),
-            true, error);
-        if (!rs) {
-            WriteUpgradeLog(kProject, QStringLiteral("获取源账套会计科目资料时发生错误。"), QString(), 2);
-            return 2;
-        }
-        DetailTable detail(kProject, {QStringLiteral("代码"), QStringLiteral("名称")});
-
-        PnwDictionary unitMap;
-        if (!GetQuantityAccountUnits(kit, unitMap))
-            throw PnwError(-1, QStringLiteral("SpecifyUnit"),
-                           QStringLiteral("某些会计科目勾选了数量金额核算，但是未正确指定计量单位。"));
-
-        int lastID = lastAccountID(kit);
-        AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_GLAcct"), QStringLiteral("FZ8InterID"));
-        // Every account looks up the names of its levels and writes its
-        // mapping by code: keyed by an index rather than a scan each time
-        // (an index left by an earlier run stays, so a failure here is
-        // passed over).
-        kit.execute(QStringLiteral("CREATE INDEX ix_AIS_GLAcct_FAcctID ON AIS_GLAcct (FAcctID)"), error);
-
-        const int total = rs->RecordCount();
-        int k = 0;
-        int shown = -1;  // the bar is redrawn only when its value changes
-        QStringList unmapped;
-        QString failure;
-        for (; !rs->Eof(); rs->MoveNext()) {
-            ++k;
-            const QString code = text(rs->value(QStringLiteral("FAcctID")));
-            kit.caption(QStringLiteral("升级科目(%1 / %2) - 当前科目代码：").arg(k).arg(total) + code);
-            const int value = static_cast<int>(std::nearbyint(double(k) / total * 40.0 + 60.0));
-            if (value != shown) {
-                kit.progress(value);
-                shown = value;
-            }
-
-            const QVariant nameValue = rs->value(QStringLiteral("FAcctName"));
-            if (nameValue.isNull())
-                throw PnwError(-1, QStringLiteral("clsBaseSys.UpgradeAccounts"),
-                               QStringLiteral("会计科目（") + code + QStringLiteral("）没有名称。"));
-            const QString name = text(nameValue).remove(QLatin1Char('\''));
-            const AccountNumberInfo info =
-                ParseAccountNumber(g_AcctLevelCount, g_AcctLevelLengths, code, kit.data(), kit.connectString());
-            if (info.number.isEmpty()) {
-                failure =
-                    QStringLiteral("会计科目（") + code + QStringLiteral("）的代码不符合科目结构，无法分级。") + kCrLf;
-                break;
-            }
-            const int accountID = lastID + 1;
-            const QString batch = accountBatch(kit, *rs, code, name, info, accountID, unitMap, unmapped, failure);
-            if (batch.isEmpty()) break;
-            if (!kit.execute(batch, error)) {
-                failure = error + kCrLf + FailedStatement(batch) + kCrLf;
-                break;
-            }
-            SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_GLAcct"), QStringLiteral("FAcctID"),
-                               code, accountID, false);
-            detail.add({code, text(nameValue)});
-            LetEventsRun();
-            lastID = accountID;
-        }
-        if (!failure.isEmpty()) {
-            WriteUpgradeLog(kProject, QStringLiteral("错误：") + failure, QString(), 2);
-            return 2;
-        }
-        if (!unmapped.isEmpty())
-            WriteUpgradeLog(kProject,
-                            QStringLiteral("以下会计科目的币别或计量单位没有对应的专业版资料：") +
-                                unmapped.join(QStringLiteral("、")),
-                            QString(), 1);
-        WriteUpgradeLog(kProject, QStringLiteral("升级会计科目数目：") + QString::number(k), QStringLiteral("详细日志"),
-                        0, detail.packed());
-        return unmapped.isEmpty() ? 0 : 1;
-    } catch (const std::exception &e) {
-        LogRaised(kProject, e);
+        true, error);
+    if (!rs) {
+        WriteUpgradeLog(kProject, QStringLiteral("获取源账套会计科目资料时发生错误。"), QString(), 2);
         return 2;
     }
+    DetailTable detail(kProject, {QStringLiteral("代码"), QStringLiteral("名称")});
+
+    PnwDictionary unitMap;
+    if (!GetQuantityAccountUnits(kit, unitMap))
+        throw PnwError(-1, QStringLiteral("SpecifyUnit"),
+                       QStringLiteral("某些会计科目勾选了数量金额核算，但是未正确指定计量单位。"));
+
+    int lastID = lastAccountID(kit);
+    AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_GLAcct"), QStringLiteral("FZ8InterID"));
+    // Every account looks up the names of its levels and writes its
+    // mapping by code: keyed by an index rather than a scan each time
+    // (an index left by an earlier run stays, so a failure here is
+    // passed over).
+    kit.execute(QStringLiteral("CREATE INDEX ix_AIS_GLAcct_FAcctID ON AIS_GLAcct (FAcctID)"), error);
+
+    const int total = rs->RecordCount();
+    int k = 0;
+    int shown = -1;  // the bar is redrawn only when its value changes
+    QStringList unmapped;
+    QString failure;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        ++k;
+        const QString code = text(rs->value(QStringLiteral("FAcctID")));
+        kit.caption(QStringLiteral("升级科目(%1 / %2) - 当前科目代码：").arg(k).arg(total) + code);
+        const int value = static_cast<int>(std::nearbyint(double(k) / total * 40.0 + 60.0));
+        if (value != shown) {
+            kit.progress(value);
+            shown = value;
+        }
+
+        const QVariant nameValue = rs->value(QStringLiteral("FAcctName"));
+        if (nameValue.isNull())
+            throw PnwError(-1, QStringLiteral("clsBaseSys.UpgradeAccounts"),
+                           QStringLiteral("会计科目（") + code + QStringLiteral("）没有名称。"));
+        const QString name = text(nameValue).remove(QLatin1Char('\''));
+        const AccountNumberInfo info =
+            ParseAccountNumber(g_AcctLevelCount, g_AcctLevelLengths, code, kit.data(), kit.connectString());
+        if (info.number.isEmpty()) {
+            failure =
+                QStringLiteral("会计科目（") + code + QStringLiteral("）的代码不符合科目结构，无法分级。") + kCrLf;
+            break;
+        }
+        const int accountID = lastID + 1;
+        const QString batch = accountBatch(kit, *rs, code, name, info, accountID, unitMap, unmapped, failure);
+        if (batch.isEmpty()) break;
+        if (!kit.execute(batch, error)) {
+            failure = error + kCrLf + FailedStatement(batch) + kCrLf;
+            break;
+        }
+        SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_GLAcct"), QStringLiteral("FAcctID"),
+                           code, accountID, false);
+        detail.add({code, text(nameValue)});
+        LetEventsRun();
+        lastID = accountID;
+    }
+    if (!failure.isEmpty()) {
+        WriteUpgradeLog(kProject, QStringLiteral("错误：") + failure, QString(), 2);
+        return 2;
+    }
+    if (!unmapped.isEmpty())
+        WriteUpgradeLog(kProject,
+                        QStringLiteral("以下会计科目的币别或计量单位没有对应的专业版资料：") +
+                            unmapped.join(QStringLiteral("、")),
+                        QString(), 1);
+    WriteUpgradeLog(kProject, QStringLiteral("升级会计科目数目：") + QString::number(k), QStringLiteral("详细日志"), 0,
+                    detail.packed());
+    return unmapped.isEmpty() ? 0 : 1;
 }

@@ -270,89 +270,78 @@ BEGIN
 END)sql");
     // The step stops here on a failure, so the entry says why.
     const QString project = QStringLiteral("检查校正核算项目信息");
-    try {
-        QString error;
-        if (kit.execute(sql, error)) return 0;
-        WriteUpgradeLog(project, QStringLiteral("发生错误：") + error, QString(), 2);
-        return 2;
-    } catch (const std::exception &e) {
-        LogRaised(project, e);
-        return 2;
-    }
+    QString error;
+    if (kit.execute(sql, error)) return 0;
+    WriteUpgradeLog(project, QStringLiteral("发生错误：") + error, QString(), 2);
+    return 2;
 }
 
 int clsBaseSys::UpgradeBusinessUnits(StepKit &kit) {
-    try {
-        QString error;
-        auto units = kit.data().GetRs(kit.connectString(),
-                                      QStringLiteral("SELECT FObjID, FObjName, ISNULL(FParentID, '*') AS FParentID, "
-                                                     "FFullPath, FObjID AS FShortID FROM AIS_GLObj "
-                                                     "WHERE FClsID = 1 AND FObjID <> '*' ORDER BY FFullPath"),
-                                      true, error);
-        if (!units || units->RecordCount() == 0) {
-            // The later lookups of items by code still go through the index;
-            // without it they work the codes out as well.
-            QString ignored;
-            IndexItemCodes(kit.data(), kit.connectString(), ignored);
-            return 0;
-        }
-        const int unitCount = units->RecordCount();
+    QString error;
+    auto units = kit.data().GetRs(kit.connectString(),
+                                  QStringLiteral("SELECT FObjID, FObjName, ISNULL(FParentID, '*') AS FParentID, "
+                                                 "FFullPath, FObjID AS FShortID FROM AIS_GLObj "
+                                                 "WHERE FClsID = 1 AND FObjID <> '*' ORDER BY FFullPath"),
+                                  true, error);
+    if (!units || units->RecordCount() == 0) {
+        // The later lookups of items by code still go through the index;
+        // without it they work the codes out as well.
+        QString ignored;
+        IndexItemCodes(kit.data(), kit.connectString(), ignored);
+        return 0;
+    }
+    const int unitCount = units->RecordCount();
 
-        // A unit on a customer account is a customer, on a supplier account
-        // a supplier, on an account of both natures both.
-        PnwDictionary customerKeys;
-        PnwDictionary supplierKeys;
-        if (auto used = GetUsedBusinessUnits(kit.data(), kit.connectString())) {
-            for (; !used->Eof(); used->MoveNext()) {
-                const QString unit = text(used->value(QStringLiteral("FObjID")));
-                const int nature = GetSubLedgerNature(text(used->value(QStringLiteral("FAcctID"))));
-                if (nature != 1) customerKeys.setItem(unit, unit);
-                if (nature != 0) supplierKeys.setItem(unit, unit);
-                LetEventsRun();
-            }
+    // A unit on a customer account is a customer, on a supplier account
+    // a supplier, on an account of both natures both.
+    PnwDictionary customerKeys;
+    PnwDictionary supplierKeys;
+    if (auto used = GetUsedBusinessUnits(kit.data(), kit.connectString())) {
+        for (; !used->Eof(); used->MoveNext()) {
+            const QString unit = text(used->value(QStringLiteral("FObjID")));
+            const int nature = GetSubLedgerNature(text(used->value(QStringLiteral("FAcctID"))));
+            if (nature != 1) customerKeys.setItem(unit, unit);
+            if (nature != 0) supplierKeys.setItem(unit, unit);
+            LetEventsRun();
         }
+    }
 
-        PnwList customerTree, supplierTree, undecided;
-        QStringList detached;
-        BuildBusinessUnitTreeData(&*units, customerTree, supplierTree, undecided, customerKeys, supplierKeys,
-                                  &detached);
+    PnwList customerTree, supplierTree, undecided;
+    QStringList detached;
+    BuildBusinessUnitTreeData(&*units, customerTree, supplierTree, undecided, customerKeys, supplierKeys, &detached);
 
-        PnwList customers, suppliers;
-        QString warning;
-        if (undecided.Count() == 0) {
-            appendMissing(customers, customerTree);
-            appendMissing(suppliers, supplierTree);
-        } else {
-            BusinessUnitChoice choice = BusinessUnitAskerHook()(undecided);
-            customers = choice.customers;
-            suppliers = choice.suppliers;
-            warning = choice.warning;
-            appendMissing(customers, customerTree);
-            appendMissing(suppliers, supplierTree);
-        }
+    PnwList customers, suppliers;
+    QString warning;
+    if (undecided.Count() == 0) {
+        appendMissing(customers, customerTree);
+        appendMissing(suppliers, supplierTree);
+    } else {
+        BusinessUnitChoice choice = BusinessUnitAskerHook()(undecided);
+        customers = choice.customers;
+        suppliers = choice.suppliers;
+        warning = choice.warning;
+        appendMissing(customers, customerTree);
+        appendMissing(suppliers, supplierTree);
+    }
 
-        DetailTable detail(QStringLiteral("往来单位列表"),
-                           {g_SourceEdition + QStringLiteral("代码"), QStringLiteral("代码"), QStringLiteral("名称"),
-                            QStringLiteral("性质")});
-        QString errorText;
-        const int customerResult = InsertBusinessUnits(kit, customers, 0, errorText, &detail);
-        const int supplierResult = InsertBusinessUnits(kit, suppliers, 1, errorText, &detail);
-        if (customerResult == 2 || supplierResult == 2) {
-            WriteUpgradeLog(kProject, QStringLiteral("升级失败，原因：") + kCrLf + errorText, QString(), 2);
-            return 2;
-        }
-        if (!detached.isEmpty())
-            WriteUpgradeLog(kProject,
-                            QStringLiteral("以下往来单位的上级单位不存在，已作为顶级单位升级：") +
-                                detached.join(QStringLiteral("、")),
-                            QString(), 1);
-        QString description = QStringLiteral("升级往来单位数目：") + QString::number(unitCount);
-        if (!warning.isEmpty()) description += kCrLf + QStringLiteral("\r") + warning;
-        const int status = (warning.isEmpty() && detached.isEmpty()) ? 0 : 1;
-        WriteUpgradeLog(kProject, description, QStringLiteral("详细日志"), warning.isEmpty() ? 0 : 1, detail.packed());
-        return status;
-    } catch (const std::exception &e) {
-        LogRaised(kProject, e);
+    DetailTable detail(QStringLiteral("往来单位列表"),
+                       {g_SourceEdition + QStringLiteral("代码"), QStringLiteral("代码"), QStringLiteral("名称"),
+                        QStringLiteral("性质")});
+    QString errorText;
+    const int customerResult = InsertBusinessUnits(kit, customers, 0, errorText, &detail);
+    const int supplierResult = InsertBusinessUnits(kit, suppliers, 1, errorText, &detail);
+    if (customerResult == 2 || supplierResult == 2) {
+        WriteUpgradeLog(kProject, QStringLiteral("升级失败，原因：") + kCrLf + errorText, QString(), 2);
         return 2;
     }
+    if (!detached.isEmpty())
+        WriteUpgradeLog(kProject,
+                        QStringLiteral("以下往来单位的上级单位不存在，已作为顶级单位升级：") +
+                            detached.join(QStringLiteral("、")),
+                        QString(), 1);
+    QString description = QStringLiteral("升级往来单位数目：") + QString::number(unitCount);
+    if (!warning.isEmpty()) description += kCrLf + QStringLiteral("\r") + warning;
+    const int status = (warning.isEmpty() && detached.isEmpty()) ? 0 : 1;
+    WriteUpgradeLog(kProject, description, QStringLiteral("详细日志"), warning.isEmpty() ? 0 : 1, detail.packed());
+    return status;
 }

@@ -347,6 +347,7 @@ ALTER TABLE AIS_GLObj ADD FInterID INT IDENTITY (1, 1))sql"),
                         QStringLiteral("详细日志"), 0, table.packed());
         return properties.dropped.isEmpty() ? 0 : 1;
     } catch (const std::exception &e) {
+        // Caught here to name the class that failed in the entry's project.
         LogRaised(project, e);
         return 2;
     }
@@ -355,26 +356,21 @@ ALTER TABLE AIS_GLObj ADD FInterID INT IDENTITY (1, 1))sql"),
 }  // namespace
 
 int clsBaseSys::UpgradeCustomItems(StepKit &kit) {
-    try {
-        QString error;
-        auto rs = kit.data().GetRs(
-            kit.connectString(),
-            QStringLiteral(" SELECT FClsID, FClsName, FObjTableName FROM AIS_GLCls WHERE FClsID > 3 "), true, error);
-        if (!rs) throw PnwError(-1, QStringLiteral("clsBaseSys.UpgradeCustomItems"), error);
-        int result = 0;
-        for (; !rs->Eof(); rs->MoveNext()) {
-            int sourceClass = 0;
-            const QVariant name = rs->value(QStringLiteral("FClsName"));
-            const QVariant table = rs->value(QStringLiteral("FObjTableName"));
-            if (!ToLong(rs->value(QStringLiteral("FClsID")), sourceClass) || name.isNull() || table.isNull()) return 2;
-            // 1: converted, with properties left behind.
-            const int classResult = upgradeCustomItemClass(kit, sourceClass, name.toString(), table.toString());
-            if (classResult == 2) return 2;
-            result = qMax(result, classResult);
-        }
-        return result;
-    } catch (const std::exception &e) {
-        LogRaised(QStringLiteral("自定义核算项目"), e);
-        return 2;
+    QString error;
+    auto rs = kit.data().GetRs(
+        kit.connectString(), QStringLiteral(" SELECT FClsID, FClsName, FObjTableName FROM AIS_GLCls WHERE FClsID > 3 "),
+        true, error);
+    if (!rs) throw PnwError(-1, QStringLiteral("clsBaseSys.UpgradeCustomItems"), error);
+    int result = 0;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        int sourceClass = 0;
+        const QVariant name = rs->value(QStringLiteral("FClsName"));
+        const QVariant table = rs->value(QStringLiteral("FObjTableName"));
+        if (!ToLong(rs->value(QStringLiteral("FClsID")), sourceClass) || name.isNull() || table.isNull()) return 2;
+        // 1: converted, with properties left behind.
+        const int classResult = upgradeCustomItemClass(kit, sourceClass, name.toString(), table.toString());
+        if (classResult == 2) return 2;
+        result = qMax(result, classResult);
     }
+    return result;
 }

@@ -126,72 +126,65 @@ QString departmentNumbersBatch(StepKit &kit) {
 }  // namespace
 
 int clsBaseSys::UpgradeDepartment(StepKit &kit) {
-    try {
-        QString errors;
-        bool good = run(
-            kit,
+    QString errors;
+    bool good =
+        run(kit,
             SqlBatch(
                 R"sql( IF NOT EXISTS(SELECT 1 FROM syscolumns WHERE [ID]= OBJECT_ID('t_Item') AND [Name]='FParentIDTmp')
  ALTER TABLE t_Item ADD FParentIDTmp NVARCHAR(255))sql"),
             errors);
-        // Items already made (a code counts by its short number, which a
-        // department's dotted number no longer equals) are left out.
-        if (good)
-            good = run(
-                kit,
-                SqlBatch(
-                    R"sql(INSERT INTO t_Item (FItemClassID, FDetail, FLevel, FNumber, FName, FParentID, FParentIDTmp, FFullNumber, FShortNumber)
+    // Items already made (a code counts by its short number, which a
+    // department's dotted number no longer equals) are left out.
+    if (good)
+        good = run(
+            kit,
+            SqlBatch(
+                R"sql(INSERT INTO t_Item (FItemClassID, FDetail, FLevel, FNumber, FName, FParentID, FParentIDTmp, FFullNumber, FShortNumber)
  SELECT 2, FDetail, FLevel, REPLACE(FObjID,'.',''), FObjName, 0, REPLACE(FParentID,'.',''), REPLACE(FObjID,'.',''), REPLACE(FObjID,'.','')
  FROM AIS_GLObj
  WHERE CHARINDEX('2*',FFullPath) = 1 AND CHARINDEX('2*',RIGHT(FFullPath,LEN(FFullPath)-2)) = 0
  AND RTRIM(LTRIM(FObjID)) <> '*' AND REPLACE(FObjID,'.','') NOT IN (SELECT FShortNumber FROM t_Item WHERE FItemClassID = 2)
 UPDATE T1 SET T1.FParentID = T2.FItemID FROM t_Item T1 INNER JOIN t_Item T2 ON T1.FParentIDTmp = T2.FNumber WHERE T2.FItemClassID = 2 AND T1.FItemClassID = 2
 ALTER TABLE t_Item DROP COLUMN FParentIDTmp)sql"),
-                errors);
-        if (good) {
-            const QString numbers = departmentNumbersBatch(kit);
-            if (!numbers.isEmpty()) good = run(kit, numbers, errors);
-        }
-        if (good)
-            good = run(kit,
-                       QStringLiteral(" UPDATE AIS_GLObj SET FZ8InterID = T_Item.FItemID FROM AIS_GLObj "
-                                      " INNER JOIN T_Item ON REPLACE(AIS_GLObj.FObjID,'.','') = T_Item.FShortNumber "
-                                      " WHERE AIS_GLObj.FClsID = 2 AND T_Item.FItemClassID = 2"),
-                       errors);
-        if (good)
-            good =
-                run(kit,
-                    SqlBatch(R"sql(INSERT INTO t_Department (FItemID, FName, FparentID, FNumber, FShortNumber, FDeleted)
+            errors);
+    if (good) {
+        const QString numbers = departmentNumbersBatch(kit);
+        if (!numbers.isEmpty()) good = run(kit, numbers, errors);
+    }
+    if (good)
+        good = run(kit,
+                   QStringLiteral(" UPDATE AIS_GLObj SET FZ8InterID = T_Item.FItemID FROM AIS_GLObj "
+                                  " INNER JOIN T_Item ON REPLACE(AIS_GLObj.FObjID,'.','') = T_Item.FShortNumber "
+                                  " WHERE AIS_GLObj.FClsID = 2 AND T_Item.FItemClassID = 2"),
+                   errors);
+    if (good)
+        good = run(kit,
+                   SqlBatch(R"sql(INSERT INTO t_Department (FItemID, FName, FparentID, FNumber, FShortNumber, FDeleted)
  SELECT FItemID, FName, 0, FNumber, FShortNumber, FDeleted FROM t_Item WHERE FItemClassID = 2 AND FItemID NOT IN (SELECT FItemID FROM t_Department))sql"),
-                    errors);
-        if (!good) {
-            WriteUpgradeLog(kDeptProject, QStringLiteral("错误：") + errors, QString(), 2);
-            return 2;
-        }
-        const int count = countItems(kit, 2);
-        if (!writeHelpCodes(kit, QStringLiteral("t_Department"), errors)) {
-            WriteUpgradeLog(kDeptProject, QStringLiteral("错误：") + errors, QString(), 2);
-            return 2;
-        }
-        QString detailText;
-        DetailTable table = itemTable(kit, 2, QStringLiteral("部门"),
-                                      {QStringLiteral("部门代码"), QStringLiteral("部门名称")}, detailText);
-        WriteUpgradeLog(kDeptProject, QStringLiteral("基础资料-部门数目：") + QString::number(count), detailText, 0,
-                        table.packed());
-        return 0;
-    } catch (const std::exception &e) {
-        LogRaised(kDeptProject, e);
+                   errors);
+    if (!good) {
+        WriteUpgradeLog(kDeptProject, QStringLiteral("错误：") + errors, QString(), 2);
         return 2;
     }
+    const int count = countItems(kit, 2);
+    if (!writeHelpCodes(kit, QStringLiteral("t_Department"), errors)) {
+        WriteUpgradeLog(kDeptProject, QStringLiteral("错误：") + errors, QString(), 2);
+        return 2;
+    }
+    QString detailText;
+    DetailTable table =
+        itemTable(kit, 2, QStringLiteral("部门"), {QStringLiteral("部门代码"), QStringLiteral("部门名称")}, detailText);
+    WriteUpgradeLog(kDeptProject, QStringLiteral("基础资料-部门数目：") + QString::number(count), detailText, 0,
+                    table.packed());
+    return 0;
 }
 
 int clsBaseSys::UpgradeEmployee(StepKit &kit) {
-    try {
-        QString errors;
-        bool good = run(
-            kit,
-            SqlBatch(
-                R"sql(INSERT INTO t_Item (FItemClassID, FDetail, FLevel, FNumber, FName, FParentID, FFullNumber, FShortNumber, FDeleted)
+    QString errors;
+    bool good = run(
+        kit,
+        SqlBatch(
+            R"sql(INSERT INTO t_Item (FItemClassID, FDetail, FLevel, FNumber, FName, FParentID, FFullNumber, FShortNumber, FDeleted)
  SELECT 3, FDetail, FLevel, REPLACE(FObjID,'.',''), FObjName, 0, REPLACE(FObjID,'.',''), REPLACE(FObjID,'.',''), FDeleted
  FROM AIS_GLObj
  WHERE CHARINDEX('3*',FFullPath) = 1 AND CHARINDEX('3*',RIGHT(FFullPath,LEN(FFullPath)-2)) = 0
@@ -199,46 +192,42 @@ int clsBaseSys::UpgradeEmployee(StepKit &kit) {
 INSERT INTO t_Emp (FItemID, FName, FParentID, FNumber, FShortNumber, FDeleted)
  SELECT FItemID, FName, 0, FNumber, FShortNumber, FDeleted FROM t_Item WHERE FItemClassID = 3 AND FItemID NOT IN (SELECT FItemID FROM t_Emp)
  UPDATE AIS_GLObj SET FZ8InterID = T_Item.FItemID FROM AIS_GLObj  INNER JOIN T_Item ON REPLACE(AIS_GLObj.FObjID,'.','') = T_Item.FShortNumber  WHERE AIS_GLObj.FClsID = 3 AND T_Item.FItemClassID = 3)sql"),
-            errors);
-        const int count = countItems(kit, 3);
-        // Degree, duty and category through the mapping their list phases
-        // wrote; the department through its item, or for a department that
-        // is not a detail item the first detail department below it.
-        if (good)
-            good = run(
-                kit,
-                SqlBatch(
-                    R"sql(UPDATE a SET a.FAddress = b.FAddress, a.FBankAccount = b.FBankAccount, a.FBirthday = b.FBirthday, a.FPhone = b.FPhone, a.FId = b.FId, a.FHireDate = b.FHireDate, a.FLeaveDate = b.FLeaveDate,
+        errors);
+    const int count = countItems(kit, 3);
+    // Degree, duty and category through the mapping their list phases
+    // wrote; the department through its item, or for a department that
+    // is not a detail item the first detail department below it.
+    if (good)
+        good = run(
+            kit,
+            SqlBatch(
+                R"sql(UPDATE a SET a.FAddress = b.FAddress, a.FBankAccount = b.FBankAccount, a.FBirthday = b.FBirthday, a.FPhone = b.FPhone, a.FId = b.FId, a.FHireDate = b.FHireDate, a.FLeaveDate = b.FLeaveDate,
  a.FGender = ISNULL((SELECT MIN(s.FInterID) FROM t_SubMessage s WHERE s.FTypeID = 102 AND s.FName = CASE b.FSex WHEN 1 THEN N'男' WHEN 0 THEN N'女' END), 0),
  a.FDegree = (SELECT MIN(g.FZ8InterID) FROM AIS_GLDegree g WHERE g.FDegree = b.FDegree),
  a.FDuty = (SELECT MIN(d.FZ8InterID) FROM AIS_GLDuty d WHERE d.FDuty = b.FDuty),
  a.FEmpGroup = (SELECT MIN(e.FZ8InterID) FROM AIS_GLEmpGroup e WHERE e.FEmpGroupID = b.FEmpGroup),
  a.FDepartmentID = (SELECT MIN(CASE WHEN p.FDetail = 1 THEN p.FItemID ELSE (SELECT MIN(c.FItemID) FROM t_Item c WHERE c.FItemClassID = 2 AND c.FDetail = 1 AND c.FNumber LIKE p.FNumber + '.%') END) FROM t_Item p WHERE p.FItemClassID = 2 AND LTRIM(RTRIM(p.FShortNumber)) = LTRIM(RTRIM(REPLACE(b.FDeptObjID,'.',''))))
  FROM t_Emp a LEFT JOIN AIS_GLEmp b ON LTRIM(RTRIM(a.FNumber)) = LTRIM(RTRIM(REPLACE(b.FObjID,'.',''))))sql"),
-                errors);
-        if (good) good = writeHelpCodes(kit, QStringLiteral("t_Emp"), errors);
-        if (!good) {
-            WriteUpgradeLog(kEmpProject, QStringLiteral("错误：") + errors, QString(), 2);
-            return 2;
-        }
-        QString detailText;
-        DetailTable table = itemTable(kit, 3, QStringLiteral("职员"),
-                                      {QStringLiteral("职员代码"), QStringLiteral("职员名称")}, detailText);
-        QString error;
-        auto note = kit.data().GetRs(kit.connectString(),
-                                     QStringLiteral("SELECT COUNT(*) AS FCount FROM AIS_GLObj WHERE FClsID = 2 AND "
-                                                    "FDetail = 0 AND FObjID IN (SELECT FDeptObjID FROM AIS_GLEmp)"),
-                                     true, error);
-        int notDetail = 0;
-        if (note && !note->Eof()) ToLong(note->value(QStringLiteral("FCount")), notDetail);
-        const QString noteText =
-            notDetail > 0 ? QStringLiteral("职员中的部门不是明细级别内容，升级时默认选择该部门下第一个明细级别内容回填")
-                          : QString();
-        WriteUpgradeLog(kEmpProject, QStringLiteral("基础资料-职员数目：") + QString::number(count),
-                        noteText + kCrLf + detailText, 0, table.packed());
-        return 0;
-    } catch (const std::exception &e) {
-        LogRaised(kEmpProject, e);
+            errors);
+    if (good) good = writeHelpCodes(kit, QStringLiteral("t_Emp"), errors);
+    if (!good) {
+        WriteUpgradeLog(kEmpProject, QStringLiteral("错误：") + errors, QString(), 2);
         return 2;
     }
+    QString detailText;
+    DetailTable table =
+        itemTable(kit, 3, QStringLiteral("职员"), {QStringLiteral("职员代码"), QStringLiteral("职员名称")}, detailText);
+    QString error;
+    auto note = kit.data().GetRs(kit.connectString(),
+                                 QStringLiteral("SELECT COUNT(*) AS FCount FROM AIS_GLObj WHERE FClsID = 2 AND "
+                                                "FDetail = 0 AND FObjID IN (SELECT FDeptObjID FROM AIS_GLEmp)"),
+                                 true, error);
+    int notDetail = 0;
+    if (note && !note->Eof()) ToLong(note->value(QStringLiteral("FCount")), notDetail);
+    const QString noteText =
+        notDetail > 0 ? QStringLiteral("职员中的部门不是明细级别内容，升级时默认选择该部门下第一个明细级别内容回填")
+                      : QString();
+    WriteUpgradeLog(kEmpProject, QStringLiteral("基础资料-职员数目：") + QString::number(count),
+                    noteText + kCrLf + detailText, 0, table.packed());
+    return 0;
 }

@@ -65,91 +65,85 @@ SourceTableEnd sourceTableEnd(StepKit &kit) {
 
 int clsBaseSys::UpgradeOptions(StepKit &kit) {
     const QString project = QStringLiteral("账套选项");
-    try {
-        auto rs =
-            kit.query(QStringLiteral("SELECT FAisNo, FCompany, ISNULL(FTax, '') AS FTax, ISNULL(FBank, '') AS FBank, "
-                                     "ISNULL(FPhone, '') AS FPhone, ISNULL(FAddress, '') AS FAddress, FBaseCy, "
-                                     "ISNULL(FCoType, 0) AS FCoType, FStartYear, FStartPeriod, FCurrYear, FCurrPeriod, "
-                                     "FAcctYearBeginMonth, FAcctYearBeginDay, FPeriodByMonth, FPeriodsPerYear, "
-                                     "FDaysPerPeriod, FDeprMade FROM AIS_GLPref"));
-        if (!rs || rs->Eof()) {
-            WriteUpgradeLog(project, QStringLiteral("不能取得源账套的账套选项资料"), QString(), 2);
-            return 2;
-        }
-        const ado::Recordset &r = *rs;
-        const QString company = r.value(QStringLiteral("FCompany")).toString();
-        const QString base = r.value(QStringLiteral("FBaseCy")).toString();
-        const int sYear = record::requiredNumber(r, QStringLiteral("FStartYear"));
-        const int sPeriod = record::requiredNumber(r, QStringLiteral("FStartPeriod"));
-        const int cYear = record::requiredNumber(r, QStringLiteral("FCurrYear"));
-        const int cPeriod = record::requiredNumber(r, QStringLiteral("FCurrPeriod"));
-        const int perYear = record::requiredNumber(r, QStringLiteral("FPeriodsPerYear"));
-        const int mode = record::requiredNumber(r, QStringLiteral("FPeriodByMonth"));
-        const int beginMonth = record::requiredNumber(r, QStringLiteral("FAcctYearBeginMonth"));
-        const int beginDay = record::requiredNumber(r, QStringLiteral("FAcctYearBeginDay"));
-        const QVariant days = r.value(QStringLiteral("FDaysPerPeriod"));
-        const bool deprMade = record::requiredNumber(r, QStringLiteral("FDeprMade")) != 0;
-
-        const QStringList batch = {
-            update(QStringLiteral("General"), QStringLiteral("CompanyName"), SqlNString(company)),
-            QStringLiteral("INSERT INTO t_SystemProfile (FCategory, FKey, FValue, FReadOnly, FLevel) VALUES "
-                           "('General', 'CompanyTax', ") +
-                SqlNString(r.value(QStringLiteral("FTax")).toString()) + QStringLiteral(", 0, 1)"),
-            QStringLiteral("INSERT INTO t_SystemProfile (FCategory, FKey, FValue, FReadOnly, FLevel) VALUES "
-                           "('General', 'CompanyYHAccount', ") +
-                SqlNString(r.value(QStringLiteral("FBank")).toString()) + QStringLiteral(", 0, 1)"),
-            update(QStringLiteral("General"), QStringLiteral("CompanyPhone"),
-                   SqlNString(r.value(QStringLiteral("FPhone")).toString())),
-            update(QStringLiteral("General"), QStringLiteral("CompanyAddress"),
-                   SqlNString(r.value(QStringLiteral("FAddress")).toString())),
-            QStringLiteral("UPDATE t_SystemProfile SET FValue = ") + SqlNString(base) +
-                QStringLiteral(", FReadOnly = 1 WHERE FCategory = N'GL' AND FKey = N'FBWB'"),
-            QStringLiteral("IF NOT EXISTS (SELECT 1 FROM t_SystemProfile WHERE FCategory = N'GL' AND FKey = "
-                           "N'AccountType') INSERT INTO t_SystemProfile (FCategory, FKey, FValue, FReadOnly, FLevel, "
-                           "FDescription, FExplanation, FFormat, FDescription_cht, FDescription_en, FSort) VALUES "
-                           "(N'GL', N'AccountType', N'") +
-                accountType(record::requiredNumber(r, QStringLiteral("FCoType"))) +
-                QStringLiteral("', 1, 0, N'1：企业会计准则，2：小企业会计准则，3：新会计准则，4：新小企业会计准则', "
-                               "'', '', '', '', '1.00') ELSE ") +
-                update(QStringLiteral("GL"), QStringLiteral("AccountType"),
-                       QStringLiteral("N'") + accountType(record::requiredNumber(r, QStringLiteral("FCoType"))) +
-                           QStringLiteral("'")),
-            updateModules(QStringLiteral("StartYear"), sYear),
-            updateModules(QStringLiteral("StartPeriod"), sPeriod),
-            update(QStringLiteral("GL"), QStringLiteral("PeriodCount"),
-                   QStringLiteral("'") + QString::number(perYear) + QStringLiteral("'")),
-            updateModules(QStringLiteral("CurrentYear"), cYear),
-            updateModules(QStringLiteral("CurrentPeriod"), cPeriod),
-            update(QStringLiteral("GL"), QStringLiteral("Closed"), QStringLiteral("'1'")),
-            update(QStringLiteral("GL"), QStringLiteral("InitClosed"), QStringLiteral("'1'")),
-            update(QStringLiteral("FA"), QStringLiteral("Closed"), QStringLiteral("'1'")),
-            update(QStringLiteral("IC"), QStringLiteral("ICClosed"), QStringLiteral("'0'")),
-            // The logical negation as a number: -1, not 1, when no
-            // depreciation was made.
-            update(QStringLiteral("FA"), QStringLiteral("withoutDepr"),
-                   deprMade ? QStringLiteral("'0'") : QStringLiteral("'-1'")),
-            update(QStringLiteral("GL"), QStringLiteral("PeriodByMonth"),
-                   mode == -1 ? QStringLiteral("'1'") : QStringLiteral("'0'")),
-        };
-        const QString sql = batch.join(kCrLf);
-        QString error;
-        if (!kit.execute(sql, error))
-            throw PnwError(-1, QStringLiteral("clsBaseSys.UpgradeOptions"),
-                           QStringLiteral("更新账套选项时发生错误：") + error + kCrLf + sql + kCrLf);
-
-        m_options =
-            SourceOptions{sYear, beginMonth, beginDay, mode, perYear, days.isNull() ? 0 : days.toInt(), cPeriod, base};
-        g_PeriodsPerYear = perYear;
-        WriteUpgradeLog(
-            project,
-            QStringLiteral("名称、税号、银行账户、电话、地址、本位币、会计制度、会计启用年度、会计启用期间、"
-                           "会计期间数等。"),
-            QString(), 0);
-        return 0;
-    } catch (const std::exception &e) {
-        LogRaised(project, e);
+    auto rs =
+        kit.query(QStringLiteral("SELECT FAisNo, FCompany, ISNULL(FTax, '') AS FTax, ISNULL(FBank, '') AS FBank, "
+                                 "ISNULL(FPhone, '') AS FPhone, ISNULL(FAddress, '') AS FAddress, FBaseCy, "
+                                 "ISNULL(FCoType, 0) AS FCoType, FStartYear, FStartPeriod, FCurrYear, FCurrPeriod, "
+                                 "FAcctYearBeginMonth, FAcctYearBeginDay, FPeriodByMonth, FPeriodsPerYear, "
+                                 "FDaysPerPeriod, FDeprMade FROM AIS_GLPref"));
+    if (!rs || rs->Eof()) {
+        WriteUpgradeLog(project, QStringLiteral("不能取得源账套的账套选项资料"), QString(), 2);
         return 2;
     }
+    const ado::Recordset &r = *rs;
+    const QString company = r.value(QStringLiteral("FCompany")).toString();
+    const QString base = r.value(QStringLiteral("FBaseCy")).toString();
+    const int sYear = record::requiredNumber(r, QStringLiteral("FStartYear"));
+    const int sPeriod = record::requiredNumber(r, QStringLiteral("FStartPeriod"));
+    const int cYear = record::requiredNumber(r, QStringLiteral("FCurrYear"));
+    const int cPeriod = record::requiredNumber(r, QStringLiteral("FCurrPeriod"));
+    const int perYear = record::requiredNumber(r, QStringLiteral("FPeriodsPerYear"));
+    const int mode = record::requiredNumber(r, QStringLiteral("FPeriodByMonth"));
+    const int beginMonth = record::requiredNumber(r, QStringLiteral("FAcctYearBeginMonth"));
+    const int beginDay = record::requiredNumber(r, QStringLiteral("FAcctYearBeginDay"));
+    const QVariant days = r.value(QStringLiteral("FDaysPerPeriod"));
+    const bool deprMade = record::requiredNumber(r, QStringLiteral("FDeprMade")) != 0;
+
+    const QStringList batch = {
+        update(QStringLiteral("General"), QStringLiteral("CompanyName"), SqlNString(company)),
+        QStringLiteral("INSERT INTO t_SystemProfile (FCategory, FKey, FValue, FReadOnly, FLevel) VALUES "
+                       "('General', 'CompanyTax', ") +
+            SqlNString(r.value(QStringLiteral("FTax")).toString()) + QStringLiteral(", 0, 1)"),
+        QStringLiteral("INSERT INTO t_SystemProfile (FCategory, FKey, FValue, FReadOnly, FLevel) VALUES "
+                       "('General', 'CompanyYHAccount', ") +
+            SqlNString(r.value(QStringLiteral("FBank")).toString()) + QStringLiteral(", 0, 1)"),
+        update(QStringLiteral("General"), QStringLiteral("CompanyPhone"),
+               SqlNString(r.value(QStringLiteral("FPhone")).toString())),
+        update(QStringLiteral("General"), QStringLiteral("CompanyAddress"),
+               SqlNString(r.value(QStringLiteral("FAddress")).toString())),
+        QStringLiteral("UPDATE t_SystemProfile SET FValue = ") + SqlNString(base) +
+            QStringLiteral(", FReadOnly = 1 WHERE FCategory = N'GL' AND FKey = N'FBWB'"),
+        QStringLiteral("IF NOT EXISTS (SELECT 1 FROM t_SystemProfile WHERE FCategory = N'GL' AND FKey = "
+                       "N'AccountType') INSERT INTO t_SystemProfile (FCategory, FKey, FValue, FReadOnly, FLevel, "
+                       "FDescription, FExplanation, FFormat, FDescription_cht, FDescription_en, FSort) VALUES "
+                       "(N'GL', N'AccountType', N'") +
+            accountType(record::requiredNumber(r, QStringLiteral("FCoType"))) +
+            QStringLiteral("', 1, 0, N'1：企业会计准则，2：小企业会计准则，3：新会计准则，4：新小企业会计准则', "
+                           "'', '', '', '', '1.00') ELSE ") +
+            update(QStringLiteral("GL"), QStringLiteral("AccountType"),
+                   QStringLiteral("N'") + accountType(record::requiredNumber(r, QStringLiteral("FCoType"))) +
+                       QStringLiteral("'")),
+        updateModules(QStringLiteral("StartYear"), sYear),
+        updateModules(QStringLiteral("StartPeriod"), sPeriod),
+        update(QStringLiteral("GL"), QStringLiteral("PeriodCount"),
+               QStringLiteral("'") + QString::number(perYear) + QStringLiteral("'")),
+        updateModules(QStringLiteral("CurrentYear"), cYear),
+        updateModules(QStringLiteral("CurrentPeriod"), cPeriod),
+        update(QStringLiteral("GL"), QStringLiteral("Closed"), QStringLiteral("'1'")),
+        update(QStringLiteral("GL"), QStringLiteral("InitClosed"), QStringLiteral("'1'")),
+        update(QStringLiteral("FA"), QStringLiteral("Closed"), QStringLiteral("'1'")),
+        update(QStringLiteral("IC"), QStringLiteral("ICClosed"), QStringLiteral("'0'")),
+        // The logical negation as a number: -1, not 1, when no
+        // depreciation was made.
+        update(QStringLiteral("FA"), QStringLiteral("withoutDepr"),
+               deprMade ? QStringLiteral("'0'") : QStringLiteral("'-1'")),
+        update(QStringLiteral("GL"), QStringLiteral("PeriodByMonth"),
+               mode == -1 ? QStringLiteral("'1'") : QStringLiteral("'0'")),
+    };
+    const QString sql = batch.join(kCrLf);
+    QString error;
+    if (!kit.execute(sql, error))
+        throw PnwError(-1, QStringLiteral("clsBaseSys.UpgradeOptions"),
+                       QStringLiteral("更新账套选项时发生错误：") + error + kCrLf + sql + kCrLf);
+
+    m_options =
+        SourceOptions{sYear, beginMonth, beginDay, mode, perYear, days.isNull() ? 0 : days.toInt(), cPeriod, base};
+    g_PeriodsPerYear = perYear;
+    WriteUpgradeLog(project,
+                    QStringLiteral("名称、税号、银行账户、电话、地址、本位币、会计制度、会计启用年度、会计启用期间、"
+                                   "会计期间数等。"),
+                    QString(), 0);
+    return 0;
 }
 
 int clsBaseSys::UpgradePeriods(StepKit &kit) {
@@ -160,84 +154,78 @@ int clsBaseSys::UpgradePeriods(StepKit &kit) {
     const int yearBeginDay = m_options.yearBeginDay;
     const int daysPerPeriod = m_options.daysPerPeriod;
     const QString project = QStringLiteral("基础资料-会计期间");
-    try {
-        QString sql;
-        if (periodByMonth == 1) {
-            sql = QStringLiteral("INSERT INTO t_PeriodDate (FYear, FPeriod, FStartDate, FEndDate) SELECT FYear, "
-                                 "FPeriod, FStartDate, FEndDate FROM AIS_GLPeriod");
-        } else if (periodByMonth == -1 || periodByMonth == 0) {
-            const bool byMonth = periodByMonth == -1;
-            QStringList rows;
-            QDate previousEnd;
-            auto add = [&](int year, int period, const QDate &start, const QDate &end) {
-                // Dates go in as ISO text, whatever the regional format.
-                rows << SqlText("INSERT INTO t_PeriodDate (FYear, FPeriod, FStartDate, FEndDate) VALUES ({FYear}, "
-                                "{FPeriod}, {FStartDate}, {FEndDate})")
-                            .arg("FYear", year)
-                            .arg("FPeriod", period)
-                            .arg("FStartDate", start)
-                            .arg("FEndDate", end)
-                            .str();
-                previousEnd = end;
-            };
-            int firstYear = startYear;
-            if (!byMonth) {
-                // Fixed days: the years the source's own table holds are
-                // taken as it holds them (its periods are the ones its
-                // vouchers were posted in); the generated years follow on.
-                const SourceTableEnd held = sourceTableEnd(kit);
-                if (held.lastYear > 0) {
-                    rows << QStringLiteral("INSERT INTO t_PeriodDate (FYear, FPeriod, FStartDate, FEndDate) SELECT "
-                                           "FYear, FPeriod, FStartDate, FEndDate FROM AIS_GLPeriod");
-                    firstYear = held.lastYear + 1;
-                    previousEnd = held.lastEnd;
+    QString sql;
+    if (periodByMonth == 1) {
+        sql = QStringLiteral("INSERT INTO t_PeriodDate (FYear, FPeriod, FStartDate, FEndDate) SELECT FYear, "
+                             "FPeriod, FStartDate, FEndDate FROM AIS_GLPeriod");
+    } else if (periodByMonth == -1 || periodByMonth == 0) {
+        const bool byMonth = periodByMonth == -1;
+        QStringList rows;
+        QDate previousEnd;
+        auto add = [&](int year, int period, const QDate &start, const QDate &end) {
+            // Dates go in as ISO text, whatever the regional format.
+            rows << SqlText("INSERT INTO t_PeriodDate (FYear, FPeriod, FStartDate, FEndDate) VALUES ({FYear}, "
+                            "{FPeriod}, {FStartDate}, {FEndDate})")
+                        .arg("FYear", year)
+                        .arg("FPeriod", period)
+                        .arg("FStartDate", start)
+                        .arg("FEndDate", end)
+                        .str();
+            previousEnd = end;
+        };
+        int firstYear = startYear;
+        if (!byMonth) {
+            // Fixed days: the years the source's own table holds are
+            // taken as it holds them (its periods are the ones its
+            // vouchers were posted in); the generated years follow on.
+            const SourceTableEnd held = sourceTableEnd(kit);
+            if (held.lastYear > 0) {
+                rows << QStringLiteral("INSERT INTO t_PeriodDate (FYear, FPeriod, FStartDate, FEndDate) SELECT "
+                                       "FYear, FPeriod, FStartDate, FEndDate FROM AIS_GLPeriod");
+                firstYear = held.lastYear + 1;
+                previousEnd = held.lastEnd;
+            }
+        }
+        for (int year = firstYear; year <= startYear + 49; ++year) {
+            const bool opening = year == startYear && !previousEnd.isValid();
+            if (byMonth) {
+                for (int period = opening ? yearBeginMonth : 1; period <= 12; ++period) {
+                    const QDate start = opening && period == yearBeginMonth
+                                            ? dateOrRaise(startYear, yearBeginMonth, yearBeginDay)
+                                            : dateOrRaise(year, period, 1);
+                    QDate end = dateOrRaise(year, period, 1).addMonths(1).addDays(-1);
+                    if (periodsPerYear == 13 && period == 12) end = QDate(year, 12, 30);
+                    add(year, period, start, end);
+                    if (periodsPerYear == 13 && period == 12) add(year, 13, QDate(year, 12, 31), QDate(year, 12, 31));
+                }
+            } else {
+                // Each year holds the periods per year numbered from 1,
+                // wherever in the calendar its first day falls; only the
+                // opening year begins at its begin month.
+                const int last = periodsPerYear > 0 ? periodsPerYear : 12;
+                for (int period = opening ? yearBeginMonth : 1; period <= last; ++period) {
+                    const QDate start = opening && period == yearBeginMonth
+                                            ? dateOrRaise(startYear, yearBeginMonth, yearBeginDay)
+                                            : previousEnd.addDays(1);
+                    add(year, period, start, start.addDays(daysPerPeriod));
                 }
             }
-            for (int year = firstYear; year <= startYear + 49; ++year) {
-                const bool opening = year == startYear && !previousEnd.isValid();
-                if (byMonth) {
-                    for (int period = opening ? yearBeginMonth : 1; period <= 12; ++period) {
-                        const QDate start = opening && period == yearBeginMonth
-                                                ? dateOrRaise(startYear, yearBeginMonth, yearBeginDay)
-                                                : dateOrRaise(year, period, 1);
-                        QDate end = dateOrRaise(year, period, 1).addMonths(1).addDays(-1);
-                        if (periodsPerYear == 13 && period == 12) end = QDate(year, 12, 30);
-                        add(year, period, start, end);
-                        if (periodsPerYear == 13 && period == 12)
-                            add(year, 13, QDate(year, 12, 31), QDate(year, 12, 31));
-                    }
-                } else {
-                    // Each year holds the periods per year numbered from 1,
-                    // wherever in the calendar its first day falls; only the
-                    // opening year begins at its begin month.
-                    const int last = periodsPerYear > 0 ? periodsPerYear : 12;
-                    for (int period = opening ? yearBeginMonth : 1; period <= last; ++period) {
-                        const QDate start = opening && period == yearBeginMonth
-                                                ? dateOrRaise(startYear, yearBeginMonth, yearBeginDay)
-                                                : previousEnd.addDays(1);
-                        add(year, period, start, start.addDays(daysPerPeriod));
-                    }
-                }
-            }
-            sql = rows.join(kCrLf);
         }
-        // A failed batch is a failure of the phase, not a silent success.
-        QString error;
-        if (!sql.isEmpty() && !kit.execute(sql, error)) {
-            WriteUpgradeLog(project,
-                            QStringLiteral("发生错误：") + error + kCrLf + QStringLiteral("（SQL语句执行错误）") +
-                                kCrLf + sql.left(1000),
-                            QString(), 2);
-            return 2;
-        }
-        const QString days = GetPeriodStartDays(kit, startYear);
-        QString ignored;
-        kit.execute(update(QStringLiteral("GL"), QStringLiteral("PeriodDates"), SqlString(days)), ignored);
-        return 0;
-    } catch (const std::exception &e) {
-        LogRaised(project, e);
+        sql = rows.join(kCrLf);
+    }
+    // A failed batch is a failure of the phase, not a silent success.
+    QString error;
+    if (!sql.isEmpty() && !kit.execute(sql, error)) {
+        WriteUpgradeLog(project,
+                        QStringLiteral("发生错误：") + error + kCrLf + QStringLiteral("（SQL语句执行错误）") + kCrLf +
+                            sql.left(1000),
+                        QString(), 2);
         return 2;
     }
+    const QString days = GetPeriodStartDays(kit, startYear);
+    QString ignored;
+    kit.execute(update(QStringLiteral("GL"), QStringLiteral("PeriodDates"), SqlString(days)), ignored);
+    return 0;
 }
 
 QString clsBaseSys::GetPeriodStartDays(StepKit &kit, int year) {

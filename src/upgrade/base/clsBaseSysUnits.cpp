@@ -84,175 +84,163 @@ const AuxList kDegrees{QStringLiteral("AIS_GLDegree"),
 // category, duty and degree by mapping rather than by a name that a clash
 // suffix may have changed.
 int upgradeAuxList(StepKit &kit, const AuxList &list) {
-    try {
-        QString error;
-        auto rs = kit.data().GetRs(kit.connectString(),
-                                   SqlText("SELECT {key}, {name} FROM {table} ORDER BY {key}")
-                                       .raw("key", list.keyColumn)
-                                       .raw("name", list.nameColumn)
-                                       .raw("table", list.table)
-                                       .str(),
-                                   true, error);
-        if (!rs) {
-            WriteUpgradeLog(list.project, list.fetchFailed, QString(), 2);
-            return 2;
-        }
-        DetailTable detail(list.title, list.captions);
-        AddInterIDColumn(kit.data(), kit.connectString(), list.table, QStringLiteral("FZ8InterID"));
-
-        const QVariant maxNum = [&] {
-            auto max = kit.data().GetRs(
-                kit.connectString(), QStringLiteral("SELECT FMaxNum FROM ICMaxNum WHERE FTableName = N'T_SubMessage'"),
-                true, error);
-            if (!max || max->Eof())
-                throw PnwError(-1, QStringLiteral("clsBaseSys"),
-                               QStringLiteral("ICMaxNum 中没有 T_SubMessage 的记录。"));
-            return max->value(QStringLiteral("FMaxNum"));
-        }();
-        int interID = 0;
-        if (!maxNum.isNull() && !ToLong(maxNum, interID))
-            throw PnwError(-1, QStringLiteral("clsBaseSys"), QStringLiteral("ICMaxNum 中 T_SubMessage 的值无效。"));
-
-        int number = 0;
-        int rows = 0;
-        QString errors;
-        for (; !rs->Eof(); rs->MoveNext()) {
-            ++rows;
-            const QVariant key = rs->value(list.keyColumn);
-            const QString name = text(rs->value(list.nameColumn));
-            QString written = name;
-            QString kind = QStringLiteral("新增");
-            auto clash =
-                kit.data().GetRs(kit.connectString(),
-                                 SqlText("SELECT FInterID FROM T_SubMessage WHERE FTypeID = {type} AND FName = {name}")
-                                     .arg("type", list.typeID)
-                                     .arg("name", name)
-                                     .str(),
-                                 true, error);
-            if (clash && !clash->Eof()) {
-                written = name + QLatin1Char('_') + g_SourceEdition;
-                kind = QStringLiteral("新增（名称加后缀）");
-            }
-            ++number;
-            ++interID;
-            const QString batch =
-                SqlText(
-                    SqlBatch(
-                        R"sql(INSERT INTO T_SubMessage (FBrNo, FInterID, FID, FParentID, FName, FTypeID) VALUES ('', {id}, {fid}, {type}, {name}, {type})
-UPDATE ICMaxNum SET FMaxNum = {id} WHERE FTableName = N'T_SubMessage'
-UPDATE {table} SET FZ8InterID = {id} WHERE {key} = {keyValue})sql"))
-                    .arg("id", interID)
-                    .arg("fid", QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0')))
-                    .arg("type", list.typeID)
-                    .arg("name", written)
-                    .raw("table", list.table)
-                    .raw("key", list.keyColumn)
-                    .arg("keyValue", key)
-                    .str();
-            QString batchError;
-            if (kit.execute(batch, batchError)) {
-                detail.add(list.codeAndName ? QStringList{text(key), name} : QStringList{name, kind});
-            } else {
-                errors += FailedStatement(batch) + kCrLf + batchError + kCrLf;
-            }
-        }
-        if (errors.isEmpty()) {
-            WriteUpgradeLog(list.project, list.countText + QString::number(rows), QStringLiteral("详细日志"), 0,
-                            detail.packed());
-            return 0;
-        }
-        WriteUpgradeLog(list.project, QStringLiteral("错误：") + errors, list.failureDetail, 2);
-        return 2;
-    } catch (const std::exception &e) {
-        LogRaised(list.project, e);
+    QString error;
+    auto rs = kit.data().GetRs(kit.connectString(),
+                               SqlText("SELECT {key}, {name} FROM {table} ORDER BY {key}")
+                                   .raw("key", list.keyColumn)
+                                   .raw("name", list.nameColumn)
+                                   .raw("table", list.table)
+                                   .str(),
+                               true, error);
+    if (!rs) {
+        WriteUpgradeLog(list.project, list.fetchFailed, QString(), 2);
         return 2;
     }
+    DetailTable detail(list.title, list.captions);
+    AddInterIDColumn(kit.data(), kit.connectString(), list.table, QStringLiteral("FZ8InterID"));
+
+    const QVariant maxNum = [&] {
+        auto max = kit.data().GetRs(kit.connectString(),
+                                    QStringLiteral("SELECT FMaxNum FROM ICMaxNum WHERE FTableName = N'T_SubMessage'"),
+                                    true, error);
+        if (!max || max->Eof())
+            throw PnwError(-1, QStringLiteral("clsBaseSys"), QStringLiteral("ICMaxNum 中没有 T_SubMessage 的记录。"));
+        return max->value(QStringLiteral("FMaxNum"));
+    }();
+    int interID = 0;
+    if (!maxNum.isNull() && !ToLong(maxNum, interID))
+        throw PnwError(-1, QStringLiteral("clsBaseSys"), QStringLiteral("ICMaxNum 中 T_SubMessage 的值无效。"));
+
+    int number = 0;
+    int rows = 0;
+    QString errors;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        ++rows;
+        const QVariant key = rs->value(list.keyColumn);
+        const QString name = text(rs->value(list.nameColumn));
+        QString written = name;
+        QString kind = QStringLiteral("新增");
+        auto clash =
+            kit.data().GetRs(kit.connectString(),
+                             SqlText("SELECT FInterID FROM T_SubMessage WHERE FTypeID = {type} AND FName = {name}")
+                                 .arg("type", list.typeID)
+                                 .arg("name", name)
+                                 .str(),
+                             true, error);
+        if (clash && !clash->Eof()) {
+            written = name + QLatin1Char('_') + g_SourceEdition;
+            kind = QStringLiteral("新增（名称加后缀）");
+        }
+        ++number;
+        ++interID;
+        const QString batch =
+            SqlText(
+                SqlBatch(
+                    R"sql(INSERT INTO T_SubMessage (FBrNo, FInterID, FID, FParentID, FName, FTypeID) VALUES ('', {id}, {fid}, {type}, {name}, {type})
+UPDATE ICMaxNum SET FMaxNum = {id} WHERE FTableName = N'T_SubMessage'
+UPDATE {table} SET FZ8InterID = {id} WHERE {key} = {keyValue})sql"))
+                .arg("id", interID)
+                .arg("fid", QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0')))
+                .arg("type", list.typeID)
+                .arg("name", written)
+                .raw("table", list.table)
+                .raw("key", list.keyColumn)
+                .arg("keyValue", key)
+                .str();
+        QString batchError;
+        if (kit.execute(batch, batchError)) {
+            detail.add(list.codeAndName ? QStringList{text(key), name} : QStringList{name, kind});
+        } else {
+            errors += FailedStatement(batch) + kCrLf + batchError + kCrLf;
+        }
+    }
+    if (errors.isEmpty()) {
+        WriteUpgradeLog(list.project, list.countText + QString::number(rows), QStringLiteral("详细日志"), 0,
+                        detail.packed());
+        return 0;
+    }
+    WriteUpgradeLog(list.project, QStringLiteral("错误：") + errors, list.failureDetail, 2);
+    return 2;
 }
 
 }  // namespace
 
 int clsBaseSys::UpgradeMeteringUnit(StepKit &kit) {
     const QString project = QStringLiteral("计量单位");
-    try {
-        QString error;
-        if (!kit.execute(
-                SqlBatch(R"sql(IF NOT EXISTS(SELECT 1 FROM SysObjects WHERE Name = 'AIS_GLUnit' AND XType = 'U')
+    QString error;
+    if (!kit.execute(SqlBatch(R"sql(IF NOT EXISTS(SELECT 1 FROM SysObjects WHERE Name = 'AIS_GLUnit' AND XType = 'U')
  CREATE TABLE AIS_GLUnit(FUnit NVARCHAR(10) NULL, FUnitAux NVARCHAR(10) NULL, FOper NVARCHAR(1) NULL, FCoef FLOAT NULL, FZ8InterID INTEGER NULL, FZ8InterID_2 INTEGER NULL))sql"),
-                error))
-            throw PnwError(-1, QStringLiteral("UpgradeMeteringUnit"),
-                           QStringLiteral("创建账套缺失的计量单位数据表时发生错误，原因：") + kCrLf + error);
+                     error))
+        throw PnwError(-1, QStringLiteral("UpgradeMeteringUnit"),
+                       QStringLiteral("创建账套缺失的计量单位数据表时发生错误，原因：") + kCrLf + error);
 
-        auto rs = kit.data().GetRs(
-            kit.connectString(),
-            QStringLiteral("SELECT DISTINCT FUnit FROM AIS_GLAcct WHERE FUnit <> '' AND FUnit <> '*' ORDER BY FUnit"),
-            true, error);
-        if (!rs) {
-            WriteUpgradeLog(project, QStringLiteral("获取源账套计量单位资料时发生错误"), QString(), 2);
-            return 2;
-        }
-        DetailTable detail(project, {QStringLiteral("代码")});
-        int number = nextUnitNumber(kit);
-
-        AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_GLUnit"), QStringLiteral("FZ8InterID"));
-        AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_GLUnit"), QStringLiteral("FZ8InterID_2"));
-        kit.execute(QStringLiteral("UPDATE AIS_GLUnit SET FZ8InterID = 0, FZ8InterID_2 = 0 WHERE FUnit = '*'"), error);
-
-        int units = 0;
-        QString errors;
-        for (; !rs->Eof(); rs->MoveNext()) {
-            ++units;
-            const QString unit = text(rs->value(QStringLiteral("FUnit")));
-            int groupItem = 0;
-            QString itemError;
-            if (!InsertItem(7, unit, 0, 1, 0, unit, unit, unit, unit, groupItem, itemError))
-                throw PnwError(-1, QStringLiteral("UpgradeMeteringUnit"), QStringLiteral("插入核算项目表记录时错误。"));
-            const QString groupSql =
-                SqlText("INSERT INTO T_UnitGroup (FUnitGroupID, FName, FDefaultUnitID) VALUES({group}, {name}, 0)")
-                    .arg("group", groupItem)
-                    .arg("name", unit)
-                    .str();
-            QString batchError;
-            if (!kit.execute(groupSql, batchError)) {
-                errors += FailedStatement(groupSql) + kCrLf + batchError + kCrLf;
-                continue;
-            }
-            const QString numberText = MeasureUnitNumber(number);
-            int unitItem = 0;
-            if (!InsertItem(7, numberText, groupItem, 2, 1, unit, unit, unit, unit, unitItem, itemError))
-                throw PnwError(-1, QStringLiteral("UpgradeMeteringUnit"), QStringLiteral("插入核算项目表记录时错误。"));
-            const QString batch =
-                SqlText(
-                    SqlBatch(
-                        R"sql(INSERT INTO T_MeasureUnit (FMeasureUnitID, FItemID, FUnitGroupID, FParentID, FNumber, FShortNumber, FName) VALUES({unit}, {unit}, {group}, {group}, {number}, {number}, {name})
-UPDATE T_UnitGroup SET FDefaultUnitID = {unit} WHERE FUnitGroupID = {group}
-INSERT INTO AIS_GLUnit (FUnit) VALUES({name}))sql"))
-                    .arg("unit", unitItem)
-                    .arg("group", groupItem)
-                    .arg("number", number)  // bare: the unit row holds 1, its item "001"
-                    .arg("name", unit)
-                    .str();
-            if (kit.execute(batch, batchError)) {
-                SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_GLUnit"),
-                                   QStringLiteral("FUnit"), unit, groupItem, true);
-                SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_GLUnit"),
-                                   QStringLiteral("FUnit"), unit, unitItem, false);
-                detail.add({unit});
-            } else {
-                errors += FailedStatement(batch) + kCrLf + batchError + kCrLf;
-            }
-            ++number;
-        }
-        if (errors.isEmpty()) {
-            WriteUpgradeLog(project, QStringLiteral("计量单位数目：") + QString::number(units),
-                            QStringLiteral("详细日志"), 0, detail.packed());
-            return 0;
-        }
-        WriteUpgradeLog(project, QStringLiteral("错误：") + errors, QString(), 2);
-        return 2;
-    } catch (const std::exception &e) {
-        LogRaised(project, e);
+    auto rs = kit.data().GetRs(
+        kit.connectString(),
+        QStringLiteral("SELECT DISTINCT FUnit FROM AIS_GLAcct WHERE FUnit <> '' AND FUnit <> '*' ORDER BY FUnit"), true,
+        error);
+    if (!rs) {
+        WriteUpgradeLog(project, QStringLiteral("获取源账套计量单位资料时发生错误"), QString(), 2);
         return 2;
     }
+    DetailTable detail(project, {QStringLiteral("代码")});
+    int number = nextUnitNumber(kit);
+
+    AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_GLUnit"), QStringLiteral("FZ8InterID"));
+    AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_GLUnit"), QStringLiteral("FZ8InterID_2"));
+    kit.execute(QStringLiteral("UPDATE AIS_GLUnit SET FZ8InterID = 0, FZ8InterID_2 = 0 WHERE FUnit = '*'"), error);
+
+    int units = 0;
+    QString errors;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        ++units;
+        const QString unit = text(rs->value(QStringLiteral("FUnit")));
+        int groupItem = 0;
+        QString itemError;
+        if (!InsertItem(7, unit, 0, 1, 0, unit, unit, unit, unit, groupItem, itemError))
+            throw PnwError(-1, QStringLiteral("UpgradeMeteringUnit"), QStringLiteral("插入核算项目表记录时错误。"));
+        const QString groupSql =
+            SqlText("INSERT INTO T_UnitGroup (FUnitGroupID, FName, FDefaultUnitID) VALUES({group}, {name}, 0)")
+                .arg("group", groupItem)
+                .arg("name", unit)
+                .str();
+        QString batchError;
+        if (!kit.execute(groupSql, batchError)) {
+            errors += FailedStatement(groupSql) + kCrLf + batchError + kCrLf;
+            continue;
+        }
+        const QString numberText = MeasureUnitNumber(number);
+        int unitItem = 0;
+        if (!InsertItem(7, numberText, groupItem, 2, 1, unit, unit, unit, unit, unitItem, itemError))
+            throw PnwError(-1, QStringLiteral("UpgradeMeteringUnit"), QStringLiteral("插入核算项目表记录时错误。"));
+        const QString batch =
+            SqlText(
+                SqlBatch(
+                    R"sql(INSERT INTO T_MeasureUnit (FMeasureUnitID, FItemID, FUnitGroupID, FParentID, FNumber, FShortNumber, FName) VALUES({unit}, {unit}, {group}, {group}, {number}, {number}, {name})
+UPDATE T_UnitGroup SET FDefaultUnitID = {unit} WHERE FUnitGroupID = {group}
+INSERT INTO AIS_GLUnit (FUnit) VALUES({name}))sql"))
+                .arg("unit", unitItem)
+                .arg("group", groupItem)
+                .arg("number", number)  // bare: the unit row holds 1, its item "001"
+                .arg("name", unit)
+                .str();
+        if (kit.execute(batch, batchError)) {
+            SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_GLUnit"), QStringLiteral("FUnit"),
+                               unit, groupItem, true);
+            SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_GLUnit"), QStringLiteral("FUnit"),
+                               unit, unitItem, false);
+            detail.add({unit});
+        } else {
+            errors += FailedStatement(batch) + kCrLf + batchError + kCrLf;
+        }
+        ++number;
+    }
+    if (errors.isEmpty()) {
+        WriteUpgradeLog(project, QStringLiteral("计量单位数目：") + QString::number(units), QStringLiteral("详细日志"),
+                        0, detail.packed());
+        return 0;
+    }
+    WriteUpgradeLog(project, QStringLiteral("错误：") + errors, QString(), 2);
+    return 2;
 }
 
 int clsBaseSys::UpgradeEmpGroups(StepKit &kit) { return upgradeAuxList(kit, kEmpGroups); }

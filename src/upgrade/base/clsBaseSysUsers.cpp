@@ -64,192 +64,179 @@ QString membershipOnce(int user, int group) {
 
 int clsBaseSys::UpgradeUsers(StepKit &kit) {
     const QString project = QStringLiteral("用户资料");
-    try {
-        auto groups =
-            kit.query(QStringLiteral("SELECT DISTINCT T1.FUserGroupID, T1.FUserGroupName, ISNULL(T2.FUser, '') AS "
-                                     "FUserName FROM AIS_GLUserGroup T1 LEFT JOIN AIS_SysUsers T2 ON "
-                                     "T1.FUserGroupName = T2.FUser ORDER BY T1.FUserGroupID"));
-        if (!groups) {
-            WriteUpgradeLog(project, QStringLiteral("获取源账套用户资料时发生错误"), QString(), 2);
-            return 2;
-        }
-        AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_SysUsers"), QStringLiteral("FZ8InterID"));
-        int groupCounter = 10;
-        int nextUser = 16500;
-        int targetGroup = 0;
-        int groupCount = 0, userCount = 0;
-        bool warned = false;
-        QString errors;
-        for (; !groups->Eof(); groups->MoveNext()) {
-            ++groupCount;
-            const int sourceGroup = record::requiredNumber(*groups, QStringLiteral("FUserGroupID"));
-            QString name = record::requiredText(*groups, QStringLiteral("FUserGroupName"));
-            if (!record::requiredText(*groups, QStringLiteral("FUserName")).isEmpty()) name += QStringLiteral("_组别");
-            QStringList batch;
-            if (sourceGroup == 0) {
-                targetGroup = 1;
-            } else if (sourceGroup == 1) {
-                targetGroup = 0;
-            } else if (sourceGroup > 1) {
-                // A name the target holds never stands twice: a group of
-                // that name takes the source group in, a user's name makes
-                // it a group named apart as above.
-                TargetUserRow same = targetUserNamed(kit, name);
-                if (same.found() && !same.group) {
-                    name += QStringLiteral("_组别");
-                    same = targetUserNamed(kit, name);
-                }
-                if (same.found() && same.group) {
-                    targetGroup = same.id;
-                    WriteUpgradeLog(project,
-                                    QStringLiteral("目标账套已有用户组“") + name +
-                                        QStringLiteral("”，源账套的同名用户组及其用户并入该用户组。"),
-                                    QString(), 1);
-                    warned = true;
-                } else {
-                    targetGroup = ++groupCounter;
-                    batch << userInsert(targetGroup, name, targetGroup, 4);
-                }
-            }
-            QString groupError;
-            // Users' mappings wait for their group's batch to succeed.
-            QList<QPair<QString, int>> mappings;
-            auto users = kit.query(
-                SqlText("SELECT FUser, FUID FROM AIS_SysUsers WHERE FUserGroupID = {FUserGroupID} ORDER BY FUser")
-                    .arg("FUserGroupID", sourceGroup)
-                    .str());
-            if (!users) {
-                groupError = QStringLiteral("无法获取源账套用户资料，可能是数据库连接失败导致的问题。");
-            } else {
-                for (; !users->Eof(); users->MoveNext()) {
-                    ++userCount;
-                    const QString user = record::requiredText(*users, QStringLiteral("FUser"));
-                    if (record::requiredNumber(*users, QStringLiteral("FUID")) == 312) {
-                        SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_SysUsers"),
-                                           QStringLiteral("FUser"), user, 16394, false);
-                        continue;
-                    }
-                    if (const TargetUserRow same = targetUserNamed(kit, user); same.found() && !same.group) {
-                        batch << membershipOnce(same.id, 0);
-                        if (targetGroup != 0) batch << membershipOnce(same.id, targetGroup);
-                        mappings.append({user, same.id});
-                        WriteUpgradeLog(project,
-                                        QStringLiteral("目标账套已有用户“") + user +
-                                            QStringLiteral("”，源账套的同名用户并入该用户。"),
-                                        QString(), 1);
-                        warned = true;
-                        continue;
-                    }
-                    batch << userInsert(nextUser, user, targetGroup, 20) << membership(nextUser, 0);
-                    if (targetGroup != 0) batch << membership(nextUser, targetGroup);
-                    mappings.append({user, nextUser});
-                    ++nextUser;
-                }
-                if (!batch.isEmpty()) {
-                    const QString sql = batch.join(kCrLf);
-                    QString error;
-                    if (!kit.execute(sql, error))
-                        groupError = QStringLiteral("（SQL语句执行错误）") + error + kCrLf + sql;
-                }
-                if (groupError.isEmpty())
-                    for (const auto &mapping : mappings)
-                        SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_SysUsers"),
-                                           QStringLiteral("FUser"), mapping.first, mapping.second, false);
-            }
-            if (!groupError.isEmpty()) errors += groupError + kCrLf;
-        }
-        if (errors.isEmpty()) {
-            WriteUpgradeLog(project,
-                            QStringLiteral("用户组数目：") + QString::number(groupCount) +
-                                QStringLiteral("；用户数目：") + QString::number(userCount),
-                            QString(), 0);
-            return warned ? 1 : 0;
-        }
-        WriteUpgradeLog(project, QStringLiteral("错误：") + errors, QString(), 2);
-        return 2;
-    } catch (const std::exception &e) {
-        LogRaised(project, e);
+    auto groups =
+        kit.query(QStringLiteral("SELECT DISTINCT T1.FUserGroupID, T1.FUserGroupName, ISNULL(T2.FUser, '') AS "
+                                 "FUserName FROM AIS_GLUserGroup T1 LEFT JOIN AIS_SysUsers T2 ON "
+                                 "T1.FUserGroupName = T2.FUser ORDER BY T1.FUserGroupID"));
+    if (!groups) {
+        WriteUpgradeLog(project, QStringLiteral("获取源账套用户资料时发生错误"), QString(), 2);
         return 2;
     }
+    AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_SysUsers"), QStringLiteral("FZ8InterID"));
+    int groupCounter = 10;
+    int nextUser = 16500;
+    int targetGroup = 0;
+    int groupCount = 0, userCount = 0;
+    bool warned = false;
+    QString errors;
+    for (; !groups->Eof(); groups->MoveNext()) {
+        ++groupCount;
+        const int sourceGroup = record::requiredNumber(*groups, QStringLiteral("FUserGroupID"));
+        QString name = record::requiredText(*groups, QStringLiteral("FUserGroupName"));
+        if (!record::requiredText(*groups, QStringLiteral("FUserName")).isEmpty()) name += QStringLiteral("_组别");
+        QStringList batch;
+        if (sourceGroup == 0) {
+            targetGroup = 1;
+        } else if (sourceGroup == 1) {
+            targetGroup = 0;
+        } else if (sourceGroup > 1) {
+            // A name the target holds never stands twice: a group of
+            // that name takes the source group in, a user's name makes
+            // it a group named apart as above.
+            TargetUserRow same = targetUserNamed(kit, name);
+            if (same.found() && !same.group) {
+                name += QStringLiteral("_组别");
+                same = targetUserNamed(kit, name);
+            }
+            if (same.found() && same.group) {
+                targetGroup = same.id;
+                WriteUpgradeLog(project,
+                                QStringLiteral("目标账套已有用户组“") + name +
+                                    QStringLiteral("”，源账套的同名用户组及其用户并入该用户组。"),
+                                QString(), 1);
+                warned = true;
+            } else {
+                targetGroup = ++groupCounter;
+                batch << userInsert(targetGroup, name, targetGroup, 4);
+            }
+        }
+        QString groupError;
+        // Users' mappings wait for their group's batch to succeed.
+        QList<QPair<QString, int>> mappings;
+        auto users =
+            kit.query(SqlText("SELECT FUser, FUID FROM AIS_SysUsers WHERE FUserGroupID = {FUserGroupID} ORDER BY FUser")
+                          .arg("FUserGroupID", sourceGroup)
+                          .str());
+        if (!users) {
+            groupError = QStringLiteral("无法获取源账套用户资料，可能是数据库连接失败导致的问题。");
+        } else {
+            for (; !users->Eof(); users->MoveNext()) {
+                ++userCount;
+                const QString user = record::requiredText(*users, QStringLiteral("FUser"));
+                if (record::requiredNumber(*users, QStringLiteral("FUID")) == 312) {
+                    SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_SysUsers"),
+                                       QStringLiteral("FUser"), user, 16394, false);
+                    continue;
+                }
+                if (const TargetUserRow same = targetUserNamed(kit, user); same.found() && !same.group) {
+                    batch << membershipOnce(same.id, 0);
+                    if (targetGroup != 0) batch << membershipOnce(same.id, targetGroup);
+                    mappings.append({user, same.id});
+                    WriteUpgradeLog(project,
+                                    QStringLiteral("目标账套已有用户“") + user +
+                                        QStringLiteral("”，源账套的同名用户并入该用户。"),
+                                    QString(), 1);
+                    warned = true;
+                    continue;
+                }
+                batch << userInsert(nextUser, user, targetGroup, 20) << membership(nextUser, 0);
+                if (targetGroup != 0) batch << membership(nextUser, targetGroup);
+                mappings.append({user, nextUser});
+                ++nextUser;
+            }
+            if (!batch.isEmpty()) {
+                const QString sql = batch.join(kCrLf);
+                QString error;
+                if (!kit.execute(sql, error)) groupError = QStringLiteral("（SQL语句执行错误）") + error + kCrLf + sql;
+            }
+            if (groupError.isEmpty())
+                for (const auto &mapping : mappings)
+                    SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_SysUsers"),
+                                       QStringLiteral("FUser"), mapping.first, mapping.second, false);
+        }
+        if (!groupError.isEmpty()) errors += groupError + kCrLf;
+    }
+    if (errors.isEmpty()) {
+        WriteUpgradeLog(project,
+                        QStringLiteral("用户组数目：") + QString::number(groupCount) + QStringLiteral("；用户数目：") +
+                            QString::number(userCount),
+                        QString(), 0);
+        return warned ? 1 : 0;
+    }
+    WriteUpgradeLog(project, QStringLiteral("错误：") + errors, QString(), 2);
+    return 2;
 }
 
 int clsBaseSys::UpgradeCurrency(StepKit &kit) {
     const int currentPeriod = m_options.currentPeriod;
     const QString &baseCurrency = m_options.baseCurrency;
-    try {
-        auto rs =
-            kit.query(SqlText("SELECT T1.FCyID, T1.FCyName, T1.FOper, ISNULL(T2.FBegRate, 1) AS FBegRate FROM "
-                              "AIS_GLCy T1 LEFT JOIN AIS_GLRate T2 ON T1.FCyID = T2.FCyID AND T2.FPeriod = {FPeriod} "
-                              "ORDER BY T1.FCyID")
-                          .arg("FPeriod", currentPeriod)
-                          .str());
-        if (!rs) {
-            WriteUpgradeLog(QStringLiteral("基础资料-币种"), QStringLiteral("获取源账套货币资料时发生错误"), QString(),
-                            2);
-            return 2;
-        }
-        DetailTable table(QStringLiteral("货币"), {QStringLiteral("货币代码"), QStringLiteral("货币名称")});
-        const QString staged = QStringLiteral("AIS_GLCy");
-        const QString key = QStringLiteral("FCyID");
-        AddInterIDColumn(kit.data(), kit.connectString(), staged, QStringLiteral("FZ8InterID"));
-        SetZ8InterIDByName(kit.data(), kit.connectString(), staged, key, QStringLiteral("*"), 0, false);
-        SetZ8InterIDByName(kit.data(), kit.connectString(), staged, key, QStringLiteral("RMB"), 1, false);
+    auto rs = kit.query(SqlText("SELECT T1.FCyID, T1.FCyName, T1.FOper, ISNULL(T2.FBegRate, 1) AS FBegRate FROM "
+                                "AIS_GLCy T1 LEFT JOIN AIS_GLRate T2 ON T1.FCyID = T2.FCyID AND T2.FPeriod = {FPeriod} "
+                                "ORDER BY T1.FCyID")
+                            .arg("FPeriod", currentPeriod)
+                            .str());
+    if (!rs) {
+        WriteUpgradeLog(QStringLiteral("基础资料-币种"), QStringLiteral("获取源账套货币资料时发生错误"), QString(), 2);
+        return 2;
+    }
+    DetailTable table(QStringLiteral("货币"), {QStringLiteral("货币代码"), QStringLiteral("货币名称")});
+    const QString staged = QStringLiteral("AIS_GLCy");
+    const QString key = QStringLiteral("FCyID");
+    AddInterIDColumn(kit.data(), kit.connectString(), staged, QStringLiteral("FZ8InterID"));
+    SetZ8InterIDByName(kit.data(), kit.connectString(), staged, key, QStringLiteral("*"), 0, false);
+    SetZ8InterIDByName(kit.data(), kit.connectString(), staged, key, QStringLiteral("RMB"), 1, false);
 
-        int nextID = 1000, baseID = 1, count = 0;
-        QString errors;
-        for (; !rs->Eof(); rs->MoveNext()) {
-            const QString code = record::requiredText(*rs, QStringLiteral("FCyID"));
-            if (code == QStringLiteral("*")) continue;
-            ++count;
-            const QString name = record::requiredText(*rs, QStringLiteral("FCyName"));
-            if (code == QStringLiteral("RMB")) {
-                table.add({code, name});
-                continue;
-            }
-            const QString insert =
-                SqlText("INSERT INTO T_Currency (FCurrencyID, FNumber, FName, FOperator, FExchangeRate) VALUES "
-                        "({FCurrencyID}, {FNumber}, {FName}, {FOperator}, {FExchangeRate})")
-                    .arg("FCurrencyID", nextID)
-                    .arg("FNumber", code)
-                    .arg("FName", name)
-                    .text("FOperator", record::requiredText(*rs, QStringLiteral("FOper")))
-                    .arg("FExchangeRate", rs->value(QStringLiteral("FBegRate")).toDouble())
-                    .str();
-            QString error;
-            if (kit.execute(insert, error)) {
-                SetZ8InterIDByName(kit.data(), kit.connectString(), staged, key, code, nextID, false);
-                table.add({code, name});
-            } else {
-                errors += QStringLiteral("（SQL语句执行错误）") + kCrLf + insert + kCrLf + error + kCrLf;
-            }
-            if (code == baseCurrency) baseID = nextID;
-            ++nextID;
+    int nextID = 1000, baseID = 1, count = 0;
+    QString errors;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString code = record::requiredText(*rs, QStringLiteral("FCyID"));
+        if (code == QStringLiteral("*")) continue;
+        ++count;
+        const QString name = record::requiredText(*rs, QStringLiteral("FCyName"));
+        if (code == QStringLiteral("RMB")) {
+            table.add({code, name});
+            continue;
         }
-        if (errors.isEmpty() && baseID != 1) {
-            // The base currency and RMB swap identifiers: the base currency is 1.
-            const QString move =
-                SqlText(SqlBatch(R"sql(UPDATE T_Currency SET FCurrencyID = -1 WHERE FCurrencyID = {FCurrencyID}
+        const QString insert =
+            SqlText("INSERT INTO T_Currency (FCurrencyID, FNumber, FName, FOperator, FExchangeRate) VALUES "
+                    "({FCurrencyID}, {FNumber}, {FName}, {FOperator}, {FExchangeRate})")
+                .arg("FCurrencyID", nextID)
+                .arg("FNumber", code)
+                .arg("FName", name)
+                .text("FOperator", record::requiredText(*rs, QStringLiteral("FOper")))
+                .arg("FExchangeRate", rs->value(QStringLiteral("FBegRate")).toDouble())
+                .str();
+        QString error;
+        if (kit.execute(insert, error)) {
+            SetZ8InterIDByName(kit.data(), kit.connectString(), staged, key, code, nextID, false);
+            table.add({code, name});
+        } else {
+            errors += QStringLiteral("（SQL语句执行错误）") + kCrLf + insert + kCrLf + error + kCrLf;
+        }
+        if (code == baseCurrency) baseID = nextID;
+        ++nextID;
+    }
+    if (errors.isEmpty() && baseID != 1) {
+        // The base currency and RMB swap identifiers: the base currency is 1.
+        const QString move =
+            SqlText(SqlBatch(R"sql(UPDATE T_Currency SET FCurrencyID = -1 WHERE FCurrencyID = {FCurrencyID}
 UPDATE T_Currency SET FCurrencyID = {FCurrencyID} WHERE FCurrencyID = 1
 UPDATE T_Currency SET FCurrencyID = 1 WHERE FCurrencyID = -1
 UPDATE AIS_GLCy SET FZ8InterID = {FCurrencyID} WHERE FZ8InterID = 1
 UPDATE AIS_GLCy SET FZ8InterID = 1 WHERE FCyID = {FCyID})sql"))
-                    .arg("FCurrencyID", baseID)
-                    .arg("FCyID", baseCurrency)
-                    .str();
-            QString error;
-            if (!kit.execute(move, error)) errors = QStringLiteral("设置本位币时发生错误:") + error;
-        }
-        if (errors.isEmpty()) {
-            WriteUpgradeLog(QStringLiteral("币种"), QStringLiteral("币种数目：") + QString::number(count),
-                            QStringLiteral("详细日志"), 0, table.packed());
-            return 0;
-        }
-        WriteUpgradeLog(QStringLiteral("币种"), QStringLiteral("错误：") + errors, QString(), 2);
-        return 2;
-    } catch (const std::exception &e) {
-        LogRaised(QStringLiteral("基础资料-货币资料"), e);
-        return 2;
+                .arg("FCurrencyID", baseID)
+                .arg("FCyID", baseCurrency)
+                .str();
+        QString error;
+        if (!kit.execute(move, error)) errors = QStringLiteral("设置本位币时发生错误:") + error;
     }
+    if (errors.isEmpty()) {
+        WriteUpgradeLog(QStringLiteral("币种"), QStringLiteral("币种数目：") + QString::number(count),
+                        QStringLiteral("详细日志"), 0, table.packed());
+        return 0;
+    }
+    WriteUpgradeLog(QStringLiteral("币种"), QStringLiteral("错误：") + errors, QString(), 2);
+    return 2;
 }
 
 bool clsBaseSys::SetIntelTransferDefaults(StepKit &kit, QString &errorText) {

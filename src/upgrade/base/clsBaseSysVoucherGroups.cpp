@@ -94,6 +94,7 @@ int clsBaseSys::UpgradeVoucherGroups(StepKit &kit) {
         GetStandardVoucherGroup(kit.data(), kit.connectString(), g_StdVoucherGroupID, g_StdVoucherGroupName);
         return result;
     } catch (const std::exception &e) {
+        // Caught here for the detail link, once the detail table was begun.
         LogRaised(project, e, tableStarted ? QStringLiteral("详细日志") : QString());
         return 2;
     }
@@ -192,6 +193,7 @@ int clsBaseSys::UpgradeVoucherExplanations(StepKit &kit) {
                         QStringLiteral("详细日志"), 0, table.packed());
         return 0;
     } catch (const std::exception &e) {
+        // Caught here for the detail link of the explanations table.
         LogRaised(project, e, QStringLiteral("详细日志"));
         return 2;
     }
@@ -199,51 +201,46 @@ int clsBaseSys::UpgradeVoucherExplanations(StepKit &kit) {
 
 int clsBaseSys::UpgradeSettlements(StepKit &kit) {
     const QString project = QStringLiteral("结算方式");
-    try {
-        auto rs = kit.query(QStringLiteral("SELECT FSettCode FROM AIS_GLSettle ORDER BY FSettCode"));
-        if (!rs) {
-            WriteUpgradeLog(project, QStringLiteral("获取源账套结算方式资料时发生错误"), QString(), 2);
-            return 2;
-        }
-        DetailTable table(project, {QStringLiteral("代码")});
-        AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_GLSettle"), QStringLiteral("FZ8InterID"));
-        int id = scalarNumber(kit, QStringLiteral("SELECT ISNULL(MAX(FItemID), 0) AS FMaxID FROM T_Settle"),
-                              QStringLiteral("FMaxID"));
-        int running = 0, rows = 0;
-        QString errors;
-        for (; !rs->Eof(); rs->MoveNext()) {
-            ++rows;
-            const QString code = record::requiredText(*rs, QStringLiteral("FSettCode"));
-            auto clash = openOrRaise(
-                kit, SqlText("SELECT FItemID FROM T_Settle WHERE FName = {FName}").arg("FName", SqlEmptyIfNull(code)),
-                code);
-            const QString name = clash.Eof() ? code : code + QStringLiteral("_") + g_SourceEdition;
-            ++running;
-            ++id;
-            const QString insert = SqlText("INSERT INTO T_Settle (FItemID, FName, FNumber, FStatus) VALUES "
-                                           "({FItemID}, {FName}, {FNumber}, 0)")
-                                       .arg("FItemID", id)
-                                       .arg("FName", name)
-                                       .text("FNumber", QString::number(running).rightJustified(3, QLatin1Char('0')))
-                                       .str();
-            QString error;
-            if (kit.execute(insert, error)) {
-                SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_GLSettle"),
-                                   QStringLiteral("FSettCode"), code, id, false);
-                table.add({code});
-            } else {
-                errors += QStringLiteral("（SQL语句执行错误）") + error + kCrLf + insert + kCrLf;
-            }
-        }
-        if (errors.isEmpty()) {
-            WriteUpgradeLog(project, QStringLiteral("结算方式数目：") + QString::number(rows),
-                            QStringLiteral("详细日志"), 0, table.packed());
-            return 0;
-        }
-        WriteUpgradeLog(project, QStringLiteral("错误：") + errors, QString(), 2);
-        return 2;
-    } catch (const std::exception &e) {
-        LogRaised(project, e);
+    auto rs = kit.query(QStringLiteral("SELECT FSettCode FROM AIS_GLSettle ORDER BY FSettCode"));
+    if (!rs) {
+        WriteUpgradeLog(project, QStringLiteral("获取源账套结算方式资料时发生错误"), QString(), 2);
         return 2;
     }
+    DetailTable table(project, {QStringLiteral("代码")});
+    AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_GLSettle"), QStringLiteral("FZ8InterID"));
+    int id = scalarNumber(kit, QStringLiteral("SELECT ISNULL(MAX(FItemID), 0) AS FMaxID FROM T_Settle"),
+                          QStringLiteral("FMaxID"));
+    int running = 0, rows = 0;
+    QString errors;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        ++rows;
+        const QString code = record::requiredText(*rs, QStringLiteral("FSettCode"));
+        auto clash = openOrRaise(
+            kit, SqlText("SELECT FItemID FROM T_Settle WHERE FName = {FName}").arg("FName", SqlEmptyIfNull(code)),
+            code);
+        const QString name = clash.Eof() ? code : code + QStringLiteral("_") + g_SourceEdition;
+        ++running;
+        ++id;
+        const QString insert = SqlText("INSERT INTO T_Settle (FItemID, FName, FNumber, FStatus) VALUES "
+                                       "({FItemID}, {FName}, {FNumber}, 0)")
+                                   .arg("FItemID", id)
+                                   .arg("FName", name)
+                                   .text("FNumber", QString::number(running).rightJustified(3, QLatin1Char('0')))
+                                   .str();
+        QString error;
+        if (kit.execute(insert, error)) {
+            SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_GLSettle"),
+                               QStringLiteral("FSettCode"), code, id, false);
+            table.add({code});
+        } else {
+            errors += QStringLiteral("（SQL语句执行错误）") + error + kCrLf + insert + kCrLf;
+        }
+    }
+    if (errors.isEmpty()) {
+        WriteUpgradeLog(project, QStringLiteral("结算方式数目：") + QString::number(rows), QStringLiteral("详细日志"),
+                        0, table.packed());
+        return 0;
+    }
+    WriteUpgradeLog(project, QStringLiteral("错误：") + errors, QString(), 2);
+    return 2;
 }

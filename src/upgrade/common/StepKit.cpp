@@ -49,18 +49,25 @@ std::optional<QVariant> StepKit::UpgradeOption() {
     return record.value<PnwDictionary>().Item(QStringLiteral("Option"));
 }
 
-bool StepKit::runPhase(const QString &captionText, int progressAfter, const std::function<int()> &phase,
-                       const QString &project) {
-    if (failed() && m_stopAtFailure) return false;
-    if (!captionText.isEmpty()) caption(captionText);
+bool StepKit::runPhase(const QString &captionText, const QString &project, int progressAfter,
+                       const std::function<int()> &phase, const PhaseRoute &route) {
+    if (failed() && m_stopAtFailure) {
+        if (route.captionWhenSkipped && !captionText.isEmpty()) caption(captionText);
+        return false;
+    }
+    if (!route.captionAfter && !captionText.isEmpty()) caption(captionText);
     int phaseResult = 2;
     try {
         phaseResult = phase();
     } catch (const std::exception &e) {
-        LogRaised(project.isEmpty() ? captionText : project, e);
+        if (route.raised)
+            route.raised(e);
+        else
+            LogRaised(project, e);
     }
     fold(phaseResult);
-    if (progressAfter >= 0) progress(progressAfter);
+    if (route.captionAfter && !captionText.isEmpty()) caption(captionText);
+    if (progressAfter >= 0 && !(route.progressOnlyWhenDone && failed())) progress(progressAfter);
     return !failed();
 }
 

@@ -2,11 +2,14 @@
 // string, one clsDataInfo, the bar and the label it was given, and the fold
 // of its phases' results into the step's result (0 done, 1 warnings,
 // 2 failed). A step driver makes one StepKit per CheckData or UpgradeData
-// call and reads like its phase table:
+// call and runs its table of phase rows:
 //
 //   StepKit kit(PoBar, LblObject, SQLConnectString);
-//   kit.runPhase("升级账套选项...", 5, [&] { return UpgradeOptions(kit); });
-//   kit.runPhase("升级会计期间..", 10, [&] { return UpgradePeriods(kit); });
+//   const PhaseRow<clsBaseSys> phases[] = {
+//       {"升级账套选项...", "账套选项", 5, kEveryRun, &clsBaseSys::UpgradeOptions},
+//       {"升级会计期间..", "基础资料-会计期间", 10, kEveryRun, &clsBaseSys::UpgradePeriods},
+//   };
+//   kit.runPhases(phases, *this);
 //   return kit.result();
 //
 // A null bar or label is allowed (checks show no progress). UI thread only.
@@ -15,6 +18,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <QString>
@@ -31,6 +35,32 @@ void LogRaised(const QString &project, const std::exception &e, const QString &d
 // The same with the phase's own failure text in place of "发生错误：", and
 // on a new line the statement that failed when there is one.
 void LogRaised(const QString &project, const QString &failureText, const std::exception &e, const QString &statement);
+
+class StepKit;
+
+// The runs of a step that hold a phase (PhaseRow::modes).
+enum PhaseModes { kAllDataRun = 1, kBalancesOnlyRun = 2, kEveryRun = 3 };
+
+// One row of a step driver's phase table.
+template <class Step>
+struct PhaseRow {
+    const char *caption;          // "": the label stays as it is
+    const char *project;          // the entry of an error the phase raises is logged under it
+    int progressAfter;            // -1: the bar stays where it is
+    int modes;                    // PhaseModes: the runs that hold the phase
+    int (Step::*run)(StepKit &);  // nullptr: not run in this installation
+};
+
+// How a driver's table runs where it differs from "caption, phase, bar".
+struct PhaseRoute {
+    int mode = kAllDataRun;             // the run under way; rows without it are passed over
+    bool captionWhenSkipped = false;    // a phase an earlier failure skips still shows its caption
+    bool captionAfter = false;          // the caption is shown after the phase (it names what follows)
+    bool progressOnlyWhenDone = false;  // a failed phase leaves the bar where it was
+    // Takes an error a phase raises in place of its entry under the row's
+    // project: for a step that writes one entry of its own for a failure.
+    std::function<void(const std::exception &)> raised;
+};
 
 class StepKit {
 public:
@@ -57,15 +87,22 @@ public:
     // SetProgress (nothing without a bar); lets pending events run.
     void progress(int value);
 
-    // Runs a phase unless an earlier phase failed: caption (when not empty),
-    // the phase, then the bar at progressAfter (when 0 or more). The phase's
-    // 0/1/2 is folded in; a PnwError or server error escaping the phase is
-    // logged under project with "发生错误：" and its description, and
-    // counts as 2. Returns false when the phase was skipped or failed.
-    bool runPhase(const QString &caption, int progressAfter, const std::function<int()> &phase,
-                  const QString &project = QString());
+    // Runs a driver's table in its order: each row of route.mode whose run is
+    // set, unless an earlier phase failed: its caption (when not empty), the
+    // phase, then the bar at its progressAfter (when 0 or more). The phase's
+    // 0/1/2 is folded in; an error escaping the phase is logged under the
+    // row's project with "发生错误：" and its description (LogRaised) and
+    // counts as 2. The route changes what its fields say.
+    template <class Step, class Rows>
+    void runPhases(const Rows &rows, Step &step, const PhaseRoute &route = {}) {
+        for (const PhaseRow<Step> &row : rows)
+            if (row.run && (row.modes & route.mode))
+                runPhase(
+                    QString::fromUtf8(row.caption), QString::fromUtf8(row.project), row.progressAfter,
+                    [&] { return (step.*row.run)(*this); }, route);
+    }
     // For steps whose phases each work on what the earlier ones left: a
-    // failed phase no longer keeps runPhase from running the later ones
+    // failed phase no longer keeps runPhases from running the later ones
     // (the step still ends with 2).
     void runPhasesAfterFailure() { m_stopAtFailure = false; }
     // Folds a result in (anything but 1 and 2 counts as 0).
@@ -99,6 +136,10 @@ public:
     void indexStagedCopy(const QString &createIndexSql);
 
 private:
+    // One row of runPhases; false when the phase was skipped or failed.
+    bool runPhase(const QString &caption, const QString &project, int progressAfter, const std::function<int()> &phase,
+                  const PhaseRoute &route);
+
     ProgressBar *m_bar;
     QLabel *m_label;
     QString m_connectString;

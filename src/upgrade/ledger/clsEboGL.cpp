@@ -56,6 +56,19 @@ int clsEboGL::CheckData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnec
     return warned ? 1 : 0;
 }
 
+std::span<const PhaseRow<clsEboGL>> clsEboGL::Phases() {
+    static const PhaseRow<clsEboGL> phases[] = {
+        {"升级模式凭证...", "模式凭证", 5, kAllDataRun, &clsEboGL::UpgradeVoucherTemplate},
+        {"升级自动转账凭证...", "自动转账", 10, kAllDataRun, &clsEboGL::UpgradeAutoTransfer},
+        {"升级凭证...", "凭证", 20, kEveryRun, &clsEboGL::UpgradeVoucher},
+        {"升级科目余额表...", "科目余额", 25, kEveryRun, &clsEboGL::UpgradeGLBalance},
+        {"升级损益类科目实际发生额...", "损益类科目实际发生额", 50, kAllDataRun, &clsEboGL::UpgradeProfitAndLoss},
+        {"升级期末调汇记录...", "期末调汇", 80, kAllDataRun, &clsEboGL::UpgradeExRateAdjustment},
+        {"升级往来业务...", "往来业务", 100, kAllDataRun, &clsEboGL::UpgradeTransaction},
+    };
+    return phases;
+}
+
 int clsEboGL::UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnectString) {
     StepKit kit(PoBar, LblObject, SQLConnectString);
     try {
@@ -65,28 +78,10 @@ int clsEboGL::UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConn
 
         // Every phase of the mode shows its caption, also when an earlier
         // failure skips it; only a phase that ran moves the bar.
-        struct Phase {
-            const char *caption;
-            int progress;
-            bool inBalanceOnly;
-            int (clsEboGL::*run)(StepKit &);
-        };
-        static const Phase phases[] = {
-            {"升级模式凭证...", 5, false, &clsEboGL::UpgradeVoucherTemplate},
-            {"升级自动转账凭证...", 10, false, &clsEboGL::UpgradeAutoTransfer},
-            {"升级凭证...", 20, true, &clsEboGL::UpgradeVoucher},
-            {"升级科目余额表...", 25, true, &clsEboGL::UpgradeGLBalance},
-            {"升级损益类科目实际发生额...", 50, false, &clsEboGL::UpgradeProfitAndLoss},
-            {"升级期末调汇记录...", 80, false, &clsEboGL::UpgradeExRateAdjustment},
-            {"升级往来业务...", 100, false, &clsEboGL::UpgradeTransaction},
-        };
-        for (const Phase &phase : phases) {
-            if (BalanceOnly && !phase.inBalanceOnly) continue;
-            const QString caption = QString::fromUtf8(phase.caption);
-            kit.caption(caption);
-            kit.runPhase(
-                QString(), phase.progress, [&] { return (this->*phase.run)(kit); }, GetStepName(4));
-        }
+        PhaseRoute route;
+        route.mode = BalanceOnly ? kBalancesOnlyRun : kAllDataRun;
+        route.captionWhenSkipped = true;
+        kit.runPhases(Phases(), *this, route);
         dropWorkTables(kit);
         kit.caption(QString());
         kit.progress(100);

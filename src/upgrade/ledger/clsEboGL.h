@@ -6,9 +6,12 @@
 // (LedgerLists.h). UI thread only.
 #pragma once
 
+#include <span>
+
 #include <QString>
 
 #include "accounts/interface.h"
+#include "upgrade/common/StepKit.h"
 #include "upgrade/common/SourcePeriods.h"
 
 class StepKit;
@@ -34,6 +37,9 @@ public:
 private:
     // Lets the tests run one phase on a target they prepared.
     friend class LedgerPhaseProbe;
+
+    // The upgrade's phase table, in its order.
+    static std::span<const PhaseRow<clsEboGL>> Phases();
 
     // True when the settings ask for balances only (Option 1).
     static bool ReadBalanceOnly();

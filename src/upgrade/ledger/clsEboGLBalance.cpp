@@ -403,59 +403,54 @@ int reportBalancesOffTheChart(StepKit &kit) {
 }  // namespace
 
 int clsEboGL::UpgradeGLBalance(StepKit &kit) {
-    try {
-        AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_GLObj"), QStringLiteral("FZ8InterID_2"));
-        // Entries whose foreign amount cannot be had from their rate: told
-        // with the result (they add nothing to the item amounts).
-        const int noRate =
-            kit.scalar(QStringLiteral("SELECT COUNT(*) FROM t_VoucherEntry E INNER JOIN t_Voucher V ON V.FVoucherID = "
-                                      "E.FVoucherID INNER JOIN AIS_GLCy C ON C.FZ8InterID = E.FCurrencyID WHERE "
-                                      "E.FDetailID > 0 AND V.FPosted <> 0 AND E.FAmountFor = 0 AND C.FOper = '*' AND "
-                                      "ISNULL(E.FExchangeRate, 0) = 0"))
-                .toInt();
+    AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_GLObj"), QStringLiteral("FZ8InterID_2"));
+    // Entries whose foreign amount cannot be had from their rate: told
+    // with the result (they add nothing to the item amounts).
+    const int noRate =
+        kit.scalar(QStringLiteral("SELECT COUNT(*) FROM t_VoucherEntry E INNER JOIN t_Voucher V ON V.FVoucherID = "
+                                  "E.FVoucherID INNER JOIN AIS_GLCy C ON C.FZ8InterID = E.FCurrencyID WHERE "
+                                  "E.FDetailID > 0 AND V.FPosted <> 0 AND E.FAmountFor = 0 AND C.FOper = '*' AND "
+                                  "ISNULL(E.FExchangeRate, 0) = 0"))
+            .toInt();
 
-        QString batch = SqlBatch(kBalanceBatch);
-        if (BalanceOnly) batch += SqlBatch(kBalanceOnlyBlock);
-        batch += SqlBatch(kBalanceEnd);
-        QString error;
-        if (!kit.execute(batch, error)) throw PnwError(-1, QStringLiteral("clsEboGL.UpgradeGLBalance"), error);
-        const int offChart = reportBalancesOffTheChart(kit);
+    QString batch = SqlBatch(kBalanceBatch);
+    if (BalanceOnly) batch += SqlBatch(kBalanceOnlyBlock);
+    batch += SqlBatch(kBalanceEnd);
+    QString error;
+    if (!kit.execute(batch, error)) throw PnwError(-1, QStringLiteral("clsEboGL.UpgradeGLBalance"), error);
+    const int offChart = reportBalancesOffTheChart(kit);
 
-        // The accounts left out, from the list the batch decided by.
-        auto rs = kit.query(QStringLiteral(
-            "SELECT DISTINCT A.FAcctID, A.FAcctName, M.FTableName FROM Tmp_Mult_Item M INNER JOIN AIS_GLAcct A ON "
-            "A.FAcctID = M.FAcctID ORDER BY A.FAcctID, M.FTableName"));
-        if (!rs)
-            throw PnwError(-1, QStringLiteral("clsEboGL.UpgradeGLBalance"),
-                           QStringLiteral("查询下挂多核算项目并有期初余额的科目时发生错误。"));
-        const bool reset = !rs->Eof() || kit.scalar(QStringLiteral("SELECT COUNT(*) FROM Tmp_Mult_Item")).toInt() > 0;
-        if (!reset && noRate == 0) {
-            WriteUpgradeLog(kProject, QString(), QString(), 0);
-            return offChart;
-        }
-        QStringList lines;
-        DetailTable detail(
-            QStringLiteral("科目列表"),
-            reset ? QStringList{QStringLiteral("科目代码"), QStringLiteral("科目名称"), QStringLiteral("余额类型")}
-                  : QStringList());
-        if (reset) {
-            lines << QStringLiteral("无法升级存在多核算项目期初余额的记录，系统将不会升级这些科目余额。")
-                  << QStringLiteral("系统将重置为初始化状态，并且将所有凭证还原到未过账状态。")
-                  << QStringLiteral("您必须在升级完成后，在VEQ专业版中重新初始化详细日志中列出的科目的期初余额，"
-                                    "并逐期结账！");
-            for (; !rs->Eof(); rs->MoveNext())
-                detail.add({record::text(*rs, "FAcctID"), record::text(*rs, "FAcctName"),
-                            record::text(*rs, "FTableName") == QStringLiteral("t_Balance") ? QStringLiteral("金额")
-                                                                                           : QStringLiteral("数量")});
-        }
-        if (noRate > 0)
-            lines << QStringLiteral("汇率为零或为空、无法折算原币金额的已过账凭证分录数：") + QString::number(noRate);
-        WriteUpgradeLog(kProject, lines.join(QStringLiteral("\r\n")),
-                        reset ? QStringLiteral("存在多核算项目余额的科目") : QString(), 1,
-                        reset ? detail.packed() : PnwList());
-        return 1;
-    } catch (const std::exception &e) {
-        LogRaised(kProject, e);
-        return 2;
+    // The accounts left out, from the list the batch decided by.
+    auto rs = kit.query(QStringLiteral(
+        "SELECT DISTINCT A.FAcctID, A.FAcctName, M.FTableName FROM Tmp_Mult_Item M INNER JOIN AIS_GLAcct A ON "
+        "A.FAcctID = M.FAcctID ORDER BY A.FAcctID, M.FTableName"));
+    if (!rs)
+        throw PnwError(-1, QStringLiteral("clsEboGL.UpgradeGLBalance"),
+                       QStringLiteral("查询下挂多核算项目并有期初余额的科目时发生错误。"));
+    const bool reset = !rs->Eof() || kit.scalar(QStringLiteral("SELECT COUNT(*) FROM Tmp_Mult_Item")).toInt() > 0;
+    if (!reset && noRate == 0) {
+        WriteUpgradeLog(kProject, QString(), QString(), 0);
+        return offChart;
     }
+    QStringList lines;
+    DetailTable detail(
+        QStringLiteral("科目列表"),
+        reset ? QStringList{QStringLiteral("科目代码"), QStringLiteral("科目名称"), QStringLiteral("余额类型")}
+              : QStringList());
+    if (reset) {
+        lines << QStringLiteral("无法升级存在多核算项目期初余额的记录，系统将不会升级这些科目余额。")
+              << QStringLiteral("系统将重置为初始化状态，并且将所有凭证还原到未过账状态。")
+              << QStringLiteral("您必须在升级完成后，在VEQ专业版中重新初始化详细日志中列出的科目的期初余额，"
+                                "并逐期结账！");
+        for (; !rs->Eof(); rs->MoveNext())
+            detail.add({record::text(*rs, "FAcctID"), record::text(*rs, "FAcctName"),
+                        record::text(*rs, "FTableName") == QStringLiteral("t_Balance") ? QStringLiteral("金额")
+                                                                                       : QStringLiteral("数量")});
+    }
+    if (noRate > 0)
+        lines << QStringLiteral("汇率为零或为空、无法折算原币金额的已过账凭证分录数：") + QString::number(noRate);
+    WriteUpgradeLog(kProject, lines.join(QStringLiteral("\r\n")),
+                    reset ? QStringLiteral("存在多核算项目余额的科目") : QString(), 1,
+                    reset ? detail.packed() : PnwList());
+    return 1;
 }

@@ -22,19 +22,18 @@ const QString kReadFailure = QStringLiteral("获取源账套数据错误。");
 
 int clsEboGL::UpgradeProfitAndLoss(StepKit &kit) {
     const QString project = QStringLiteral("损益类科目实际发生额");
-    try {
-        auto closed = kit.query(QStringLiteral(
-            "SELECT ISNULL(FValue, 0) AS FValue FROM t_SystemProfile WHERE FCategory = 'GL' AND FKey = 'InitClosed'"));
-        if (!closed) throw PnwError(-1, QString(), kReadFailure);
-        if (closed->Eof()) throw PnwError(3021, QString(), QStringLiteral("没有当前记录。"));
-        int count = 0;
-        QString errorText;
-        // An account set that is not initialised takes no actuals.
-        if (closed->value(QStringLiteral("FValue")).toString().toInt() != 0) {
-            // The base-currency partner is joined on the same keys, NULLs
-            // included.
-            auto rs = kit.query(SqlBatch(
-                R"sql(SELECT T1.FPeriod, T1.FAcctID, ISNULL(T1.FClsID, 0) AS FClsID, ISNULL(T1.FObjID, '') AS FObjID, T1.FCyID,
+    auto closed = kit.query(QStringLiteral(
+        "SELECT ISNULL(FValue, 0) AS FValue FROM t_SystemProfile WHERE FCategory = 'GL' AND FKey = 'InitClosed'"));
+    if (!closed) throw PnwError(-1, QString(), kReadFailure);
+    if (closed->Eof()) throw PnwError(3021, QString(), QStringLiteral("没有当前记录。"));
+    int count = 0;
+    QString errorText;
+    // An account set that is not initialised takes no actuals.
+    if (closed->value(QStringLiteral("FValue")).toString().toInt() != 0) {
+        // The base-currency partner is joined on the same keys, NULLs
+        // included.
+        auto rs = kit.query(SqlBatch(
+            R"sql(SELECT T1.FPeriod, T1.FAcctID, ISNULL(T1.FClsID, 0) AS FClsID, ISNULL(T1.FObjID, '') AS FObjID, T1.FCyID,
  ISNULL(T1.FAmt, 0.00) AS FAmt, ISNULL(T1.FYtd, 0.00) AS FYtd,
  CASE WHEN T2.FAcctID IS NULL THEN ISNULL(T1.FAmt, 0.00) ELSE ISNULL(T2.FAmt, 0.00) END AS FAmt_Base,
  CASE WHEN T2.FAcctID IS NULL THEN ISNULL(T1.FYtd, 0.00) ELSE ISNULL(T2.FYtd, 0.00) END AS FYtd_Base,
@@ -45,84 +44,78 @@ int clsEboGL::UpgradeProfitAndLoss(StepKit &kit) {
  LEFT JOIN AIS_GLAcct T4 ON T4.FAcctID = T1.FAcctID
  WHERE T1.FBase = 0
  ORDER BY T1.FPeriod, T1.FAcctID, T1.FClsID, T1.FObjID, T1.FCyID)sql"));
-            if (!rs) throw PnwError(-1, QString(), kReadFailure);
-            const int year = ledger::sourceCurrentYear(kit);
-            const int total = rs->RecordCount();
-            ledger::Lookups lookups(kit);
-            QString batch;
-            int row = 0;
-            for (; !rs->Eof(); rs->MoveNext(), ++row) {
-                const int itemClass = record::integer(*rs, "FClsID");
-                const QString item = record::text(*rs, "FObjID");
-                int detailID = 0;
-                if (itemClass > 0 && !item.isEmpty()) {
-                    QString message;
-                    detailID = lookups.singleItemDetail(itemClass, item, record::text(*rs, "FAcctID"), message);
-                    if (detailID == -1) {
-                        errorText = QStringLiteral("原因：") + message;
-                        break;
-                    }
+        if (!rs) throw PnwError(-1, QString(), kReadFailure);
+        const int year = ledger::sourceCurrentYear(kit);
+        const int total = rs->RecordCount();
+        ledger::Lookups lookups(kit);
+        QString batch;
+        int row = 0;
+        for (; !rs->Eof(); rs->MoveNext(), ++row) {
+            const int itemClass = record::integer(*rs, "FClsID");
+            const QString item = record::text(*rs, "FObjID");
+            int detailID = 0;
+            if (itemClass > 0 && !item.isEmpty()) {
+                QString message;
+                detailID = lookups.singleItemDetail(itemClass, item, record::text(*rs, "FAcctID"), message);
+                if (detailID == -1) {
+                    errorText = QStringLiteral("原因：") + message;
+                    break;
                 }
-                batch +=
-                    SqlText(
-                        SqlBatch(
-                            R"sql(INSERT INTO T_ProfitAndLoss (FYear, FPeriod, FAccountID, FDetailID, FCurrencyID, FAmountFor, FYtdAmountFor, FAmount, FYtdAmount) VALUES({FYear}, {FPeriod}, {FAccountID}, {FDetailID}, {FCurrencyID},
+            }
+            batch +=
+                SqlText(
+                    SqlBatch(
+                        R"sql(INSERT INTO T_ProfitAndLoss (FYear, FPeriod, FAccountID, FDetailID, FCurrencyID, FAmountFor, FYtdAmountFor, FAmount, FYtdAmount) VALUES({FYear}, {FPeriod}, {FAccountID}, {FDetailID}, {FCurrencyID},
 {FAmountFor}, {FYtdAmountFor}, {FAmount}, {FYtdAmount})
 )sql"))
-                        .arg("FYear", year)
-                        .arg("FPeriod", record::integer(*rs, "FPeriod"))
-                        .arg("FAccountID", record::integer(*rs, "FAccountID"))
-                        .arg("FDetailID", detailID)
-                        .arg("FCurrencyID", record::integer(*rs, "FCurrencyID"))
-                        .raw("FAmountFor", ledger::num(rs->value(QStringLiteral("FAmt"))))
-                        .raw("FYtdAmountFor", ledger::num(rs->value(QStringLiteral("FYtd"))))
-                        .raw("FAmount", ledger::num(rs->value(QStringLiteral("FAmt_Base"))))
-                        .raw("FYtdAmount", ledger::num(rs->value(QStringLiteral("FYtd_Base"))))
-                        .str();
-                // The first row alone, then ten rows a batch.
-                if (count % 10 == 0 || row == total - 1) {
-                    kit.caption(QStringLiteral("升级损益类科目实际发生额 - 记录数：") + QString::number(count) +
-                                QStringLiteral(" / ") + QString::number(total));
-                    QString error;
-                    if (!kit.execute(batch, error)) {
-                        errorText = QStringLiteral("用于插入损益类科目实际发生额表的SQL语句错误：") + error +
-                                    QStringLiteral("\r\n") + batch + QStringLiteral("\r\n");
-                        break;
-                    }
-                    batch.clear();
+                    .arg("FYear", year)
+                    .arg("FPeriod", record::integer(*rs, "FPeriod"))
+                    .arg("FAccountID", record::integer(*rs, "FAccountID"))
+                    .arg("FDetailID", detailID)
+                    .arg("FCurrencyID", record::integer(*rs, "FCurrencyID"))
+                    .raw("FAmountFor", ledger::num(rs->value(QStringLiteral("FAmt"))))
+                    .raw("FYtdAmountFor", ledger::num(rs->value(QStringLiteral("FYtd"))))
+                    .raw("FAmount", ledger::num(rs->value(QStringLiteral("FAmt_Base"))))
+                    .raw("FYtdAmount", ledger::num(rs->value(QStringLiteral("FYtd_Base"))))
+                    .str();
+            // The first row alone, then ten rows a batch.
+            if (count % 10 == 0 || row == total - 1) {
+                kit.caption(QStringLiteral("升级损益类科目实际发生额 - 记录数：") + QString::number(count) +
+                            QStringLiteral(" / ") + QString::number(total));
+                QString error;
+                if (!kit.execute(batch, error)) {
+                    errorText = QStringLiteral("用于插入损益类科目实际发生额表的SQL语句错误：") + error +
+                                QStringLiteral("\r\n") + batch + QStringLiteral("\r\n");
+                    break;
                 }
-                ++count;
-                LetEventsRun();
+                batch.clear();
             }
+            ++count;
+            LetEventsRun();
         }
-        if (!errorText.isEmpty()) {
-            WriteUpgradeLog(project, QStringLiteral("错误：") + errorText, QString(), 2);
-            return 2;
-        }
-        WriteUpgradeLog(project, QStringLiteral("损益类科目实际发生额记录数目：") + QString::number(count), QString(),
-                        0);
-        return 0;
-    } catch (const std::exception &e) {
-        LogRaised(project, e);
+    }
+    if (!errorText.isEmpty()) {
+        WriteUpgradeLog(project, QStringLiteral("错误：") + errorText, QString(), 2);
         return 2;
     }
+    WriteUpgradeLog(project, QStringLiteral("损益类科目实际发生额记录数目：") + QString::number(count), QString(), 0);
+    return 0;
 }
 
 int clsEboGL::UpgradeExRateAdjustment(StepKit &kit) {
     const QString project = QStringLiteral("期末调汇");
-    try {
-        QString error;
-        if (!kit.execute(
-                SqlBatch(
-                    R"sql(IF NOT EXISTS(SELECT 1 FROM sysobjects T1 INNER JOIN syscolumns T2 ON T1.ID = T2.ID WHERE T1.Name = 'AIS_GLRateAdjHist' AND T2.Name = 'FInterID')
+    QString error;
+    if (!kit.execute(
+            SqlBatch(
+                R"sql(IF NOT EXISTS(SELECT 1 FROM sysobjects T1 INNER JOIN syscolumns T2 ON T1.ID = T2.ID WHERE T1.Name = 'AIS_GLRateAdjHist' AND T2.Name = 'FInterID')
  ALTER TABLE AIS_GLRateAdjHist ADD FInterID INT IDENTITY (1, 1))sql"),
-                error))
-            throw PnwError(-1, QStringLiteral("clsEboGL.UpgradeExRateAdjustment"),
-                           QStringLiteral("添加FInterID字段时发生错误。原因：") + error);
-        // The latest record per period, account, item and currency; a NULL
-        // in a key is a value of its own, not a record left out.
-        auto rs = kit.query(SqlBatch(
-            R"sql(SELECT T1.FPeriod, T1.FGroup, T1.FAcctID, ISNULL(T1.FClsID, 0) AS FClsID, ISNULL(T1.FObjID, '') AS FObjID, T1.FCyID,
+            error))
+        throw PnwError(-1, QStringLiteral("clsEboGL.UpgradeExRateAdjustment"),
+                       QStringLiteral("添加FInterID字段时发生错误。原因：") + error);
+    // The latest record per period, account, item and currency; a NULL
+    // in a key is a value of its own, not a record left out.
+    auto rs = kit.query(SqlBatch(
+        R"sql(SELECT T1.FPeriod, T1.FGroup, T1.FAcctID, ISNULL(T1.FClsID, 0) AS FClsID, ISNULL(T1.FObjID, '') AS FObjID, T1.FCyID,
  ISNULL(T2.FZ8InterID, 0) AS FZ8InterID_Cy, ISNULL(T3.FZ8InterID, 0) AS FZ8InterID_Acct,
  ISNULL(T1.FBalFor, 0.00) AS FBalFor, ISNULL(T1.FBalBase, 0.00) AS FBalBase, ISNULL(T1.FBalAdj, 0.00) AS FBalAdj,
  ISNULL(T1.FBegRate, 0.00) AS FBegRate, ISNULL(T1.FEndRate, 0.00) AS FEndRate
@@ -132,66 +125,62 @@ int clsEboGL::UpgradeExRateAdjustment(StepKit &kit) {
  INNER JOIN (SELECT MAX(N.FInterID) AS FInterID FROM (SELECT FInterID, FPeriod, FAcctID, ISNULL(FClsID, 0) AS FClsID, ISNULL(FObjID, '') AS FObjID, FCyID FROM AIS_GLRateAdjHist) N
   GROUP BY N.FPeriod, N.FAcctID, N.FClsID, N.FObjID, N.FCyID) L ON L.FInterID = T1.FInterID
  ORDER BY T1.FPeriod, T1.FGroup, T1.FAcctID, T1.FClsID, T1.FObjID, T1.FCyID)sql"));
-        if (!rs) throw PnwError(-1, QString(), kReadFailure);
-        const int year = ledger::sourceStartYear(kit);
-        ledger::Lookups lookups(kit);
-        int count = 0;
-        QString errorText;
-        for (; !rs->Eof(); rs->MoveNext()) {
-            const int itemClass = record::integer(*rs, "FClsID");
-            const QString item = record::text(*rs, "FObjID");
-            int detailID = 0;
-            if (itemClass > 0 && !item.isEmpty()) {
-                if (g_RateAdjustSkipList.Exists(QString::number(itemClass) + QLatin1Char(' ') + item)) continue;
-                QString message;
-                detailID = lookups.singleItemDetail(itemClass, item, record::text(*rs, "FAcctID"), message);
-                if (detailID == -1) {
-                    errorText = QStringLiteral("原因：") + message;
-                    break;
-                }
+    if (!rs) throw PnwError(-1, QString(), kReadFailure);
+    const int year = ledger::sourceStartYear(kit);
+    ledger::Lookups lookups(kit);
+    int count = 0;
+    QString errorText;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const int itemClass = record::integer(*rs, "FClsID");
+        const QString item = record::text(*rs, "FObjID");
+        int detailID = 0;
+        if (itemClass > 0 && !item.isEmpty()) {
+            if (g_RateAdjustSkipList.Exists(QString::number(itemClass) + QLatin1Char(' ') + item)) continue;
+            QString message;
+            detailID = lookups.singleItemDetail(itemClass, item, record::text(*rs, "FAcctID"), message);
+            if (detailID == -1) {
+                errorText = QStringLiteral("原因：") + message;
+                break;
             }
-            const QString currency = QString::number(record::integer(*rs, "FZ8InterID_Cy"));
-            const QString period = QString::number(record::integer(*rs, "FPeriod"));
-            const double balanceBase = record::real(*rs, "FBalBase");
-            // One rate row per currency and period, however many accounts
-            // were adjusted in it.
-            const QString beginRate = ledger::num(rs->value(QStringLiteral("FBegRate")));
-            const QString endRate = ledger::num(rs->value(QStringLiteral("FEndRate")));
-            const QString batch =
-                SqlText(
-                    SqlBatch(
-                        R"sql(INSERT INTO T_RateAdjust (FYear, FPeriod, FAccountID, FDetailID, FCurrencyID, FExchangeRate, FEndBalanceFor, FEndBalance, FDifference, FExchangeRateBefore) VALUES({FYear}, {FPeriod}, {FAccountID}, {FDetailID}, {FCurrencyID}, {FExchangeRate}, {FEndBalanceFor}, {FEndBalance}, {FDifference}, {FExchangeRateBefore})
+        }
+        const QString currency = QString::number(record::integer(*rs, "FZ8InterID_Cy"));
+        const QString period = QString::number(record::integer(*rs, "FPeriod"));
+        const double balanceBase = record::real(*rs, "FBalBase");
+        // One rate row per currency and period, however many accounts
+        // were adjusted in it.
+        const QString beginRate = ledger::num(rs->value(QStringLiteral("FBegRate")));
+        const QString endRate = ledger::num(rs->value(QStringLiteral("FEndRate")));
+        const QString batch =
+            SqlText(
+                SqlBatch(
+                    R"sql(INSERT INTO T_RateAdjust (FYear, FPeriod, FAccountID, FDetailID, FCurrencyID, FExchangeRate, FEndBalanceFor, FEndBalance, FDifference, FExchangeRateBefore) VALUES({FYear}, {FPeriod}, {FAccountID}, {FDetailID}, {FCurrencyID}, {FExchangeRate}, {FEndBalanceFor}, {FEndBalance}, {FDifference}, {FExchangeRateBefore})
 IF NOT EXISTS(SELECT 1 FROM T_CurrencyRate WHERE FCurrencyID = {FCurrencyID} AND FYear = {FYear} AND FPeriod = {FPeriod})
  INSERT INTO T_CurrencyRate (FAdjustID, FCurrencyID, FYear, FPeriod, FCurRate, FAdjustRate, FSource) VALUES(0, {FCurrencyID}, {FYear}, {FPeriod}, {FCurRate}, {FAdjustRate}, 0)
 )sql"))
-                    .arg("FYear", year)
-                    .raw("FPeriod", period)
-                    .arg("FAccountID", record::integer(*rs, "FZ8InterID_Acct"))
-                    .arg("FDetailID", detailID)
-                    .raw("FCurrencyID", currency)
-                    .raw("FExchangeRate", endRate)
-                    .raw("FEndBalanceFor", ledger::num(rs->value(QStringLiteral("FBalFor"))))
-                    .raw("FEndBalance", ledger::num(balanceBase))
-                    .raw("FDifference", ledger::num(record::real(*rs, "FBalAdj") - balanceBase))
-                    .raw("FExchangeRateBefore", beginRate)
-                    .raw("FCurRate", beginRate)
-                    .raw("FAdjustRate", endRate)
-                    .str();
-            if (!kit.execute(batch, error)) {
-                errorText = QStringLiteral("用于插入期末调汇表的SQL语句错误：") + error + QStringLiteral("\r\n") +
-                            batch + QStringLiteral("\r\n");
-                break;
-            }
-            ++count;
+                .arg("FYear", year)
+                .raw("FPeriod", period)
+                .arg("FAccountID", record::integer(*rs, "FZ8InterID_Acct"))
+                .arg("FDetailID", detailID)
+                .raw("FCurrencyID", currency)
+                .raw("FExchangeRate", endRate)
+                .raw("FEndBalanceFor", ledger::num(rs->value(QStringLiteral("FBalFor"))))
+                .raw("FEndBalance", ledger::num(balanceBase))
+                .raw("FDifference", ledger::num(record::real(*rs, "FBalAdj") - balanceBase))
+                .raw("FExchangeRateBefore", beginRate)
+                .raw("FCurRate", beginRate)
+                .raw("FAdjustRate", endRate)
+                .str();
+        if (!kit.execute(batch, error)) {
+            errorText = QStringLiteral("用于插入期末调汇表的SQL语句错误：") + error + QStringLiteral("\r\n") + batch +
+                        QStringLiteral("\r\n");
+            break;
         }
-        if (!errorText.isEmpty()) {
-            WriteUpgradeLog(project, QStringLiteral("错误：") + errorText, QString(), 2);
-            return 2;
-        }
-        WriteUpgradeLog(project, QStringLiteral("期末调汇记录数目：") + QString::number(count), QString(), 0);
-        return 0;
-    } catch (const std::exception &e) {
-        LogRaised(project, e);
+        ++count;
+    }
+    if (!errorText.isEmpty()) {
+        WriteUpgradeLog(project, QStringLiteral("错误：") + errorText, QString(), 2);
         return 2;
     }
+    WriteUpgradeLog(project, QStringLiteral("期末调汇记录数目：") + QString::number(count), QString(), 0);
+    return 0;
 }

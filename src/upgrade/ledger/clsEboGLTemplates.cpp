@@ -336,6 +336,7 @@ int clsEboGL::UpgradeVoucherTemplate(StepKit &kit) {
                         QStringLiteral("详细日志"), 0, conversion.detail().packed());
         return warned;
     } catch (const std::exception &e) {
+        // Caught here for the detail link of the template table.
         LogRaised(kTemplateProject, e, QStringLiteral("详细日志"));
         return 2;
     }
@@ -372,6 +373,7 @@ int clsEboGL::UpgradeAutoTransfer(StepKit &kit) {
                         QStringLiteral("详细日志"), 0, conversion.detail().packed());
         return warned;
     } catch (const std::exception &e) {
+        // Caught here for the detail link of the transfer table.
         LogRaised(project, e, QStringLiteral("详细日志"));
         return 2;
     }

@@ -305,6 +305,7 @@ ELSE
                         anyUnmapped ? detail.packed() : PnwList());
         return 1;
     } catch (const std::exception &e) {
+        // Caught here: this entry puts the description on a line of its own.
         WriteUpgradeLog(kProject, QStringLiteral("发生错误：\r\n") + ErrorDescription(e), QString(), 2);
         return 2;
     }

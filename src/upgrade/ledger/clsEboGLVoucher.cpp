@@ -518,29 +518,24 @@ int VoucherConversion::reportFindings() const {
 }  // namespace
 
 int clsEboGL::UpgradeVoucher(StepKit &kit) {
-    try {
-        VoucherConversion conversion(kit);
-        if (!conversion.open()) {
-            WriteUpgradeLog(kProject, QStringLiteral("获取源账套凭证资料时发生错误"), QString(), 2);
-            return 2;
-        }
-        QString errorText;
-        if (conversion.convertRows(errorText) && conversion.markModules(errorText)) UpdateContraAccount(kit, errorText);
-        if (!errorText.isEmpty()) {
-            WriteUpgradeLog(kProject, QStringLiteral("错误：") + errorText, QString(), 2);
-            return 2;
-        }
-        // Balances only: the balances phase empties the vouchers again, so
-        // none of them is the operator's to check.
-        if (BalanceOnly) return 0;
-        const int result = conversion.reportFindings();
-        WriteUpgradeLog(kProject,
-                        QStringLiteral("凭证数目：") + QString::number(conversion.written()) +
-                            QStringLiteral(", 凭证分录数：") + QString::number(conversion.rowsRead()),
-                        QString(), 0);
-        return result;
-    } catch (const std::exception &e) {
-        LogRaised(kProject, e);
+    VoucherConversion conversion(kit);
+    if (!conversion.open()) {
+        WriteUpgradeLog(kProject, QStringLiteral("获取源账套凭证资料时发生错误"), QString(), 2);
         return 2;
     }
+    QString errorText;
+    if (conversion.convertRows(errorText) && conversion.markModules(errorText)) UpdateContraAccount(kit, errorText);
+    if (!errorText.isEmpty()) {
+        WriteUpgradeLog(kProject, QStringLiteral("错误：") + errorText, QString(), 2);
+        return 2;
+    }
+    // Balances only: the balances phase empties the vouchers again, so
+    // none of them is the operator's to check.
+    if (BalanceOnly) return 0;
+    const int result = conversion.reportFindings();
+    WriteUpgradeLog(kProject,
+                    QStringLiteral("凭证数目：") + QString::number(conversion.written()) +
+                        QStringLiteral(", 凭证分录数：") + QString::number(conversion.rowsRead()),
+                    QString(), 0);
+    return result;
 }

@@ -140,27 +140,27 @@ int clsCn::UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnect
         return 2;
     }
 
-    struct Phase {
-        const char *caption;
-        int (clsCn::*run)(StepKit &);
-        int progressAfter;  // -1: none
+    static const PhaseRow<clsCn> phases[] = {
+        {"正在升级出纳管理 - 更新出纳系统信息 ...", "出纳管理", 10, kEveryRun, &clsCn::UpgradeCnProfile},
+        {"正在升级出纳管理 - 现金 ...", "出纳管理", 20, kEveryRun, &clsCn::UpgradeCnJournals},
+        {"正在升级出纳管理 - 银行存款 ...", "出纳管理", 40, kEveryRun, &clsCn::UpgradeCnBankAccounts},
+        {"正在升级出纳管理 - 日记账 ...", "出纳管理", 60, kEveryRun, &clsCn::UpgradeCnJournalBalance},
+        {"正在升级出纳管理 - 银行对账单 ...", "出纳管理", 80, kEveryRun, &clsCn::UpgradeCnStatementBalance},
+        {"正在升级出纳管理 - 更新合计金额 ...", "出纳管理", -1, kEveryRun, &clsCn::UpgradeCnTotals},
     };
-    static const Phase phases[] = {
-        {"正在升级出纳管理 - 更新出纳系统信息 ...", &clsCn::UpgradeCnProfile, 10},
-        {"正在升级出纳管理 - 现金 ...", &clsCn::UpgradeCnJournals, 20},
-        {"正在升级出纳管理 - 银行存款 ...", &clsCn::UpgradeCnBankAccounts, 40},
-        {"正在升级出纳管理 - 日记账 ...", &clsCn::UpgradeCnJournalBalance, 60},
-        {"正在升级出纳管理 - 银行对账单 ...", &clsCn::UpgradeCnStatementBalance, 80},
-        {"正在升级出纳管理 - 更新合计金额 ...", &clsCn::UpgradeCnTotals, -1},
+    static const PhaseRow<clsCn> balancesOnly[] = {
+        {"正在升级出纳管理--更新出纳系统余额信息", "出纳管理", -1, kEveryRun, &clsCn::UpdateCNInfo}};
+    PhaseRoute route;
+    // A failed phase leaves the bar where it was.
+    route.progressOnlyWhenDone = true;
+    // A raised error is kept for the step's one failure entry (LogFailure),
+    // in place of a statement's text an earlier part of the phase left.
+    route.raised = [this](const std::exception &e) {
+        NoteRaised(e);
+        m_strErr.clear();
     };
-    static const Phase balancesOnly = {"正在升级出纳管理--更新出纳系统余额信息", &clsCn::UpdateCNInfo, -1};
-    const auto run = [&](const Phase &phase) {
-        // A failed phase leaves the bar where it was.
-        if (kit.runPhase(QString::fromUtf8(phase.caption), -1, [&] { return Guarded(kit, phase.run); }) &&
-            phase.progressAfter >= 0)
-            kit.progress(phase.progressAfter);
-    };
-    for (const Phase &phase : phases) run(phase);
+    const auto run = [&](const auto &rows) { kit.runPhases(rows, *this, route); };
+    run(phases);
     if (CashierBalancesOnly()) run(balancesOnly);
     if (kit.failed()) {
         LogFailure();
@@ -168,16 +168,6 @@ int clsCn::UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnect
     }
     kit.progress(100);
     return m_warned ? 1 : 0;
-}
-
-int clsCn::Guarded(StepKit &kit, int (clsCn::*phase)(StepKit &)) {
-    try {
-        return (this->*phase)(kit);
-    } catch (const std::exception &e) {
-        NoteRaised(e);
-        m_strErr.clear();
-        return 2;
-    }
 }
 
 void clsCn::LogFailure() {

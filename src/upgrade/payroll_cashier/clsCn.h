@@ -47,9 +47,6 @@ private:
     // Runs one statement; on failure m_strErr = message + statement +
     // the server's reason, and false.
     bool Run(StepKit &kit, const QString &sql, const QString &message);
-    // Runs a phase as the driver does: a raised error is kept (NoteRaised)
-    // and counts as a failure without an error text.
-    int Guarded(StepKit &kit, int (clsCn::*phase)(StepKit &));
     // The step's one failure entry: the error text, or the error last
     // raised when there is none.
     void LogFailure();

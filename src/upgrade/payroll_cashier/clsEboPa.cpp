@@ -17,24 +17,21 @@ int clsEboPa::UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConn
     // not keep the others from running; it still fails the step, so that the
     // run does not go on as if the payroll had arrived.
     kit.runPhasesAfterFailure();
-    // The caption (when given) and the bar move after the phase.
-    struct Phase {
-        const char *captionAfter;
-        int progressAfter;
-        int (clsEboPa::*run)(StepKit &);
-    };
+    // The caption (when given) names what follows, so it and the bar move
+    // after the phase.
     constexpr const char *kDone = "正在升级工资管理- ...";
-    static const Phase phases[] = {
-        {kDone, 15, &clsEboPa::UpgradePayCategory},  {kDone, 25, &clsEboPa::UpgradePayDepartments},
-        {kDone, 40, &clsEboPa::UpgradePayEmpGroups}, {kDone, 50, &clsEboPa::UpgradePayEmployees},
-        {kDone, 65, &clsEboPa::UpgradePayItems},     {kDone, 85, &clsEboPa::UpgradePayFormula},
-        {nullptr, 100, &clsEboPa::UpgradePayData},
+    static const PhaseRow<clsEboPa> phases[] = {
+        {kDone, "工资管理", 15, kEveryRun, &clsEboPa::UpgradePayCategory},
+        {kDone, "工资管理", 25, kEveryRun, &clsEboPa::UpgradePayDepartments},
+        {kDone, "工资管理", 40, kEveryRun, &clsEboPa::UpgradePayEmpGroups},
+        {kDone, "工资管理", 50, kEveryRun, &clsEboPa::UpgradePayEmployees},
+        {kDone, "工资管理", 65, kEveryRun, &clsEboPa::UpgradePayItems},
+        {kDone, "工资管理", 85, kEveryRun, &clsEboPa::UpgradePayFormula},
+        {"", "工资管理", 100, kEveryRun, &clsEboPa::UpgradePayData},
     };
-    for (const Phase &phase : phases) {
-        kit.runPhase(QString(), -1, [&] { return (this->*phase.run)(kit); });
-        if (phase.captionAfter) kit.caption(QString::fromUtf8(phase.captionAfter));
-        kit.progress(phase.progressAfter);
-    }
+    PhaseRoute route;
+    route.captionAfter = true;
+    kit.runPhases(phases, *this, route);
     return kit.result();
 }
 

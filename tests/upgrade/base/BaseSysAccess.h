@@ -1,6 +1,8 @@
 // Reaches the base-data step's checks and phases one by one in tests.
 #pragma once
 
+#include <span>
+
 #include "foundation/Globals.h"
 #include "upgrade/base/clsBaseSys.h"
 #include "upgrade/common/StepKit.h"
@@ -71,6 +73,17 @@ public:
 private:
     // One call on the current target (g_TargetConnectString), without a bar
     // or a label, as the check run makes it.
+    // A phase of the table runs through its row, as the upgrade runs it: an
+    // error it raises is logged under the row's project.
+    int call(int (clsBaseSys::*member)(StepKit &)) {
+        StepKit kit(nullptr, nullptr, QString());
+        for (const PhaseRow<clsBaseSys> &row : clsBaseSys::Phases())
+            if (row.run == member) {
+                kit.runPhases(std::span(&row, 1), step);
+                return kit.result();
+            }
+        return (step.*member)(kit);
+    }
     template <typename Result>
     Result call(Result (clsBaseSys::*member)(StepKit &)) {
         StepKit kit(nullptr, nullptr, QString());

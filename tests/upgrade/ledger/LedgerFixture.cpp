@@ -6,6 +6,15 @@ int LedgerPhaseProbe::run(Phase phase, bool balanceOnly) {
     clsEboGL step;
     step.BalanceOnly = balanceOnly;
     StepKit kit(nullptr, nullptr, QString());
+    // Through the phase's row, as the upgrade runs it: an error it raises is
+    // logged under the row's project.
+    for (const PhaseRow<clsEboGL> &row : clsEboGL::Phases())
+        if (row.run == phase) {
+            PhaseRoute route;
+            route.mode = row.modes;
+            kit.runPhases(std::span(&row, 1), step, route);
+            return kit.result();
+        }
     return (step.*phase)(kit);
 }
 
