@@ -28,11 +28,11 @@ const QString kWinlogon =
 // The batch that ends every other session whose current database is n.
 QString killSessionsBatch(const QString &n) {
     const QStringList lines = {
-        QStringLiteral("if exists(select * from sysprocesses where db_name(dbid)='") + n + QStringLiteral("')"),
+        SqlText("if exists(select * from sysprocesses where db_name(dbid)={name})").text("name", n),
         QStringLiteral("Begin"),
         QStringLiteral("declare @i INT  "),
-        QStringLiteral("declare cur cursor for select spid from sysprocesses where spid>49 and db_name(dbid)= '") + n +
-            QStringLiteral("' "),
+        SqlText("declare cur cursor for select spid from sysprocesses where spid>49 and db_name(dbid)= {name} ")
+            .text("name", n),
         QStringLiteral(" open cur "),
         QStringLiteral(" fetch next from cur into @i  "),
         QStringLiteral(" while @@fetch_status=0  "),
@@ -166,7 +166,8 @@ bool CXRAc::CheckRight(const QString &StrUID, const QString &StrPWD, const QStri
             if (names.contains(QLatin1String(w.word))) continue;
             missing += QLatin1String(missing.isEmpty() ? w.first : w.later);
         }
-        if (!missing.isEmpty()) m_Connection->Execute(QStringLiteral("alter table t_XRAccount_gl add ") + missing);
+        if (!missing.isEmpty())
+            m_Connection->Execute(SqlText("alter table t_XRAccount_gl add {columns}").raw("columns", missing));
         rs.Close();
         m_MasterConnectString = cs;
         StrServerName = StrServer;
@@ -201,9 +202,9 @@ bool CXRAc::ExistAcct(const QString &sAcctNum) {
         replaceConnection();
         m_Connection->Open(cs);
         ado::Recordset rs = m_Connection->Execute(
-            QStringLiteral("if exists(select * from master.dbo.sysdatabases where name='") + SqlLiteral(sAcctNum) +
-            QStringLiteral("') ") + kCrLf + QStringLiteral(" select 1 as exits ") + kCrLf + QStringLiteral(" else ") +
-            kCrLf + QStringLiteral(" select 0 as exits "));
+            SqlText("if exists(select * from master.dbo.sysdatabases where name={name}) \r\n select 1 as exits \r\n "
+                    "else \r\n select 0 as exits ")
+                .text("name", SqlEmptyIfNull(sAcctNum)));
         const bool exists = rs.value(QStringLiteral("exits")).toInt() != 0;
         closeConnection();
         EndWaitCursor();
@@ -232,12 +233,15 @@ bool CXRAc::DeleteAcct(const QString &sAcctNum) {
     }
     try {
         if (!m_Connection || m_Connection->State() == 0) throw ado::objectClosed();
-        m_Connection->Execute(QStringLiteral("if exists(select * from master.dbo.sysdatabases where name='") + n +
-                              QStringLiteral("') ") + kCrLf + QStringLiteral(" drop database ") + n);
+        // The name is the account number this object restored, which the
+        // server took as a bare name in its RESTORE.
+        m_Connection->Execute(
+            SqlText("if exists(select * from master.dbo.sysdatabases where name={name}) \r\n drop database {database}")
+                .text("name", n)
+                .raw("database", n));
         QString error;
         clsDataInfo().ExecuteSQL(g_AcctCtlConnectString,
-                                 QStringLiteral("delete from t_ad_xrAccount_gl where FAcctNumber='") + SqlLiteral(n) +
-                                     QStringLiteral("'"),
+                                 SqlText("delete from t_ad_xrAccount_gl where FAcctNumber={number}").text("number", n),
                                  error);
         closeConnection();
         m_restoredAccount.clear();

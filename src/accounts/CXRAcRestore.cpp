@@ -92,13 +92,18 @@ bool CXRAc::ImportDatabase(ProgressBar *PoBar, QLabel *LblObject, const QString 
                 SetStatusCaption(LblObject, strMsg);
                 return false;
             }
-            const QString sql = QStringLiteral("RESTORE DATABASE ") + db + QStringLiteral(" from disk='") +
-                                SqlLiteral(backup) + QStringLiteral("' with ") +
-                                QLatin1String(i == last ? "recovery" : "norecovery") + QStringLiteral(", move '") +
-                                SqlLiteral(strDbDataFileName) + QStringLiteral("' to '") + SqlLiteral(folder + db) +
-                                QStringLiteral("_Data.mdf'") + QStringLiteral(",move '") +
-                                SqlLiteral(strDbLogFileName) + QStringLiteral("' to '") + SqlLiteral(folder + db) +
-                                QStringLiteral("_log.ldf'  , replace");
+            // The account number goes bare: the server's syntax error for
+            // one that is no name is told as an illegal account number below.
+            const QString sql =
+                SqlText("RESTORE DATABASE {database} from disk={backup} with {recovery}, move {dataName} "
+                        "to {dataFile},move {logName} to {logFile}  , replace")
+                    .raw("database", db)
+                    .text("backup", backup)
+                    .raw("recovery", QLatin1String(i == last ? "recovery" : "norecovery"))
+                    .text("dataName", SqlEmptyIfNull(strDbDataFileName))
+                    .text("dataFile", folder + db + QStringLiteral("_Data.mdf"))
+                    .text("logName", SqlEmptyIfNull(strDbLogFileName))
+                    .text("logFile", folder + db + QStringLiteral("_log.ldf"));
             if (!m_Connection || m_Connection->State() == 0) {
                 m_Connection = std::make_unique<ado::Connection>();
                 m_Connection->Open(m_MasterConnectString);
@@ -114,8 +119,8 @@ bool CXRAc::ImportDatabase(ProgressBar *PoBar, QLabel *LblObject, const QString 
         ado::Connection target;
         target.Open(GetConnectString(db, StrPWD));
         target.CommandTimeout = 0;
-        ado::Recordset rs = target.Execute(QStringLiteral("select FValue from t_systemprofile  ") +
-                                           QStringLiteral(" where FCategory='Base' and FKey='Version' "));
+        ado::Recordset rs = target.Execute(
+            QStringLiteral("select FValue from t_systemprofile   where FCategory='Base' and FKey='Version' "));
         StrDBVersion = rs.Eof() ? QStringLiteral("1.0") : rs.value(QStringLiteral("FValue")).toString();
         rs.Close();
         target.Close();
@@ -133,10 +138,12 @@ bool CXRAc::ImportDatabase(ProgressBar *PoBar, QLabel *LblObject, const QString 
         m_Connection->Open(m_MasterConnectString);
         m_Connection->CommandTimeout = 0;
         m_Connection->Execute(
-            QStringLiteral("insert into t_XRAccount_gl(CAcc_Name,CDbName,DBuildDate,cdbversion) values('") +
-            SqlLiteral(StrAccName.trimmed()) + QStringLiteral("','") + SqlLiteral(db) + QStringLiteral("','") +
-            PlatformClock::now().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("','") +
-            SqlLiteral(StrDBVersion) + QStringLiteral("')"));
+            SqlText("insert into t_XRAccount_gl(CAcc_Name,CDbName,DBuildDate,cdbversion) values({name},{database},"
+                    "{built},{version})")
+                .text("name", SqlEmptyIfNull(StrAccName.trimmed()))
+                .text("database", SqlEmptyIfNull(db))
+                .text("built", PlatformClock::now().date().toString(QStringLiteral("yyyy-MM-dd")))
+                .text("version", SqlEmptyIfNull(StrDBVersion)));
     } catch (...) {
         // The server-wide list is read by nothing; the restore stands.
     }

@@ -171,8 +171,8 @@ private:
             QString error;
             std::optional<ado::Recordset> rs =
                 m_owner.m_DataInfo->GetRs(m_server->g_ConnectString,
-                                          QStringLiteral("select name from master.dbo.sysdatabases where name='") +
-                                              SqlLiteral(m_acctNum.trimmed()) + QStringLiteral("'"),
+                                          SqlText("select name from master.dbo.sysdatabases where name={name}")
+                                              .text("name", SqlEmptyIfNull(m_acctNum.trimmed())),
                                           true, error);
             if (rs && !rs->Eof())
                 fail(QStringLiteral("数据库服务器上已经有名为") + m_acctNum.trimmed() +
@@ -243,9 +243,8 @@ private:
         try {
             m_pref = m_owner.m_DataInfo->GetRs(
                 m_server->g_ConnectString,
-                QStringLiteral("SELECT * FROM OpenDataSource( '") + m_owner.m_Provider + QStringLiteral("','") +
-                    clsCreateAcct::SourceConnection(m_owner.m_Provider, m_owner.m_Source) +
-                    QStringLiteral("')...GLpref"),
+                SqlText("SELECT * FROM {source}...GLpref")
+                    .raw("source", clsCreateAcct::SourceRowsets(m_owner.m_Provider, m_owner.m_Source)),
                 true, m_failureText);
         } catch (const std::exception &e) {
             failOnSourceError(ErrorNumber(e), ErrorDescription(e));

@@ -63,8 +63,12 @@ public:
     // A value of the source connection as the provider reads it: quoted when
     // it holds ";", a quote or outer blanks.
     static QString ConnectionValue(const QString &value);
-    // The source connection inside OpenDataSource for a provider.
+    // The source connection a provider opens the file with (as it stands,
+    // not yet quoted for a statement).
     static QString SourceConnection(const QString &provider, const QString &source);
+    // OpenDataSource( 'provider','connection'): the source file's tables for
+    // a statement, as "<this>...<table>".
+    static QString SourceRowsets(const QString &provider, const QString &source);
 
 private:
     // The creation's steps (clsCreateAcct.cpp) work on the set's state.

@@ -62,20 +62,24 @@ QString clsCreateAcct::ConnectionValue(const QString &value) {
 }
 
 QString clsCreateAcct::SourceConnection(const QString &provider, const QString &source) {
-    return QStringLiteral("Provider=") + provider + QStringLiteral(";Password=tqlarnvezmbhko") +
-           QStringLiteral(";User ID=morningstar;") + QStringLiteral("Data Source=") +
-           SqlLiteral(ConnectionValue(source)) + QStringLiteral(";Persist Security Info=True;") +
-           QStringLiteral("Jet OLEDB:System database=") + SqlLiteral(ConnectionValue(WorkgroupFile(source)));
+    return QStringLiteral("Provider=") + provider + QStringLiteral(";Password=tqlarnvezmbhko;User ID=morningstar;") +
+           QStringLiteral("Data Source=") + ConnectionValue(source) + QStringLiteral(";Persist Security Info=True;") +
+           QStringLiteral("Jet OLEDB:System database=") + ConnectionValue(WorkgroupFile(source));
+}
+
+QString clsCreateAcct::SourceRowsets(const QString &provider, const QString &source) {
+    return SqlText("OpenDataSource( {provider},{connection})")
+        .text("provider", provider)
+        .text("connection", SourceConnection(provider, source))
+        .str();
 }
 
 bool clsCreateAcct::EnableAdHocQueries() {
     try {
         ado::Connection connection;
         connection.Open(serverConnectString());
-        connection.Execute(QStringLiteral("exec sp_configure 'show advanced options',1 ") + kCrLf +
-                           QStringLiteral("reconfigure") + kCrLf +
-                           QStringLiteral("exec sp_configure 'Ad Hoc Distributed Queries',1") + kCrLf +
-                           QStringLiteral("reconfigure") + kCrLf);
+        connection.Execute(QStringLiteral("exec sp_configure 'show advanced options',1 \r\nreconfigure\r\n"
+                                          "exec sp_configure 'Ad Hoc Distributed Queries',1\r\nreconfigure\r\n"));
         connection.Close();
         return true;
     } catch (...) {
@@ -86,8 +90,7 @@ bool clsCreateAcct::EnableAdHocQueries() {
 bool clsCreateAcct::ProbeSourceProvider() {
     m_Provider = kJet;
     if (!m_DataInfo) m_DataInfo.emplace();
-    QString probe = QStringLiteral("SELECT 1 FROM OpenDataSource( '") + kJet + QStringLiteral("','") +
-                    SourceConnection(kJet, m_Source) + QStringLiteral("')...GLpref");
+    QString probe = SqlText("SELECT 1 FROM {source}...GLpref").raw("source", SourceRowsets(kJet, m_Source));
     QString error;
     try {
         m_DataInfo->GetRs(serverConnectString(), probe, true, error);
@@ -106,10 +109,11 @@ bool clsCreateAcct::ProbeServerUsesAce(const QString &connectString) {
         connection.CommandTimeout = 0;
         const QString version = versionText(connection);
         if (!version.contains(QStringLiteral(" 2000 ")))
-            connection.Execute(QStringLiteral("exec sp_configure 'show advanced options', 1;") + kCrLf +
-                               QStringLiteral("RECONFIGURE;") + kCrLf +
-                               QStringLiteral("exec sp_configure 'Ad Hoc Distributed Queries', 1;") + kCrLf +
-                               QStringLiteral("RECONFIGURE;") + kCrLf);
+            connection.Execute(SqlBatch(R"sql(exec sp_configure 'show advanced options', 1;
+RECONFIGURE;
+exec sp_configure 'Ad Hoc Distributed Queries', 1;
+RECONFIGURE;
+)sql"));
         return (version.contains(QStringLiteral(" 2008 ")) || version.contains(QStringLiteral(" 2012 "))) &&
                version.contains(QStringLiteral("(X64)"));
     } catch (const ado::AdoError &e) {

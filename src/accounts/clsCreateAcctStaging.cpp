@@ -144,29 +144,32 @@ void clsCreateAcct::CheckSourceUnchanged(const QString &table) const {
 }
 
 QString clsCreateAcct::CopySourceTable(ado::Connection &connection, const QString &table, bool dropOnly) {
-    const QString t = SqlLiteral(table);
-    QString name = table;
-    name.replace(QLatin1Char(']'), QStringLiteral("]]"));
+    const QString staged = QStringLiteral("AIS_") + table;
     try {
-        connection.Execute(QStringLiteral("if exists (select * from dbo.sysobjects where id = object_id(N'AIS_") + t +
-                           QStringLiteral("') and OBJECTPROPERTY(id, N'IsUserTable') = 1)") + kCrLf +
-                           QStringLiteral("drop table [AIS_") + name + QStringLiteral("]"));
+        connection.Execute(SqlText("if exists (select * from dbo.sysobjects where id = object_id({staged}) and "
+                                   "OBJECTPROPERTY(id, N'IsUserTable') = 1)\r\ndrop table {stagedName}")
+                               .arg("staged", staged)
+                               .raw("stagedName", SqlName(staged)));
         if (dropOnly) return QString();
-        QString copy = QStringLiteral("SELECT * INTO [AIS_") + name + QStringLiteral("]") + kCrLf +
-                       QStringLiteral("FROM OpenDataSource( '") + m_Provider + QStringLiteral("',") + kCrLf +
-                       QStringLiteral("'Provider= ") + m_Provider + QStringLiteral(";Password=tqlarnvezmbhko ") +
-                       QStringLiteral(";User ID=morningstar;Data Source=") + SqlLiteral(ConnectionValue(m_Source)) +
-                       QStringLiteral(";Persist Security Info=True;") + QStringLiteral("Jet OLEDB:System database=") +
-                       SqlLiteral(ConnectionValue(WorkgroupFile(m_Source))) + QStringLiteral("')") +
-                       QStringLiteral("...[") + name + QStringLiteral("]");
+        // The copy's own spelling of the connection (blanks after "Provider="
+        // and the password, a line break after the provider).
+        const QString source = QStringLiteral("Provider= ") + m_Provider +
+                               QStringLiteral(";Password=tqlarnvezmbhko ;User ID=morningstar;Data Source=") +
+                               ConnectionValue(m_Source) + QStringLiteral(";Persist Security Info=True;") +
+                               QStringLiteral("Jet OLEDB:System database=") + ConnectionValue(WorkgroupFile(m_Source));
+        QString copy = SqlText("SELECT * INTO {stagedName}\r\nFROM OpenDataSource( {provider},\r\n{source})...{name}")
+                           .raw("stagedName", SqlName(staged))
+                           .text("provider", m_Provider)
+                           .text("source", source)
+                           .raw("name", SqlName(table));
         if (m_UseAce)
             copy.replace(QStringLiteral("Microsoft.Jet.OLEDB.4.0"), QStringLiteral("Microsoft.ACE.OLEDB.12.0"));
         connection.Execute(copy);
-        connection.Execute(
-            QStringLiteral("IF NOT EXISTS(SELECT 1 FROM sysobjects t1 INNER JOIN syscolumns t2 ON t1.id = "
-                           "t2.id WHERE (t1.name = 'AIS_") +
-            t + QStringLiteral("') AND (t2.name = 'FZ8InterID'))") + QStringLiteral("ALTER TABLE [AIS_") + name +
-            QStringLiteral("] ADD FZ8InterID INT default(0)"));
+        connection.Execute(SqlText("IF NOT EXISTS(SELECT 1 FROM sysobjects t1 INNER JOIN syscolumns t2 ON t1.id = "
+                                   "t2.id WHERE (t1.name = {staged}) AND (t2.name = 'FZ8InterID'))ALTER TABLE "
+                                   "{stagedName} ADD FZ8InterID INT default(0)")
+                               .text("staged", staged)
+                               .raw("stagedName", SqlName(staged)));
         return QString();
     } catch (const ado::AdoError &e) {
         QString text = e.description();

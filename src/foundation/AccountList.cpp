@@ -11,7 +11,7 @@ std::optional<ado::Recordset> PurgeAndListAccounts() {
                                    "master.dbo.sysdatabases )\r\n"),
                     error);
     return data.GetRs(g_AcctCtlConnectString,
-                      QStringLiteral(" Select a.*,d.FDBMSName,d.FVersion as FDBVersion From t_ad_xrAccount_gl ") +
-                          QStringLiteral(" a,t_ad_dbtype d Where a.FDBType = d.FTypeID Order by FAcctNumber"),
+                      QStringLiteral(" Select a.*,d.FDBMSName,d.FVersion as FDBVersion From t_ad_xrAccount_gl  "
+                                     "a,t_ad_dbtype d Where a.FDBType = d.FTypeID Order by FAcctNumber"),
                       true, error);
 }

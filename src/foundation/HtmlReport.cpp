@@ -87,7 +87,7 @@ void writeDetailSection(ReportLines &out, const QString &link) {
     out << QStringLiteral("<table>");
     QString error;
     std::optional<ado::Recordset> rs =
-        query(QStringLiteral("SELECT * FROM ") + SqlName(link) + QStringLiteral(" order by FID"), error);
+        query(SqlText("SELECT * FROM {table} order by FID").raw("table", SqlName(link)), error);
     if (hasRows(rs)) {
         const QString width = heading.compare(QStringLiteral("固定资产卡片"), Qt::CaseInsensitive) == 0
                                   ? QString()
@@ -105,7 +105,7 @@ void writeDetailSection(ReportLines &out, const QString &link) {
         }
         rs->Close();
         clsDataInfo data;
-        data.ExecuteSQL(g_AcctCtlConnectString, QStringLiteral("DROP TABLE ") + SqlName(link), error);
+        data.ExecuteSQL(g_AcctCtlConnectString, SqlText("DROP TABLE {table}").raw("table", SqlName(link)), error);
     }
     out << QStringLiteral("</table>");
 }

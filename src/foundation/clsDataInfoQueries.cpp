@@ -6,6 +6,7 @@
 #include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/Messages.h"
+#include "foundation/SqlText.h"
 #include "foundation/clsDataInfo.h"
 #include "platform/PnwConvert.h"
 #include "platform/PnwError.h"
@@ -15,16 +16,23 @@
 namespace {
 
 QString countSql(const QString &table, const QString &filter) {
-    return QStringLiteral("select count(*) as FCount from ") + table + filter;
+    return SqlText("select count(*) as FCount from {table}{filter}").raw("table", table).raw("filter", filter).str();
 }
 
 // Sum of the rows of the tables dated on or after a day (column FDate).
 QString datedCountSql(const QStringList &tables, const QString &day) {
     QStringList parts;
     for (const QString &t : tables)
-        parts.append(QStringLiteral("(select count(*) from ") + t + QStringLiteral(" where FDate>='") + day +
-                     QStringLiteral("')"));
-    return QStringLiteral("select ") + parts.join(QStringLiteral("+")) + QStringLiteral(" as FCount");
+        parts.append(SqlText("(select count(*) from {table} where FDate>={day})").raw("table", t).text("day", day));
+    return SqlText("select {parts} as FCount").raw("parts", parts.join(QLatin1Char('+'))).str();
+}
+
+// A year or period the profile holds as text, as a number.
+int profileNumber(const QString &text, const char *source) {
+    bool ok = false;
+    const int number = text.trimmed().toInt(&ok);
+    if (!ok) throw PnwError(13, QString::fromLatin1(source), QStringLiteral("类型不匹配"));
+    return number;
 }
 
 }  // namespace
@@ -54,10 +62,11 @@ qint64 clsDataInfo::GetUpgradeDataCount(const QString &sTableName) {
                                  : sTableName == QLatin1String("t_UnitGroup")   ? QStringLiteral("FUnitGroupID")
                                  : sTableName == QLatin1String("t_MeasureUnit") ? QStringLiteral("FMeasureUnitID")
                                                                                 : QStringLiteral("FItemID");
-        sql = countSql(sTableName, QStringLiteral(" where ") + idColumn + QStringLiteral(">0"));
+        sql = countSql(sTableName, SqlText(" where {id}>0").raw("id", idColumn));
     } else if (itemTables.contains(sTableName)) {
-        sql = countSql(QStringLiteral("t_item"), QStringLiteral(" where FItemClassID=") +
-                                                     QString::number(itemClasses[itemTables.indexOf(sTableName)]));
+        sql =
+            countSql(QStringLiteral("t_item"),
+                     SqlText(" where FItemClassID={class}").arg("class", itemClasses[itemTables.indexOf(sTableName)]));
     } else {
         sql = countSql(sTableName, QString());
     }
@@ -81,11 +90,10 @@ QString clsDataInfo::GetAcctVerNo(const QString &sDsn, const QString &sAcctName)
 std::optional<ado::Recordset> clsDataInfo::GetAcctInfoByName(const QString &sDsn, const QString &sAcctName) {
     try {
         QString ignored;
-        QString name = sAcctName;
-        return GetRs(sDsn,
-                     QStringLiteral("select * from t_ad_xrAccount_gl where FAcctName='") +
-                         name.replace(QLatin1Char('\''), QStringLiteral("''")) + QStringLiteral("'"),
-                     true, ignored);
+        return GetRs(
+            sDsn,
+            SqlText("select * from t_ad_xrAccount_gl where FAcctName={name}").text("name", SqlEmptyIfNull(sAcctName)),
+            true, ignored);
     } catch (const std::exception &) {
         return std::nullopt;
     }
@@ -115,9 +123,10 @@ bool clsDataInfo::IsExistPostedVoucher(const QString &sDsn, int iType) {
         QString sql;
         if (iType == 1 || iType == 2) {
             const QString day = GetPeriodDate(sDsn, QStringLiteral("GL"), QStringLiteral("0"), true);
-            sql = QStringLiteral("select count(*) from t_Voucher where FDate>='") + day + QStringLiteral("'") +
-                  (iType == 1 ? QStringLiteral(" and FPosted=1")
-                              : QStringLiteral(" and FInternalInd='Fa' and FReference='固定资产折旧'"));
+            sql = SqlText("select count(*) from t_Voucher where FDate>={day}{kind}")
+                      .text("day", day)
+                      .raw("kind", iType == 1 ? QStringLiteral(" and FPosted=1")
+                                              : QStringLiteral(" and FInternalInd='Fa' and FReference='固定资产折旧'"));
         } else if (iType == 3) {
             sql = datedCountSql({QStringLiteral("t_RP_Rbill"), QStringLiteral("t_RP_Pbill"),
                                  QStringLiteral("t_RP_ROtherBill"), QStringLiteral("t_RP_POtherBill"),
@@ -152,14 +161,20 @@ bool clsDataInfo::IsExistDataGLBackPeriod(const QString &sDsn, PnwDictionary dic
 
 bool clsDataInfo::IsExistDataCNBackPeriod(const QString &sDsn, PnwDictionary dicChoose) {
     try {
-        const QString year = GetSysProfileValue(sDsn, QStringLiteral("CN"), QStringLiteral("CN_CURRENT_YEAR"));
-        const QString period = GetSysProfileValue(sDsn, QStringLiteral("CN"), QStringLiteral("CN_CURRENT_PERIOD"));
-        const QString when = QStringLiteral(" where FYear=") + year + QStringLiteral(" and FPeriod=") + period;
-        const QString marked = when + QStringLiteral(" and (FDzAlready=1 or FId=FOldID)");
-        const qint64 sum = countOf(sDsn, QStringLiteral("select (select count(*) from cn_xjrjz") + when +
-                                             QStringLiteral(")+(select count(*) from cn_yhrjz") + marked +
-                                             QStringLiteral(")+(select count(*) from cn_yhdzd") + marked +
-                                             QStringLiteral(") as FCount"));
+        const char *source = "clsDataInfo.IsExistDataCNBackPeriod";
+        const QString when =
+            SqlText(" where FYear={year} and FPeriod={period}")
+                .arg("year",
+                     profileNumber(GetSysProfileValue(sDsn, QStringLiteral("CN"), QStringLiteral("CN_CURRENT_YEAR")),
+                                   source))
+                .arg("period",
+                     profileNumber(GetSysProfileValue(sDsn, QStringLiteral("CN"), QStringLiteral("CN_CURRENT_PERIOD")),
+                                   source));
+        const qint64 sum =
+            countOf(sDsn, SqlText("select (select count(*) from cn_xjrjz{when})+(select count(*) from "
+                                  "cn_yhrjz{marked})+(select count(*) from cn_yhdzd{marked}) as FCount")
+                              .raw("when", when)
+                              .raw("marked", SqlText("{when} and (FDzAlready=1 or FId=FOldID)").raw("when", when)));
         if (sum <= 0) return false;
         dicChoose.setItem(QStringLiteral("4"), QStringLiteral("1"));
         return true;
@@ -198,8 +213,9 @@ QString clsDataInfo::GetPeriodDate(const QString &sDsn, const QString &strCatego
     QString ignored;
     std::optional<ado::Recordset> rs =
         GetRs(sDsn,
-              QStringLiteral("select FStartDate,FEndDate from t_PeriodDate where FYear=") + QString::number(year) +
-                  QStringLiteral("  and FPeriod=") + QString::number(period),
+              SqlText("select FStartDate,FEndDate from t_PeriodDate where FYear={year}  and FPeriod={period}")
+                  .arg("year", year)
+                  .arg("period", period),
               true, ignored);
     if (!rs || rs->State() != ado::adStateOpen || rs->RecordCount() == 0)
         return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "foundation/Globals.h"
+#include "foundation/SqlText.h"
 #include "foundation/VersionText.h"
 #include "foundation/clsDataInfo.h"
 #include "platform/PnwConvert.h"
@@ -99,8 +100,9 @@ QString clsDataInfo::GetSysProfileValue(const QString &sDsn, const QString &strC
         QString ignored;
         std::optional<ado::Recordset> rs =
             GetRs(sDsn,
-                  QStringLiteral("select * from t_Systemprofile where FKey = '") + strKey +
-                      QStringLiteral("' and FCategory = '") + strCategory + QStringLiteral("'"),
+                  SqlText("select * from t_Systemprofile where FKey = {key} and FCategory = {category}")
+                      .text("key", SqlEmptyIfNull(strKey))
+                      .text("category", SqlEmptyIfNull(strCategory)),
                   true, ignored);
         if (!rs || rs->State() != ado::adStateOpen || rs->RecordCount() == 0) return QString();
         return PnwConvert::ToText(rs->value(QStringLiteral("FValue")));

@@ -10,9 +10,9 @@ namespace {
 void setDelayedDurability(const QString &connectString, bool delayed) {
     ado::Connection connection;
     connection.Open(connectString);
-    connection.Execute(QStringLiteral("ALTER DATABASE ") + SqlName(connection.database()) +
-                       (delayed ? QStringLiteral(" SET DELAYED_DURABILITY = FORCED")
-                                : QStringLiteral(" SET DELAYED_DURABILITY = DISABLED")));
+    connection.Execute(SqlText("ALTER DATABASE {database} SET DELAYED_DURABILITY = {mode}")
+                           .raw("database", SqlName(connection.database()))
+                           .raw("mode", delayed ? QStringLiteral("FORCED") : QStringLiteral("DISABLED")));
     connection.Close();
 }
 

@@ -49,9 +49,9 @@ protected:
     }
 
     QString sourceSelect(const QString &table) const {
-        return QStringLiteral("SELECT * FROM OpenDataSource( 'Microsoft.Jet.OLEDB.4.0','") +
-               clsCreateAcct::SourceConnection(QStringLiteral("Microsoft.Jet.OLEDB.4.0"), source) +
-               QStringLiteral("')...[") + table + QStringLiteral("]");
+        return QStringLiteral("SELECT * FROM ") +
+               clsCreateAcct::SourceRowsets(QStringLiteral("Microsoft.Jet.OLEDB.4.0"), source) +
+               QStringLiteral("...[") + table + QStringLiteral("]");
     }
 
     QString one(const QString &database, const QString &sql) const { return server.value(database, sql); }

@@ -144,9 +144,9 @@ void warnAlterationsWithoutCard(StepKit &kit) {
 
 // Cards in service after the current period.
 bool warnFutureServiceDates(StepKit &kit) {
-    const QString sql = QStringLiteral("SELECT FAssetID, FAssetName, CONVERT(varchar(100), FServiceDate, 23) AS "
-                                       "FServiceDate FROM AIS_FACard WHERE ") +
-                        FaAfterCurrentPeriod(kit);
+    const QString sql = SqlText("SELECT FAssetID, FAssetName, CONVERT(varchar(100), FServiceDate, 23) AS "
+                                "FServiceDate FROM AIS_FACard WHERE {afterCurrentPeriod}")
+                            .raw("afterCurrentPeriod", FaAfterCurrentPeriod(kit));
     return cardWarning(kit, sql, QStringLiteral("固定资产入账日期检测"),
                        {QStringLiteral("固定资产代码"), QStringLiteral("固定资产名称"), QStringLiteral("入账日期")},
                        {QStringLiteral("FAssetID"), QStringLiteral("FAssetName"), QStringLiteral("FServiceDate")},
@@ -221,8 +221,9 @@ bool clsEboFa::NoFixedAssetTables(StepKit &kit) {
 bool clsEboFa::CheckFASourceTables(StepKit &kit) {
     try {
         for (const SourceTable &table : kSourceTables) {
-            const QString probe = QStringLiteral("SELECT top 0 ") + QString::fromLatin1(table.columns) +
-                                  QStringLiteral(" FROM AIS_") + QString::fromLatin1(table.label);
+            const QString probe = SqlText("SELECT top 0 {columns} FROM AIS_{table}")
+                                      .raw("columns", QString::fromLatin1(table.columns))
+                                      .raw("table", QString::fromLatin1(table.label));
             try {
                 kit.query(probe);
             } catch (const ado::AdoError &e) {

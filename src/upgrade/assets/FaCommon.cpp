@@ -108,7 +108,7 @@ namespace {
 int countRows(StepKit &kit, const QString &query) {
     const qsizetype order = query.lastIndexOf(QStringLiteral(" ORDER BY "), -1, Qt::CaseInsensitive);
     const QString rows = order < 0 || query.indexOf(QLatin1Char(')'), order) >= 0 ? query : query.left(order);
-    const QVariant count = kit.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + rows + QStringLiteral(") q"));
+    const QVariant count = kit.scalar(SqlText("SELECT COUNT(*) FROM ({rows}) q").raw("rows", rows));
     return count.isNull() ? -1 : count.toInt();
 }
 

@@ -70,7 +70,8 @@ void clsEboFa::IndexStagingCopies(StepKit &kit, bool fixedAssetTablesOnly) {
 }
 
 bool clsEboFa::RemoveFutureCards(StepKit &kit) {
-    auto cards = kit.query(QStringLiteral("SELECT FAssetID FROM AIS_FACard WHERE ") + FaAfterCurrentPeriod(kit));
+    auto cards = kit.query(SqlText("SELECT FAssetID FROM AIS_FACard WHERE {afterCurrentPeriod}")
+                               .raw("afterCurrentPeriod", FaAfterCurrentPeriod(kit)));
     if (!cards) return false;
     QStringList ids;
     for (; !cards->Eof(); cards->MoveNext()) ids << record::text(*cards, QStringLiteral("FAssetID"));
@@ -144,8 +145,6 @@ int clsEboFa::UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConn
         raised = ErrorDescription(e);
     }
     if (g_CancelRequested) return 0;
-    const QString text = m_errorText.isEmpty() ? raised : m_errorText;
-    WriteUpgradeLog(kProject, text, QString(), 2);
-    ShowMessage(text, 16, kMessageTitle);
+    ShowMessage(LogStepFailure(kProject, m_errorText, raised), 16, kMessageTitle);
     return 2;
 }

@@ -15,16 +15,20 @@
 
 namespace {
 
-QString update(const QString &category, const QString &key, const QString &valueLiteral) {
-    return QStringLiteral("UPDATE t_SystemProfile SET FValue = ") + valueLiteral +
-           QStringLiteral(" WHERE FCategory = N'") + category + QStringLiteral("' AND FKey = N'") + key +
-           QStringLiteral("'");
+// One key of the target's profile; the caller fills {value}: the source's
+// own texts as N'text' (arg), the program's flags and numbers as 'text' (text).
+SqlText update(const QString &category, const QString &key) {
+    SqlText sql("UPDATE t_SystemProfile SET FValue = {value} WHERE FCategory = {category} AND FKey = {key}");
+    sql.arg("category", category).arg("key", key);
+    return sql;
 }
 
 // One key of the categories FA, GL and PA.
 QString updateModules(const QString &key, int value) {
-    return QStringLiteral("UPDATE t_SystemProfile SET FValue = '") + QString::number(value) +
-           QStringLiteral("' WHERE FCategory IN (N'FA', N'GL', N'PA') AND FKey = N'") + key + QStringLiteral("'");
+    return SqlText("UPDATE t_SystemProfile SET FValue = {value} WHERE FCategory IN (N'FA', N'GL', N'PA') AND FKey = "
+                   "{key}")
+        .text("value", QString::number(value))
+        .arg("key", key);
 }
 
 QString accountType(int coType) {
@@ -89,46 +93,44 @@ int clsBaseSys::UpgradeOptions(StepKit &kit) {
     const QVariant days = r.value(QStringLiteral("FDaysPerPeriod"));
     const bool deprMade = record::requiredNumber(r, QStringLiteral("FDeprMade")) != 0;
 
+    const QString type = accountType(record::requiredNumber(r, QStringLiteral("FCoType")));
     const QStringList batch = {
-        update(QStringLiteral("General"), QStringLiteral("CompanyName"), SqlNString(company)),
-        QStringLiteral("INSERT INTO t_SystemProfile (FCategory, FKey, FValue, FReadOnly, FLevel) VALUES "
-                       "('General', 'CompanyTax', ") +
-            SqlNString(r.value(QStringLiteral("FTax")).toString()) + QStringLiteral(", 0, 1)"),
-        QStringLiteral("INSERT INTO t_SystemProfile (FCategory, FKey, FValue, FReadOnly, FLevel) VALUES "
-                       "('General', 'CompanyYHAccount', ") +
-            SqlNString(r.value(QStringLiteral("FBank")).toString()) + QStringLiteral(", 0, 1)"),
-        update(QStringLiteral("General"), QStringLiteral("CompanyPhone"),
-               SqlNString(r.value(QStringLiteral("FPhone")).toString())),
-        update(QStringLiteral("General"), QStringLiteral("CompanyAddress"),
-               SqlNString(r.value(QStringLiteral("FAddress")).toString())),
-        QStringLiteral("UPDATE t_SystemProfile SET FValue = ") + SqlNString(base) +
-            QStringLiteral(", FReadOnly = 1 WHERE FCategory = N'GL' AND FKey = N'FBWB'"),
-        QStringLiteral("IF NOT EXISTS (SELECT 1 FROM t_SystemProfile WHERE FCategory = N'GL' AND FKey = "
-                       "N'AccountType') INSERT INTO t_SystemProfile (FCategory, FKey, FValue, FReadOnly, FLevel, "
-                       "FDescription, FExplanation, FFormat, FDescription_cht, FDescription_en, FSort) VALUES "
-                       "(N'GL', N'AccountType', N'") +
-            accountType(record::requiredNumber(r, QStringLiteral("FCoType"))) +
-            QStringLiteral("', 1, 0, N'1：企业会计准则，2：小企业会计准则，3：新会计准则，4：新小企业会计准则', "
-                           "'', '', '', '', '1.00') ELSE ") +
-            update(QStringLiteral("GL"), QStringLiteral("AccountType"),
-                   QStringLiteral("N'") + accountType(record::requiredNumber(r, QStringLiteral("FCoType"))) +
-                       QStringLiteral("'")),
+        update(QStringLiteral("General"), QStringLiteral("CompanyName")).arg("value", SqlEmptyIfNull(company)),
+        SqlText("INSERT INTO t_SystemProfile (FCategory, FKey, FValue, FReadOnly, FLevel) VALUES "
+                "('General', 'CompanyTax', {tax}, 0, 1)")
+            .arg("tax", SqlEmptyIfNull(r.value(QStringLiteral("FTax")).toString())),
+        SqlText("INSERT INTO t_SystemProfile (FCategory, FKey, FValue, FReadOnly, FLevel) VALUES "
+                "('General', 'CompanyYHAccount', {bank}, 0, 1)")
+            .arg("bank", SqlEmptyIfNull(r.value(QStringLiteral("FBank")).toString())),
+        update(QStringLiteral("General"), QStringLiteral("CompanyPhone"))
+            .arg("value", SqlEmptyIfNull(r.value(QStringLiteral("FPhone")).toString())),
+        update(QStringLiteral("General"), QStringLiteral("CompanyAddress"))
+            .arg("value", SqlEmptyIfNull(r.value(QStringLiteral("FAddress")).toString())),
+        SqlText("UPDATE t_SystemProfile SET FValue = {base}, FReadOnly = 1 WHERE FCategory = N'GL' AND FKey = N'FBWB'")
+            .arg("base", SqlEmptyIfNull(base)),
+        SqlText("IF NOT EXISTS (SELECT 1 FROM t_SystemProfile WHERE FCategory = N'GL' AND FKey = "
+                "N'AccountType') INSERT INTO t_SystemProfile (FCategory, FKey, FValue, FReadOnly, FLevel, "
+                "FDescription, FExplanation, FFormat, FDescription_cht, FDescription_en, FSort) VALUES "
+                "(N'GL', N'AccountType', {type}, 1, 0, "
+                "N'1：企业会计准则，2：小企业会计准则，3：新会计准则，4：新小企业会计准则', "
+                "'', '', '', '', '1.00') ELSE {update}")
+            .arg("type", type)
+            .raw("update", update(QStringLiteral("GL"), QStringLiteral("AccountType")).arg("value", type)),
         updateModules(QStringLiteral("StartYear"), sYear),
         updateModules(QStringLiteral("StartPeriod"), sPeriod),
-        update(QStringLiteral("GL"), QStringLiteral("PeriodCount"),
-               QStringLiteral("'") + QString::number(perYear) + QStringLiteral("'")),
+        update(QStringLiteral("GL"), QStringLiteral("PeriodCount")).text("value", QString::number(perYear)),
         updateModules(QStringLiteral("CurrentYear"), cYear),
         updateModules(QStringLiteral("CurrentPeriod"), cPeriod),
-        update(QStringLiteral("GL"), QStringLiteral("Closed"), QStringLiteral("'1'")),
-        update(QStringLiteral("GL"), QStringLiteral("InitClosed"), QStringLiteral("'1'")),
-        update(QStringLiteral("FA"), QStringLiteral("Closed"), QStringLiteral("'1'")),
-        update(QStringLiteral("IC"), QStringLiteral("ICClosed"), QStringLiteral("'0'")),
+        update(QStringLiteral("GL"), QStringLiteral("Closed")).text("value", QStringLiteral("1")),
+        update(QStringLiteral("GL"), QStringLiteral("InitClosed")).text("value", QStringLiteral("1")),
+        update(QStringLiteral("FA"), QStringLiteral("Closed")).text("value", QStringLiteral("1")),
+        update(QStringLiteral("IC"), QStringLiteral("ICClosed")).text("value", QStringLiteral("0")),
         // The logical negation as a number: -1, not 1, when no
         // depreciation was made.
-        update(QStringLiteral("FA"), QStringLiteral("withoutDepr"),
-               deprMade ? QStringLiteral("'0'") : QStringLiteral("'-1'")),
-        update(QStringLiteral("GL"), QStringLiteral("PeriodByMonth"),
-               mode == -1 ? QStringLiteral("'1'") : QStringLiteral("'0'")),
+        update(QStringLiteral("FA"), QStringLiteral("withoutDepr"))
+            .text("value", deprMade ? QStringLiteral("0") : QStringLiteral("-1")),
+        update(QStringLiteral("GL"), QStringLiteral("PeriodByMonth"))
+            .text("value", mode == -1 ? QStringLiteral("1") : QStringLiteral("0")),
     };
     const QString sql = batch.join(kCrLf);
     QString error;
@@ -224,14 +226,15 @@ int clsBaseSys::UpgradePeriods(StepKit &kit) {
     }
     const QString days = GetPeriodStartDays(kit, startYear);
     QString ignored;
-    kit.execute(update(QStringLiteral("GL"), QStringLiteral("PeriodDates"), SqlString(days)), ignored);
+    kit.execute(update(QStringLiteral("GL"), QStringLiteral("PeriodDates")).text("value", SqlEmptyIfNull(days)),
+                ignored);
     return 0;
 }
 
 QString clsBaseSys::GetPeriodStartDays(StepKit &kit, int year) {
-    auto rs = kit.query(QStringLiteral("SELECT MONTH(FStartDate) AS FMonth, DAY(FStartDate) AS FDay FROM t_PeriodDate "
-                                       "WHERE FYear = ") +
-                        QString::number(year) + QStringLiteral(" ORDER BY FStartDate"));
+    auto rs = kit.query(SqlText("SELECT MONTH(FStartDate) AS FMonth, DAY(FStartDate) AS FDay FROM t_PeriodDate "
+                                "WHERE FYear = {year} ORDER BY FStartDate")
+                            .arg("year", year));
     if (!rs) return QString();
     QString days;
     for (; !rs->Eof(); rs->MoveNext())

@@ -27,6 +27,13 @@ void LogRaised(const QString &project, const QString &failureText, const std::ex
     WriteUpgradeLog(project, description, QString(), 2);
 }
 
+QString LogStepFailure(const QString &project, const QString &phaseText, const QString &raised) {
+    QString text = phaseText.isEmpty() ? raised : phaseText;
+    if (text.isEmpty()) text = QStringLiteral("升级") + project + QStringLiteral("没有完成。");
+    WriteUpgradeLog(project, text, QString(), 2);
+    return text;
+}
+
 StepKit::StepKit(ProgressBar *bar, QLabel *label, const QString &connectString)
     : m_bar(bar), m_label(label), m_connectString(connectString.isEmpty() ? g_TargetConnectString : connectString) {}
 

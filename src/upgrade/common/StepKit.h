@@ -35,6 +35,11 @@ void LogRaised(const QString &project, const std::exception &e, const QString &d
 // The same with the phase's own failure text in place of "发生错误：", and
 // on a new line the statement that failed when there is one.
 void LogRaised(const QString &project, const QString &failureText, const std::exception &e, const QString &statement);
+// The one failure entry of a step that writes its own (the fixed-asset and
+// cashier steps), status 2 under the step's project: the phase's own text,
+// else the error it raised, else "升级<project>没有完成。", so that the entry
+// never goes without a cause. Returns the text written.
+QString LogStepFailure(const QString &project, const QString &phaseText, const QString &raised);
 
 class StepKit;
 

@@ -1,6 +1,7 @@
 #include "upgrade/ledger/ParamRows.h"
 
 #include "foundation/ErrorText.h"
+#include "foundation/SqlText.h"
 #include "foundation/TextLog.h"
 #include "foundation/clsDataInfo.h"
 #include "platform/ado/AdoTypes.h"
@@ -9,13 +10,14 @@ namespace ledger {
 
 ParamRowWriter::ParamRowWriter(const QString &connectString, const QString &insertHead, const QString &rowValues,
                                int rowsPerBatch)
-    : m_rowStatement(insertHead + QStringLiteral(" VALUES(") + rowValues + QLatin1Char(')')),
+    : m_rowStatement(SqlText("{head} VALUES({values})").raw("head", insertHead).raw("values", rowValues)),
       m_rowsPerBatch(rowsPerBatch) {
     m_connection.ConnectionString = connectString;
     m_connection.CursorLocation = ado::adUseClient;
     m_connection.Open();
     QStringList selects;
-    for (int i = 0; i < rowsPerBatch; ++i) selects << QStringLiteral("SELECT ") + rowValues;
+    const QString select = SqlText("SELECT {values}").raw("values", rowValues);
+    for (int i = 0; i < rowsPerBatch; ++i) selects << select;
     m_batchStatement = insertHead + QStringLiteral("\r\n") + selects.join(QStringLiteral("\r\nUNION ALL "));
     m_rows.reserve(size_t(rowsPerBatch));
 }

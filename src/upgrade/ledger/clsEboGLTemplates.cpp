@@ -29,8 +29,6 @@ const QString kReplacedGroup = QStringLiteral("凭证字为空，因此使用默
 const QString kReadFailure = QStringLiteral("获取源账套模式凭证资料时发生错误");
 const QString kBatchFailure = QStringLiteral("（插入模式凭证的SQL语句错误）");
 
-QString values(const QStringList &items) { return QStringLiteral(" VALUES(") + items.join(QStringLiteral(", ")) + ")"; }
-
 // The header's group: its mapped group, or the standard group when it has
 // none (replaced).
 struct Group {
@@ -97,14 +95,18 @@ private:
     static QString headerInserts(const ado::Recordset &header, int id, int typeID, const Group &group, bool newType) {
         QString batch;
         if (newType)
-            batch += QStringLiteral("\r\nINSERT INTO T_VoucherTemplateType (FTypeID, FName)") +
-                     values({QString::number(typeID), SqlNString(record::text(header, "FTypeName"))}) +
-                     QStringLiteral("\r\n");
-        batch += QStringLiteral("\r\nINSERT INTO T_VoucherTemplate (FVoucherTempID, FName, FTypeID, FGroupID, "
-                                "FAttachments)") +
-                 values({QString::number(id), SqlNString(record::text(header, "FName")), QString::number(typeID),
-                         QString::number(group.id), QString::number(record::integer(header, "FAttachment"))}) +
-                 QStringLiteral("\r\n");
+            batch += SqlText("\r\nINSERT INTO T_VoucherTemplateType (FTypeID, FName) VALUES({typeID}, {typeName})\r\n")
+                         .arg("typeID", typeID)
+                         .arg("typeName", SqlEmptyIfNull(record::text(header, "FTypeName")))
+                         .str();
+        batch += SqlText("\r\nINSERT INTO T_VoucherTemplate (FVoucherTempID, FName, FTypeID, FGroupID, FAttachments) "
+                         "VALUES({id}, {name}, {typeID}, {groupID}, {attachments})\r\n")
+                     .arg("id", id)
+                     .arg("name", SqlEmptyIfNull(record::text(header, "FName")))
+                     .arg("typeID", typeID)
+                     .arg("groupID", group.id)
+                     .arg("attachments", record::integer(header, "FAttachment"))
+                     .str();
         return batch;
     }
 
@@ -150,21 +152,30 @@ private:
         const double debit = record::real(entry, "FDebit");
         const double credit = record::real(entry, "FCredit");
         const double quantity = record::real(entry, "FQty", -1);
-        return QStringLiteral("\r\nINSERT INTO T_VoucherEntryTemplate (FVoucherTempID, FEntryID, FExplanation, "
-                              "FAccountID, FDetailID, FCurrencyID, FExchangeRate, FDC, FAmountFor, FAmount, "
-                              "FQuantity, FMeasureUnitID, FUnitPrice, FSettleTypeID, FSettleNo)") +
-               values({QString::number(id), QString::number(record::integer(entry, "FIndex")),
-                       SqlNString(record::text(entry, "FExp")), QString::number(record::integer(entry, "FAccountID")),
-                       QString::number(detailID), QString::number(record::integer(entry, "FCurrencyID")),
-                       ledger::num(record::real(entry, "FExchRate", 1)),
-                       debit != 0 ? QStringLiteral("1") : QStringLiteral("0"),
-                       ledger::num(entry.value(QStringLiteral("FFCyAmt"))), ledger::num(debit + credit),
-                       // No quantity (-1) is no quantity in the target.
-                       quantity == -1 ? QStringLiteral("0") : ledger::num(quantity),
-                       QString::number(record::integer(entry, "FUnitID")), ledger::num(record::real(entry, "FPrice")),
-                       QString::number(record::integer(entry, "FSettleID")),
-                       SqlNString(record::text(entry, "FSettleNo"))}) +
-               QStringLiteral("\r\n");
+        // Amounts are written as the ledger writes every amount (ledger::num).
+        return SqlText(
+                   "\r\nINSERT INTO T_VoucherEntryTemplate (FVoucherTempID, FEntryID, FExplanation, FAccountID, "
+                   "FDetailID, FCurrencyID, FExchangeRate, FDC, FAmountFor, FAmount, FQuantity, FMeasureUnitID, "
+                   "FUnitPrice, FSettleTypeID, FSettleNo) VALUES({id}, {entry}, {explanation}, {account}, {detail}, "
+                   "{currency}, {rate}, {dc}, {amountFor}, {amount}, {quantity}, {unit}, {price}, {settleType}, "
+                   "{settleNo})\r\n")
+            .arg("id", id)
+            .arg("entry", record::integer(entry, "FIndex"))
+            .arg("explanation", SqlEmptyIfNull(record::text(entry, "FExp")))
+            .arg("account", record::integer(entry, "FAccountID"))
+            .arg("detail", detailID)
+            .arg("currency", record::integer(entry, "FCurrencyID"))
+            .raw("rate", ledger::num(record::real(entry, "FExchRate", 1)))
+            .arg("dc", debit != 0 ? 1 : 0)
+            .raw("amountFor", ledger::num(entry.value(QStringLiteral("FFCyAmt"))))
+            .raw("amount", ledger::num(debit + credit))
+            // No quantity (-1) is no quantity in the target.
+            .raw("quantity", quantity == -1 ? QStringLiteral("0") : ledger::num(quantity))
+            .arg("unit", record::integer(entry, "FUnitID"))
+            .raw("price", ledger::num(record::real(entry, "FPrice")))
+            .arg("settleType", record::integer(entry, "FSettleID"))
+            .arg("settleNo", SqlEmptyIfNull(record::text(entry, "FSettleNo")))
+            .str();
     }
 
     StepKit &m_kit;
@@ -198,11 +209,13 @@ private:
         const QString name = freeName(sourceName);
         const int transferID =
             m_kit.scalar(QStringLiteral("SELECT ISNULL(MAX(FTransferID), 0) + 1 FROM T_AutoTransfer")).toInt();
-        QString batch = QStringLiteral("\r\nINSERT INTO T_AutoTransfer (FTransferID, FName, FPeriodRange, "
-                                       "FGroupID, FTransferType)") +
-                        values({QString::number(transferID), SqlNString(name), SqlString(periods),
-                                QString::number(group.id), QStringLiteral("1")}) +
-                        QStringLiteral("\r\n");
+        QString batch = SqlText("\r\nINSERT INTO T_AutoTransfer (FTransferID, FName, FPeriodRange, FGroupID, "
+                                "FTransferType) VALUES({id}, {name}, {periods}, {groupID}, 1)\r\n")
+                            .arg("id", transferID)
+                            .arg("name", SqlEmptyIfNull(name))
+                            .text("periods", SqlEmptyIfNull(periods))
+                            .arg("groupID", group.id)
+                            .str();
         appendEntries(record::integer(header, "FRecurID"), transferID, batch);
         QString error;
         if (!m_kit.execute(batch, error)) {
@@ -258,26 +271,34 @@ private:
         // A percentage to two decimals of a whole, halves to even.
         const double rate = std::nearbyint(record::real(entry, "FTransRate")) / 100.0;
         QString inserts =
-            QStringLiteral("\r\nINSERT INTO T_AutoTransferEntry (FTransferID, FEntryID, FExplanation, FAccountID, "
-                           "FDetailID, FCurrencyID, FTransRate, FType, FDC, FAmountForFormula, FAmountFormula, "
-                           "FQuantityFormula, FFormulaType, FPosted)") +
-            values({QString::number(transferID), QString::number(entryID), SqlNString(record::text(entry, "FExp")),
-                    QString::number(record::integer(entry, "FAccountID")), QStringLiteral("0"),
-                    QString::number(record::integer(entry, "FCurrencyID")), ledger::num(rate),
-                    QString::number(transferType(record::integer(entry, "FTransType"), debit)),
-                    debit ? QStringLiteral("1") : QStringLiteral("2"), SqlString(amountFor), SqlString(amount),
-                    SqlString(quantity), formula ? QStringLiteral("1") : QStringLiteral("0"),
-                    entry.value(QStringLiteral("FIsNew")).toBool() ? QStringLiteral("1") : QStringLiteral("0")}) +
-            QStringLiteral("\r\n");
+            SqlText("\r\nINSERT INTO T_AutoTransferEntry (FTransferID, FEntryID, FExplanation, FAccountID, FDetailID, "
+                    "FCurrencyID, FTransRate, FType, FDC, FAmountForFormula, FAmountFormula, FQuantityFormula, "
+                    "FFormulaType, FPosted) VALUES({id}, {entry}, {explanation}, {account}, 0, {currency}, {rate}, "
+                    "{type}, {dc}, {amountFor}, {amount}, {quantity}, {formula}, {posted})\r\n")
+                .arg("id", transferID)
+                .arg("entry", entryID)
+                .arg("explanation", SqlEmptyIfNull(record::text(entry, "FExp")))
+                .arg("account", record::integer(entry, "FAccountID"))
+                .arg("currency", record::integer(entry, "FCurrencyID"))
+                .raw("rate", ledger::num(rate))
+                .arg("type", transferType(record::integer(entry, "FTransType"), debit))
+                .arg("dc", debit ? 1 : 2)
+                .text("amountFor", SqlEmptyIfNull(amountFor))
+                .text("amount", SqlEmptyIfNull(amount))
+                .text("quantity", SqlEmptyIfNull(quantity))
+                .arg("formula", formula ? 1 : 0)
+                .arg("posted", entry.value(QStringLiteral("FIsNew")).toBool() ? 1 : 0)
+                .str();
         const int itemClass = record::integer(entry, "FClsID");
         const QString item = record::text(entry, "FObjID");
         if (itemClass != 0 && !item.isEmpty())
-            inserts += QStringLiteral("\r\nINSERT INTO T_AutoTransferEntryItem (FTransferID, FEntryID, FItemClassID, "
-                                      "FItemNumber, FEndItemNumber)") +
-                       values({QString::number(transferID), QString::number(entryID),
-                               QString::number(MapItemClassID(itemClass, item, record::text(entry, "FAcctID"))),
-                               SqlNString(item), SqlNString(item)}) +
-                       QStringLiteral("\r\n");
+            inserts += SqlText("\r\nINSERT INTO T_AutoTransferEntryItem (FTransferID, FEntryID, FItemClassID, "
+                               "FItemNumber, FEndItemNumber) VALUES({id}, {entry}, {itemClass}, {item}, {item})\r\n")
+                           .arg("id", transferID)
+                           .arg("entry", entryID)
+                           .arg("itemClass", MapItemClassID(itemClass, item, record::text(entry, "FAcctID")))
+                           .arg("item", item)
+                           .str();
         return inserts;
     }
 

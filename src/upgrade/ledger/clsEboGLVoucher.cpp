@@ -279,10 +279,14 @@ void VoucherConversion::takeHeader(const ado::Recordset &row) {
     h.trimmedGroup = h.group.name.trimmed();
     h.number = record::integer(row, "FNum");
     h.serial = row.value(QStringLiteral("FSerialNum"));
-    h.stagedRows = QStringLiteral("FPeriod = ") + QString::number(h.period) + QStringLiteral(" AND ") +
-                   h.group.condition() + QStringLiteral(" AND FNum = ") + QString::number(h.number) +
-                   (h.serial.isNull() ? QStringLiteral(" AND FSerialNum IS NULL")
-                                      : QStringLiteral(" AND FSerialNum = ") + QString::number(h.serial.toLongLong()));
+    h.stagedRows = SqlText("FPeriod = {period} AND {group} AND FNum = {number} AND {serial}")
+                       .arg("period", h.period)
+                       .raw("group", h.group.condition())
+                       .arg("number", h.number)
+                       .raw("serial", h.serial.isNull()
+                                          ? QStringLiteral("FSerialNum IS NULL")
+                                          : SqlText("FSerialNum = {serial}").arg("serial", h.serial.toLongLong()).str())
+                       .str();
     if (!h.trimmedGroup.isEmpty()) {
         h.groupID = m_lookups.mapped(QStringLiteral("AIS_GLVchGroup"), QStringLiteral("FGroup"), h.trimmedGroup);
         h.targetNumber = h.number;

@@ -32,14 +32,14 @@ QString periodKeyHolding(const QString &date) {
 }  // namespace
 
 QString YearOfPeriodHolding(const QString &date) {
-    return QStringLiteral("ISNULL(") + periodKeyHolding(date) + QStringLiteral(" / 100, YEAR(") + date +
-           QStringLiteral("))");
+    return SqlText("ISNULL({key} / 100, YEAR({date}))").raw("key", periodKeyHolding(date)).raw("date", date).str();
 }
 
 QString PeriodHolding(const QString &date) {
-    const QString key = periodKeyHolding(date);
-    return QStringLiteral("ISNULL(") + key + QStringLiteral(" - ") + key + QStringLiteral(" / 100 * 100, MONTH(") +
-           date + QStringLiteral("))");
+    return SqlText("ISNULL({key} - {key} / 100 * 100, MONTH({date}))")
+        .raw("key", periodKeyHolding(date))
+        .raw("date", date)
+        .str();
 }
 
 const QString kSourceYear = SqlBatch(R"sql(DECLARE @Year int
@@ -47,38 +47,41 @@ SELECT @Year = FCurrYear FROM AIS_GLPref
 )sql");
 
 QString ToBase(const QString &amount, const QString &currency, const QString &rate) {
-    return QStringLiteral("CASE WHEN ") + currency + QStringLiteral(".FOperator = '*' AND ") + rate +
-           QStringLiteral(" IS NOT NULL THEN ROUND(") + amount + QStringLiteral(" * ") + rate +
-           QStringLiteral(", 2) WHEN ") + currency + QStringLiteral(".FOperator = '/' AND ISNULL(") + rate +
-           QStringLiteral(", 0) <> 0 THEN ROUND(") + amount + QStringLiteral(" / ") + rate +
-           QStringLiteral(", 2) ELSE ") + amount + QStringLiteral(" END");
+    return SqlText("CASE WHEN {currency}.FOperator = '*' AND {rate} IS NOT NULL THEN ROUND({amount} * {rate}, 2) "
+                   "WHEN {currency}.FOperator = '/' AND ISNULL({rate}, 0) <> 0 THEN ROUND({amount} / {rate}, 2) "
+                   "ELSE {amount} END")
+        .raw("currency", currency)
+        .raw("rate", rate)
+        .raw("amount", amount)
+        .str();
 }
 
 QString JournalBaseOpening(const QString &balance, const QString &currency) {
-    return QStringLiteral("ISNULL(") + balance + QStringLiteral(".FBegBalBase, ") +
-           ToBase(balance + QStringLiteral(".FBegBal"), currency, currency + QStringLiteral(".FExchangeRate")) +
-           QLatin1Char(')');
+    return SqlText("ISNULL({balance}.FBegBalBase, {converted})")
+        .raw("balance", balance)
+        .raw("converted",
+             ToBase(balance + QStringLiteral(".FBegBal"), currency, currency + QStringLiteral(".FExchangeRate")))
+        .str();
 }
 
 QString BaseAmounts(const QString &table, QChar op) {
-    const QString verb = op == QLatin1Char('*') ? QStringLiteral(" * ") : QStringLiteral(" / ");
-    QString sql = QStringLiteral("UPDATE t1 SET t1.FCreditB = ROUND(t1.FCredit") + verb +
-                  QStringLiteral("t1.FRate, 2), t1.FDebitB = ROUND(t1.FDebitB") + verb +
-                  QStringLiteral("t1.FRate, 2) FROM ") + table +
-                  QStringLiteral(" t1 INNER JOIN cn_Account t2 ON t1.FKmID = t2.FID INNER JOIN T_Currency t3 ON "
-                                 "t2.FBbID = t3.FCurrencyID WHERE t3.FOperator = '") +
-                  op + QLatin1Char('\'');
-    sql += op == QLatin1Char('/') ? QStringLiteral(" AND ISNULL(t1.FRate, 0) <> 0")
-                                  : QStringLiteral(" AND t1.FRate IS NOT NULL");
-    return sql;
+    // A rate that divides must not be zero; one that multiplies must be there.
+    return SqlText("UPDATE t1 SET t1.FCreditB = ROUND(t1.FCredit {op} t1.FRate, 2), t1.FDebitB = ROUND(t1.FDebitB {op} "
+                   "t1.FRate, 2) FROM {table} t1 INNER JOIN cn_Account t2 ON t1.FKmID = t2.FID INNER JOIN T_Currency "
+                   "t3 ON t2.FBbID = t3.FCurrencyID WHERE t3.FOperator = '{op}' AND {rateGuard}")
+        .raw("op", QString(op))
+        .raw("table", table)
+        .raw("rateGuard", op == QLatin1Char('/') ? QStringLiteral("ISNULL(t1.FRate, 0) <> 0")
+                                                 : QStringLiteral("t1.FRate IS NOT NULL"))
+        .str();
 }
 
 QString UnconvertibleRows(const QString &table) {
-    return QStringLiteral("SELECT t1.FID, t1.FDate, t1.FExp, t3.FName FROM ") + table +
-           QStringLiteral(
-               " t1 INNER JOIN cn_Account t2 ON t1.FKmID = t2.FID INNER JOIN T_Currency t3 ON t2.FBbID = "
-               "t3.FCurrencyID WHERE (t3.FOperator = '/' AND ISNULL(t1.FRate, 0) = 0) OR (t3.FOperator = '*' AND "
-               "t1.FRate IS NULL) ORDER BY t1.FID");
+    return SqlText("SELECT t1.FID, t1.FDate, t1.FExp, t3.FName FROM {table} t1 INNER JOIN cn_Account t2 ON t1.FKmID "
+                   "= t2.FID INNER JOIN T_Currency t3 ON t2.FBbID = t3.FCurrencyID WHERE (t3.FOperator = '/' AND "
+                   "ISNULL(t1.FRate, 0) = 0) OR (t3.FOperator = '*' AND t1.FRate IS NULL) ORDER BY t1.FID")
+        .raw("table", table)
+        .str();
 }
 
 QString CnProfileKey(const QString &key, const QString &whenPresent, const QString &whenMissing) {
@@ -94,8 +97,7 @@ INSERT INTO t_SystemProfile (FCategory, FKey, FValue, FReadOnly, FLevel) SELECT 
 }
 
 QString CnKeyQuery(const QString &key) {
-    return QStringLiteral("SELECT FValue FROM t_SystemProfile WHERE FCategory = 'cn' AND FKey = '") + key +
-           QLatin1Char('\'');
+    return SqlText("SELECT FValue FROM t_SystemProfile WHERE FCategory = 'cn' AND FKey = {key}").text("key", key).str();
 }
 
 QString CnKeyValue(const QString &key) { return QLatin1Char('(') + CnKeyQuery(key) + QLatin1Char(')'); }

@@ -34,8 +34,11 @@ const CheckedTable kCheckedTables[] = {
 // "the sum of the column-wise maxima of the absolute values" of a table.
 QString measureQuery(const QString &table, const QStringList &columns) {
     QStringList terms;
-    for (const QString &column : columns) terms << QStringLiteral("ISNULL(MAX(ABS(") + column + QStringLiteral(")),0)");
-    return QStringLiteral("select ") + terms.join(QStringLiteral("+")) + QStringLiteral(" as MAXData from ") + table;
+    for (const QString &column : columns) terms << SqlText("ISNULL(MAX(ABS({column})),0)").raw("column", column).str();
+    return SqlText("select {terms} as MAXData from {table}")
+        .raw("terms", terms.join(QLatin1Char('+')))
+        .raw("table", table)
+        .str();
 }
 
 // The staged cashier tables; a source that has none of them (an edition
@@ -45,15 +48,14 @@ const char *const kCashierTables[] = {"AIS_TRCashJnl",     "AIS_TRBankJnl",    "
 
 bool noCashierTables(StepKit &kit) {
     QStringList names;
-    for (const char *table : kCashierTables)
-        names << QLatin1Char('\'') + QString::fromLatin1(table) + QLatin1Char('\'');
-    return kit.scalar(QStringLiteral("SELECT COUNT(*) FROM sysobjects WHERE name IN (") + names.join(QLatin1Char(',')) +
-                      QLatin1Char(')'))
+    for (const char *table : kCashierTables) names << SqlString(QString::fromLatin1(table));
+    return kit.scalar(SqlText("SELECT COUNT(*) FROM sysobjects WHERE name IN ({names})")
+                          .raw("names", names.join(QLatin1Char(','))))
                .toInt() == 0;
 }
 
 bool tableExists(StepKit &kit, const QString &table) {
-    return !kit.scalar(QStringLiteral("SELECT OBJECT_ID(N'") + table + QStringLiteral("')")).isNull();
+    return !kit.scalar(SqlText("SELECT OBJECT_ID({table})").arg("table", table)).isNull();
 }
 
 }  // namespace
@@ -63,9 +65,10 @@ int clsCn::CheckData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnectSt
     if (!CashierBalancesOnly()) return 0;
     for (const CheckedTable &checked : kCheckedTables) {
         const QString table = QString::fromLatin1(checked.table);
-        const QString sql = QStringLiteral("select * from ") + table + QStringLiteral(" where Year(FDate)=") +
-                            QString::number(g_SourceCurrYear) + QStringLiteral(" and Fperiod=") +
-                            QString::number(g_SourceCurrPeriod);
+        const QString sql = SqlText("select * from {table} where Year(FDate)={year} and Fperiod={period}")
+                                .raw("table", table)
+                                .arg("year", g_SourceCurrYear)
+                                .arg("period", g_SourceCurrPeriod);
         QString error;
         bool found = false;
         if (kit.execute(sql, error)) {
@@ -170,11 +173,7 @@ int clsCn::UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnect
     return m_warned ? 1 : 0;
 }
 
-void clsCn::LogFailure() {
-    QString description = m_strErr.isEmpty() ? m_lastRaised : m_strErr;
-    if (description.isEmpty()) description = QStringLiteral("升级出纳管理没有完成。");
-    WriteUpgradeLog(kProject, description, QString(), 2);
-}
+void clsCn::LogFailure() { LogStepFailure(kProject, m_strErr, m_lastRaised); }
 
 bool clsCn::Run(StepKit &kit, const QString &sql, const QString &message) {
     QString error;

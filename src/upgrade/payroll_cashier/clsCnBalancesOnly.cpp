@@ -13,9 +13,12 @@ namespace {
 
 // Movements of a journal table per cashier account, over all its rates.
 QString movements(const QString &table, const QString &where) {
-    return QStringLiteral("(SELECT FKmID, SUM(ISNULL(FDebit, 0)) AS FDebit, SUM(ISNULL(FCredit, 0)) AS FCredit, "
-                          "SUM(ISNULL(FDebitB, 0)) AS FDebitB, SUM(ISNULL(FCreditB, 0)) AS FCreditB FROM ") +
-           table + where + QStringLiteral(" GROUP BY FKmID)");
+    return SqlText("(SELECT FKmID, SUM(ISNULL(FDebit, 0)) AS FDebit, SUM(ISNULL(FCredit, 0)) AS FCredit, "
+                   "SUM(ISNULL(FDebitB, 0)) AS FDebitB, SUM(ISNULL(FCreditB, 0)) AS FCreditB FROM {table}{where} "
+                   "GROUP BY FKmID)")
+        .raw("table", table)
+        .raw("where", where)
+        .str();
 }
 
 QString foldJournal(const QString &table, const QString &where) {
@@ -68,13 +71,12 @@ int clsCn::UpdateCNInfo(StepKit &kit) {
     if (!Run(kit, foldJournal(QStringLiteral("CN_YHRJZ"), kPosted),
              QStringLiteral("升级【更新银行日记账的期初余额】的时候出错：")))
         return 2;
-    if (!Run(
-            kit,
-            QStringLiteral("UPDATE t SET t.FYhdzdYe = t.FYhdzdYe + (b.FCredit - b.FDebit) FROM cn_Account t INNER JOIN "
-                           "(SELECT FKmID, SUM(ISNULL(FDebit, 0)) AS FDebit, SUM(ISNULL(FCredit, 0)) AS FCredit FROM "
-                           "CN_YHDZD") +
-                kPosted + QStringLiteral(" GROUP BY FKmID) b ON b.FKmID = t.FID"),
-            QStringLiteral("升级【 】的时候出错：")))
+    if (!Run(kit,
+             SqlText("UPDATE t SET t.FYhdzdYe = t.FYhdzdYe + (b.FCredit - b.FDebit) FROM cn_Account t INNER JOIN "
+                     "(SELECT FKmID, SUM(ISNULL(FDebit, 0)) AS FDebit, SUM(ISNULL(FCredit, 0)) AS FCredit FROM "
+                     "CN_YHDZD{posted} GROUP BY FKmID) b ON b.FKmID = t.FID")
+                 .raw("posted", kPosted),
+             QStringLiteral("升级【 】的时候出错：")))
         return 2;
     if (!Run(kit, keepUnreconciled(QStringLiteral("CN_YHRJZ"), QStringLiteral("cn_yhrjztmp"), kJournalColumns),
              QStringLiteral("升级【更新银行未达账】的时候出错：")))

@@ -200,7 +200,7 @@ int clsCn::UpgradeCnJournals(StepKit &kit) {
                  QStringLiteral("错误代码33： 升级【出纳管理更新本位币的借贷款(除)】的时候出错：")))
             return 2;
         ReportUnconverted(kit, QStringLiteral("AIS_TRCashJnl"), QStringLiteral("现金日记账"),
-                          QStringLiteral("AND ") + kFromStart);
+                          SqlText("AND {fromStart}").raw("fromStart", kFromStart).str());
         ReportUnconverted(kit, QStringLiteral("AIS_TRBankJnl"), QStringLiteral("银行存款日记账"), QString());
         ReportUnconvertible(kit, UnconvertibleRows(QStringLiteral("CN_XJRJZ")), QStringLiteral("现金日记账"));
         ReportUnconvertible(kit, UnconvertibleRows(QStringLiteral("CN_YHRJZ")), QStringLiteral("银行存款日记账"));
@@ -222,9 +222,9 @@ FROM cn_Account a INNER JOIN Cn_Lcye b ON b.FKmID = a.FID WHERE b.FYear = {start
                 QStringLiteral("错误代码35： 升级【出纳管理银行日记账期初余额】的时候出错：")))
             return 2;
         if (!Run(kit,
-                 QStringLiteral("UPDATE a SET a.FYhdzdYe = b.FYe FROM cn_Account a INNER JOIN Cn_Lcye b ON b.FKmID = "
-                                "a.FID WHERE b.FType = 3 AND b.FYear = ") +
-                     startYear,
+                 SqlText("UPDATE a SET a.FYhdzdYe = b.FYe FROM cn_Account a INNER JOIN Cn_Lcye b ON b.FKmID = a.FID "
+                         "WHERE b.FType = 3 AND b.FYear = {startYear}")
+                     .raw("startYear", startYear),
                  QStringLiteral("错误代码37： 升级【出纳管理银行对账单期初余额】的时候出错：")))
             return 2;
         if (!Run(kit,

@@ -44,8 +44,10 @@ WHERE l.FType IN ({types}) AND l.FYear = @Year AND b.FPeriod = (SELECT ISNULL(MI
 // Sums of the opening items (year 0, period 0) of a cashier table per
 // cashier account.
 QString openingItems(const QString &table) {
-    return QStringLiteral("(SELECT FKmID, SUM(FDebit) AS FDebit, SUM(FCredit) AS FCredit FROM ") + table +
-           QStringLiteral(" WHERE FYear = 0 AND FPeriod = 0 GROUP BY FKmID)");
+    return SqlText("(SELECT FKmID, SUM(FDebit) AS FDebit, SUM(FCredit) AS FCredit FROM {table} WHERE FYear = 0 AND "
+                   "FPeriod = 0 GROUP BY FKmID)")
+        .raw("table", table)
+        .str();
 }
 
 QString yearOpeningMovement(const QString &types, const QString &items) {
@@ -82,11 +84,14 @@ QString carryForward(int year, int period, int prevYear, int prevPeriod) {
                 .str();
     for (const QString &table : {QStringLiteral("CN_YHRJZ"), QStringLiteral("CN_YHDZD")})
         sql += CarryCopy(table, y, p,
-                         QStringLiteral("t.FYear = ") + QString::number(prevYear) +
-                             QStringLiteral(" AND t.FPeriod = ") + QString::number(prevPeriod) +
-                             QStringLiteral(" AND t.FDzAlready = 0 AND t.FID NOT IN (SELECT FOldID FROM ") + table +
-                             QStringLiteral(" WHERE FYear = ") + y + QStringLiteral(" AND FPeriod = ") + p +
-                             QStringLiteral(" AND FJz = 1 AND FOldID IS NOT NULL)"));
+                         SqlText("t.FYear = {prevYear} AND t.FPeriod = {prevPeriod} AND t.FDzAlready = 0 AND t.FID "
+                                 "NOT IN (SELECT FOldID FROM {table} WHERE FYear = {FYear} AND FPeriod = {FPeriod} AND "
+                                 "FJz = 1 AND FOldID IS NOT NULL)")
+                             .arg("prevYear", prevYear)
+                             .arg("prevPeriod", prevPeriod)
+                             .raw("table", table)
+                             .raw("FYear", y)
+                             .raw("FPeriod", p));
     return sql;
 }
 

@@ -155,7 +155,7 @@ int PayHistory::run() {
             .str());
     // The value rows are walked once, in category order, and grow with the
     // history: they are streamed, and counted apart for the caption.
-    m_rows = m_session.execute(QStringLiteral("select count(*) from ") + kValueRows).Fields(0).Value.toInt();
+    m_rows = m_session.execute(SqlText("select count(*) from {rows}").raw("rows", kValueRows)).Fields(0).Value.toInt();
     ado::Recordset values = m_session.stream(
         SqlText(QStringLiteral("select  c.FEmpField,a.Fperiod,a.FempID ,a.Fdata, {FCategory} as FCategory, "
                                "c.FItemName from "
