@@ -142,6 +142,8 @@ int clsEboFa::UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConn
         kit.runPhases(phases, *this, route);
         if (!kit.failed()) return 0;
     } catch (const std::exception &e) {
+        // Raised by the looks before the phases (a phase's error comes
+        // through the route): the step ends the same way.
         raised = ErrorDescription(e);
     }
     if (g_CancelRequested) return 0;

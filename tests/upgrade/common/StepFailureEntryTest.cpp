@@ -16,9 +16,7 @@ struct FailingStep {
         text = QStringLiteral("升级【固定资产-余额】时出错：列名无效");
         return 2;
     }
-    int raises(StepKit &) {
-        throw PnwError(5, QStringLiteral("test"), QStringLiteral("服务器拒绝了语句"));
-    }
+    int raises(StepKit &) { throw PnwError(5, QStringLiteral("test"), QStringLiteral("服务器拒绝了语句")); }
     int saysNothing(StepKit &) { return 2; }
 };
 
