@@ -88,7 +88,7 @@ void letTheLogGrow(ado::Connection &connection) {
         connection.Execute(SqlText("Backup Log [{database}] with No_Log").raw("database", database));
         connection.Execute(SqlText("ALTER DATABASE [{database}] MODIFY FILE (NAME ={logFile}, MAXSIZE = UNLIMITED)")
                                .raw("database", database)
-                               .text("logFile", logFile.isNull() ? QStringLiteral("") : logFile));
+                               .text("logFile", SqlEmptyIfNull(logFile)));
     } catch (...) {}
 }
 

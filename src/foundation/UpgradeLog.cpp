@@ -91,7 +91,7 @@ public:
     void add(int count, Cell cell) {
         QString sql = m_insert;  // ends with "VALUES ("
         for (int c = 0; c < count; ++c)
-            sql += SqlText(" {value},").arg("value", SqlEmptyIfNull(cell(c).left(kLogCellLength))).str();
+            sql += QLatin1Char(' ') + SqlNString(cell(c).left(kLogCellLength)) + QLatin1Char(',');
         sql.chop(1);
         sql += QLatin1Char(')');
         run(sql);

@@ -203,12 +203,9 @@ QString clsDataInfo::GetPeriodDate(const QString &sDsn, const QString &strCatego
     int year = 0;
     int period = 0;
     if (!yearKey.isEmpty()) {
-        bool okYear = false;
-        bool okPeriod = false;
-        year = GetSysProfileValue(sDsn, strCategory, yearKey).trimmed().toInt(&okYear);
-        period = GetSysProfileValue(sDsn, strCategory, periodKey).trimmed().toInt(&okPeriod);
-        if (!okYear || !okPeriod)
-            throw PnwError(13, QStringLiteral("clsDataInfo.GetPeriodDate"), QStringLiteral("类型不匹配"));
+        const char *source = "clsDataInfo.GetPeriodDate";
+        year = profileNumber(GetSysProfileValue(sDsn, strCategory, yearKey), source);
+        period = profileNumber(GetSysProfileValue(sDsn, strCategory, periodKey), source);
     }
     QString ignored;
     std::optional<ado::Recordset> rs =

@@ -276,7 +276,7 @@ SELECT FAcctID, 0 AS FSubledgerType INTO TempGLAcctMapping FROM AIS_GLAcct WHERE
                 const QString insert =
                     Statement(
                         "INSERT INTO TempGLAcctMapping (FAcctID, FSubledgerType) VALUES ({FAcctID}, {FSubledgerType})")
-                        .text("FAcctID", code.isNull() ? QStringLiteral("") : code)
+                        .text("FAcctID", SqlEmptyIfNull(code))
                         .arg("FSubledgerType", nature == 0 ? 1 : 8)
                         .str();
                 QString error;

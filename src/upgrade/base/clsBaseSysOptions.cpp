@@ -10,6 +10,7 @@
 #include "platform/PnwError.h"
 #include "upgrade/base/BaseSysKit.h"
 #include "upgrade/base/clsBaseSys.h"
+#include "upgrade/common/SourcePeriods.h"
 #include "upgrade/common/StepKit.h"
 #include "upgrade/common/UpgradeGlobals.h"
 
@@ -48,22 +49,10 @@ QDate dateOrRaise(int year, int month, int day) {
     return date;
 }
 
-// The last year of the source's own period table and the last day of that
-// year's periods; year 0 when the table holds no period.
-struct SourceTableEnd {
-    int lastYear = 0;
-    QDate lastEnd;
-};
-
-SourceTableEnd sourceTableEnd(StepKit &kit) {
-    SourceTableEnd end;
-    auto rs = kit.query(QStringLiteral("SELECT MAX(FYear) AS FLastYear, MAX(FEndDate) AS FLastEnd FROM AIS_GLPeriod"));
-    if (!rs || rs->Eof() || rs->value(QStringLiteral("FLastYear")).isNull()) return end;
-    end.lastYear = record::integer(*rs, QStringLiteral("FLastYear"));
-    end.lastEnd = rs->value(QStringLiteral("FLastEnd")).toDateTime().date();
-    if (!end.lastEnd.isValid()) end.lastYear = 0;
-    return end;
-}
+// The source's own period table copied as it stands.
+const QString kCopySourcePeriods = QStringLiteral(
+    "INSERT INTO t_PeriodDate (FYear, FPeriod, FStartDate, FEndDate) SELECT FYear, FPeriod, FStartDate, FEndDate "
+    "FROM AIS_GLPeriod");
 
 }  // namespace
 
@@ -158,8 +147,7 @@ int clsBaseSys::UpgradePeriods(StepKit &kit) {
     const QString project = QStringLiteral("基础资料-会计期间");
     QString sql;
     if (periodByMonth == 1) {
-        sql = QStringLiteral("INSERT INTO t_PeriodDate (FYear, FPeriod, FStartDate, FEndDate) SELECT FYear, "
-                             "FPeriod, FStartDate, FEndDate FROM AIS_GLPeriod");
+        sql = kCopySourcePeriods;
     } else if (periodByMonth == -1 || periodByMonth == 0) {
         const bool byMonth = periodByMonth == -1;
         QStringList rows;
@@ -180,12 +168,11 @@ int clsBaseSys::UpgradePeriods(StepKit &kit) {
             // Fixed days: the years the source's own table holds are
             // taken as it holds them (its periods are the ones its
             // vouchers were posted in); the generated years follow on.
-            const SourceTableEnd held = sourceTableEnd(kit);
-            if (held.lastYear > 0) {
-                rows << QStringLiteral("INSERT INTO t_PeriodDate (FYear, FPeriod, FStartDate, FEndDate) SELECT "
-                                       "FYear, FPeriod, FStartDate, FEndDate FROM AIS_GLPeriod");
-                firstYear = held.lastYear + 1;
-                previousEnd = held.lastEnd;
+            const SourcePeriods held = SourcePeriods::load(kit);
+            if (!held.isEmpty()) {
+                rows << kCopySourcePeriods;
+                firstYear = held.lastYear() + 1;
+                previousEnd = held.lastDay();
             }
         }
         for (int year = firstYear; year <= startYear + 49; ++year) {

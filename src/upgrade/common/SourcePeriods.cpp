@@ -7,8 +7,10 @@
 
 SourcePeriods::SourcePeriods(std::vector<Period> periods) : m_periods(std::move(periods)) {
     std::sort(m_periods.begin(), m_periods.end(), [](const Period &a, const Period &b) { return a.start < b.start; });
-    for (const Period &p : m_periods)
+    for (const Period &p : m_periods) {
         if (!m_lastDay.isValid() || p.end > m_lastDay) m_lastDay = p.end;
+        m_lastYear = std::max(m_lastYear, p.key.year);
+    }
 }
 
 SourcePeriods SourcePeriods::load(StepKit &kit) {

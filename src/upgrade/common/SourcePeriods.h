@@ -33,9 +33,12 @@ public:
     std::optional<YearPeriod> holding(const QDate &date) const;
     // The last day of the table; invalid for an empty table.
     QDate lastDay() const { return m_lastDay; }
+    // The last year the table numbers; 0 for an empty table.
+    int lastYear() const { return m_lastYear; }
     bool isEmpty() const { return m_periods.empty(); }
 
 private:
     std::vector<Period> m_periods;  // in start-date order
     QDate m_lastDay;
+    int m_lastYear = 0;
 };

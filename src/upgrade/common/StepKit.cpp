@@ -74,7 +74,7 @@ bool StepKit::runPhase(const QString &captionText, const QString &project, int p
     }
     fold(phaseResult);
     if (route.captionAfter && !captionText.isEmpty()) caption(captionText);
-    if (progressAfter >= 0 && !(route.progressOnlyWhenDone && failed())) progress(progressAfter);
+    if (progressAfter >= 0 && !(route.progressOnlyWhenDone && phaseResult == 2)) progress(progressAfter);
     return !failed();
 }
 

@@ -150,10 +150,10 @@ int clsCn::UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnect
         {"正在升级出纳管理 - 日记账 ...", "出纳管理", 60, kEveryRun, &clsCn::UpgradeCnJournalBalance},
         {"正在升级出纳管理 - 银行对账单 ...", "出纳管理", 80, kEveryRun, &clsCn::UpgradeCnStatementBalance},
         {"正在升级出纳管理 - 更新合计金额 ...", "出纳管理", -1, kEveryRun, &clsCn::UpgradeCnTotals},
+        {"正在升级出纳管理--更新出纳系统余额信息", "出纳管理", -1, kBalancesOnlyRun, &clsCn::UpdateCNInfo},
     };
-    static const PhaseRow<clsCn> balancesOnly[] = {
-        {"正在升级出纳管理--更新出纳系统余额信息", "出纳管理", -1, kEveryRun, &clsCn::UpdateCNInfo}};
     PhaseRoute route;
+    route.mode = CashierBalancesOnly() ? kBalancesOnlyRun : kAllDataRun;
     // A failed phase leaves the bar where it was.
     route.progressOnlyWhenDone = true;
     // A raised error is kept for the step's one failure entry (LogFailure),
@@ -162,9 +162,7 @@ int clsCn::UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnect
         NoteRaised(e);
         m_strErr.clear();
     };
-    const auto run = [&](const auto &rows) { kit.runPhases(rows, *this, route); };
-    run(phases);
-    if (CashierBalancesOnly()) run(balancesOnly);
+    kit.runPhases(phases, *this, route);
     if (kit.failed()) {
         LogFailure();
         return 2;

@@ -61,7 +61,7 @@ FROM AIS_TRCashJnl t1
 // carry them as outstanding.
 QString fromStartOrOutstanding(const QString &partners) {
     return SqlText(SqlBatch(R"sql(WHERE t1.FDate > @StartDate - 0.00001 OR (t1.FChecked = 0 AND t1.FAutoChecked = 0)
-OR EXISTS (SELECT 1 FROM {partners} y WHERE y.FZ8InterID = t1.FZ8InterID AND y.FDate > @StartDate - 0.00001)
+OR t1.FZ8InterID IN (SELECT y.FZ8InterID FROM {partners} y WHERE y.FDate > @StartDate - 0.00001)
 )sql"))
         .raw("partners", partners)
         .str();

@@ -72,9 +72,9 @@ public:
 
 private:
     // One call on the current target (g_TargetConnectString), without a bar
-    // or a label, as the check run makes it.
-    // A phase of the table runs through its row, as the upgrade runs it: an
-    // error it raises is logged under the row's project.
+    // or a label. A phase of the table runs through its row, as the upgrade
+    // runs it (an error it raises is logged under the row's project); any
+    // other member (a check) is called as the check run calls it.
     int call(int (clsBaseSys::*member)(StepKit &)) {
         StepKit kit(nullptr, nullptr, QString());
         for (const PhaseRow<clsBaseSys> &row : clsBaseSys::Phases())
@@ -84,6 +84,7 @@ private:
             }
         return (step.*member)(kit);
     }
+    // A check that answers with its own type, called directly.
     template <typename Result>
     Result call(Result (clsBaseSys::*member)(StepKit &)) {
         StepKit kit(nullptr, nullptr, QString());
