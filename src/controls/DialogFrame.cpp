@@ -69,10 +69,7 @@ DialogFrame::DialogFrame(const QString &caption, QSize clientSize, int titleHeig
     });
 }
 
-void DialogFrame::setEscapeCloses(bool closes) {
-    m_escapeCloses = closes;
-    m_escape->setEnabled(closes);
-}
+void DialogFrame::setEscapeCloses(bool closes) { m_escape->setEnabled(closes); }
 
 void DialogFrame::setDefaultButton(zqbutton *button) {
     m_default = button;
@@ -131,7 +128,7 @@ void DialogFrame::keyPressEvent(QKeyEvent *event) {
     // Escape ends the dialog only the way the close picture does.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
-        if (m_escapeCloses) emit closeClicked();
+        if (m_escape->isEnabled()) emit closeClicked();
         return;
     }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;

@@ -79,7 +79,6 @@ private:
     QLabel *m_close;
     QList<QWidget *> m_handles;
     bool m_loaded = false;
-    bool m_escapeCloses = false;
     QShortcut *m_escape;
     zqbutton *m_default = nullptr;
     bool m_dragging = false;

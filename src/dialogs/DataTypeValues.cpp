@@ -5,6 +5,7 @@
 
 #include "dialogs/DataTypeNames.h"
 #include "platform/AnsiCodec.h"
+#include "platform/ado/AdoTypes.h"
 
 namespace DataTypeValues {
 
@@ -99,15 +100,25 @@ bool Holds(int code, const QString &value) {
     }
 }
 
-bool AnyTypeHolds(const QString &value) {
+namespace {
+
+bool anyTypeHolds(const QString &value) {
     for (const int code : DataTypeNames::kOffered)
         if (Holds(code, value)) return true;
     return false;
 }
 
+}  // namespace
+
 std::optional<QString> FirstNotHeld(int code, const QStringList &values) {
-    for (const QString &value : values)
-        if (!Holds(code, value)) return value;
+    for (const QString &value : values) {
+        if (Holds(code, value)) continue;
+        // A text longer than the text column holds is held by no type: the
+        // text type takes it cut to its column (the upgrade names it), so
+        // an item is never left without a type it may keep.
+        if (code == ado::adVarChar && !anyTypeHolds(value)) continue;
+        return value;
+    }
     return std::nullopt;
 }
 

@@ -19,9 +19,9 @@ using ItemValues = QHash<QString, QStringList>;
 // text in the column's bytes of the code page, as the server counts); a
 // code of no column type of the payroll holds any value (its column is text).
 bool Holds(int code, const QString &value);
-// True when one of the offered types holds the value unchanged.
-bool AnyTypeHolds(const QString &value);
-// The first value the type cannot hold; nothing when it holds them all.
+// The first value the type cannot hold; nothing when it holds them all. A
+// text no type holds whole counts as held by the text type, which keeps it
+// cut to its column.
 std::optional<QString> FirstNotHeld(int code, const QStringList &values);
 
 }  // namespace DataTypeValues

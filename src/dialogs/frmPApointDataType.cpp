@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kSourceTypeCol = 2;
 constexpr int kTypeCol = 3;
-constexpr int kTextType = 200;
 
 QString cellText(SpreadsheetGrid *grid, int col, int row) {
     grid->setCol(col);
@@ -120,15 +119,7 @@ bool frmPApointDataType::IsEmpty() {
 }
 
 std::optional<QString> frmPApointDataType::valueNotHeld(int row, int code) const {
-    for (const QString &value : m_values.value(cellText(m_grid, 1, row))) {
-        if (DataTypeValues::Holds(code, value)) continue;
-        // A text longer than the text column holds is held by no type: the
-        // text type takes it cut to its column (the upgrade names it), so
-        // the row is never left without a type it may keep.
-        if (code == kTextType && !DataTypeValues::AnyTypeHolds(value)) continue;
-        return value;
-    }
-    return std::nullopt;
+    return DataTypeValues::FirstNotHeld(code, m_values.value(cellText(m_grid, 1, row)));
 }
 
 bool frmPApointDataType::HoldsValues(int row) {

@@ -94,12 +94,12 @@ cltLogReport::~cltLogReport() = default;
 
 bool cltLogReport::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_list && isEnter(event)) {
+        // The list selects one row at most. The key is taken here rather
+        // than through itemActivated, which would pass Enter on to the
+        // window's default button as well.
         const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
         if (!selected.isEmpty()) {
-            QTreeWidgetItem *first = selected.first();
-            for (QTreeWidgetItem *item : selected)
-                if (m_list->indexOfTopLevelItem(item) < m_list->indexOfTopLevelItem(first)) first = item;
-            onListDoubleClick(first);
+            onListDoubleClick(selected.first());
             return true;
         }
     }

@@ -68,6 +68,11 @@ TEST(DataTypeValuesTest, EachTypeHoldsOnlyTheValuesItKeepsUnchanged) {
     EXPECT_TRUE(DataTypeValues::Holds(200, QString(80, QLatin1Char('x')) + QStringLiteral("   ")));
     EXPECT_EQ(DataTypeValues::FirstNotHeld(3, {"12", "007", "abc"}), QStringLiteral("007"));
     EXPECT_EQ(DataTypeValues::FirstNotHeld(6, {"12", "3.5"}), std::nullopt);
+    // A text too long for every type stays with the text type, cut to its
+    // column; any other type still refuses it.
+    const QString tooLong(81, QLatin1Char('x'));
+    EXPECT_EQ(DataTypeValues::FirstNotHeld(200, {"a", tooLong}), std::nullopt);
+    EXPECT_EQ(DataTypeValues::FirstNotHeld(3, {"1", tooLong}), tooLong);
 }
 
 }  // namespace

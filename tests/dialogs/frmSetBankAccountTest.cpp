@@ -101,6 +101,19 @@ TEST_F(frmSetBankAccountTest, TheFocusStartsOnTheFirstNumberAndGoesFromNumberToN
     EXPECT_EQ(g->ActiveRow(), 3);
 }
 
+// A number pasted as the dialog opens lands in the first number cell, also
+// when the cell it starts on is made active again (it is current already):
+// the cell's editor holds the focus.
+TEST_F(frmSetBankAccountTest, APasteAsTheDialogOpensLandsInTheFirstNumber) {
+    QApplication::clipboard()->setText("6222021001");
+    auto d = open();
+    ASSERT_TRUE(active);
+    d->fpSpread()->SetActiveCell(5, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(cellText(d->fpSpread(), 5, 1), "6222021001");
+}
+
 // Enter on the last number confirms: with a number missing the dialog
 // names the row and stays; with every number typed it ends accepted.
 TEST_F(frmSetBankAccountTest, EnterOnTheLastNumberConfirms) {
