@@ -325,7 +325,7 @@ void Business::periodVouchers(int period, std::vector<Voucher> &out) {
         // Without the fixed-asset module depreciation is booked by hand.
         Voucher v;
         v.period = period;
-        v.day = daysInMonth(ledger_.yearOf(period), ledger_.monthOf(period));
+        v.day = ledger_.daysIn(period);
         Entry x = entry("660204", 32500, 0, "计提本月折旧");
         x.cls = 2;
         x.obj = "01";
@@ -452,7 +452,7 @@ void Business::periodVouchers(int period, std::vector<Voucher> &out) {
 }
 
 void Business::closing(int period, std::vector<Voucher> &out) {
-    const int lastDay = daysInMonth(ledger_.yearOf(period), ledger_.monthOf(period));
+    const int lastDay = ledger_.daysIn(period);
     // VAT of the month carried to 未交增值税.
     Cents input = 0, output = 0;
     for (const auto &v : out)

@@ -398,7 +398,7 @@ std::vector<Voucher> FixedAssets::vouchers(int period) const {
     if (deprTotal) {
         Voucher v;
         v.period = period;
-        v.day = daysInMonth(ledger_.yearOf(period), ledger_.monthOf(period));
+        v.day = ledger_.daysIn(period);
         v.module = "FD";
         v.tag = "fa-depr";
         for (const auto &[key, amount] : expense) {

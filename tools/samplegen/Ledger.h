@@ -161,6 +161,8 @@ struct Ledger {
         }
         return dayNumber(yearOf(period), monthOf(period), daysInMonth(yearOf(period), monthOf(period)));
     }
+    // The number of days of a period: its last day as dateOf counts it.
+    int daysIn(int period) const { return static_cast<int>(periodEnd(period) - periodStart(period) + 1); }
     // The date of the day-th day of a period (its last day when it is
     // shorter): the day of the month for calendar months.
     std::string dateOf(int period, int day) const {

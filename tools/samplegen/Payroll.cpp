@@ -69,7 +69,7 @@ Cents Payroll::total(int period, Cents PayLine::*field) const {
 
 std::vector<Voucher> Payroll::vouchers(int period) const {
     std::vector<Voucher> out;
-    const int lastDay = daysInMonth(ledger_.yearOf(period), ledger_.monthOf(period));
+    const int lastDay = ledger_.daysIn(period);
     const std::string cashier = cashierName(ledger_);
     auto entry = [](const std::string &acct, Cents debit, Cents credit, const std::string &exp) {
         Entry e;
