@@ -85,9 +85,10 @@ TEST_F(LedgerBalanceTest, BalancesMatchTheSourceAndAddUp) {
 TEST_F(LedgerBalanceTest, BalancesTheBatchCannotPlaceAreToldWithTheirAmountsAndReasons) {
     // Rows with amounts the batch has no account or currency for: 9999 is
     // in no chart row, 9998 is staged but not converted, EUR is not staged,
-    // HKD is staged but not converted; the 1122 row is an opening item
-    // row. The period-3 row of 9999 carries no amounts, and the row of all
-    // currencies is rebuilt from the others: neither is told.
+    // HKD is staged but not converted (0, as staging leaves it); the 1122
+    // row is an opening item row. The period-3 row of 9999 carries no
+    // amounts, and the row of all currencies is rebuilt from the others:
+    // neither is told.
     const QString columns = QStringLiteral(
         "INSERT INTO AIS_GLBal (FAcctID, FClsID, FObjID, FCyID, FPeriod, FBase, FBegBal, FDebit, FCredit, FYtdDebit, "
         "FYtdCredit, FEndBal) VALUES ");
@@ -103,7 +104,7 @@ TEST_F(LedgerBalanceTest, BalancesTheBatchCannotPlaceAreToldWithTheirAmountsAndR
                        "FBank, FTrans, FQtyAux, FMutiCls, FCustomer, FDepartment, FEmployee, FZ8InterID) VALUES "
                        "('9998', N'待处理', 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, NULL)"));
     convert();
-    run(QStringLiteral("UPDATE AIS_GLCy SET FZ8InterID = NULL WHERE FCyID = 'HKD'"));
+    run(QStringLiteral("UPDATE AIS_GLCy SET FZ8InterID = 0 WHERE FCyID = 'HKD'"));
     EXPECT_EQ(LedgerPhaseProbe::run(LedgerPhaseProbe::balance), 1);
     const QStringList log = pending();
     ASSERT_EQ(log.size(), 2);
