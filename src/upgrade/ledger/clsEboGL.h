@@ -27,10 +27,10 @@ public:
     // current year: the source numbers such periods on past the year's end.
     static int GetVoucherPeriod(int year, int period, int currentYear, int periodsPerYear);
     // The target year and period of a voucher of the staged period dated
-    // on date: those of the source period that holds the date; past the end
-    // of the source's table, counted on from the staged period, which runs
-    // on past the current year's last; without a period for the date in the
-    // table, the date's year and GetVoucherPeriod.
+    // on date: those of the source period that holds the date; for a date
+    // the source's table does not hold, counted on from the staged period,
+    // which runs on past the current year's last; without a table, the
+    // date's year and GetVoucherPeriod.
     static YearPeriod VoucherYearPeriod(const QDate &date, int period, int currentYear, int periodsPerYear,
                                         const SourcePeriods &periods);
 

@@ -363,40 +363,47 @@ const char *const kBalanceEnd =
     R"sql(IF EXISTS(SELECT [NAME] FROM SysObjects WHERE [NAME] = 'TempGLAcctMapping' AND [TYPE] = 'U') DROP TABLE TempGLAcctMapping
 SET NOCOUNT OFF)sql";
 
-// The balance rows of the converted periods whose account is no longer in
-// the chart: the batch has no account to put them on, so each is told with
-// its amounts (status 1). 1 when there are any.
+// The balance rows of the converted periods the batch has no account or
+// currency for: the account is no longer in the chart or was not
+// converted, the currency is not staged or was not converted (the row of
+// all currencies is not one of them: the batch rebuilds it from the
+// others). Each is told with its amounts and its reason (status 1). 1 when
+// there are any.
 int reportBalancesOffTheChart(StepKit &kit) {
     auto rs = kit.query(SqlBatch(
         R"sql(SELECT B.FPeriod, B.FAcctID, B.FCyID, CASE WHEN B.FBase <> 0 THEN N'是' ELSE N'' END AS FKind,
  CASE WHEN ISNULL(B.FClsID, 0) = 0 THEN N'' ELSE CAST(B.FClsID AS NVARCHAR(10)) + N' ' + ISNULL(B.FObjID, N'') END AS FItem,
  ISNULL(B.FBegBal, 0) AS FBegBal, ISNULL(B.FDebit, 0) AS FDebit, ISNULL(B.FCredit, 0) AS FCredit,
- ISNULL(B.FYtdDebit, 0) AS FYtdDebit, ISNULL(B.FYtdCredit, 0) AS FYtdCredit, ISNULL(B.FEndBal, 0) AS FEndBal
+ ISNULL(B.FYtdDebit, 0) AS FYtdDebit, ISNULL(B.FYtdCredit, 0) AS FYtdCredit, ISNULL(B.FEndBal, 0) AS FEndBal,
+ CASE WHEN A.FAcctID IS NULL THEN N'科目在科目表中不存在' WHEN A.FZ8InterID IS NULL THEN N'科目没有升级'
+  WHEN C.FCyID IS NULL THEN N'币别在币别表中不存在' ELSE N'币别没有升级' END AS FReason
  FROM AIS_GLBal B
  INNER JOIN AIS_GLPref P ON 1 = 1
  LEFT JOIN AIS_GLAcct A ON A.FAcctID = B.FAcctID
- WHERE A.FAcctID IS NULL AND B.FPeriod >= CASE WHEN P.FCurrYear = P.FStartYear THEN P.FStartPeriod ELSE 1 END
+ LEFT JOIN AIS_GLCy C ON C.FCyID = B.FCyID
+ WHERE (A.FAcctID IS NULL OR A.FZ8InterID IS NULL OR C.FCyID IS NULL OR (ISNULL(C.FZ8InterID, 0) <= 0 AND C.FCyID <> '*'))
+ AND B.FPeriod >= CASE WHEN P.FCurrYear = P.FStartYear THEN P.FStartPeriod ELSE 1 END
  AND (ISNULL(B.FBegBal, 0) <> 0 OR ISNULL(B.FDebit, 0) <> 0 OR ISNULL(B.FCredit, 0) <> 0 OR ISNULL(B.FYtdDebit, 0) <> 0
  OR ISNULL(B.FYtdCredit, 0) <> 0 OR ISNULL(B.FEndBal, 0) <> 0)
  ORDER BY B.FAcctID, B.FPeriod, B.FCyID, B.FBase, B.FClsID, B.FObjID)sql"));
     if (!rs)
         throw PnwError(-1, QStringLiteral("clsEboGL.UpgradeGLBalance"),
-                       QStringLiteral("查询科目表中不存在的科目的余额时发生错误。"));
+                       QStringLiteral("查询没有升级的科目余额时发生错误。"));
     if (rs->Eof()) return 0;
-    DetailTable detail(QStringLiteral("科目表中不存在的科目余额"),
+    DetailTable detail(QStringLiteral("没有升级的科目余额"),
                        {QStringLiteral("会计期间"), QStringLiteral("科目代码"), QStringLiteral("币别"),
                         QStringLiteral("折合本位币"), QStringLiteral("核算项目"), QStringLiteral("期初余额"),
                         QStringLiteral("本期借方"), QStringLiteral("本期贷方"), QStringLiteral("本年累计借方"),
-                        QStringLiteral("本年累计贷方"), QStringLiteral("期末余额")});
+                        QStringLiteral("本年累计贷方"), QStringLiteral("期末余额"), QStringLiteral("原因")});
     for (; !rs->Eof(); rs->MoveNext())
         detail.addRecord(*rs, {QStringLiteral("FPeriod"), QStringLiteral("FAcctID"), QStringLiteral("FCyID"),
                                QStringLiteral("FKind"), QStringLiteral("FItem"), QStringLiteral("FBegBal"),
                                QStringLiteral("FDebit"), QStringLiteral("FCredit"), QStringLiteral("FYtdDebit"),
-                               QStringLiteral("FYtdCredit"), QStringLiteral("FEndBal")});
+                               QStringLiteral("FYtdCredit"), QStringLiteral("FEndBal"), QStringLiteral("FReason")});
     WriteUpgradeLog(kProject,
-                    QStringLiteral("科目表中已不存在的科目的余额记录数：") + QString::number(detail.count()) +
+                    QStringLiteral("科目或币别不存在或没有升级的余额记录数：") + QString::number(detail.count()) +
                         QStringLiteral("，这些余额没有升级，其上级科目的余额将与下级科目的合计不一致。"),
-                    QStringLiteral("科目表中不存在的科目余额"), 1, detail.packed());
+                    QStringLiteral("没有升级的科目余额"), 1, detail.packed());
     return 1;
 }
 

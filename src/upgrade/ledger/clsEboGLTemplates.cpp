@@ -11,6 +11,7 @@
 #include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
 #include "platform/PnwConvert.h"
+#include "platform/PnwError.h"
 #include "platform/PnwList.h"
 #include "platform/ado/Recordset.h"
 #include "upgrade/common/DetailTable.h"
@@ -126,7 +127,9 @@ private:
  ORDER BY T1.FIndex)sql"))
                 .arg("id", id)
                 .str());
-        if (!entries) throw std::runtime_error("template entries");
+        if (!entries)
+            throw PnwError(-1, QStringLiteral("clsEboGL.UpgradeVoucherTemplate"),
+                           QStringLiteral("获取源账套模式凭证分录资料时发生错误。"));
         for (; !entries->Eof(); entries->MoveNext()) {
             int detailID = 0;
             if (!entryDetail(*entries, detailID, errorText)) return false;
@@ -256,7 +259,9 @@ private:
  ORDER BY T1.FEntryID)sql"))
                 .arg("id", recurID)
                 .str());
-        if (!entries) throw std::runtime_error("auto-transfer entries");
+        if (!entries)
+            throw PnwError(-1, QStringLiteral("clsEboGL.UpgradeAutoTransfer"),
+                           QStringLiteral("获取源账套自动转账凭证分录资料时发生错误。"));
         for (; !entries->Eof(); entries->MoveNext()) batch += entryInserts(*entries, transferID);
     }
 
@@ -306,17 +311,21 @@ private:
     DetailTable m_detail;
 };
 
-// The lines whose account is no longer in the chart, told with a warning
-// naming the voucher, the line and the account (the query gives the three
-// as FName, FLine and FAcctID). 1 when there are any.
+// The lines the phase could not place as the source holds them, told with a
+// warning naming the voucher, the line and the account (the query gives the
+// three as FName, FLine and FAcctID, then any further cells the captions
+// name). 1 when there are any.
 int reportLinesOffTheChart(StepKit &kit, const QString &project, const QString &sql, const QString &description,
-                           const QString &title, const QString &nameCaption) {
+                           const QString &title, const QString &nameCaption, const QStringList &moreCaptions = {},
+                           const QStringList &moreFields = {}) {
     auto rs = kit.query(sql);
-    if (!rs) throw std::runtime_error("lines off the chart");
+    if (!rs) throw PnwError(-1, QString(), QStringLiteral("查询") + title + QStringLiteral("时发生错误。"));
     if (rs->Eof()) return 0;
-    DetailTable detail(title, {nameCaption, QStringLiteral("分录号"), QStringLiteral("科目代码")});
-    for (; !rs->Eof(); rs->MoveNext())
-        detail.addRecord(*rs, {QStringLiteral("FName"), QStringLiteral("FLine"), QStringLiteral("FAcctID")});
+    DetailTable detail(title,
+                       QStringList{nameCaption, QStringLiteral("分录号"), QStringLiteral("科目代码")} + moreCaptions);
+    const QStringList fields =
+        QStringList{QStringLiteral("FName"), QStringLiteral("FLine"), QStringLiteral("FAcctID")} + moreFields;
+    for (; !rs->Eof(); rs->MoveNext()) detail.addRecord(*rs, fields);
     WriteUpgradeLog(project, description, title, 1, detail.packed());
     return 1;
 }
@@ -381,15 +390,23 @@ int clsEboGL::UpgradeAutoTransfer(StepKit &kit) {
             WriteUpgradeLog(project, QStringLiteral("错误：") + errorText, QStringLiteral("详细日志"), 2);
             return 2;
         }
+        // Every entry the entry query leaves out: its account or its
+        // currency has no staged row.
         const int warned = reportLinesOffTheChart(
-            kit, project, SqlBatch(R"sql(SELECT T2.FRecurName AS FName, T1.FEntryID AS FLine, T1.FAcctID
+            kit, project,
+            SqlBatch(
+                R"sql(SELECT T2.FRecurName AS FName, T1.FEntryID AS FLine, T1.FAcctID, ISNULL(T1.FCyID, '') AS FCyID,
+ CASE WHEN A.FAcctID IS NULL THEN N'科目在科目表中不存在' ELSE N'币别在币别表中不存在' END AS FReason
  FROM AIS_GLRecurEntry T1
  INNER JOIN AIS_GLRecur T2 ON T2.FRecurID = T1.FRecurID
  LEFT JOIN AIS_GLAcct A ON A.FAcctID = T1.FAcctID
- WHERE A.FAcctID IS NULL
+ LEFT JOIN AIS_GLCy C ON C.FCyID = T1.FCyID
+ WHERE A.FAcctID IS NULL OR C.FCyID IS NULL
  ORDER BY T1.FRecurID, T1.FEntryID)sql"),
-            QStringLiteral("存在自动转账凭证分录的科目在科目表中已不存在，这些分录没有升级，请在VEQ专业版中补充。"),
-            QStringLiteral("科目不存在的自动转账凭证分录"), QStringLiteral("自动转账凭证"));
+            QStringLiteral("存在自动转账凭证分录的科目在科目表中已不存在或币别在币别表中已不存在，这些分录没有升级，"
+                           "请在VEQ专业版中补充。"),
+            QStringLiteral("科目或币别不存在的自动转账凭证分录"), QStringLiteral("自动转账凭证"),
+            {QStringLiteral("币别"), QStringLiteral("原因")}, {QStringLiteral("FCyID"), QStringLiteral("FReason")});
         WriteUpgradeLog(project, QStringLiteral("自动转账凭证数目：") + QString::number(conversion.detail().count()),
                         QStringLiteral("详细日志"), 0, conversion.detail().packed());
         return warned;

@@ -343,8 +343,11 @@ bool VoucherConversion::writeEntry(const ado::Recordset &row, QString &errorText
     // entry carries none, and the balances count none.
     const QVariant stored = row.value(QStringLiteral("FQty"));
     const bool noQuantity = stored.isNull() || stored.toDouble() == -1.0;
-    m_debitTotal += cents(debit);
-    m_creditTotal += cents(credit);
+    const qint64 debitCents = cents(debit);
+    const qint64 creditCents = cents(credit);
+    const bool isDebit = debitCents != 0;
+    m_debitTotal += debitCents;
+    m_creditTotal += creditCents;
     ++m_entryID;
     ++m_entryCount;
 
@@ -357,11 +360,10 @@ bool VoucherConversion::writeEntry(const ado::Recordset &row, QString &errorText
     if (offChart) {
         // Posted before the account left the chart: the entry stays in its
         // voucher without an account, and the operator is told its amount.
-        const bool debitSide = cents(debit) != 0;
         m_unmapped.append({m_header.period, m_header.trimmedGroup, m_header.number, entryNo,
                            QStringLiteral("科目表中没有此科目：") + account +
-                               (debitSide ? QStringLiteral("，借方金额：") : QStringLiteral("，贷方金额：")) +
-                               QString::number(money(cents(debitSide ? debit : credit)), 'f', 2) +
+                               (isDebit ? QStringLiteral("，借方金额：") : QStringLiteral("，贷方金额：")) +
+                               QString::number(money(isDebit ? debitCents : creditCents), 'f', 2) +
                                QStringLiteral("，凭证序列号：") + record::text(row, QStringLiteral("FSerialNum"))});
     } else if (accountID == 0) {
         unmapped(QStringLiteral("科目：") + account);
@@ -385,7 +387,6 @@ bool VoucherConversion::writeEntry(const ado::Recordset &row, QString &errorText
         }
     }
 
-    const bool isDebit = cents(debit) != 0;
     m_pendingEntries +=
         SqlText(
             QStringLiteral(

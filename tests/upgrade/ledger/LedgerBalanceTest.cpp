@@ -82,30 +82,51 @@ TEST_F(LedgerBalanceTest, BalancesMatchTheSourceAndAddUp) {
               QStringLiteral("0"));
 }
 
-// A row of year 0 already in the balances is filed under the year with the
-// new account rows and counts into its account's all-currency row.
-TEST_F(LedgerBalanceTest, BalancesOfAnAccountGoneFromTheChartAreToldWithTheirAmounts) {
-    // 9999 is in no chart row: its period-2 row carries amounts, its
-    // period-3 row none.
-    run(QStringLiteral(
-        "INSERT INTO AIS_GLBal (FAcctID, FClsID, FCyID, FPeriod, FBase, FBegBal, FDebit, FCredit, FYtdDebit, "
-        "FYtdCredit, FEndBal) VALUES ('9999', 0, 'RMB', 2, 1, 0, 2400, 0, 2400, 0, 2400) "
-        "INSERT INTO AIS_GLBal (FAcctID, FClsID, FCyID, FPeriod, FBase, FBegBal, FDebit, FCredit, FYtdDebit, "
-        "FYtdCredit, FEndBal) VALUES ('9999', 0, 'RMB', 3, 1, 0, 0, 0, 0, 0, 0)"));
+TEST_F(LedgerBalanceTest, BalancesTheBatchCannotPlaceAreToldWithTheirAmountsAndReasons) {
+    // Rows with amounts the batch has no account or currency for: 9999 is
+    // in no chart row, 9998 is staged but not converted, EUR is not staged,
+    // HKD is staged but not converted (0, as staging leaves it); the 1122
+    // row is an opening item row. The period-3 row of 9999 carries no
+    // amounts, and the row of all currencies is rebuilt from the others:
+    // neither is told.
+    const QString columns = QStringLiteral(
+        "INSERT INTO AIS_GLBal (FAcctID, FClsID, FObjID, FCyID, FPeriod, FBase, FBegBal, FDebit, FCredit, FYtdDebit, "
+        "FYtdCredit, FEndBal) VALUES ");
+    for (const char *values :
+         {"('9999', 0, NULL, 'RMB', 2, 1, 0, 2400, 0, 2400, 0, 2400)",
+          "('9999', 0, NULL, 'RMB', 3, 1, 0, 0, 0, 0, 0, 0)", "('9998', 0, NULL, 'USD', 2, 0, 0, 50, 0, 50, 0, 50)",
+          "('1001', 0, NULL, 'EUR', 2, 0, 0, 100, 0, 100, 0, 100)",
+          "('1001', 0, NULL, 'HKD', 2, 0, 0, 200, 0, 200, 0, 200)",
+          "('1001', 0, NULL, '*', 2, 0, 0, 700, 0, 700, 0, 700)",
+          "('1122', 1, '0101', 'EUR', 1, 0, 300, 0, 0, 0, 0, 300)"})
+        run(columns + QString::fromLatin1(values));
+    run(QStringLiteral("INSERT INTO AIS_GLAcct (FAcctID, FAcctName, FRateAdj, FJrnl, FDetail, FIsCash, FIsBankAc, "
+                       "FBank, FTrans, FQtyAux, FMutiCls, FCustomer, FDepartment, FEmployee, FZ8InterID) VALUES "
+                       "('9998', N'待处理', 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, NULL)"));
     convert();
+    run(QStringLiteral("UPDATE AIS_GLCy SET FZ8InterID = 0 WHERE FCyID = 'HKD'"));
     EXPECT_EQ(LedgerPhaseProbe::run(LedgerPhaseProbe::balance), 1);
     const QStringList log = pending();
     ASSERT_EQ(log.size(), 2);
     EXPECT_EQ(status(log.first()), QStringLiteral("警告"));
-    EXPECT_TRUE(description(log.first()).startsWith(QStringLiteral("科目表中已不存在的科目的余额记录数：1，")))
+    EXPECT_TRUE(description(log.first()).startsWith(QStringLiteral("科目或币别不存在或没有升级的余额记录数：5，")))
         << description(log.first()).toStdString();
     EXPECT_EQ(log.at(1), QStringLiteral("成功\t科目余额\t"));
-    EXPECT_EQ(detailOf(QStringLiteral("科目余额")).value(1),
-              QStringLiteral("2\t9999\tRMB\t是\t\t0\t2400\t0\t2400\t0\t2400"));
+    EXPECT_EQ(
+        detailOf(QStringLiteral("科目余额")),
+        QStringList({QStringLiteral("会计期间\t科目代码\t币别\t折合本位币\t核算项目\t期初余额\t本期借方\t本期贷方\t"
+                                    "本年累计借方\t本年累计贷方\t期末余额\t原因"),
+                     QStringLiteral("2\t1001\tEUR\t\t\t0\t100\t0\t100\t0\t100\t币别在币别表中不存在"),
+                     QStringLiteral("2\t1001\tHKD\t\t\t0\t200\t0\t200\t0\t200\t币别没有升级"),
+                     QStringLiteral("1\t1122\tEUR\t\t1 0101\t300\t0\t0\t0\t0\t300\t币别在币别表中不存在"),
+                     QStringLiteral("2\t9998\tUSD\t\t\t0\t50\t0\t50\t0\t50\t科目没有升级"),
+                     QStringLiteral("2\t9999\tRMB\t是\t\t0\t2400\t0\t2400\t0\t2400\t科目在科目表中不存在")}));
     // Every account of the chart is still the source's.
     EXPECT_EQ(accountsDifferingFromSource(2), QStringLiteral("0"));
 }
 
+// A row of year 0 already in the balances is filed under the year with the
+// new account rows and counts into its account's all-currency row.
 TEST_F(LedgerBalanceTest, ARowOfYearZeroJoinsTheYearsAccountRows) {
     convert();
     run(QStringLiteral("INSERT INTO t_Balance (FYear, FPeriod, FAccountID, FDetailID, FCurrencyID, FBeginBalanceFor, "

@@ -1,7 +1,12 @@
 // A failed batch of a ledger phase is logged with the phase's own text and
 // the server's reason, then the batch: one case per batch, each broken by
 // taking away what it writes to.
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "LedgerFixture.h"
+#include "server/FaultInjection.h"
 
 namespace {
 
@@ -39,6 +44,61 @@ TEST_F(LedgerFailureTextTest, AFailedBatchIsLoggedWithTheServersReason) {
         EXPECT_EQ(description(log.last()).section(QStringLiteral("\r\n"), 0, 0),
                   QString::fromUtf8(c.partText) + QString::fromUtf8(c.reason));
         EXPECT_GT(description(log.last()).section(QStringLiteral("\r\n"), 1).size(), 10);
+    }
+}
+
+// A read the server gives no recordset for (a linked source it cannot
+// open) is told in Chinese, naming what was being read: one case per read,
+// picked by the tables its statement names and those it does not.
+TEST_F(LedgerFailureTextTest, AReadWithoutARecordsetIsToldInChinese) {
+    createEdited({});
+    struct Case {
+        const char *project;
+        LedgerPhaseProbe::Phase phase;
+        std::vector<std::string> names;  // every one of them
+        const char *lacks;               // and not this one
+        const char *told;
+    };
+    const Case cases[] = {
+        {"模式凭证",
+         LedgerPhaseProbe::voucherTemplate,
+         {"\"AIS_GLSettle\""},
+         "",
+         "发生错误：获取源账套模式凭证分录资料时发生错误。"},
+        {"模式凭证",
+         LedgerPhaseProbe::voucherTemplate,
+         {"\"AIS_GLVchTemplate\"", "\"AIS_GLAcct\""},
+         "",
+         "发生错误：查询科目不存在的模式凭证分录时发生错误。"},
+        {"自动转账",
+         LedgerPhaseProbe::autoTransfer,
+         {"\"AIS_GLRecurEntry\""},
+         "\"AIS_GLRecur\"",
+         "发生错误：获取源账套自动转账凭证分录资料时发生错误。"},
+        {"自动转账",
+         LedgerPhaseProbe::autoTransfer,
+         {"\"AIS_GLRecurEntry\"", "\"AIS_GLRecur\""},
+         "",
+         "发生错误：查询科目或币别不存在的自动转账凭证分录时发生错误。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.told);
+        const std::string lacks = c.lacks;
+        server::FailStatementWhen(
+            [&c, lacks](std::string_view sql) {
+                for (const std::string &name : c.names)
+                    if (sql.find(name) == std::string_view::npos) return false;
+                return lacks.empty() || sql.find(lacks) == std::string_view::npos;
+            },
+            7303);
+        EXPECT_EQ(LedgerPhaseProbe::run(c.phase), 2);
+        EXPECT_TRUE(server::FaultFired());
+        server::ResetFaults();
+        const QStringList log = logOf(QString::fromUtf8(c.project));
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_EQ(status(log.last()), QStringLiteral("错误"));
+        EXPECT_EQ(description(log.last()), QString::fromUtf8(c.told));
+        pending().clear();
     }
 }
 

@@ -15,7 +15,8 @@ int LedgerPhaseProbe::run(Phase phase, bool balanceOnly) {
             kit.runPhases(std::span(&row, 1), step, route);
             return kit.result();
         }
-    return (step.*phase)(kit);
+    ADD_FAILURE() << "the phase has no row in the stage's phase table";
+    return 2;
 }
 
 bool LedgerPhaseProbe::contra(QString &errorText) {

@@ -97,6 +97,7 @@ class LedgerVoucherPeriodTest : public LedgerPeriodTableTest, public ::testing::
 
 TEST_P(LedgerVoucherPeriodTest, AVoucherTakesTheYearAndPeriodWhoseDatesHoldIt) {
     const DatedVoucher cases[] = {
+        {1, "2023-12-20", "2024/1"},    // before the table's first day: the staged period of the year
         {1, "2023-12-28", "2024/1"},    // before the calendar year: still period 1 of 2024
         {1, "2024-01-25", "2024/1"},    // the period's last day
         {2, "2024-01-26", "2024/2"},    // a period's first day, in the month before its number

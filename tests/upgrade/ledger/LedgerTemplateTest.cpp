@@ -116,21 +116,28 @@ TEST_F(LedgerTemplateTest, AutoTransfersGetNewIdentifiersFreeNamesAndTheirEntryK
               QStringList({QStringLiteral("10\t0\t2\t01\t01")}));
 }
 
-TEST_F(LedgerTemplateTest, LinesOnAnAccountGoneFromTheChartAreToldAndWrittenAsThePartsSay) {
+TEST_F(LedgerTemplateTest, LinesOnAMissingAccountOrCurrencyAreToldAndWrittenAsBefore) {
     // Beside lines on accounts of the chart, one template line and one
-    // auto-transfer line on 9999, which the chart no longer holds.
+    // auto-transfer line on 9999, which the chart no longer holds, and two
+    // auto-transfer lines whose currency is not staged (EUR, none).
     run(QStringLiteral("UPDATE AIS_GLVchTemplate1 SET FAcctID = '9999' WHERE FGroupID = 1004 AND FIndex = 1 "
-                       "UPDATE AIS_GLRecurEntry SET FAcctID = '9999' WHERE FRecurID = 1 AND FEntryID = 1"));
+                       "UPDATE AIS_GLRecurEntry SET FAcctID = '9999' WHERE FRecurID = 1 AND FEntryID = 1 "
+                       "UPDATE AIS_GLRecurEntry SET FCyID = 'EUR' WHERE FRecurID = 2 AND FEntryID = 1 "
+                       "UPDATE AIS_GLRecurEntry SET FCyID = NULL WHERE FRecurID = 2 AND FEntryID = 2"));
     EXPECT_EQ(LedgerPhaseProbe::run(LedgerPhaseProbe::voucherTemplate), 1);
     EXPECT_EQ(LedgerPhaseProbe::run(LedgerPhaseProbe::autoTransfer), 1);
     struct Told {
-        QString project, title, row;
+        QString project;
+        QStringList rows;
     };
     const Told told[] = {
-        {QStringLiteral("模式凭证"), QStringLiteral("模式凭证\t分录号\t科目代码"),
-         QStringLiteral("采购复印纸\t1\t9999")},
-        {QStringLiteral("自动转账"), QStringLiteral("自动转账凭证\t分录号\t科目代码"),
-         QStringLiteral("计提城建税及教育费附加\t1\t9999")},
+        {QStringLiteral("模式凭证"),
+         {QStringLiteral("模式凭证\t分录号\t科目代码"), QStringLiteral("采购复印纸\t1\t9999")}},
+        {QStringLiteral("自动转账"),
+         {QStringLiteral("自动转账凭证\t分录号\t科目代码\t币别\t原因"),
+          QStringLiteral("计提城建税及教育费附加\t1\t9999\tRMB\t科目在科目表中不存在"),
+          QStringLiteral("结转未交增值税\t1\t22210101\tEUR\t币别在币别表中不存在"),
+          QStringLiteral("结转未交增值税\t2\t222102\t\t币别在币别表中不存在")}},
     };
     for (const Told &t : told) {
         const QStringList log = logOf(t.project);
@@ -149,17 +156,16 @@ TEST_F(LedgerTemplateTest, LinesOnAnAccountGoneFromTheChartAreToldAndWrittenAsTh
         for (const QString &row : server.rows(
                  QStringLiteral("AcctCtl"), QStringLiteral("select * from [%1] order by FID").arg(warningTables.at(i))))
             rows << row.section(QLatin1Char('\t'), 1);
-        EXPECT_EQ(rows, QStringList({told[i].title, told[i].row}));
+        EXPECT_EQ(rows, told[i].rows);
     }
     // What is written stays: the template line without an account, the
-    // auto-transfer without that line.
+    // auto-transfers without those lines.
     EXPECT_EQ(targetValue(QStringLiteral(
                   "SELECT FAccountID FROM T_VoucherEntryTemplate WHERE FVoucherTempID = 1004 AND FEntryID = 1")),
               QStringLiteral("0"));
-    EXPECT_EQ(target(QStringLiteral("SELECT E.FEntryID FROM T_AutoTransferEntry E INNER JOIN T_AutoTransfer T ON "
-                                    "T.FTransferID = E.FTransferID WHERE T.FName = N'计提城建税及教育费附加' ORDER BY "
-                                    "E.FEntryID")),
-              QStringList({QStringLiteral("0")}));
+    EXPECT_EQ(target(QStringLiteral("SELECT T.FName, E.FEntryID FROM T_AutoTransferEntry E INNER JOIN T_AutoTransfer "
+                                    "T ON T.FTransferID = E.FTransferID ORDER BY T.FTransferID, E.FEntryID")),
+              QStringList({QStringLiteral("计提城建税及教育费附加\t0"), QStringLiteral("结转未交增值税\t0")}));
 }
 
 }  // namespace
