@@ -177,9 +177,12 @@ void FaReportAlterationsWithoutCard(StepKit &kit) {
 
 QString FaCardsWithoutClass(StepKit &kit, DetailTable *detail) {
     // The class as the original card takes it: the addition's, else the
-    // earliest balance row's.
+    // earliest balance row's. A card that fails names the balance row's
+    // class, else its addition's: no class only when neither names one.
     auto rs = kit.query(
-        SqlText("SELECT c.FAssetID, c.FAssetName, CAST(b.FGroupID AS varchar(20)) AS FGroupID FROM AIS_FACard c LEFT "
+        SqlText("SELECT c.FAssetID, c.FAssetName, CAST(ISNULL(b.FGroupID, (SELECT TOP 1 a.FGroupID FROM AIS_FAVch a "
+                "WHERE a.FAssetID = c.FAssetID AND a.FType = 0 AND a.FGroupID IS NOT NULL)) AS varchar(20)) AS "
+                "FGroupID FROM AIS_FACard c LEFT "
                 "JOIN AIS_FABal b ON b.FAssetID = c.FAssetID AND b.FPeriod = (SELECT MIN(m.FPeriod) FROM AIS_FABal m "
                 "WHERE m.FAssetID = c.FAssetID) WHERE NOT EXISTS (SELECT 1 FROM AIS_FAVch v INNER JOIN AIS_FAGroup g "
                 "ON g.FGroupID = v.FGroupID WHERE v.FAssetID = c.FAssetID AND v.FType = 0) AND NOT EXISTS (SELECT 1 "
