@@ -92,16 +92,16 @@ UPDATE TempBal SET FDate = FAltDate WHERE FDate = '1990-01-01' AND FAltDate <> '
 // source's start period in its start year, else 1. The year-start row
 // holds the position at the year start, as the staged period-0 row has it
 // (never the end of period 1, which holds that period's changes); a set
-// started later in its first year starts from its start period's row. The
+// started later in its first year starts from its start period's row.
+// Depreciation due, depreciation and rate come from the start period's row
+// either way (a row without one keeps its own). The
 // clearing period's year-to-date decrease: the year's decreases before it
 // plus the period's own, the cleared value (the period's staged original
 // value is already the value after the clearing).
 const char *const kBalanceTable = R"sql(
 DECLARE @Start INT
 SELECT @Start = CASE WHEN FStartYear = FCurrYear THEN FStartPeriod ELSE 1 END FROM AIS_GLPref
-UPDATE t SET FOrgValP = s.FOrgValP, FAccumDeprP = s.FAccumDeprP, FDeprShould = s.FDeprShould, FDepr = s.FDepr, FDeprRate = s.FDeprRate, FDeprPeriods = s.FDeprPeriods FROM TempBal t INNER JOIN TempBal s ON s.FAssetID = t.FAssetID AND s.FYear = t.FYear AND s.FPeriod = @Start WHERE t.FPeriod = 0 AND t.FDate <> '1990-01-01'
-IF @Start = 1
-    UPDATE t SET FOrgValP = b.FOrgVal, FAccumDeprP = b.FAccumDepr, FDeprPeriods = b.FPeriods FROM TempBal t INNER JOIN AIS_FABal b ON b.FZ8InterID = t.FAssetID AND b.FPeriod = 0 WHERE t.FPeriod = 0 AND t.FDate <> '1990-01-01'
+UPDATE t SET FOrgValP = CASE WHEN b.FZ8InterID IS NULL THEN s.FOrgValP ELSE b.FOrgVal END, FAccumDeprP = CASE WHEN b.FZ8InterID IS NULL THEN s.FAccumDeprP ELSE b.FAccumDepr END, FDeprShould = ISNULL(s.FDeprShould, t.FDeprShould), FDepr = ISNULL(s.FDepr, t.FDepr), FDeprRate = ISNULL(s.FDeprRate, t.FDeprRate), FDeprPeriods = CASE WHEN b.FZ8InterID IS NULL THEN s.FDeprPeriods ELSE b.FPeriods END FROM TempBal t LEFT JOIN TempBal s ON s.FAssetID = t.FAssetID AND s.FYear = t.FYear AND s.FPeriod = @Start LEFT JOIN AIS_FABal b ON @Start = 1 AND b.FZ8InterID = t.FAssetID AND b.FPeriod = 0 WHERE t.FPeriod = 0 AND t.FDate <> '1990-01-01' AND (s.FAssetID IS NOT NULL OR b.FZ8InterID IS NOT NULL)
 DELETE FROM TempBal WHERE FPeriod = 0 AND FDate = '1990-01-01'
 DELETE FROM TempBal WHERE FPeriod BETWEEN 1 AND @Start - 1
 UPDATE t SET FYtdOrgValDec = ISNULL((SELECT TOP 1 p.FYtdOrgValDec FROM TempBal p WHERE p.FAssetID = t.FAssetID AND p.FPeriod > 0 AND p.FYear * 100 + p.FPeriod < t.FYear * 100 + t.FPeriod ORDER BY p.FYear DESC, p.FPeriod DESC), 0) + t.FOrgValDec FROM TempBal t WHERE t.FCleared = 1

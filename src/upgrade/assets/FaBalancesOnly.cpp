@@ -4,10 +4,13 @@
 // details, and the cards take their accumulated depreciation and periods
 // used from the balances.
 #include "foundation/SqlText.h"
+#include "foundation/UpgradeLog.h"
+#include "platform/ado/Recordset.h"
 #include "upgrade/assets/FaBalanceLayout.h"
 #include "upgrade/assets/FaCardColumns.h"
 #include "upgrade/assets/FaCommon.h"
 #include "upgrade/assets/clsEboFa.h"
+#include "upgrade/common/RecordValues.h"
 #include "upgrade/common/StepKit.h"
 
 namespace {
@@ -262,6 +265,30 @@ UPDATE t_FACard SET FAccumDepr = ISNULL(b.FAccumDepr, c.FAccumDepr) FROM t_FACar
 UPDATE t_FACard SET FPeriodsUsed = b.FDeprPeriods FROM t_FACard c INNER JOIN t_FAAlter a ON a.FAlterID = c.FAlterID INNER JOIN t_FABalance b ON b.FAssetID = a.FAssetID
 )sql";
 
+// A card with staged balances but none in the latest balance period gets
+// no balance rows, and batch 4 leaves it the accumulated depreciation of
+// its original card: one warning names those cards.
+void reportCardsWithoutLatestBalance(StepKit &kit) {
+    try {
+        auto rs = kit.query(QStringLiteral(
+            "SELECT c.FAssetNumber, (SELECT MAX(FPeriod) FROM AIS_FABal) AS FLatest FROM t_FACard c WHERE EXISTS "
+            "(SELECT 1 FROM AIS_FABal b WHERE b.FAssetID = c.FAssetNumber) AND NOT EXISTS (SELECT 1 FROM AIS_FABal b "
+            "WHERE b.FAssetID = c.FAssetNumber AND b.FPeriod = (SELECT MAX(FPeriod) FROM AIS_FABal)) ORDER BY "
+            "c.FAssetNumber"));
+        if (!rs || rs->Eof()) return;
+        const QString latest = record::text(*rs, QStringLiteral("FLatest"));
+        FaCardList cards;
+        for (; !rs->Eof(); rs->MoveNext()) cards.add(record::text(*rs, QStringLiteral("FAssetNumber")));
+        WriteUpgradeLog(QStringLiteral("固定资产"),
+                        QStringLiteral("固定资产") + cards.text() + QStringLiteral("在最近的余额期间（第") + latest +
+                            QStringLiteral("期）没有余额记录，未升级其余额，卡片的累计折旧仍为原始卡片的数值，请升级后"
+                                           "在固定资产中核对。"),
+                        QString(), 1);
+    } catch (const std::exception &) {
+        // The warning is an aid; the cards are converted either way.
+    }
+}
+
 }  // namespace
 
 int clsEboFa::UpgradeFABalanceData(StepKit &kit) {
@@ -274,5 +301,6 @@ int clsEboFa::UpgradeFABalanceData(StepKit &kit) {
     kit.progress(90);
     if (!sendBatch(kit, balanceCardsBatch(), prefix)) return 2;
     if (!sendBatch(kit, SqlBatch(kCardTotals), prefix)) return 2;
+    reportCardsWithoutLatestBalance(kit);
     return 0;
 }

@@ -198,7 +198,9 @@ SELECT i.FItemID, i.FShortNumber FROM t_Item i WHERE i.FItemClassID = 2 AND NOT 
 
 // The expense rows of the cards and balance cards name their department's
 // combination. At a year start no voucher may have made it yet: it is made
-// here, as every step makes a combination, before any row looks it up.
+// here, as every step makes a combination, before any row looks it up,
+// by the department's id: short numbers compare without case or dots, so
+// two departments can share one.
 bool clsEboFa::MakeExpenseDepartmentCombinations(StepKit &kit) {
     const QString prefix = QStringLiteral("升级【固定资产-初始化数据-折旧费用】时出错：");
     std::optional<ado::Recordset> departments;
@@ -210,8 +212,9 @@ bool clsEboFa::MakeExpenseDepartmentCombinations(StepKit &kit) {
     }
     for (; departments && !departments->Eof(); departments->MoveNext()) {
         const QString number = record::text(*departments, QStringLiteral("FShortNumber"));
+        const int item = record::integer(*departments, QStringLiteral("FItemID"));
         QString message;
-        if (HookSingleItemDetail(kit.data(), kit.connectString(), 2, number, QString(), message) < 0) {
+        if (HookItemDetailByID(kit.data(), kit.connectString(), 2, item, message) < 0) {
             m_errorText = prefix + QStringLiteral("部门") + number + QStringLiteral("的核算项目组合：") + message;
             return false;
         }

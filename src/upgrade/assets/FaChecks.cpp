@@ -281,7 +281,7 @@ bool clsEboFa::CheckFAClasses(StepKit &kit) {
             project, {QStringLiteral("固定资产代码"), QStringLiteral("固定资产名称"), QStringLiteral("固定资产类别")});
         const QString cards = FaCardsWithoutClass(kit, &detail);
         if (cards.isEmpty()) return true;
-        WriteUpgradeLog(project, QStringLiteral("固定资产") + cards + kFaClassMissing, kDetail, 2, detail.packed());
+        WriteUpgradeLog(project, cards, kDetail, 2, detail.packed());
         return false;
     } catch (const std::exception &e) {
         WriteUpgradeLog(project, QStringLiteral("检测时出错：") + ErrorDescription(e), QString(), 2);

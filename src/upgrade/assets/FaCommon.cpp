@@ -175,25 +175,42 @@ void FaReportAlterationsWithoutCard(StepKit &kit) {
     }
 }
 
-const QString kFaClassMissing =
-    QStringLiteral("的固定资产类别在类别表中不存在（可能已被删除），请在标准版中恢复该类别后再重新升级。");
-
 QString FaCardsWithoutClass(StepKit &kit, DetailTable *detail) {
     // The class as the original card takes it: the addition's, else the
-    // earliest balance row's.
-    auto rs = kit.query(QStringLiteral(
-        "SELECT c.FAssetID, c.FAssetName, ISNULL(CAST(b.FGroupID AS varchar(20)), '<空>') AS FGroupID FROM AIS_FACard "
-        "c LEFT JOIN AIS_FABal b ON b.FAssetID = c.FAssetID AND b.FPeriod = (SELECT MIN(m.FPeriod) FROM AIS_FABal m "
-        "WHERE m.FAssetID = c.FAssetID) WHERE NOT EXISTS (SELECT 1 FROM AIS_FAVch v INNER JOIN AIS_FAGroup g ON "
-        "g.FGroupID = v.FGroupID WHERE v.FAssetID = c.FAssetID AND v.FType = 0) AND NOT EXISTS (SELECT 1 FROM "
-        "AIS_FAGroup g WHERE g.FGroupID = b.FGroupID) ORDER BY c.FAssetID"));
+    // earliest balance row's. A card that fails names the balance row's
+    // class, else its addition's: no class only when neither names one.
+    auto rs = kit.query(
+        SqlText("SELECT c.FAssetID, c.FAssetName, CAST(ISNULL(b.FGroupID, (SELECT TOP 1 a.FGroupID FROM AIS_FAVch a "
+                "WHERE a.FAssetID = c.FAssetID AND a.FType = 0 AND a.FGroupID IS NOT NULL)) AS varchar(20)) AS "
+                "FGroupID FROM AIS_FACard c LEFT "
+                "JOIN AIS_FABal b ON b.FAssetID = c.FAssetID AND b.FPeriod = (SELECT MIN(m.FPeriod) FROM AIS_FABal m "
+                "WHERE m.FAssetID = c.FAssetID) WHERE NOT EXISTS (SELECT 1 FROM AIS_FAVch v INNER JOIN AIS_FAGroup g "
+                "ON g.FGroupID = v.FGroupID WHERE v.FAssetID = c.FAssetID AND v.FType = 0) AND NOT EXISTS (SELECT 1 "
+                "FROM AIS_FAGroup g WHERE g.FGroupID = b.FGroupID) AND NOT EXISTS (SELECT 1 FROM AIS_FACard f WHERE "
+                "f.FAssetID = c.FAssetID AND {afterCurrentPeriod}) ORDER BY c.FAssetID")
+            .raw("afterCurrentPeriod", FaAfterCurrentPeriod(kit))
+            .str());
     if (!rs) return QString();
-    QStringList cards;
+    QStringList gone;
+    QStringList none;
     for (; !rs->Eof(); rs->MoveNext()) {
         const QString code = record::text(*rs, QStringLiteral("FAssetID"));
         const QString group = record::text(*rs, QStringLiteral("FGroupID"));
-        if (detail) detail->add({code, record::text(*rs, QStringLiteral("FAssetName")), group});
-        cards << code + QStringLiteral("（类别：") + group + QStringLiteral("）");
+        if (detail)
+            detail->add({code, record::text(*rs, QStringLiteral("FAssetName")),
+                         group.isEmpty() ? QStringLiteral("<空>") : group});
+        if (group.isEmpty())
+            none << code;
+        else
+            gone << code + QStringLiteral("（类别：") + group + QStringLiteral("）");
     }
-    return cards.join(QStringLiteral("、"));
+    QString text;
+    if (!gone.isEmpty())
+        text += QStringLiteral("固定资产") + gone.join(QStringLiteral("、")) +
+                QStringLiteral("的固定资产类别在类别表中不存在（可能已被删除），请在标准版中恢复该类别后再重新升级。");
+    if (!none.isEmpty())
+        text += QStringLiteral("固定资产") + none.join(QStringLiteral("、")) +
+                QStringLiteral("没有固定资产类别（新增记录和余额记录都未指定类别），请在标准版中为其指定类别后再重新升"
+                               "级。");
+    return text;
 }

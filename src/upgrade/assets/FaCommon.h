@@ -48,13 +48,12 @@ QString FaCardExpenseRows(const QString &alterId, const QString &number, const Q
 
 // The cards whose class the original card cannot find: no addition with a
 // class of the class table, and an earliest balance row that names a class
-// the table lacks (a class deleted in the source), or none. Each card as
-// "code（类别：class）" joined with "、" ("" when every card finds its
-// class); detail, when given, gets a row per card (code, name, class).
-// Raises when the cards cannot be read.
+// the table lacks (a class deleted in the source), or names none. Cards in
+// service after the current period are left out: the upgrade drops them.
+// detail, when given, gets a row per card (code, name, class or "<空>").
+// The text names the cards of each kind with its own cause ("" when every
+// card finds its class). Raises when the cards cannot be read.
 QString FaCardsWithoutClass(StepKit &kit, DetailTable *detail = nullptr);
-// What follows that list in the texts that name such cards.
-extern const QString kFaClassMissing;
 
 // Alteration rows whose card the source does not hold are left out by both
 // options; one warning names their cards.

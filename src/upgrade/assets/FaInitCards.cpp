@@ -169,7 +169,7 @@ int clsEboFa::UpgradeFAInitCards(StepKit &kit) {
     try {
         const QString withoutClass = FaCardsWithoutClass(kit);
         if (!withoutClass.isEmpty()) {
-            m_errorText = prefix + QStringLiteral("固定资产") + withoutClass + kFaClassMissing;
+            m_errorText = prefix + withoutClass;
             return 2;
         }
     } catch (const std::exception &e) {

@@ -120,22 +120,22 @@ int clsEboFa::UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConn
         }
         IndexStagingCopies(kit);
         // The phases of each option in their order; a phase without caption
-        // leaves the label as it is, and none moves the bar on its own.
-        enum Options { allData = kAllDataRun, balancesOnly = kBalancesOnlyRun, both = kEveryRun };
+        // leaves the label as it is, and none moves the bar on its own. The
+        // rows' project is not read here: route.raised takes every error a
+        // phase raises, and the step writes its one entry itself.
         static const PhaseRow<clsEboFa> phases[] = {
-            {"正在升级固定资产-基础资料...", "固定资产", -1, both, &clsEboFa::UpgradeFABaseData},
-            {"正在升级固定资产-初始化数据...", "固定资产", -1, both, &clsEboFa::UpgradeFAInitCards},
-            {"正在升级固定资产-变动数据...", "固定资产", -1, allData, &clsEboFa::UpgradeFAAlterData},
-            {"", "固定资产", -1, allData, &clsEboFa::WriteAllDataKeys},
-            {"", "固定资产", -1, balancesOnly, &clsEboFa::WriteBalancesOnlyKeys},
-            {"正在升级固定资产-余额数据...", "固定资产", -1, balancesOnly, &clsEboFa::UpgradeFABalanceData},
-            {"", "固定资产", -1, balancesOnly, &clsEboFa::UpdateFAAllocation},
-            {"正在调整已折旧期间数...", "固定资产", -1, both, &clsEboFa::AdjustFADeprPeriods},
-            {"", "固定资产", -1, both, &clsEboFa::ReportFACards},
+            {"正在升级固定资产-基础资料...", "固定资产", -1, kEveryRun, &clsEboFa::UpgradeFABaseData},
+            {"正在升级固定资产-初始化数据...", "固定资产", -1, kEveryRun, &clsEboFa::UpgradeFAInitCards},
+            {"正在升级固定资产-变动数据...", "固定资产", -1, kAllDataRun, &clsEboFa::UpgradeFAAlterData},
+            {"", "固定资产", -1, kAllDataRun, &clsEboFa::WriteAllDataKeys},
+            {"", "固定资产", -1, kBalancesOnlyRun, &clsEboFa::WriteBalancesOnlyKeys},
+            {"正在升级固定资产-余额数据...", "固定资产", -1, kBalancesOnlyRun, &clsEboFa::UpgradeFABalanceData},
+            {"", "固定资产", -1, kBalancesOnlyRun, &clsEboFa::UpdateFAAllocation},
+            {"正在调整已折旧期间数...", "固定资产", -1, kEveryRun, &clsEboFa::AdjustFADeprPeriods},
+            {"", "固定资产", -1, kEveryRun, &clsEboFa::ReportFACards},
         };
-        const int option = FaOption() == 0 ? allData : balancesOnly;
         PhaseRoute route;
-        route.mode = option;
+        route.mode = FaOption() == 0 ? kAllDataRun : kBalancesOnlyRun;
         // A raised error ends the step with its own description, written
         // below as the step's one entry and message.
         route.raised = [&](const std::exception &e) { raised = ErrorDescription(e); };

@@ -169,6 +169,18 @@ int GetItemIDByShortNumber(clsDataInfo &dataInfo, const QString &connectString, 
     }
 }
 
+int HookItemDetailByID(clsDataInfo &dataInfo, const QString &connectString, int targetClass, int itemID,
+                       QString &message) {
+    try {
+        return findOrInsert(dataInfo, connectString, {{targetClass, itemID}},
+                            QStringLiteral("modBusiness.HookItemDetailByID"),
+                            QStringLiteral("Failed to insert item detail."));
+    } catch (const std::exception &e) {
+        message = ErrorDescription(e);
+        return -1;
+    }
+}
+
 int HookSingleItemDetail(clsDataInfo &dataInfo, const QString &connectString, int itemClass, const QString &item,
                          const QString &account, QString &message) {
     const QString source = QStringLiteral("modBusiness.HookSingleItemDetail");

@@ -27,6 +27,11 @@ int MapItemClassID(int sourceClass, const QString &item, const QString &account)
 int GetItemIDByShortNumber(clsDataInfo &dataInfo, const QString &connectString, int itemClass,
                            const QString &shortNumber);
 
+// The combination of the one target item itemID of targetClass, found or
+// made; -1 with message set on failure. For a caller that holds the item's
+// id: a short number may name more than one item.
+int HookItemDetailByID(clsDataInfo &dataInfo, const QString &connectString, int targetClass, int itemID,
+                       QString &message);
 // The combination of one item ("*" = every item of the class) of a source
 // class, on account; -1 with message set on failure (an item that was not
 // converted included).

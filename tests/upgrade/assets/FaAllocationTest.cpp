@@ -77,6 +77,26 @@ TEST_P(FaYearStartCombinationTest, ExpenseRowsGetTheirDepartmentsCombinationMade
 
 INSTANTIATE_TEST_SUITE_P(Options, FaYearStartCombinationTest, ::testing::Values(0, 1));
 
+// Two departments whose codes differ only in letter case: short numbers
+// compare equal, so FA001's department "xa" (in place of 02) gets its own
+// combination through its id, not the one of "XA" found by its number.
+TEST_F(FaAllocationTest, DepartmentsOfOneShortNumberGetTheirOwnCombinations) {
+    upgradeSeeded(0, QStringLiteral("INSERT INTO t_Item (FItemClassID, FNumber, FName, FShortNumber) VALUES (2, 'XA', "
+                                    "'甲部', 'XA');"
+                                    "INSERT INTO t_Item (FItemClassID, FNumber, FName, FShortNumber) VALUES (2, 'xa', "
+                                    "'乙部', 'xa');"
+                                    "UPDATE AIS_GLObj SET FObjID = 'xa', FZ8InterID = (SELECT FItemID FROM t_Item "
+                                    "WHERE FName = '乙部') WHERE FClsID = 2 AND FObjID = '02';"
+                                    "UPDATE AIS_FABalExpense SET FExpenseObjID = 'xa' WHERE FExpenseObjID = '02';"
+                                    "UPDATE AIS_FABalDept SET FDeptObjID = 'xa' WHERE FDeptObjID = '02'"));
+    EXPECT_EQ(
+        target(QStringLiteral("SELECT i.FName, CASE WHEN e.FDetailID = d.FDetailID THEN 'own' ELSE 'other' END "
+                              "FROM t_FAExpense e INNER JOIN t_FACard c ON c.FAlterID = e.FAlterID LEFT JOIN "
+                              "t_Item i ON i.FItemID = e.FDeptID LEFT JOIN t_ItemDetail d ON d.FDetailCount = 1 "
+                              "AND d.F2 = e.FDeptID WHERE c.FAssetNumber = 'FA001' ORDER BY 1")),
+        QStringList({QStringLiteral("采购部\town"), QStringLiteral("乙部\town"), QStringLiteral("总经理办公室\town")}));
+}
+
 TEST_F(FaAllocationTest, EveryBalanceExpenseRowKeepsItsDepartmentsCombination) {
     upgradeSeeded(0, FaDepartmentCombinations() + FaAlteration(QStringLiteral("FA001"), 6, 2, QStringLiteral("1000")));
     for (int period : {5, 6, 12})

@@ -74,6 +74,19 @@ TEST_F(FaBalancesOnlyTest, ACardInItsFourthYearKeepsItsWholeDepreciation) {
               QStringLiteral("25000"));
 }
 
+TEST_F(FaBalancesOnlyTest, ACardWithoutABalanceInTheLatestPeriodIsNamed) {
+    // FA003's staged balances end in period 11: it gets no balance rows and
+    // keeps its original card's accumulated depreciation, which is said.
+    upgradeSeeded(1, QStringLiteral("DELETE FROM AIS_FABal WHERE FAssetID = 'FA003' AND FPeriod = 12"));
+    EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM t_FABalance b INNER JOIN AIS_FACard s ON "
+                                         "s.FZ8InterID = b.FAssetID WHERE s.FAssetID = 'FA003'")),
+              QStringLiteral("0"));
+    EXPECT_EQ(newLogRows().filter(QStringLiteral("最近的余额期间")),
+              QStringList(
+                  {QStringLiteral("警告\t固定资产\t固定资产FA003在最近的余额期间（第12期）没有余额记录，未升级其余额，"
+                                  "卡片的累计折旧仍为原始卡片的数值，请升级后在固定资产中核对。")}));
+}
+
 TEST_F(FaBalancesOnlyTest, CurrentPeriodAdditionsLeaveAndExpensesWithoutDepartmentSplit) {
     // FA008's addition moves into the current period; FA002's expense
     // (no item) in the latest period meets two department rows of 60/40.

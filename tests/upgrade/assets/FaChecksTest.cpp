@@ -80,6 +80,35 @@ TEST_F(FaChecksTest, CardsWhoseClassIsGoneAreFatalAndNamedWithTheirClass) {
             {QStringLiteral("固定资产代码\t固定资产类别"), QStringLiteral("FA003\t8"), QStringLiteral("FA005\t9")}));
 }
 
+TEST_F(FaChecksTest, ACardWithoutClassIsNamedWithItsOwnCause) {
+    createFrom(QStringLiteral("standard"));
+    // FA002's balance rows name no class at all, FA003's a class the table
+    // lacks; FA006's too, but it is in service after the current period,
+    // and the upgrade drops it. FA007's addition names a class the table
+    // lacks, and it has no balance rows.
+    ASSERT_EQ(targetRun(QStringLiteral("UPDATE AIS_FABal SET FGroupID = NULL WHERE FAssetID = 'FA002';"
+                                       "DELETE FROM AIS_FABal WHERE FAssetID = 'FA007';"
+                                       "UPDATE AIS_FAVch SET FGroupID = 9 WHERE FAssetID = 'FA007' AND FType = 0;"
+                                       "UPDATE AIS_FABal SET FGroupID = 8 WHERE FAssetID IN ('FA003', 'FA006');"
+                                       "UPDATE AIS_FACard SET FServiceDate = '2026-01-01' WHERE FAssetID = 'FA006'")),
+              QString());
+    EXPECT_EQ(runCheck(), 2);
+    EXPECT_EQ(ofProject(newLogRows(), QStringLiteral("固定资产类别检测")),
+              QStringList({QStringLiteral(
+                  "错误\t固定资产类别检测\t固定资产FA003（类别：8）、FA007（类别：9）的固定资产类别在类别表中不存在"
+                  "（可能已被删除），请在标准版中恢复该类别后再重新升级。固定资产FA002没有固定资"
+                  "产类别（新增记录和余额记录都未指定类别），请在标准版中为其指定类别后再重新升级"
+                  "。")}));
+    const QString link = server
+                             .rows(QStringLiteral("AcctCtl"), QStringLiteral("SELECT FLink FROM AIS_UpgradeLog_Main "
+                                                                             "WHERE FProject = '固定资产类别检测'"))
+                             .value(0);
+    EXPECT_EQ(
+        server.rows(QStringLiteral("AcctCtl"), QStringLiteral("SELECT F1, F3 FROM [") + link + QStringLiteral("]")),
+        QStringList({QStringLiteral("固定资产代码\t固定资产类别"), QStringLiteral("FA002\t<空>"),
+                     QStringLiteral("FA003\t8"), QStringLiteral("FA007\t9")}));
+}
+
 TEST_F(FaChecksTest, NullAlterationModesAreRepairedAndWarningsSkipped) {
     createFrom(QStringLiteral("standard"));
     // FA006 is in service in the period after the current one: check 4 would

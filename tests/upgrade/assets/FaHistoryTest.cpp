@@ -161,30 +161,47 @@ TEST_F(FaHistoryTest, ASetStartedInAnEarlierYearKeepsEveryPeriod) {
 
 // The year-start row holds the position at the year start, whether the
 // set started this year or before it: never period 1's end, which holds
-// FA005's increase of 100.00 and the period's depreciation.
-class FaYearStartTest : public FaHistoryTest, public ::testing::WithParamInterface<int> {};
+// FA005's increase of 100.00 and the period's depreciation. A set started
+// in period 4 of this year starts from its period-4 rows, and its earlier
+// periods leave.
+struct YearStart {
+    int startYear, startPeriod;
+    int sourcePeriod;  // the staged rows the year-start rows hold
+    const char *fa005;
+};
+
+class FaYearStartTest : public FaHistoryTest, public ::testing::WithParamInterface<YearStart> {};
 
 TEST_P(FaYearStartTest, TheYearStartRowHoldsThePositionAtTheYearStart) {
-    upgradeSeeded(0, QStringLiteral("UPDATE AIS_GLPref SET FStartYear = %1;"
+    const YearStart &c = GetParam();
+    upgradeSeeded(0, QStringLiteral("UPDATE AIS_GLPref SET FStartYear = %1, FStartPeriod = %2;"
                                     "UPDATE AIS_FABal SET FOrgVal = 1000, FAccumDepr = 300, FPeriods = 10 WHERE "
                                     "FAssetID = 'FA005' AND FPeriod = 0;"
                                     "UPDATE AIS_FABal SET FOrgVal = 1100, FAccumDepr = 310, FDepr = 10, FPeriods = 11, "
                                     "FDebitOrg = 100 WHERE FAssetID = 'FA005' AND FPeriod = 1;")
-                             .arg(GetParam()) +
+                             .arg(c.startYear)
+                             .arg(c.startPeriod) +
                          FaAlteration(QStringLiteral("FA005"), 1, 2, QStringLiteral("100")));
     EXPECT_EQ(
         targetValue(QStringLiteral("SELECT b.FOrgValP, b.FAccumDeprP FROM t_FABalance b INNER JOIN AIS_FACard "
                                    "s ON s.FZ8InterID = b.FAssetID WHERE s.FAssetID = 'FA005' AND b.FPeriod = 0")),
-        QStringLiteral("1000\t300"));
-    // Every card's year-start row: the staged period-0 row.
+        QString::fromUtf8(c.fa005));
+    // Every card's year-start row: its staged row of that period.
+    EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM t_FABalance b INNER JOIN AIS_FABal s ON s.FZ8InterID = "
+                                         "b.FAssetID AND s.FPeriod = %1 WHERE b.FPeriod = 0 AND (b.FOrgValP <> "
+                                         "s.FOrgVal OR b.FAccumDeprP <> s.FAccumDepr OR b.FDeprPeriods <> s.FPeriods)")
+                              .arg(c.sourcePeriod)),
+              QStringLiteral("0"));
+    EXPECT_NE(targetValue(QStringLiteral("SELECT COUNT(*) FROM t_FABalance WHERE FPeriod = 0")), QStringLiteral("0"));
     EXPECT_EQ(
-        targetValue(QStringLiteral("SELECT COUNT(*) FROM t_FABalance b INNER JOIN AIS_FABal s ON s.FZ8InterID = "
-                                   "b.FAssetID AND s.FPeriod = 0 WHERE b.FPeriod = 0 AND (b.FOrgValP <> s.FOrgVal "
-                                   "OR b.FAccumDeprP <> s.FAccumDepr)")),
+        targetValue(
+            QStringLiteral("SELECT COUNT(*) FROM t_FABalance WHERE FPeriod BETWEEN 1 AND %1").arg(c.startPeriod - 1)),
         QStringLiteral("0"));
 }
 
-INSTANTIATE_TEST_SUITE_P(StartYears, FaYearStartTest, ::testing::Values(2024, 2025));
+INSTANTIATE_TEST_SUITE_P(StartYears, FaYearStartTest,
+                         ::testing::Values(YearStart{2024, 1, 0, "1000\t300"}, YearStart{2025, 1, 0, "1000\t300"},
+                                           YearStart{2025, 4, 4, "12000\t2660"}));
 
 TEST_F(FaHistoryTest, AlterationMethodsFollowTheAdjustmentType) {
     // Card, source method, adjustment type of an alteration in period 6 (8
