@@ -21,25 +21,32 @@ namespace {
 // The period holding a date as FYear * 100 + FPeriod (periods number below
 // 100); the lowest where a damaged table lets periods overlap. A period's
 // year is within one of its dates' calendar year, which lets the lookup
-// use the table's key.
+// use the table's key. Where no period holds the date: its calendar year
+// and month.
 QString periodKeyHolding(const QString &date) {
-    return SqlText("(SELECT MIN(p.FYear * 100 + p.FPeriod) FROM t_PeriodDate p WHERE p.FYear BETWEEN YEAR({date}) - 1 "
-                   "AND YEAR({date}) + 1 AND {date} >= p.FStartDate AND {date} < p.FEndDate + 1)")
+    return SqlText("ISNULL((SELECT MIN(p.FYear * 100 + p.FPeriod) FROM t_PeriodDate p WHERE p.FYear BETWEEN "
+                   "YEAR({date}) - 1 AND YEAR({date}) + 1 AND {date} >= p.FStartDate AND {date} < p.FEndDate + 1), "
+                   "YEAR({date}) * 100 + MONTH({date}))")
         .raw("date", date)
         .str();
 }
 
 }  // namespace
 
-QString YearOfPeriodHolding(const QString &date) {
-    return SqlText("ISNULL({key} / 100, YEAR({date}))").raw("key", periodKeyHolding(date)).raw("date", date).str();
+QString RowsWithPeriodKey(const QString &table, const QString &where) {
+    // TOP keeps the server from merging the derived rows into the outer
+    // query, which would repeat the lookup wherever the key is read.
+    return SqlText("(SELECT TOP 2147483647 x.*, {key} AS FPeriodKey FROM {table} x WHERE {where})")
+        .raw("key", periodKeyHolding(QStringLiteral("x.FDate")))
+        .raw("table", table)
+        .raw("where", where)
+        .str();
 }
 
-QString PeriodHolding(const QString &date) {
-    return SqlText("ISNULL({key} - {key} / 100 * 100, MONTH({date}))")
-        .raw("key", periodKeyHolding(date))
-        .raw("date", date)
-        .str();
+QString YearOfPeriodKey(const QString &rows) { return SqlText("{rows}.FPeriodKey / 100").raw("rows", rows).str(); }
+
+QString PeriodOfPeriodKey(const QString &rows) {
+    return SqlText("({rows}.FPeriodKey - {rows}.FPeriodKey / 100 * 100)").raw("rows", rows).str();
 }
 
 const QString kSourceYear = SqlBatch(R"sql(DECLARE @Year int

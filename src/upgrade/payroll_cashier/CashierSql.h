@@ -13,11 +13,16 @@ extern const QString kStartDate;
 // Declares @Year, the source's current year.
 extern const QString kSourceYear;
 
-// The year and the number of the period of the period table (t_PeriodDate)
-// whose dates hold `date`; the calendar year and month where no period
-// holds it.
-QString YearOfPeriodHolding(const QString &date);
-QString PeriodHolding(const QString &date);
+// The rows of a staged table (alias x) that `where` keeps, as a derived
+// table for FROM, with FPeriodKey: the period of the period table
+// (t_PeriodDate) whose dates hold the row's FDate, as FYear * 100 +
+// FPeriod; the calendar year and month where no period holds it. The
+// lookup runs once per row, however often the key is read.
+QString RowsWithPeriodKey(const QString &table, const QString &where);
+// The year and the period number of the key of the derived rows aliased
+// `rows`.
+QString YearOfPeriodKey(const QString &rows);
+QString PeriodOfPeriodKey(const QString &rows);
 
 // The base-currency amount of `amount` in the currency aliased `currency`
 // (with FOperator and FExchangeRate) at the rate `rate`: multiplied for "*",
