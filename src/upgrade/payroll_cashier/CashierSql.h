@@ -13,10 +13,16 @@ extern const QString kStartDate;
 // Declares @Year, the source's current year.
 extern const QString kSourceYear;
 
+// The period of a staged journal or statement row (alias `rows`, with FDate
+// and the staged FPeriod) as FYear * 100 + FPeriod (periods number below
+// 100): the period of `periodTable` whose dates hold FDate, the lowest
+// where a damaged table lets periods overlap. Past the table's last day,
+// the staged period counted on from the source's current year, as the
+// ledger places the vouchers there; before the table or in a gap, the
+// calendar year and month.
+QString PeriodKeyHolding(const QString &rows, const QString &periodTable);
 // The rows of a staged table (alias x) that `where` keeps, as a derived
-// table for FROM, with FPeriodKey: the period of the period table
-// (t_PeriodDate) whose dates hold the row's FDate, as FYear * 100 +
-// FPeriod; the calendar year and month where no period holds it. The
+// table for FROM, with FPeriodKey: PeriodKeyHolding over t_PeriodDate. The
 // lookup runs once per row, however often the key is read.
 QString RowsWithPeriodKey(const QString &table, const QString &where);
 // The year and the period number of the key of the derived rows aliased

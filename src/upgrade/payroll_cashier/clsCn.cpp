@@ -11,6 +11,7 @@
 #include "upgrade/common/DetailTable.h"
 #include "upgrade/common/StepKit.h"
 #include "upgrade/payroll_cashier/CashierSettings.h"
+#include "upgrade/payroll_cashier/CashierSql.h"
 
 namespace {
 
@@ -65,8 +66,11 @@ int clsCn::CheckData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnectSt
     if (!CashierBalancesOnly()) return 0;
     for (const CheckedTable &checked : kCheckedTables) {
         const QString table = QString::fromLatin1(checked.table);
-        const QString sql = SqlText("select * from {table} where Year(FDate)={year} and Fperiod={period}")
+        // The source's own period table decides which period a row is in:
+        // a year need not begin on 1 January.
+        const QString sql = SqlText("select * from {table} x where {key} = {year} * 100 + {period}")
                                 .raw("table", table)
+                                .raw("key", PeriodKeyHolding(QStringLiteral("x"), QStringLiteral("AIS_GLPeriod")))
                                 .arg("year", g_SourceCurrYear)
                                 .arg("period", g_SourceCurrPeriod);
         QString error;
@@ -200,7 +204,11 @@ bool clsCn::ReportRows(StepKit &kit, const QString &sql, const QString &title, c
                     date.isNull() ? QString() : date.toDate().toString(QStringLiteral("yyyy-MM-dd")),
                     rs->Fields(2).Value.toString(), rs->Fields(3).Value.toString()});
     }
-    WriteUpgradeLog(kProject, finding.arg(detail.count()), QString(), 1, detail.packed());
-    m_warned = true;
+    Warn(finding.arg(detail.count()), detail.packed());
     return false;
+}
+
+void clsCn::Warn(const QString &finding, const DetailLog &detail) {
+    WriteUpgradeLog(kProject, finding, QString(), 1, detail);
+    m_warned = true;
 }

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "accounts/interface.h"
+#include "foundation/DetailLog.h"
 
 class StepKit;
 
@@ -65,6 +66,12 @@ private:
     // AIS_TRBankChkBal) that found no cashier account, since they are left
     // out: account, currency and amount.
     void ReportBalancesLeftOut(StepKit &kit, const QString &table, const QString &what);
+    // Logs a warning of the step (with a packed detail table, if any).
+    void Warn(const QString &finding, const DetailLog &detail = DetailLog());
+    // Warns when the period table holds periods but not the cashier start
+    // period, whose first day is then taken as the 1st of the month
+    // numbered like it.
+    void ReportStartOutsidePeriods(StepKit &kit);
     // Keeps a raised error's description for the driver's entry.
     void NoteRaised(const std::exception &e);
 

@@ -42,13 +42,14 @@ QString insertCash() {
     return SqlText(
                SqlBatch(
                    R"sql({startKeys}{startDate}INSERT INTO CN_XJRJZ (FOrderID, FKmID, FYear, FPeriod, FDate, FGroup, FNum, FExp, FAccountID2, FAcctidside, FDebit, FCredit, FDebitB, FCreditB, FRate, FLyr, FSource, FRemark, FGenVch, FVchYear, FVchPeriod, FSourceID, FVoucherID, FHandlerID)
-SELECT t1.FOrderID, t4.FID, {FYear}, t1.FPeriod, t1.FDate, t1.FGroup, ISNULL(t1.FNum, ''), t1.FExp, NULL, t1.FAcctIDSide, t1.FDebit, t1.FCredit, t1.FDebit, t1.FCredit, t1.FExchRate, ISNULL(t1.FPreparer, ISNULL(t1.FHandler, '')), 1, '', NULL, {FYear}, t1.FPeriod, NULL, NULL, t6.FItemID
+SELECT t1.FOrderID, t4.FID, {FYear}, {FPeriod}, t1.FDate, t1.FGroup, ISNULL(t1.FNum, ''), t1.FExp, NULL, t1.FAcctIDSide, t1.FDebit, t1.FCredit, t1.FDebit, t1.FCredit, t1.FExchRate, ISNULL(t1.FPreparer, ISNULL(t1.FHandler, '')), 1, '', NULL, {FYear}, {FPeriod}, NULL, NULL, t6.FItemID
 FROM {rows} t1
 {cashierAccountJoins}{handlerJoin}ORDER BY t1.FID
 )sql"))
         .raw("startKeys", kStartKeys)
         .raw("startDate", kStartDate)
         .raw("FYear", YearOfPeriodKey(QStringLiteral("t1")))
+        .raw("FPeriod", PeriodOfPeriodKey(QStringLiteral("t1")))
         .raw("rows", RowsWithPeriodKey(QStringLiteral("AIS_TRCashJnl"), fromStart(QStringLiteral("x"))))
         .raw("cashierAccountJoins", kCashierAccountJoins)
         .raw("handlerJoin", kHandlerJoin)
@@ -153,6 +154,17 @@ void clsCn::ReportUnconverted(StepKit &kit, const QString &table, const QString 
         what + QStringLiteral("有%1行找不到对应的出纳科目（科目或币别没有升级，或不是现金、银行科目），没有升级。"));
 }
 
+void clsCn::ReportStartOutsidePeriods(StepKit &kit) {
+    auto rs =
+        kit.query(kStartKeys + SqlBatch(R"sql(SELECT @StartYear, @StartPeriod WHERE EXISTS (SELECT 1 FROM t_PeriodDate)
+AND NOT EXISTS (SELECT 1 FROM t_PeriodDate WHERE FYear = CAST(@StartYear AS int) AND FPeriod = CAST(@StartPeriod AS int))
+)sql"));
+    if (!rs || rs->RecordCount() == 0) return;
+    Warn(QStringLiteral("出纳启用期间（%1年第%2期）不在会计期间表（t_PeriodDate）中，日记账和对账单按%1年%2月1日区分"
+                        "启用前后的记录。")
+             .arg(rs->Fields(0).Value.toString(), rs->Fields(1).Value.toString()));
+}
+
 int clsCn::UpgradeCnJournals(StepKit &kit) {
     try {
         ado::Connection own;
@@ -164,6 +176,7 @@ int clsCn::UpgradeCnJournals(StepKit &kit) {
                                       QStringLiteral("int")),
                  QStringLiteral("错误代码18: 升级【出纳管理添加Z8内码】的时候出错：")))
             return 2;
+        ReportStartOutsidePeriods(kit);
         own.Execute(QStringLiteral("DELETE FROM CN_XJRJZ"));
         if (!Run(kit, insertCash(), QStringLiteral("错误代码19: 升级【出纳管理- - - 】的时候出错："))) return 2;
         if (!Run(kit,
