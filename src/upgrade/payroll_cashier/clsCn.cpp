@@ -188,21 +188,42 @@ bool clsCn::Run(StepKit &kit, const QString &sql, const QString &message) {
 
 void clsCn::NoteRaised(const std::exception &e) { m_lastRaised = ErrorDescription(e); }
 
+QList<clsCn::ReportColumn> clsCn::JournalColumns(const QString &firstCaption) {
+    return {{firstCaption},
+            {QStringLiteral("日期"), ReportColumn::Date},
+            {QStringLiteral("摘要")},
+            {QStringLiteral("币别")}};
+}
+
 bool clsCn::ReportUnconvertible(StepKit &kit, const QString &sql, const QString &what) {
-    return ReportRows(kit, sql, what + QStringLiteral("汇率为零"), QStringLiteral("FID"),
+    return ReportRows(kit, sql, what + QStringLiteral("汇率为零"), JournalColumns(QStringLiteral("FID")),
                       what + QStringLiteral("有%1行的汇率为零或为空，这些行的本位币金额没有按汇率折算。"));
 }
 
-bool clsCn::ReportRows(StepKit &kit, const QString &sql, const QString &title, const QString &firstCaption,
+QString clsCn::NoCashierAccountFinding(const QString &what) {
+    return what + QStringLiteral("有%1行找不到对应的出纳科目（科目或币别没有升级，或不是现金、银行科目），没有升级。");
+}
+
+bool clsCn::ReportRows(StepKit &kit, const QString &sql, const QString &title, const QList<ReportColumn> &columns,
                        const QString &finding) {
     auto rs = kit.query(sql);
     if (!rs || rs->RecordCount() == 0) return true;
-    DetailTable detail(title, {firstCaption, QStringLiteral("日期"), QStringLiteral("摘要"), QStringLiteral("币别")});
+    QStringList captions;
+    for (const ReportColumn &column : columns) captions << column.caption;
+    DetailTable detail(title, captions);
     for (; !rs->Eof(); rs->MoveNext()) {
-        const QVariant date = rs->Fields(1).Value;
-        detail.add({rs->Fields(0).Value.toString(),
-                    date.isNull() ? QString() : date.toDate().toString(QStringLiteral("yyyy-MM-dd")),
-                    rs->Fields(2).Value.toString(), rs->Fields(3).Value.toString()});
+        QStringList cells;
+        for (int i = 0; i < columns.size(); ++i) {
+            const QVariant value = rs->Fields(i).Value;
+            switch (columns[i].kind) {
+            case ReportColumn::Date:
+                cells << (value.isNull() ? QString() : value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+                break;
+            case ReportColumn::Amount: cells << QString::number(value.toDouble(), 'f', 2); break;
+            case ReportColumn::Text: cells << value.toString(); break;
+            }
+        }
+        detail.add(cells);
     }
     Warn(finding.arg(detail.count()), detail.packed());
     return false;

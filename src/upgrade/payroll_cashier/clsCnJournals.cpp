@@ -149,9 +149,8 @@ const QString kNumberStatementPairs =
 }  // namespace
 
 void clsCn::ReportUnconverted(StepKit &kit, const QString &table, const QString &what, const QString &filter) {
-    ReportRows(
-        kit, withoutCashierAccount(table, filter), what + QStringLiteral("未升级"), QStringLiteral("科目"),
-        what + QStringLiteral("有%1行找不到对应的出纳科目（科目或币别没有升级，或不是现金、银行科目），没有升级。"));
+    ReportRows(kit, withoutCashierAccount(table, filter), what + QStringLiteral("未升级"),
+               JournalColumns(QStringLiteral("科目")), NoCashierAccountFinding(what));
 }
 
 void clsCn::ReportStartOutsidePeriods(StepKit &kit) {
