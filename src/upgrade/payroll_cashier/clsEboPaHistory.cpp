@@ -105,11 +105,16 @@ private:
     // The text columns of the history, by their names as the server
     // compares them.
     void readTextColumns();
+    // A value cut to fit its text column: the column and the value's length.
+    struct Cut {
+        const TextColumn *column = nullptr;
+        int length = 0;
+    };
     // The value as the column takes it: a text too long for a text column
-    // cut to fit (*cut set), any other value as it is.
-    QString fittedValue(const QString &column, const QString &value, bool *cut) const;
+    // cut to fit (cut->column set), any other value as it is.
+    QString fittedValue(const QString &column, const QString &value, Cut *cut) const;
     // Notes the current value, cut to fit its column, for the warning.
-    void noteCut(const ado::Recordset &values, const QString &column, const QString &value, const QString &fitted);
+    void noteCut(const ado::Recordset &values, const QString &column, const Cut &cut, const QString &fitted);
     void logCutValues() const;
     // Inserts the rows of one category and writes its values, which
     // `values` (forward-only) holds from its current row on.
@@ -133,8 +138,7 @@ private:
     StepKit &m_kit;
     PayrollSession &m_session;
     DetailTable m_leftOut;
-    DetailTable m_cut;           // text values cut to their column
-    QStringList m_cutDescribed;  // the same, as the warning's description names them
+    DetailTable m_cut;  // text values cut to their column
     QHash<QString, TextColumn> m_textColumns;
     int m_rows = 0;   // the value rows of every category
     int m_taken = 0;  // the value rows taken so far
@@ -262,32 +266,29 @@ void PayHistory::readTextColumns() {
     }
 }
 
-QString PayHistory::fittedValue(const QString &column, const QString &value, bool *cut) const {
-    *cut = false;
+QString PayHistory::fittedValue(const QString &column, const QString &value, Cut *cut) const {
+    *cut = Cut();
     const auto found = m_textColumns.constFind(looseName(column));
-    if (found == m_textColumns.cend() || found->length(value) <= found->width) return value;
-    *cut = true;
+    if (found == m_textColumns.cend()) return value;
+    const int length = found->length(value);
+    if (length <= found->width) return value;
+    *cut = Cut{&*found, length};
     return found->fitted(value);
 }
 
-void PayHistory::noteCut(const ado::Recordset &values, const QString &column, const QString &value,
-                         const QString &fitted) {
-    const TextColumn &text = m_textColumns.value(looseName(column));
-    const QString employee = record::text(values, QStringLiteral("FempID"));
-    const QString period = record::text(values, QStringLiteral("Fperiod"));
-    const QString item = record::text(values, QStringLiteral("FItemName"));
-    const QString length = QString::number(text.length(value));
-    const QString kept = QString::number(text.length(fitted));
-    m_cut.add({employee, period, item, column, length, kept});
-    m_cutDescribed << QStringLiteral("职员代码 ") + employee + QStringLiteral("，会计期间 ") + period +
-                          QStringLiteral("，工资项目“") + item + QStringLiteral("”，") + length + text.unit() +
-                          QStringLiteral("截断为") + kept + text.unit();
+void PayHistory::noteCut(const ado::Recordset &values, const QString &column, const Cut &cut, const QString &fitted) {
+    const QString unit = cut.column->unit();
+    m_cut.add({record::text(values, QStringLiteral("FempID")), record::text(values, QStringLiteral("Fperiod")),
+               record::text(values, QStringLiteral("FItemName")), column, QString::number(cut.length) + unit,
+               QString::number(cut.column->length(fitted)) + unit});
 }
 
 void PayHistory::logCutValues() const {
+    // However many values were cut, the description stays one sentence:
+    // the values are the detail table's rows.
     WriteUpgradeLog(PayrollProject(),
-                    QStringLiteral("工资历史数据超过数据列的长度，已截断为数据列所能容纳的长度：") +
-                        m_cutDescribed.join(QStringLiteral("；")) + QStringLiteral("。"),
+                    QStringLiteral("工资历史数据超过数据列的长度，已截断为数据列所能容纳的长度的数据行数：") +
+                        QString::number(m_cut.count()),
                     QString(), 1, m_cut.packed());
 }
 
@@ -433,7 +434,7 @@ QString PayHistory::writeValue(const ado::Recordset &values) {
     // The employee and the source's values of the period are conditions, not
     // joins: the row is found by its index and changed in place, with no
     // snapshot of joined rows (the source has a row per pay item).
-    bool cut = false;
+    Cut cut;
     const QString text = fittedValue(column, value.toString(), &cut);
     try {
         m_session.execute(SqlText(QStringLiteral("update t_PANewData set {column} = ?,FPutNo =1 Where FPeriod = ? "
@@ -449,7 +450,7 @@ QString PayHistory::writeValue(const ado::Recordset &values) {
         // others still arrive.
         return e.description();
     }
-    if (cut) noteCut(values, column, value.toString(), text);
+    if (cut.column) noteCut(values, column, cut, text);
     return QString();
 }
 

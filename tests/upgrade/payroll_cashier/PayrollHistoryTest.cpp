@@ -168,11 +168,30 @@ TEST_F(PayrollHistoryTest, ATextTooLongForItsColumnIsCutToFitAndNamed) {
     EXPECT_EQ(targetValue(valueSql(column, QStringLiteral("002"), 3)), QStringLiteral("短"));
     const QStringList rows = newLogRows();
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows.at(1),
-              QStringLiteral("警告\t工资管理\t工资历史数据超过数据列的长度，已截断为数据列所能容纳的长度：职员"
-                             "代码 001，会计期间 3，工资项目“备注”，82字节截断为80字节。"));
+    EXPECT_EQ(rows.at(1), QStringLiteral("警告\t工资管理\t工资历史数据超过数据列的长度，已截断为数据列所能容纳的长度"
+                                         "的数据行数：1"));
     EXPECT_EQ(lastDetail(6), (QStringList{"职员代码\t会计期间\t工资项目\t工资项目列\t原长度\t升级后长度",
-                                          "001\t3\t备注\t" + column + "\t82\t80"}));
+                                          "001\t3\t备注\t" + column + "\t82字节\t80字节"}));
+}
+
+// However many values are cut, the warning's description is one sentence
+// with their count; the values are the rows of its detail table.
+TEST_F(PayrollHistoryTest, ManyCutValuesAreCountedAndListedInTheDetail) {
+    const QString note = QString(41, QChar(0x6587));
+    QString sql = QStringLiteral("insert into AIS_PAItem(FItemID,FItemName,FIsPayrollData,FSNO,FEmpField) "
+                                 "values(14,N'备注',0,14,'F14')");
+    const int periods = 150;
+    for (int period = 1; period <= periods; ++period)
+        sql += QStringLiteral("\r\ninsert into AIS_PAData(FEmpID,FPeriod,FClsID,FItemID,FData) values('001',%1,1,14,N'")
+                   .arg(period) +
+               note + QStringLiteral("')");
+    run(sql);
+    EXPECT_EQ(upgradePayroll(), 1);
+    const QStringList rows = newLogRows().filter(QStringLiteral("截断"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.at(0), QStringLiteral("警告\t工资管理\t工资历史数据超过数据列的长度，已截断为数据列所能容纳的长度"
+                                         "的数据行数：150"));
+    EXPECT_EQ(lastDetail(6).size(), periods + 1);
 }
 
 // Two source categories of one employee and period give two rows, both of
