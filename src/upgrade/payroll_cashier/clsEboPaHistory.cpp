@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -100,8 +101,10 @@ public:
 
 private:
     bool logUnknownEmployees();
-    // Fills #PayItemOf: the target pay item each source item's values go to.
-    void mapPayItems();
+    // Fills #PayItemOf: the target pay item each source item's values go
+    // to. Warns of target items that several source items fill; true when
+    // there was one.
+    bool mapPayItems();
     // The text columns of the history, by their names as the server
     // compares them.
     void readTextColumns();
@@ -150,7 +153,7 @@ int PayHistory::run() {
     // and period; without an index each of them would scan the whole table.
     m_kit.indexStagedCopy(QStringLiteral("create index ix_AIS_PAData_EmpPeriod on ais_padata (FEmpID, FPeriod)"));
     if (logUnknownEmployees()) result = 1;
-    mapPayItems();
+    if (mapPayItems()) result = 1;
     readTextColumns();
 
     ado::Recordset categories = m_session.execute(
@@ -211,7 +214,7 @@ QString exactName(QString name) {
     return name;
 }
 
-void PayHistory::mapPayItems() {
+bool PayHistory::mapPayItems() {
     m_session.execute(QStringLiteral("IF OBJECT_ID(N'tempdb..[#PayItemOf]') IS NOT NULL DROP TABLE #PayItemOf"));
     m_session.execute(QStringLiteral("create table #PayItemOf (FSourceItemID int, FPayItemID int)"));
     // Every target item the server takes for a source item's name. Names
@@ -226,29 +229,52 @@ void PayHistory::mapPayItems() {
                        "c.FItemName=left(b.FItemName,80) where b.FItemID is not null order by b.FItemID, c.FItemID"));
     struct Choice {
         QVariant source;
+        QString sourceName;
         QVariant payItem;
+        QString payName;
         bool exact = false;
     };
     QList<Choice> choices;
-    QHash<QString, qsizetype> bySourceItem;  // source item id and name -> its choice
+    QHash<qlonglong, qsizetype> bySourceItem;  // source item id -> its choice
     if (pairs.RecordCount() > 0)
         for (pairs.MoveFirst(); !pairs.Eof(); pairs.MoveNext()) {
             const QVariant source = record::value(pairs, QStringLiteral("FSourceItemID"));
-            const QString name = exactName(record::text(pairs, QStringLiteral("FSourceName")));
-            const Choice pair{source, record::value(pairs, QStringLiteral("FPayItemID")),
-                              exactName(record::text(pairs, QStringLiteral("FPayName"))) == name};
-            const QString key = source.toString() + QChar(0x1F) + name;
-            const auto found = bySourceItem.constFind(key);
+            const QString sourceName = record::text(pairs, QStringLiteral("FSourceName"));
+            const QString payName = record::text(pairs, QStringLiteral("FPayName"));
+            const Choice pair{source, sourceName, record::value(pairs, QStringLiteral("FPayItemID")), payName,
+                              exactName(payName) == exactName(sourceName)};
+            const auto found = bySourceItem.constFind(source.toLongLong());
             if (found == bySourceItem.cend()) {
-                bySourceItem.insert(key, choices.size());
+                bySourceItem.insert(source.toLongLong(), choices.size());
                 choices.append(pair);
             } else if (pair.exact && !choices[*found].exact) {
                 choices[*found] = pair;
             }
         }
-    for (const Choice &choice : std::as_const(choices))
+    // Source items that fill one target item: of two values of one cell
+    // only one stays.
+    QMap<qlonglong, QList<qsizetype>> byPayItem;
+    for (qsizetype k = 0; k < choices.size(); ++k) {
+        const Choice &choice = choices.at(k);
         m_session.execute(QStringLiteral("insert into #PayItemOf(FSourceItemID,FPayItemID) values(?,?)"),
                           {choice.source, choice.payItem});
+        byPayItem[choice.payItem.toLongLong()].append(k);
+    }
+    bool shared = false;
+    for (const QList<qsizetype> &sources : std::as_const(byPayItem)) {
+        if (sources.size() < 2) continue;
+        QStringList named;
+        for (qsizetype k : sources)
+            named << QStringLiteral("“") + choices.at(k).sourceName + QStringLiteral("”（项目号 ") +
+                         choices.at(k).source.toString() + QStringLiteral("）");
+        WriteUpgradeLog(PayrollProject(),
+                        QStringLiteral("工资项目") + named.join(QStringLiteral("、")) +
+                            QStringLiteral("的工资历史数据都写入工资项目“") + choices.at(sources.first()).payName +
+                            QStringLiteral("”，同一职员同一期间各有数据时只保留其中一项。"),
+                        QString(), 1);
+        shared = true;
+    }
+    return shared;
 }
 
 void PayHistory::readTextColumns() {
@@ -389,18 +415,16 @@ QSet<QString> PayHistory::writeByItem(qlonglong category) {
             if (written) {
                 try {
                     m_session.execute(
-                        SqlText(
-                            QStringLiteral(
-                                "update t_PANewData set {column} = a.Fdata,FPutNo =1 from t_PANewData t inner "
-                                "join t_PA_Item p on p.FItemID=t.FEmpID and p.FItemClassID=3 inner join "
-                                "ais_padata a on a.FEmpID=p.FNumber and a.FPeriod=t.FPeriod inner join #PayItemOf m on "
-                                "m.FSourceItemID=a.FItemID where t.FYear = 0 and a.FItemID in ({sourceItems}) and "
-                                "{FCategory}=? and m.FPayItemID=? and a.Fdata is not null"))
+                        SqlText(QStringLiteral(
+                                    "update t_PANewData set {column} = a.Fdata,FPutNo =1 from t_PANewData t inner "
+                                    "join t_PA_Item p on p.FItemID=t.FEmpID and p.FItemClassID=3 inner join "
+                                    "ais_padata a on a.FEmpID=p.FNumber and a.FPeriod=t.FPeriod where t.FYear = 0 and "
+                                    "a.FItemID in ({sourceItems}) and {FCategory}=? and a.Fdata is not null"))
                             .raw(QStringLiteral("column"), columnName(column))
                             .raw(QStringLiteral("sourceItems"), item.sourceItems.join(QLatin1Char(',')))
                             .raw(QStringLiteral("FCategory"), kCategory)
                             .str(),
-                        {category, item.item});
+                        {category});
                 } catch (const ado::AdoError &) {
                     // A value the column cannot take: the item's values go
                     // one by one, and that one is named.

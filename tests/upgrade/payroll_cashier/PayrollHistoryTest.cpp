@@ -111,12 +111,18 @@ TEST_F(PayrollHistoryTest, ValuesThatCannotBeWrittenAreNamedAndTheRestArrives) {
 
 // Two values for one cell (a second source item under the name of the
 // first, so both fill its column): the later value row stays, as when every
-// value is written by itself; the column's other cells keep their own.
+// value is written by itself; the column's other cells keep their own. The
+// two items are named in a warning.
 TEST_F(PayrollHistoryTest, ACellWithTwoValuesKeepsTheLaterOne) {
     run(QStringLiteral("insert into AIS_PAItem(FItemID,FItemName,FIsPayrollData,FSNO,FEmpField) select 15,FItemName,"
                        "FIsPayrollData,15,FEmpField from AIS_PAItem where FItemID=5\r\n"
                        "insert into AIS_PAData(FEmpID,FPeriod,FClsID,FItemID,FData) values('001',1,1,15,'777')"));
-    EXPECT_EQ(upgradePayroll(), 0);
+    EXPECT_EQ(upgradePayroll(), 1);
+    const QString name = targetValue(QStringLiteral("select FItemName from AIS_PAItem where FItemID=5"));
+    EXPECT_EQ(newLogRows().filter(QStringLiteral("都写入")),
+              QStringList{QStringLiteral("警告\t工资管理\t工资项目“%1”（项目号 5）、“%1”（项目号 15）的工资历史数据都"
+                                         "写入工资项目“%1”，同一职员同一期间各有数据时只保留其中一项。")
+                              .arg(name)});
     EXPECT_EQ(targetValue(valueSql(QStringLiteral("FPA1010"), QStringLiteral("001"), 1)), QStringLiteral("777"));
     EXPECT_EQ(targetValue(valueSql(QStringLiteral("FPA1010"), QStringLiteral("001"), 2)), QStringLiteral("18000"));
     EXPECT_EQ(targetValue(valueSql(QStringLiteral("FPA1011"), QStringLiteral("001"), 1)),
@@ -148,6 +154,25 @@ TEST_F(PayrollHistoryTest, EachValueStandsInItsOwnItemsColumnWhateverTheCase) {
                       targetValue(valueSql(column, QStringLiteral("001"), 1));
     }
     EXPECT_EQ(values, (QStringList{"Cd=3", "Ab=1", "AB=2"}));
+}
+
+// Two source items that differ only in case, where the target holds the
+// name in a third spelling (Kpi): both fill that one item's column, so one
+// value of a cell overwrites the other. Told, naming both.
+TEST_F(PayrollHistoryTest, TwoSourceItemsFillingOneTargetItemAreTold) {
+    run(QStringLiteral(
+        "insert into t_PAItem(FItemName,FIsPayRollData,FSNO,FFieldType,FEmpField,FDataType) "
+        "values(N'Kpi奖金',1,30,1,'FPA1030',6)\r\n"
+        "alter table t_PANewData add FPA1030 money\r\n"
+        "insert into AIS_PAItem(FItemID,FItemName,FIsPayrollData,FSNO,FEmpField) values(14,N'KPI奖金',1,14,'F14')\r\n"
+        "insert into AIS_PAItem(FItemID,FItemName,FIsPayrollData,FSNO,FEmpField) values(15,N'kpi奖金',1,15,'F15')\r\n"
+        "insert into AIS_PAData(FEmpID,FPeriod,FClsID,FItemID,FData) values('001',1,1,14,'1.00')\r\n"
+        "insert into AIS_PAData(FEmpID,FPeriod,FClsID,FItemID,FData) values('001',1,1,15,'2.00')"));
+    EXPECT_EQ(upgradePayroll(), 1);
+    EXPECT_EQ(
+        newLogRows().filter(QStringLiteral("Kpi奖金")),
+        QStringList{QStringLiteral("警告\t工资管理\t工资项目“KPI奖金”（项目号 14）、“kpi奖金”（项目号 15）的工资历史"
+                                   "数据都写入工资项目“Kpi奖金”，同一职员同一期间各有数据时只保留其中一项。")});
 }
 
 // A text value longer than its text column (counted in bytes of the code
