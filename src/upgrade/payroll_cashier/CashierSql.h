@@ -8,7 +8,8 @@
 extern const QString kStartKeys;
 // After kStartKeys: @StartDate, the first day of the cashier start period by
 // the period table (t_PeriodDate); the first day of the month numbered like
-// the period where the table holds no such period.
+// the period where the table holds no such period (the journals phase
+// warns of it when the table holds other periods).
 extern const QString kStartDate;
 // Declares @Year, the source's current year.
 extern const QString kSourceYear;

@@ -56,8 +56,10 @@ FROM {rows} t1
         .str();
 }
 
-// Rows dated before the cashier start: the items still outstanding on the
-// start date are opening items (year 0, period 0): those unreconciled and
+// The converted rows of a bank journal or statement table, as derived rows
+// with their period key (RowsWithPeriodKey): those from the cashier start
+// on, and of those dated before it the items still outstanding on the
+// start date, which open as items of year 0, period 0: those unreconciled and
 // those reconciled with a partner (of the other table) dated on or after
 // the start, which keep that reconciliation. Rows reconciled with each
 // other before the start are history and stay out, or every period would
