@@ -289,8 +289,8 @@ inline const Invariant kInvariants[] = {
      "b.FItemID IS NULL",
      nullptr},
     // Balances only folds the journals into the openings: no cash line
-    // stays, and of the bank lines only the current period's outstanding.
-    {"cash journal rows", true, InBalancesOnly::NoRows, "SELECT COUNT(*) FROM CN_XJRJZ", "SELECT COUNT(*) FROM AIS_TRCashJnl"},
+    // stays (see "cash lines of the start period and later"), and of the
+    // bank lines only the current period's outstanding.
     {"bank journal rows", true, InBalancesOnly::Skipped, "SELECT COUNT(*) FROM CN_YHRJZ WHERE FJz = 0",
      "SELECT COUNT(*) FROM AIS_TRBankJnl x INNER JOIN " PNW_E2E_CASHIER_START " ON 1 = 1 WHERE "
      PNW_E2E_CASHIER_LINE_KEPT(PNW_E2E_JOURNAL_PARTNER)},

@@ -239,9 +239,8 @@ Problems checkCashier(const SampleSet &s) {
                 std::make_tuple(static_cast<int>(j.integer(i, "FPeriod")), j.str(i, "FGroup"), j.integer(i, "FNum"));
             r.expect(handlers.count(j.str(i, "FHandler")) != 0, "handler " + j.str(i, "FHandler") + " is no employee");
             if (j.str(i, "FDate") < start) {
-                r.expect(std::string(table) == "TRBankJnl", "cash line before the cashier start");
-                r.expect(j.str(i, "FDate") >= dateOf(o.year - 1, 1, 1), "bank line before the year before");
-                if (j.flag(i, "FChecked"))
+                r.expect(j.str(i, "FDate") >= dateOf(o.year - 1, 1, 1), "journal line before the year before");
+                if (std::string(table) == "TRBankJnl" && j.flag(i, "FChecked"))
                     reconciledBefore[{std::get<0>(key), std::get<1>(key), std::get<2>(key), j.integer(i, "FEntryID")}] =
                         j.cents(i, "FDebit") + j.cents(i, "FCredit");
                 continue;

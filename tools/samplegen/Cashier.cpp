@@ -196,6 +196,16 @@ void writeCashier(TableSet &set, const Ledger &l) {
                 "FVPeriod", integer(v.period))("FVEntryID", integer(static_cast<int64_t>(i)));
         }
     }
+    // The broad set's cash journal reaches into the year before the cashier
+    // start: a payment of its last days, which the cash opening holds.
+    if (broad && books.count("1001"))
+        set.add("TRCashJnl")("FID", integer(++cashId))("FOrderID", "1")("FAcctID", "1001")("FCyID", "RMB")(
+            "FDate", date(l.year() - 1, 12, 20))("FPeriod", "12")("FGroup", "付")("FNum", "9007")("FExp",
+                                                                                                  "支付上年办公用品费")(
+            "FAcctIDSide", "6602")("FDebit", "0.00")("FCredit", "860.00")("FExchRate", "1.0000")("FPreparer", "李娜")(
+            "FHandler", l.employees[std::min<size_t>(3, l.employees.size() - 1)].name)("FBalance",
+                                                                                       money(books["1001"].open))(
+            "FBalanceBase", money(books["1001"].openBase))("FDebitBase", "0.00")("FCreditBase", "860.00");
     // A charge the bank took in the open period that the books do not hold
     // yet (none where nothing happened in the open period yet).
     if (!l.profile.emptyCurrent) {

@@ -16,30 +16,39 @@ SELECT @StartDate = MIN(FStartDate) FROM t_PeriodDate WHERE FYear = CAST(@StartY
 IF @StartDate IS NULL SET @StartDate = convert(datetime, @StartYear + '-' + @StartPeriod + '-01')
 )sql");
 
-namespace {
-
-// The period holding a date as FYear * 100 + FPeriod (periods number below
-// 100); the lowest where a damaged table lets periods overlap. A period's
-// year is within one of its dates' calendar year, which lets the lookup
-// use the table's key.
-QString periodKeyHolding(const QString &date) {
-    return SqlText("(SELECT MIN(p.FYear * 100 + p.FPeriod) FROM t_PeriodDate p WHERE p.FYear BETWEEN YEAR({date}) - 1 "
-                   "AND YEAR({date}) + 1 AND {date} >= p.FStartDate AND {date} < p.FEndDate + 1)")
-        .raw("date", date)
+QString PeriodKeyHolding(const QString &rows, const QString &periodTable) {
+    // A period's year is within one of its dates' calendar year, which lets
+    // the lookup use the table's key. The source numbers the periods past
+    // its current year's last on (13 is period 1 of the next year with 12
+    // periods a year).
+    return SqlText("ISNULL((SELECT MIN(p.FYear * 100 + p.FPeriod) FROM {periodTable} p WHERE p.FYear BETWEEN "
+                   "YEAR({rows}.FDate) - 1 AND YEAR({rows}.FDate) + 1 AND {rows}.FDate >= p.FStartDate AND "
+                   "{rows}.FDate < p.FEndDate + 1), CASE WHEN {rows}.FDate >= (SELECT MAX(q.FEndDate) FROM "
+                   "{periodTable} q) + 1 THEN CASE WHEN {perYear} > 0 AND {rows}.FPeriod > 0 THEN ({year} + "
+                   "({rows}.FPeriod - 1) / {perYear}) * 100 + {rows}.FPeriod - ({rows}.FPeriod - 1) / {perYear} * "
+                   "{perYear} ELSE {year} * 100 + {rows}.FPeriod END ELSE YEAR({rows}.FDate) * 100 + "
+                   "MONTH({rows}.FDate) END)")
+        .raw("periodTable", periodTable)
+        .raw("rows", rows)
+        .raw("perYear", QStringLiteral("(SELECT FPeriodsPerYear FROM AIS_GLPref)"))
+        .raw("year", QStringLiteral("(SELECT FCurrYear FROM AIS_GLPref)"))
         .str();
 }
 
-}  // namespace
-
-QString YearOfPeriodHolding(const QString &date) {
-    return SqlText("ISNULL({key} / 100, YEAR({date}))").raw("key", periodKeyHolding(date)).raw("date", date).str();
+QString RowsWithPeriodKey(const QString &table, const QString &where) {
+    // TOP keeps the server from merging the derived rows into the outer
+    // query, which would repeat the lookup wherever the key is read.
+    return SqlText("(SELECT TOP 2147483647 x.*, {key} AS FPeriodKey FROM {table} x WHERE {where})")
+        .raw("key", PeriodKeyHolding(QStringLiteral("x"), QStringLiteral("t_PeriodDate")))
+        .raw("table", table)
+        .raw("where", where)
+        .str();
 }
 
-QString PeriodHolding(const QString &date) {
-    return SqlText("ISNULL({key} - {key} / 100 * 100, MONTH({date}))")
-        .raw("key", periodKeyHolding(date))
-        .raw("date", date)
-        .str();
+QString YearOfPeriodKey(const QString &rows) { return SqlText("{rows}.FPeriodKey / 100").raw("rows", rows).str(); }
+
+QString PeriodOfPeriodKey(const QString &rows) {
+    return SqlText("({rows}.FPeriodKey - {rows}.FPeriodKey / 100 * 100)").raw("rows", rows).str();
 }
 
 const QString kSourceYear = SqlBatch(R"sql(DECLARE @Year int

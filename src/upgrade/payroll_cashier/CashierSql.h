@@ -8,16 +8,28 @@
 extern const QString kStartKeys;
 // After kStartKeys: @StartDate, the first day of the cashier start period by
 // the period table (t_PeriodDate); the first day of the month numbered like
-// the period where the table holds no such period.
+// the period where the table holds no such period (the journals phase
+// warns of it when the table holds other periods).
 extern const QString kStartDate;
 // Declares @Year, the source's current year.
 extern const QString kSourceYear;
 
-// The year and the number of the period of the period table (t_PeriodDate)
-// whose dates hold `date`; the calendar year and month where no period
-// holds it.
-QString YearOfPeriodHolding(const QString &date);
-QString PeriodHolding(const QString &date);
+// The period of a staged journal or statement row (alias `rows`, with FDate
+// and the staged FPeriod) as FYear * 100 + FPeriod (periods number below
+// 100): the period of `periodTable` whose dates hold FDate, the lowest
+// where a damaged table lets periods overlap. Past the table's last day,
+// the staged period counted on from the source's current year, as the
+// ledger places the vouchers there; before the table or in a gap, the
+// calendar year and month.
+QString PeriodKeyHolding(const QString &rows, const QString &periodTable);
+// The rows of a staged table (alias x) that `where` keeps, as a derived
+// table for FROM, with FPeriodKey: PeriodKeyHolding over t_PeriodDate. The
+// lookup runs once per row, however often the key is read.
+QString RowsWithPeriodKey(const QString &table, const QString &where);
+// The year and the period number of the key of the derived rows aliased
+// `rows`.
+QString YearOfPeriodKey(const QString &rows);
+QString PeriodOfPeriodKey(const QString &rows);
 
 // The base-currency amount of `amount` in the currency aliased `currency`
 // (with FOperator and FExchangeRate) at the rate `rate`: multiplied for "*",

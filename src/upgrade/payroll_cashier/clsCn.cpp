@@ -11,6 +11,7 @@
 #include "upgrade/common/DetailTable.h"
 #include "upgrade/common/StepKit.h"
 #include "upgrade/payroll_cashier/CashierSettings.h"
+#include "upgrade/payroll_cashier/CashierSql.h"
 
 namespace {
 
@@ -65,8 +66,11 @@ int clsCn::CheckData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnectSt
     if (!CashierBalancesOnly()) return 0;
     for (const CheckedTable &checked : kCheckedTables) {
         const QString table = QString::fromLatin1(checked.table);
-        const QString sql = SqlText("select * from {table} where Year(FDate)={year} and Fperiod={period}")
+        // The source's own period table decides which period a row is in:
+        // a year need not begin on 1 January.
+        const QString sql = SqlText("select * from {table} x where {key} = {year} * 100 + {period}")
                                 .raw("table", table)
+                                .raw("key", PeriodKeyHolding(QStringLiteral("x"), QStringLiteral("AIS_GLPeriod")))
                                 .arg("year", g_SourceCurrYear)
                                 .arg("period", g_SourceCurrPeriod);
         QString error;
@@ -184,23 +188,48 @@ bool clsCn::Run(StepKit &kit, const QString &sql, const QString &message) {
 
 void clsCn::NoteRaised(const std::exception &e) { m_lastRaised = ErrorDescription(e); }
 
+QList<clsCn::ReportColumn> clsCn::JournalColumns(const QString &firstCaption) {
+    return {{firstCaption},
+            {QStringLiteral("日期"), ReportColumn::Date},
+            {QStringLiteral("摘要")},
+            {QStringLiteral("币别")}};
+}
+
 bool clsCn::ReportUnconvertible(StepKit &kit, const QString &sql, const QString &what) {
-    return ReportRows(kit, sql, what + QStringLiteral("汇率为零"), QStringLiteral("FID"),
+    return ReportRows(kit, sql, what + QStringLiteral("汇率为零"), JournalColumns(QStringLiteral("FID")),
                       what + QStringLiteral("有%1行的汇率为零或为空，这些行的本位币金额没有按汇率折算。"));
 }
 
-bool clsCn::ReportRows(StepKit &kit, const QString &sql, const QString &title, const QString &firstCaption,
+QString clsCn::NoCashierAccountFinding(const QString &what) {
+    return what + QStringLiteral("有%1行找不到对应的出纳科目（科目或币别没有升级，或不是现金、银行科目），没有升级。");
+}
+
+bool clsCn::ReportRows(StepKit &kit, const QString &sql, const QString &title, const QList<ReportColumn> &columns,
                        const QString &finding) {
     auto rs = kit.query(sql);
     if (!rs || rs->RecordCount() == 0) return true;
-    DetailTable detail(title, {firstCaption, QStringLiteral("日期"), QStringLiteral("摘要"), QStringLiteral("币别")});
+    QStringList captions;
+    for (const ReportColumn &column : columns) captions << column.caption;
+    DetailTable detail(title, captions);
     for (; !rs->Eof(); rs->MoveNext()) {
-        const QVariant date = rs->Fields(1).Value;
-        detail.add({rs->Fields(0).Value.toString(),
-                    date.isNull() ? QString() : date.toDate().toString(QStringLiteral("yyyy-MM-dd")),
-                    rs->Fields(2).Value.toString(), rs->Fields(3).Value.toString()});
+        QStringList cells;
+        for (int i = 0; i < columns.size(); ++i) {
+            const QVariant value = rs->Fields(i).Value;
+            switch (columns[i].kind) {
+            case ReportColumn::Date:
+                cells << (value.isNull() ? QString() : value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+                break;
+            case ReportColumn::Amount: cells << QString::number(value.toDouble(), 'f', 2); break;
+            case ReportColumn::Text: cells << value.toString(); break;
+            }
+        }
+        detail.add(cells);
     }
-    WriteUpgradeLog(kProject, finding.arg(detail.count()), QString(), 1, detail.packed());
-    m_warned = true;
+    Warn(finding.arg(detail.count()), detail.packed());
     return false;
+}
+
+void clsCn::Warn(const QString &finding, const DetailLog &detail) {
+    WriteUpgradeLog(kProject, finding, QString(), 1, detail);
+    m_warned = true;
 }

@@ -8,9 +8,11 @@
 
 #include <exception>
 
+#include <QList>
 #include <QString>
 
 #include "accounts/interface.h"
+#include "foundation/DetailLog.h"
 
 class StepKit;
 
@@ -53,11 +55,23 @@ private:
     // Reports journal rows whose base amounts could not be converted
     // (a dividing currency with a zero or missing rate); true when none.
     bool ReportUnconvertible(StepKit &kit, const QString &sql, const QString &what);
-    // Logs a warning with the rows of sql (an identifying column, a date, an
-    // explanation, a currency) as its detail table; finding holds "%1" for
-    // the row count. True when there is no row.
-    bool ReportRows(StepKit &kit, const QString &sql, const QString &title, const QString &firstCaption,
+    // A column of a reported row: its caption and how its value reads.
+    struct ReportColumn {
+        enum Kind { Text, Date, Amount };
+        QString caption;
+        Kind kind = Text;
+    };
+    // Logs a warning with the rows of sql, a cell for each column, as its
+    // detail table; finding holds "%1" for the row count. True when there
+    // is no row.
+    bool ReportRows(StepKit &kit, const QString &sql, const QString &title, const QList<ReportColumn> &columns,
                     const QString &finding);
+    // The columns of a reported journal row: an identifying column, a date,
+    // an explanation, a currency.
+    static QList<ReportColumn> JournalColumns(const QString &firstCaption);
+    // The finding of staged rows whose account and currency name no cashier
+    // account, for ReportRows.
+    static QString NoCashierAccountFinding(const QString &what);
     // Logs the staged rows of a journal or statement table (filter: more
     // conditions starting with AND over t1) that found no cashier account.
     void ReportUnconverted(StepKit &kit, const QString &table, const QString &what, const QString &filter);
@@ -65,6 +79,12 @@ private:
     // AIS_TRBankChkBal) that found no cashier account, since they are left
     // out: account, currency and amount.
     void ReportBalancesLeftOut(StepKit &kit, const QString &table, const QString &what);
+    // Logs a warning of the step (with a packed detail table, if any).
+    void Warn(const QString &finding, const DetailLog &detail = DetailLog());
+    // Warns when the period table holds periods but not the cashier start
+    // period, whose first day is then taken as the 1st of the month
+    // numbered like it.
+    void ReportStartOutsidePeriods(StepKit &kit);
     // Keeps a raised error's description for the driver's entry.
     void NoteRaised(const std::exception &e);
 

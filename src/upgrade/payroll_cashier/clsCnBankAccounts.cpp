@@ -4,7 +4,6 @@
 #include "foundation/UpgradeLog.h"
 #include "platform/PnwDictionary.h"
 #include "platform/ado/Connection.h"
-#include "upgrade/common/DetailTable.h"
 #include "upgrade/common/StepKit.h"
 #include "upgrade/payroll_cashier/CashierBankAccountAsker.h"
 #include "upgrade/payroll_cashier/CashierSql.h"
@@ -49,19 +48,9 @@ ORDER BY b.FAcctID, b.FCyID
 }  // namespace
 
 void clsCn::ReportBalancesLeftOut(StepKit &kit, const QString &table, const QString &what) {
-    auto rs = kit.query(balancesWithoutCashierAccount(table));
-    if (!rs || rs->RecordCount() == 0) return;
-    DetailTable detail(what + QStringLiteral("未升级"),
-                       {QStringLiteral("科目"), QStringLiteral("币别"), QStringLiteral("期初余额")});
-    for (; !rs->Eof(); rs->MoveNext())
-        detail.add({rs->Fields(0).Value.toString(), rs->Fields(1).Value.toString(),
-                    QString::number(rs->Fields(2).Value.toDouble(), 'f', 2)});
-    WriteUpgradeLog(
-        QStringLiteral("出纳管理"),
-        what + QStringLiteral("有%1行找不到对应的出纳科目（科目或币别没有升级，或不是现金、银行科目），没有升级。")
-                   .arg(detail.count()),
-        QString(), 1, detail.packed());
-    m_warned = true;
+    ReportRows(kit, balancesWithoutCashierAccount(table), what + QStringLiteral("未升级"),
+               {{QStringLiteral("科目")}, {QStringLiteral("币别")}, {QStringLiteral("期初余额"), ReportColumn::Amount}},
+               NoCashierAccountFinding(what));
 }
 
 int clsCn::UpgradeCnBankAccounts(StepKit &kit) {

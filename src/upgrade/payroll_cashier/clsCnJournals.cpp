@@ -34,37 +34,42 @@ const QString kHandlerJoin = SqlBatch(
 )sql");
 
 // Rows from the first day of the cashier start period on.
-const QString kFromStart = QStringLiteral("t1.FDate > @StartDate - 0.00001\r\n");
+QString fromStart(const QString &rows) {
+    return SqlText("{rows}.FDate > @StartDate - 0.00001").raw("rows", rows).str();
+}
 
 QString insertCash() {
     return SqlText(
                SqlBatch(
                    R"sql({startKeys}{startDate}INSERT INTO CN_XJRJZ (FOrderID, FKmID, FYear, FPeriod, FDate, FGroup, FNum, FExp, FAccountID2, FAcctidside, FDebit, FCredit, FDebitB, FCreditB, FRate, FLyr, FSource, FRemark, FGenVch, FVchYear, FVchPeriod, FSourceID, FVoucherID, FHandlerID)
-SELECT t1.FOrderID, t4.FID, {FYear}, t1.FPeriod, t1.FDate, t1.FGroup, ISNULL(t1.FNum, ''), t1.FExp, NULL, t1.FAcctIDSide, t1.FDebit, t1.FCredit, t1.FDebit, t1.FCredit, t1.FExchRate, ISNULL(t1.FPreparer, ISNULL(t1.FHandler, '')), 1, '', NULL, {FYear}, t1.FPeriod, NULL, NULL, t6.FItemID
-FROM AIS_TRCashJnl t1
-{cashierAccountJoins}{handlerJoin}WHERE {fromStart}ORDER BY t1.FID
+SELECT t1.FOrderID, t4.FID, {FYear}, {FPeriod}, t1.FDate, t1.FGroup, ISNULL(t1.FNum, ''), t1.FExp, NULL, t1.FAcctIDSide, t1.FDebit, t1.FCredit, t1.FDebit, t1.FCredit, t1.FExchRate, ISNULL(t1.FPreparer, ISNULL(t1.FHandler, '')), 1, '', NULL, {FYear}, {FPeriod}, NULL, NULL, t6.FItemID
+FROM {rows} t1
+{cashierAccountJoins}{handlerJoin}ORDER BY t1.FID
 )sql"))
         .raw("startKeys", kStartKeys)
         .raw("startDate", kStartDate)
-        .raw("FYear", YearOfPeriodHolding(QStringLiteral("t1.FDate")))
+        .raw("FYear", YearOfPeriodKey(QStringLiteral("t1")))
+        .raw("FPeriod", PeriodOfPeriodKey(QStringLiteral("t1")))
+        .raw("rows", RowsWithPeriodKey(QStringLiteral("AIS_TRCashJnl"), fromStart(QStringLiteral("x"))))
         .raw("cashierAccountJoins", kCashierAccountJoins)
         .raw("handlerJoin", kHandlerJoin)
-        .raw("fromStart", kFromStart)
         .str();
 }
 
-// Rows dated before the cashier start: the items still outstanding on the
-// start date are opening items (year 0, period 0): those unreconciled and
+// The converted rows of a bank journal or statement table, as derived rows
+// with their period key (RowsWithPeriodKey): those from the cashier start
+// on, and of those dated before it the items still outstanding on the
+// start date, which open as items of year 0, period 0: those unreconciled and
 // those reconciled with a partner (of the other table) dated on or after
 // the start, which keep that reconciliation. Rows reconciled with each
 // other before the start are history and stay out, or every period would
 // carry them as outstanding.
-QString fromStartOrOutstanding(const QString &partners) {
-    return SqlText(SqlBatch(R"sql(WHERE t1.FDate > @StartDate - 0.00001 OR (t1.FChecked = 0 AND t1.FAutoChecked = 0)
-OR t1.FZ8InterID IN (SELECT y.FZ8InterID FROM {partners} y WHERE y.FDate > @StartDate - 0.00001)
-)sql"))
-        .raw("partners", partners)
-        .str();
+QString fromStartOrOutstanding(const QString &table, const QString &partners) {
+    return RowsWithPeriodKey(
+        table, SqlText("x.FDate > @StartDate - 0.00001 OR (x.FChecked = 0 AND x.FAutoChecked = 0) OR x.FZ8InterID IN "
+                       "(SELECT y.FZ8InterID FROM {partners} y WHERE y.FDate > @StartDate - 0.00001)")
+                   .raw("partners", partners)
+                   .str());
 }
 
 QString insertBank() {
@@ -75,16 +80,16 @@ SELECT t1.FOrderID, t4.FID,
 CASE WHEN t1.FDate > @StartDate - 0.00001 THEN {FYear} ELSE 0 END,
 CASE WHEN t1.FDate > @StartDate - 0.00001 THEN {FPeriod} ELSE 0 END,
 t1.FDate, t1.FGroup, ISNULL(t1.FNum, ''), ISNULL(t1.FExp, ''), t1.FSettleCode, t1.FSettleNo, NULL, t1.FAcctIDSide, t1.FDebit, t1.FCredit, t1.FDebit, t1.FCredit, t1.FExchRate, ISNULL(t1.FPreparer, ISNULL(t1.FHandler, '')), t1.FAutoChecked, ISNULL(t1.FZ8InterID, -1), 0, 1, NULL, t1.FDate, 0, 0, NULL, NULL, NULL, {FYear}, {FPeriod}, NULL, t6.FItemID
-FROM AIS_TRBankJnl t1
-{cashierAccountJoins}{handlerJoin}{fromStartOrOutstanding}ORDER BY t1.FInterID
+FROM {rows} t1
+{cashierAccountJoins}{handlerJoin}ORDER BY t1.FInterID
 )sql"))
         .raw("startKeys", kStartKeys)
         .raw("startDate", kStartDate)
-        .raw("FYear", YearOfPeriodHolding(QStringLiteral("t1.FDate")))
-        .raw("FPeriod", PeriodHolding(QStringLiteral("t1.FDate")))
+        .raw("FYear", YearOfPeriodKey(QStringLiteral("t1")))
+        .raw("FPeriod", PeriodOfPeriodKey(QStringLiteral("t1")))
+        .raw("rows", fromStartOrOutstanding(QStringLiteral("AIS_TRBankJnl"), QStringLiteral("AIS_TRBankChkNote")))
         .raw("cashierAccountJoins", kCashierAccountJoins)
         .raw("handlerJoin", kHandlerJoin)
-        .raw("fromStartOrOutstanding", fromStartOrOutstanding(QStringLiteral("AIS_TRBankChkNote")))
         .str();
 }
 
@@ -98,15 +103,15 @@ CASE WHEN t1.FDate > @StartDate - 0.00001 THEN {FPeriod} ELSE 0 END,
 t1.FDate, t1.FSettleCode, t1.FSettleNo, t1.FExp,
 CASE WHEN t1.FDC = 'D' THEN t1.FAmount ELSE 0 END, CASE WHEN t1.FDC = 'C' THEN t1.FAmount ELSE 0 END,
 ISNULL(t1.FPreparer, ''), t1.FAutoChecked, ISNULL(t1.FZ8InterID, -1), 0, 1, NULL, t1.FHandler
-FROM AIS_TRBankChkNote t1
-{cashierAccountJoins}{fromStartOrOutstanding}ORDER BY t1.FDate
+FROM {rows} t1
+{cashierAccountJoins}ORDER BY t1.FDate
 )sql"))
         .raw("startKeys", kStartKeys)
         .raw("startDate", kStartDate)
-        .raw("FYear", YearOfPeriodHolding(QStringLiteral("t1.FDate")))
-        .raw("FPeriod", PeriodHolding(QStringLiteral("t1.FDate")))
+        .raw("FYear", YearOfPeriodKey(QStringLiteral("t1")))
+        .raw("FPeriod", PeriodOfPeriodKey(QStringLiteral("t1")))
+        .raw("rows", fromStartOrOutstanding(QStringLiteral("AIS_TRBankChkNote"), QStringLiteral("AIS_TRBankJnl")))
         .raw("cashierAccountJoins", kCashierAccountJoins)
-        .raw("fromStartOrOutstanding", fromStartOrOutstanding(QStringLiteral("AIS_TRBankJnl")))
         .str();
 }
 
@@ -146,9 +151,19 @@ const QString kNumberStatementPairs =
 }  // namespace
 
 void clsCn::ReportUnconverted(StepKit &kit, const QString &table, const QString &what, const QString &filter) {
-    ReportRows(
-        kit, withoutCashierAccount(table, filter), what + QStringLiteral("未升级"), QStringLiteral("科目"),
-        what + QStringLiteral("有%1行找不到对应的出纳科目（科目或币别没有升级，或不是现金、银行科目），没有升级。"));
+    ReportRows(kit, withoutCashierAccount(table, filter), what + QStringLiteral("未升级"),
+               JournalColumns(QStringLiteral("科目")), NoCashierAccountFinding(what));
+}
+
+void clsCn::ReportStartOutsidePeriods(StepKit &kit) {
+    auto rs =
+        kit.query(kStartKeys + SqlBatch(R"sql(SELECT @StartYear, @StartPeriod WHERE EXISTS (SELECT 1 FROM t_PeriodDate)
+AND NOT EXISTS (SELECT 1 FROM t_PeriodDate WHERE FYear = CAST(@StartYear AS int) AND FPeriod = CAST(@StartPeriod AS int))
+)sql"));
+    if (!rs || rs->RecordCount() == 0) return;
+    Warn(QStringLiteral("出纳启用期间（%1年第%2期）不在会计期间表（t_PeriodDate）中，日记账和对账单按%1年%2月1日区分"
+                        "启用前后的记录。")
+             .arg(rs->Fields(0).Value.toString(), rs->Fields(1).Value.toString()));
 }
 
 int clsCn::UpgradeCnJournals(StepKit &kit) {
@@ -162,6 +177,7 @@ int clsCn::UpgradeCnJournals(StepKit &kit) {
                                       QStringLiteral("int")),
                  QStringLiteral("错误代码18: 升级【出纳管理添加Z8内码】的时候出错：")))
             return 2;
+        ReportStartOutsidePeriods(kit);
         own.Execute(QStringLiteral("DELETE FROM CN_XJRJZ"));
         if (!Run(kit, insertCash(), QStringLiteral("错误代码19: 升级【出纳管理- - - 】的时候出错："))) return 2;
         if (!Run(kit,
@@ -200,7 +216,7 @@ int clsCn::UpgradeCnJournals(StepKit &kit) {
                  QStringLiteral("错误代码33： 升级【出纳管理更新本位币的借贷款(除)】的时候出错：")))
             return 2;
         ReportUnconverted(kit, QStringLiteral("AIS_TRCashJnl"), QStringLiteral("现金日记账"),
-                          SqlText("AND {fromStart}").raw("fromStart", kFromStart).str());
+                          SqlText("AND {fromStart}\r\n").raw("fromStart", fromStart(QStringLiteral("t1"))).str());
         ReportUnconverted(kit, QStringLiteral("AIS_TRBankJnl"), QStringLiteral("银行存款日记账"), QString());
         ReportUnconvertible(kit, UnconvertibleRows(QStringLiteral("CN_XJRJZ")), QStringLiteral("现金日记账"));
         ReportUnconvertible(kit, UnconvertibleRows(QStringLiteral("CN_YHRJZ")), QStringLiteral("银行存款日记账"));

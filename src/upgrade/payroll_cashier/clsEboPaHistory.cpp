@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -100,16 +101,23 @@ public:
 
 private:
     bool logUnknownEmployees();
-    // Fills #PayItemOf: the target pay item each source item's values go to.
-    void mapPayItems();
+    // Fills #PayItemOf: the target pay item each source item's values go
+    // to. Warns of target items that several source items fill; true when
+    // there was one.
+    bool mapPayItems();
     // The text columns of the history, by their names as the server
     // compares them.
     void readTextColumns();
+    // A value cut to fit its text column: the column and the value's length.
+    struct Cut {
+        const TextColumn *column = nullptr;
+        int length = 0;
+    };
     // The value as the column takes it: a text too long for a text column
-    // cut to fit (*cut set), any other value as it is.
-    QString fittedValue(const QString &column, const QString &value, bool *cut) const;
+    // cut to fit (cut->column set), any other value as it is.
+    QString fittedValue(const QString &column, const QString &value, Cut *cut) const;
     // Notes the current value, cut to fit its column, for the warning.
-    void noteCut(const ado::Recordset &values, const QString &column, const QString &value, const QString &fitted);
+    void noteCut(const ado::Recordset &values, const QString &column, const Cut &cut, const QString &fitted);
     void logCutValues() const;
     // Inserts the rows of one category and writes its values, which
     // `values` (forward-only) holds from its current row on.
@@ -133,8 +141,7 @@ private:
     StepKit &m_kit;
     PayrollSession &m_session;
     DetailTable m_leftOut;
-    DetailTable m_cut;           // text values cut to their column
-    QStringList m_cutDescribed;  // the same, as the warning's description names them
+    DetailTable m_cut;  // text values cut to their column
     QHash<QString, TextColumn> m_textColumns;
     int m_rows = 0;   // the value rows of every category
     int m_taken = 0;  // the value rows taken so far
@@ -146,7 +153,7 @@ int PayHistory::run() {
     // and period; without an index each of them would scan the whole table.
     m_kit.indexStagedCopy(QStringLiteral("create index ix_AIS_PAData_EmpPeriod on ais_padata (FEmpID, FPeriod)"));
     if (logUnknownEmployees()) result = 1;
-    mapPayItems();
+    if (mapPayItems()) result = 1;
     readTextColumns();
 
     ado::Recordset categories = m_session.execute(
@@ -207,7 +214,7 @@ QString exactName(QString name) {
     return name;
 }
 
-void PayHistory::mapPayItems() {
+bool PayHistory::mapPayItems() {
     m_session.execute(QStringLiteral("IF OBJECT_ID(N'tempdb..[#PayItemOf]') IS NOT NULL DROP TABLE #PayItemOf"));
     m_session.execute(QStringLiteral("create table #PayItemOf (FSourceItemID int, FPayItemID int)"));
     // Every target item the server takes for a source item's name. Names
@@ -222,29 +229,52 @@ void PayHistory::mapPayItems() {
                        "c.FItemName=left(b.FItemName,80) where b.FItemID is not null order by b.FItemID, c.FItemID"));
     struct Choice {
         QVariant source;
+        QString sourceName;
         QVariant payItem;
+        QString payName;
         bool exact = false;
     };
     QList<Choice> choices;
-    QHash<QString, qsizetype> bySourceItem;  // source item id and name -> its choice
+    QHash<qlonglong, qsizetype> bySourceItem;  // source item id -> its choice
     if (pairs.RecordCount() > 0)
         for (pairs.MoveFirst(); !pairs.Eof(); pairs.MoveNext()) {
             const QVariant source = record::value(pairs, QStringLiteral("FSourceItemID"));
-            const QString name = exactName(record::text(pairs, QStringLiteral("FSourceName")));
-            const Choice pair{source, record::value(pairs, QStringLiteral("FPayItemID")),
-                              exactName(record::text(pairs, QStringLiteral("FPayName"))) == name};
-            const QString key = source.toString() + QChar(0x1F) + name;
-            const auto found = bySourceItem.constFind(key);
+            const QString sourceName = record::text(pairs, QStringLiteral("FSourceName"));
+            const QString payName = record::text(pairs, QStringLiteral("FPayName"));
+            const Choice pair{source, sourceName, record::value(pairs, QStringLiteral("FPayItemID")), payName,
+                              exactName(payName) == exactName(sourceName)};
+            const auto found = bySourceItem.constFind(source.toLongLong());
             if (found == bySourceItem.cend()) {
-                bySourceItem.insert(key, choices.size());
+                bySourceItem.insert(source.toLongLong(), choices.size());
                 choices.append(pair);
             } else if (pair.exact && !choices[*found].exact) {
                 choices[*found] = pair;
             }
         }
-    for (const Choice &choice : std::as_const(choices))
+    // Source items that fill one target item: of two values of one cell
+    // only one stays.
+    QMap<qlonglong, QList<qsizetype>> byPayItem;
+    for (qsizetype k = 0; k < choices.size(); ++k) {
+        const Choice &choice = choices.at(k);
         m_session.execute(QStringLiteral("insert into #PayItemOf(FSourceItemID,FPayItemID) values(?,?)"),
                           {choice.source, choice.payItem});
+        byPayItem[choice.payItem.toLongLong()].append(k);
+    }
+    bool shared = false;
+    for (const QList<qsizetype> &sources : std::as_const(byPayItem)) {
+        if (sources.size() < 2) continue;
+        QStringList named;
+        for (qsizetype k : sources)
+            named << QStringLiteral("“") + choices.at(k).sourceName + QStringLiteral("”（项目号 ") +
+                         choices.at(k).source.toString() + QStringLiteral("）");
+        WriteUpgradeLog(PayrollProject(),
+                        QStringLiteral("工资项目") + named.join(QStringLiteral("、")) +
+                            QStringLiteral("的工资历史数据都写入工资项目“") + choices.at(sources.first()).payName +
+                            QStringLiteral("”，同一职员同一期间各有数据时只保留其中一项。"),
+                        QString(), 1);
+        shared = true;
+    }
+    return shared;
 }
 
 void PayHistory::readTextColumns() {
@@ -262,32 +292,29 @@ void PayHistory::readTextColumns() {
     }
 }
 
-QString PayHistory::fittedValue(const QString &column, const QString &value, bool *cut) const {
-    *cut = false;
+QString PayHistory::fittedValue(const QString &column, const QString &value, Cut *cut) const {
+    *cut = Cut();
     const auto found = m_textColumns.constFind(looseName(column));
-    if (found == m_textColumns.cend() || found->length(value) <= found->width) return value;
-    *cut = true;
+    if (found == m_textColumns.cend()) return value;
+    const int length = found->length(value);
+    if (length <= found->width) return value;
+    *cut = Cut{&*found, length};
     return found->fitted(value);
 }
 
-void PayHistory::noteCut(const ado::Recordset &values, const QString &column, const QString &value,
-                         const QString &fitted) {
-    const TextColumn &text = m_textColumns.value(looseName(column));
-    const QString employee = record::text(values, QStringLiteral("FempID"));
-    const QString period = record::text(values, QStringLiteral("Fperiod"));
-    const QString item = record::text(values, QStringLiteral("FItemName"));
-    const QString length = QString::number(text.length(value));
-    const QString kept = QString::number(text.length(fitted));
-    m_cut.add({employee, period, item, column, length, kept});
-    m_cutDescribed << QStringLiteral("职员代码 ") + employee + QStringLiteral("，会计期间 ") + period +
-                          QStringLiteral("，工资项目“") + item + QStringLiteral("”，") + length + text.unit() +
-                          QStringLiteral("截断为") + kept + text.unit();
+void PayHistory::noteCut(const ado::Recordset &values, const QString &column, const Cut &cut, const QString &fitted) {
+    const QString unit = cut.column->unit();
+    m_cut.add({record::text(values, QStringLiteral("FempID")), record::text(values, QStringLiteral("Fperiod")),
+               record::text(values, QStringLiteral("FItemName")), column, QString::number(cut.length) + unit,
+               QString::number(cut.column->length(fitted)) + unit});
 }
 
 void PayHistory::logCutValues() const {
+    // However many values were cut, the description stays one sentence:
+    // the values are the detail table's rows.
     WriteUpgradeLog(PayrollProject(),
-                    QStringLiteral("工资历史数据超过数据列的长度，已截断为数据列所能容纳的长度：") +
-                        m_cutDescribed.join(QStringLiteral("；")) + QStringLiteral("。"),
+                    QStringLiteral("工资历史数据超过数据列的长度，已截断为数据列所能容纳的长度的数据行数：") +
+                        QString::number(m_cut.count()),
                     QString(), 1, m_cut.packed());
 }
 
@@ -388,18 +415,16 @@ QSet<QString> PayHistory::writeByItem(qlonglong category) {
             if (written) {
                 try {
                     m_session.execute(
-                        SqlText(
-                            QStringLiteral(
-                                "update t_PANewData set {column} = a.Fdata,FPutNo =1 from t_PANewData t inner "
-                                "join t_PA_Item p on p.FItemID=t.FEmpID and p.FItemClassID=3 inner join "
-                                "ais_padata a on a.FEmpID=p.FNumber and a.FPeriod=t.FPeriod inner join #PayItemOf m on "
-                                "m.FSourceItemID=a.FItemID where t.FYear = 0 and a.FItemID in ({sourceItems}) and "
-                                "{FCategory}=? and m.FPayItemID=? and a.Fdata is not null"))
+                        SqlText(QStringLiteral(
+                                    "update t_PANewData set {column} = a.Fdata,FPutNo =1 from t_PANewData t inner "
+                                    "join t_PA_Item p on p.FItemID=t.FEmpID and p.FItemClassID=3 inner join "
+                                    "ais_padata a on a.FEmpID=p.FNumber and a.FPeriod=t.FPeriod where t.FYear = 0 and "
+                                    "a.FItemID in ({sourceItems}) and {FCategory}=? and a.Fdata is not null"))
                             .raw(QStringLiteral("column"), columnName(column))
                             .raw(QStringLiteral("sourceItems"), item.sourceItems.join(QLatin1Char(',')))
                             .raw(QStringLiteral("FCategory"), kCategory)
                             .str(),
-                        {category, item.item});
+                        {category});
                 } catch (const ado::AdoError &) {
                     // A value the column cannot take: the item's values go
                     // one by one, and that one is named.
@@ -433,7 +458,7 @@ QString PayHistory::writeValue(const ado::Recordset &values) {
     // The employee and the source's values of the period are conditions, not
     // joins: the row is found by its index and changed in place, with no
     // snapshot of joined rows (the source has a row per pay item).
-    bool cut = false;
+    Cut cut;
     const QString text = fittedValue(column, value.toString(), &cut);
     try {
         m_session.execute(SqlText(QStringLiteral("update t_PANewData set {column} = ?,FPutNo =1 Where FPeriod = ? "
@@ -449,7 +474,7 @@ QString PayHistory::writeValue(const ado::Recordset &values) {
         // others still arrive.
         return e.description();
     }
-    if (cut) noteCut(values, column, value.toString(), text);
+    if (cut.column) noteCut(values, column, cut, text);
     return QString();
 }
 

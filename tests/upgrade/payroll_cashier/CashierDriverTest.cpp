@@ -31,6 +31,29 @@ TEST_F(CashierDriverTest, BalancesOnlyIsRefusedWhileTheCurrentPeriodHoldsJournal
                   "不允许有银行存款日记账记录")});
 }
 
+TEST_F(CashierDriverTest, BalancesOnlyFindsTheCurrentPeriodsRowsByTheSourcesOwnPeriods) {
+    // Periods of the 26th to the 25th: the current period 1 of 2025 begins
+    // on 2024-12-26, so its cash line of 2024-12-28 is a row of it.
+    createFrom(QStringLiteral("standard"));
+    setOption(1);
+    run(QStringLiteral("DELETE FROM AIS_TRBankChkNote\r\nDELETE FROM AIS_TRBankJnl\r\nDELETE FROM AIS_TRCashJnl\r\n"
+                       "DELETE FROM AIS_GLPeriod\r\nUPDATE AIS_GLPref SET FCurrPeriod = 1, FPeriodByMonth = 1\r\n"
+                       "INSERT INTO AIS_GLPeriod (FYear, FPeriod, FStartDate, FEndDate) VALUES (2025, 1, "
+                       "'2024-12-26', '2025-01-25')\r\n"
+                       "INSERT INTO AIS_GLPeriod (FYear, FPeriod, FStartDate, FEndDate) VALUES (2025, 2, "
+                       "'2025-01-26', '2025-02-25')\r\n"
+                       "INSERT INTO AIS_TRCashJnl (FID, FOrderID, FAcctID, FCyID, FDate, FPeriod, FExp, FDebit, "
+                       "FCredit) VALUES (1, 1, '1001', 'RMB', '2024-12-28', 1, N'一期现金', 10, 0)"));
+    g_SourceCurrYear = 2025;
+    g_SourceCurrPeriod = 1;
+    clsCn step;
+    EXPECT_EQ(check(step), 2);
+    EXPECT_EQ(newLogRows(),
+              QStringList{QStringLiteral(
+                  "错误\t出纳管理检测\t检测出纳管理当期有现金日记账记录，不能升级。选择只升级余额的方式当期不允许"
+                  "有现金日记账记录")});
+}
+
 TEST_F(CashierDriverTest, BalancesOnlyIsRefusedForACurrentStatementRowFirst) {
     createFrom(QStringLiteral("standard"));
     setOption(1);

@@ -4,7 +4,8 @@
 // it (copied from the source's own table in mode 1; the source's periods
 // of fixed days in mode 0). Every line of the start period and later is
 // converted in the period whose dates hold it, and a bank line names the
-// voucher of that period.
+// voucher of that period; past the table, of the period the source counts
+// on to.
 #include <QDate>
 
 #include "CashierFixture.h"
@@ -50,11 +51,21 @@ INSERT INTO T_Voucher (FVoucherID, FDate, FYear, FPeriod, FGroupID, FNumber, FEn
 INSERT INTO T_Voucher (FVoucherID, FDate, FYear, FPeriod, FGroupID, FNumber, FEntryCount) SELECT 9002, '2025-02-26', 2025, 3, FGroupID, 1, 2 FROM T_VoucherGroup WHERE FName = N'付'
 )sql";
 
+// Lines past the end of the table, dated 2025-12-28 in the staged period
+// after the year's last (%1): the source counts them on into period 1 of
+// 2026, where voucher 付2 stands.
+const char kRowsPastTheTable[] =
+    R"sql(INSERT INTO AIS_TRCashJnl (FID, FOrderID, FAcctID, FCyID, FDate, FPeriod, FGroup, FNum, FExp, FAcctIDSide, FDebit, FCredit, FExchRate, FPreparer, FHandler) VALUES (902, 1, '1001', 'RMB', '2025-12-28', %1, N'付', 2, N'跨年现金', '2202', 0, 80, 1, N'李娜', N'李娜')
+INSERT INTO AIS_TRBankJnl (FOrderID, FAcctID, FCyID, FDate, FPeriod, FGroup, FNum, FEntryID, FExp, FAcctIDSide, FDebit, FCredit, FExchRate, FSettleCode, FSettleNo, FPreparer, FHandler, FChecked, FAutoChecked) VALUES (1, '100201', 'RMB', '2025-12-28', %1, N'付', 2, 1, N'跨年付款', '2202', 0, 300, 1, N'网上银行', '', N'王芳', N'李娜', 0, 0)
+INSERT INTO AIS_TRBankChkNote (FAcctID, FCyID, FDate, FPeriod, FSettleCode, FSettleNo, FExp, FDC, FAmount, FPreparer, FHandler, FChecked, FAutoChecked, FVNum, FVGroup, FVPeriod, FVEntryID) VALUES ('100201', 'RMB', '2025-12-28', %1, N'网上银行', '', N'跨年对账', 'D', 300, N'李娜', N'李娜', 0, 0, 0, '', 0, 0)
+INSERT INTO T_Voucher (FVoucherID, FDate, FYear, FPeriod, FGroupID, FNumber, FEntryCount) SELECT 9003, '2025-12-28', 2026, 1, FGroupID, 2, 2 FROM T_VoucherGroup WHERE FName = N'付'
+)sql";
+
 }  // namespace
 
 class CashierPeriodTableTest : public CashierFixture, public ::testing::WithParamInterface<PeriodTableCase> {
 protected:
-    void convert(const PeriodTableCase &c) {
+    void convert(const PeriodTableCase &c, const QString &edit = QString(), int expected = 0) {
         createFrom(QStringLiteral("standard"));
         seedStandardBase();
         QString sql =
@@ -75,8 +86,10 @@ protected:
         }
         run(sql);
         run(QString::fromUtf8(kRows));
+        run(QString::fromUtf8(kRowsPastTheTable).arg(c.periodsPerYear + 1));
+        if (!edit.isEmpty()) run(edit);
         clsCn step;
-        ASSERT_EQ(upgrade(step), 0) << newLogRows().join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(upgrade(step), expected) << newLogRows().join(QLatin1Char('\n')).toStdString();
     }
 };
 
@@ -99,6 +112,30 @@ TEST_P(CashierPeriodTableTest, EveryLineFromTheStartPeriodOnIsInThePeriodHolding
     EXPECT_EQ(target(QStringLiteral("SELECT FYear, FPeriod, FVchYear, FVchPeriod, FGroup, FNum FROM CN_YHRJZ "
                                     "WHERE FExp = N'三期付款' AND FJz = 0")),
               QStringList{QStringLiteral("2025\t3\t2025\t3\t付\t1")});
+}
+
+// Past the end of the table the lines are in the periods the source
+// counts on from its current year (as the ledger converts their vouchers),
+// so a bank line keeps its voucher.
+TEST_P(CashierPeriodTableTest, LinesPastTheTableAreInThePeriodCountedOnFromTheCurrentYear) {
+    convert(GetParam());
+    EXPECT_EQ(target(QStringLiteral("SELECT FYear, FPeriod, FVchYear, FVchPeriod FROM CN_XJRJZ WHERE FExp = "
+                                    "N'跨年现金'")),
+              QStringList{QStringLiteral("2026\t1\t2026\t1")});
+    EXPECT_EQ(target(QStringLiteral("SELECT FYear, FPeriod, FVchYear, FVchPeriod, FGroup, FNum FROM CN_YHRJZ "
+                                    "WHERE FExp = N'跨年付款' AND FJz = 0")),
+              QStringList{QStringLiteral("2026\t1\t2026\t1\t付\t2")});
+    EXPECT_EQ(target(QStringLiteral("SELECT FYear, FPeriod FROM CN_YHDZD WHERE FExp = N'跨年对账' AND FJz = 0")),
+              QStringList{QStringLiteral("2026\t1")});
+}
+
+// A start period the table does not hold begins on the 1st of the month
+// numbered like it: told, since the table's own periods begin elsewhere.
+TEST_P(CashierPeriodTableTest, AStartPeriodMissingFromTheTableIsTold) {
+    convert(GetParam(), QStringLiteral("DELETE FROM t_PeriodDate WHERE FYear = 2025 AND FPeriod = 1"), 1);
+    EXPECT_EQ(newLogRows().filter(QStringLiteral("t_PeriodDate")),
+              QStringList{QStringLiteral("警告\t出纳管理\t出纳启用期间（2025年第1期）不在会计期间表（t_PeriodDate）中，"
+                                         "日记账和对账单按2025年1月1日区分启用前后的记录。")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CashierPeriodTableTest, ::testing::ValuesIn(kCases),

@@ -111,12 +111,18 @@ TEST_F(PayrollHistoryTest, ValuesThatCannotBeWrittenAreNamedAndTheRestArrives) {
 
 // Two values for one cell (a second source item under the name of the
 // first, so both fill its column): the later value row stays, as when every
-// value is written by itself; the column's other cells keep their own.
+// value is written by itself; the column's other cells keep their own. The
+// two items are named in a warning.
 TEST_F(PayrollHistoryTest, ACellWithTwoValuesKeepsTheLaterOne) {
     run(QStringLiteral("insert into AIS_PAItem(FItemID,FItemName,FIsPayrollData,FSNO,FEmpField) select 15,FItemName,"
                        "FIsPayrollData,15,FEmpField from AIS_PAItem where FItemID=5\r\n"
                        "insert into AIS_PAData(FEmpID,FPeriod,FClsID,FItemID,FData) values('001',1,1,15,'777')"));
-    EXPECT_EQ(upgradePayroll(), 0);
+    EXPECT_EQ(upgradePayroll(), 1);
+    const QString name = targetValue(QStringLiteral("select FItemName from AIS_PAItem where FItemID=5"));
+    EXPECT_EQ(newLogRows().filter(QStringLiteral("都写入")),
+              QStringList{QStringLiteral("警告\t工资管理\t工资项目“%1”（项目号 5）、“%1”（项目号 15）的工资历史数据都"
+                                         "写入工资项目“%1”，同一职员同一期间各有数据时只保留其中一项。")
+                              .arg(name)});
     EXPECT_EQ(targetValue(valueSql(QStringLiteral("FPA1010"), QStringLiteral("001"), 1)), QStringLiteral("777"));
     EXPECT_EQ(targetValue(valueSql(QStringLiteral("FPA1010"), QStringLiteral("001"), 2)), QStringLiteral("18000"));
     EXPECT_EQ(targetValue(valueSql(QStringLiteral("FPA1011"), QStringLiteral("001"), 1)),
@@ -150,6 +156,25 @@ TEST_F(PayrollHistoryTest, EachValueStandsInItsOwnItemsColumnWhateverTheCase) {
     EXPECT_EQ(values, (QStringList{"Cd=3", "Ab=1", "AB=2"}));
 }
 
+// Two source items that differ only in case, where the target holds the
+// name in a third spelling (Kpi): both fill that one item's column, so one
+// value of a cell overwrites the other. Told, naming both.
+TEST_F(PayrollHistoryTest, TwoSourceItemsFillingOneTargetItemAreTold) {
+    run(QStringLiteral(
+        "insert into t_PAItem(FItemName,FIsPayRollData,FSNO,FFieldType,FEmpField,FDataType) "
+        "values(N'Kpi奖金',1,30,1,'FPA1030',6)\r\n"
+        "alter table t_PANewData add FPA1030 money\r\n"
+        "insert into AIS_PAItem(FItemID,FItemName,FIsPayrollData,FSNO,FEmpField) values(14,N'KPI奖金',1,14,'F14')\r\n"
+        "insert into AIS_PAItem(FItemID,FItemName,FIsPayrollData,FSNO,FEmpField) values(15,N'kpi奖金',1,15,'F15')\r\n"
+        "insert into AIS_PAData(FEmpID,FPeriod,FClsID,FItemID,FData) values('001',1,1,14,'1.00')\r\n"
+        "insert into AIS_PAData(FEmpID,FPeriod,FClsID,FItemID,FData) values('001',1,1,15,'2.00')"));
+    EXPECT_EQ(upgradePayroll(), 1);
+    EXPECT_EQ(
+        newLogRows().filter(QStringLiteral("Kpi奖金")),
+        QStringList{QStringLiteral("警告\t工资管理\t工资项目“KPI奖金”（项目号 14）、“kpi奖金”（项目号 15）的工资历史"
+                                   "数据都写入工资项目“Kpi奖金”，同一职员同一期间各有数据时只保留其中一项。")});
+}
+
 // A text value longer than its text column (counted in bytes of the code
 // page, two for a Chinese character, as the server counts) is cut on a
 // character boundary to fit and named in a warning; the others arrive
@@ -168,11 +193,30 @@ TEST_F(PayrollHistoryTest, ATextTooLongForItsColumnIsCutToFitAndNamed) {
     EXPECT_EQ(targetValue(valueSql(column, QStringLiteral("002"), 3)), QStringLiteral("短"));
     const QStringList rows = newLogRows();
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows.at(1),
-              QStringLiteral("警告\t工资管理\t工资历史数据超过数据列的长度，已截断为数据列所能容纳的长度：职员"
-                             "代码 001，会计期间 3，工资项目“备注”，82字节截断为80字节。"));
+    EXPECT_EQ(rows.at(1), QStringLiteral("警告\t工资管理\t工资历史数据超过数据列的长度，已截断为数据列所能容纳的长度"
+                                         "的数据行数：1"));
     EXPECT_EQ(lastDetail(6), (QStringList{"职员代码\t会计期间\t工资项目\t工资项目列\t原长度\t升级后长度",
-                                          "001\t3\t备注\t" + column + "\t82\t80"}));
+                                          "001\t3\t备注\t" + column + "\t82字节\t80字节"}));
+}
+
+// However many values are cut, the warning's description is one sentence
+// with their count; the values are the rows of its detail table.
+TEST_F(PayrollHistoryTest, ManyCutValuesAreCountedAndListedInTheDetail) {
+    const QString note = QString(41, QChar(0x6587));
+    QString sql = QStringLiteral("insert into AIS_PAItem(FItemID,FItemName,FIsPayrollData,FSNO,FEmpField) "
+                                 "values(14,N'备注',0,14,'F14')");
+    const int periods = 150;
+    for (int period = 1; period <= periods; ++period)
+        sql += QStringLiteral("\r\ninsert into AIS_PAData(FEmpID,FPeriod,FClsID,FItemID,FData) values('001',%1,1,14,N'")
+                   .arg(period) +
+               note + QStringLiteral("')");
+    run(sql);
+    EXPECT_EQ(upgradePayroll(), 1);
+    const QStringList rows = newLogRows().filter(QStringLiteral("截断"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.at(0), QStringLiteral("警告\t工资管理\t工资历史数据超过数据列的长度，已截断为数据列所能容纳的长度"
+                                         "的数据行数：150"));
+    EXPECT_EQ(lastDetail(6).size(), periods + 1);
 }
 
 // Two source categories of one employee and period give two rows, both of
