@@ -183,18 +183,18 @@ TEST_F(CreateAcctSourceFaults, AReadTheSystemFailsIsToldAsAReadErrorWithItsCause
         // Arms the fault for the creation about to run.
         std::function<QMetaObject::Connection(const QString &ais)> arm;
     };
-    // Armed on the first move of the bar while `label` shows, after
-    // `passing` more reads; or, with `opens`, failing opens.
-    const auto whileShowing = [this](const QString &shown, int passing, bool opens = false) {
-        return [this, shown, passing, opens](const QString &ais) {
-            return QObject::connect(bar, &ProgressBar::propertyChanged, bar,
-                                    [this, ais, shown, passing, opens](const QString &) {
-                                        if (label->text() != shown || syscall_faults::Failed() != 0) return;
-                                        if (opens)
-                                            syscall_faults::FailOpens(ais.toStdString(), EACCES);
-                                        else
-                                            syscall_faults::FailReads(ais.toStdString(), EIO, passing);
-                                    });
+    // Armed while the scripts move the bar, the last moves before the
+    // staging opens the file: its first read fails, or with `opens` the
+    // open itself.
+    const auto beforeStaging = [this](bool opens) {
+        return [this, opens](const QString &ais) {
+            return QObject::connect(bar, &ProgressBar::propertyChanged, bar, [this, ais, opens](const QString &) {
+                if (label->text() != QStringLiteral("正在执行升级脚本...") || syscall_faults::Failed() != 0) return;
+                if (opens)
+                    syscall_faults::FailOpens(ais.toStdString(), EACCES);
+                else
+                    syscall_faults::FailReads(ais.toStdString(), EIO);
+            });
         };
     };
     // The staging under way (its first table looked at).
@@ -218,7 +218,6 @@ TEST_F(CreateAcctSourceFaults, AReadTheSystemFailsIsToldAsAReadErrorWithItsCause
         return QMetaObject::Connection();
     };
     const QString options = QStringLiteral("获取标准版（迷你版）的账套信息"), staging = QStringLiteral("创建临时表");
-    const QString scripts = QStringLiteral("正在执行升级脚本...");
     const Case cases[] = {
         {"at the first look at the file", QStringLiteral("mini"), both, QString(), eio, nullptr,
          [](const QString &ais) {
@@ -240,10 +239,9 @@ TEST_F(CreateAcctSourceFaults, AReadTheSystemFailsIsToldAsAReadErrorWithItsCause
          optionsPageFailing},
         {"when the options row is fetched, Jet alone", QStringLiteral("standard"), jetOnly, options, eio, "GLpref",
          optionsPageFailing},
-        {"when the staging opens the file", QStringLiteral("mini"), both, staging, eio, nullptr,
-         whileShowing(scripts, 0)},
+        {"when the staging opens the file", QStringLiteral("mini"), both, staging, eio, nullptr, beforeStaging(false)},
         {"when the staging may not open the file", QStringLiteral("mini"), both, staging,
-         QStringLiteral("没有访问权限"), nullptr, whileShowing(scripts, 0, true)},
+         QStringLiteral("没有访问权限"), nullptr, beforeStaging(true)},
         {"when the staging looks whether the file changed", QStringLiteral("mini"), both, staging, eio, "",
          whileStaging(0)},
         {"when the staging copies a table", QStringLiteral("standard"), both, staging, eio, "", whileStaging(1)},
