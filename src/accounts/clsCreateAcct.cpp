@@ -417,8 +417,11 @@ private:
     void reportFailure(const QString &errorDescription) {
         WriteTextLog(QStringLiteral("新建账套时发生异常: ") + m_failureText + kCrLf + errorDescription);
         if (g_CancelRequested) return;
-        if (m_failureText.contains(QStringLiteral("Microsoft.ACE.OLEDB.12.0")) &&
-            !m_failureText.contains(QStringLiteral("源账套文件已损坏")))
+        // A damaged file or a read the system failed keeps its words, though
+        // the server's text under them names the provider.
+        const bool sourceToBlame = m_failureText.contains(QStringLiteral("源账套文件已损坏")) ||
+                                   m_failureText.contains(QStringLiteral("读取源账套文件时出错"));
+        if (m_failureText.contains(QStringLiteral("Microsoft.ACE.OLEDB.12.0")) && !sourceToBlame)
             m_failureText = QStringLiteral(
                 "源帐套是Access2007以下版本数据库，请手动使用Access2007及以上版本先对源帐套数据库进行升级后重试！");
         WriteUpgradeLog(kProject,

@@ -1,4 +1,6 @@
 // The probes of the server and of the road by which it reads the source.
+#include <exception>
+
 #include "accounts/CXRAc.h"
 #include "foundation/SqlText.h"
 #include "accounts/clsCreateAcct.h"
@@ -11,6 +13,8 @@ namespace {
 
 const QString kJet = QStringLiteral("Microsoft.Jet.OLEDB.4.0");
 const QString kAce = QStringLiteral("Microsoft.ACE.OLEDB.12.0");
+// The server's error for a provider it does not have.
+constexpr int kProviderMissing = 7403;
 
 QString serverConnectString() {
     auto admin = ServerAdmin();
@@ -92,13 +96,24 @@ bool clsCreateAcct::ProbeSourceProvider() {
     if (!m_DataInfo) m_DataInfo.emplace();
     QString probe = SqlText("SELECT 1 FROM {source}...GLpref").raw("source", SourceRowsets(kJet, m_Source));
     QString error;
+    std::exception_ptr jetFailure;
     try {
         m_DataInfo->GetRs(serverConnectString(), probe, true, error);
         return true;
-    } catch (...) {}
+    } catch (...) {
+        jetFailure = std::current_exception();
+    }
     probe.replace(kJet, kAce);
     m_Provider = kAce;
-    m_DataInfo->GetRs(serverConnectString(), probe, true, error);
+    try {
+        m_DataInfo->GetRs(serverConnectString(), probe, true, error);
+    } catch (const ado::AdoError &e) {
+        // A server without ACE says no more than that: Jet's own failure
+        // (a read the system failed, a damaged table) is the one to tell.
+        if (e.number() != kProviderMissing) throw;
+        m_Provider = kJet;
+        std::rethrow_exception(jetFailure);
+    }
     return true;
 }
 

@@ -39,14 +39,14 @@ PnwError readFailed(const QString &table, const QString &source, const QString &
 }
 
 // The source opened for its table definitions; what the system refused is
-// told as such (opening reads the catalogue).
+// told as such, naming no table: opening reads the catalogue and every
+// table's definition.
 std::unique_ptr<dao::Database> openSourceOrFail(const QString &source) {
     try {
         return openSource(source);
     } catch (const dao::DaoError &e) {
-        if (e.number() == dao::kDaoDiskError)
-            throw readFailed(QStringLiteral("MSysObjects"), source, SystemCause(e.systemError()));
-        if (e.number() == dao::kDaoCannotOpen) throw readFailed(QString(), source, SystemCause(e.systemError()));
+        if (e.number() == dao::kDaoDiskError || e.number() == dao::kDaoCannotOpen)
+            throw readFailed(QString(), source, SystemCause(e.systemError()));
         throw;
     }
 }

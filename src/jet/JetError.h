@@ -5,6 +5,7 @@
 // damage in the file.
 #pragma once
 
+#include <cerrno>
 #include <stdexcept>
 #include <string>
 
@@ -28,6 +29,9 @@ public:
     int number() const { return number_; }
     // The errno of the failed system call; 0 when the system reported none.
     int osError() const { return osError_; }
+    // The system refused to open a file that is there (a permission, too
+    // many open files): no fault of the file's, and no missing file either.
+    bool openRefused() const { return number_ == kErrOpen && osError_ != 0 && osError_ != ENOENT; }
 
 private:
     int number_;

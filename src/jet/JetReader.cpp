@@ -24,21 +24,14 @@ using namespace format;
 
 namespace {
 
-// libmdb failed where our own checks passed. It reads through its own
-// stream and tells nothing of why: a page it needed that the system will not
-// give is a read error (thrown as such by readPage), anything else damage.
-[[noreturn]] void libmdbFailed(const JetReaderState &s, uint64_t page, const std::string &damage) {
-    std::vector<unsigned char> buffer(s.check->pageSize());
-    s.check->readPage(page, buffer.data());
-    throw JetError(kErrFormat, damage);
-}
-
 void readDefinition(const JetReaderState &s, MdbCatalogEntry *entry, JetTableInfo &info) {
     const uint32_t page = static_cast<uint32_t>(entry->table_pg);
     s.check->checkTable(page, info.name, false);
     MdbTableDef *table = mdb_read_table(entry);
     s.checkLibmdbReads();
-    if (!table) libmdbFailed(s, page, s.path + ": the definition of table " + info.name + " cannot be read");
+    if (!table)
+        s.libmdbFailed(page,
+                       JetError(kErrFormat, s.path + ": the definition of table " + info.name + " cannot be read"));
     const bool columns = mdb_read_columns(table);
     try {
         s.checkLibmdbReads();
@@ -48,7 +41,7 @@ void readDefinition(const JetReaderState &s, MdbCatalogEntry *entry, JetTableInf
     }
     if (!columns) {
         mdb_free_tabledef(table);
-        libmdbFailed(s, page, s.path + ": the columns of table " + info.name + " cannot be read");
+        s.libmdbFailed(page, JetError(kErrFormat, s.path + ": the columns of table " + info.name + " cannot be read"));
     }
     info.rowCount = table->num_rows;
     for (unsigned c = 0; c < table->num_cols; ++c) {
@@ -153,6 +146,12 @@ void JetReaderState::checkLibmdbReads() const {
     throw JetError(kErrRead, path + ": a read failed: " + std::strerror(EIO), EIO);
 }
 
+void JetReaderState::libmdbFailed(uint64_t page, const JetError &damage) const {
+    std::vector<unsigned char> buffer(check->pageSize());
+    check->readPage(page, buffer.data());
+    throw damage;
+}
+
 JetReaderState::~JetReaderState() {
     if (mdb) mdb_close(mdb);
     if (fd >= 0) ::close(fd);
@@ -180,12 +179,14 @@ JetReader::JetReader(const std::string &path) : state_(std::make_unique<JetReade
         // libmdb opens the file a second time, by its name.
         if (err == EACCES || err == EPERM || err == EMFILE || err == ENFILE || err == ENOENT)
             throw JetError(kErrOpen, "cannot open " + path + ": " + std::strerror(err), err);
-        libmdbFailed(s, 0, path + " is not a readable Jet file: libmdb cannot open it");
+        s.libmdbFailed(0, JetError(kErrFormat, path + " is not a readable Jet file: libmdb cannot open it"));
     }
     s.checkLibmdbReads();
     const bool catalogue = mdb_read_catalog(s.mdb, MDB_TABLE);
     s.checkLibmdbReads();
-    if (!catalogue) libmdbFailed(s, kCatalogPage, path + " is not a readable Jet file: the catalogue cannot be read");
+    if (!catalogue)
+        s.libmdbFailed(kCatalogPage,
+                       JetError(kErrFormat, path + " is not a readable Jet file: the catalogue cannot be read"));
     for (unsigned i = 0; i < s.mdb->num_catalog; ++i) {
         auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(s.mdb->catalog, i));
         if (entry->object_type != MDB_TABLE) continue;

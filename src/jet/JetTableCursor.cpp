@@ -45,9 +45,10 @@ struct JetCursorState {
         if (mdb) mdb_close(mdb);
     }
 
-    [[noreturn]] void damaged(const std::string &what) const {
-        throw JetError(kErrFormat, reader->path + ": table \"" + info.name + "\": " + what);
+    JetError damage(const std::string &what) const {
+        return JetError(kErrFormat, reader->path + ": table \"" + info.name + "\": " + what);
     }
+    [[noreturn]] void damaged(const std::string &what) const { throw damage(what); }
 
     // A read the system failed under libmdb, told naming the table.
     void checkLibmdbReads() const {
@@ -59,11 +60,10 @@ struct JetCursorState {
     }
 
     // libmdb failed on a page our own reads passed: a read the system now
-    // refuses (told as such, naming the table), else damage.
+    // refuses (told as such, naming the table), else damage of the table.
     [[noreturn]] void libmdbFailed(uint32_t page, const std::string &what) const {
-        std::vector<unsigned char> buffer(reader->check->pageSize());
         try {
-            reader->check->readPage(page, buffer.data());
+            reader->libmdbFailed(page, damage(what));
         } catch (const JetError &e) {
             if (e.number() == kErrRead) throw namingTable(e, info.name);
         }

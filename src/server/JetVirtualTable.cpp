@@ -58,9 +58,8 @@ std::string fetchError(const JetRowSource &s) {
 char *fetchFailure(const JetRowSource &s, const std::exception &e) {
     const auto *jetError = dynamic_cast<const jet::JetError *>(&e);
     if (!jetError || jetError->number() != jet::kErrRead) return engineError(7330, fetchError(s));
-    return engineError(7330, fetchError(s) + "链接服务器 \"(null)\" 的 OLE DB 访问接口 \"" + s.provider +
-                                 "\" 返回了消息 \"" + sourceReadFailure(s.reader->path(), jetError->osError()) +
-                                 "\"。");
+    return engineError(7330, fetchError(s) +
+                                 providerMessage(s.provider, sourceReadFailure(s.reader->path(), jetError->osError())));
 }
 
 int connect(sqlite3 *db, void *, int argc, const char *const *argv, sqlite3_vtab **out, char **err) {
@@ -238,6 +237,10 @@ const sqlite3_module &module() {
 }
 
 }  // namespace
+
+std::string providerMessage(const std::string &provider, const std::string &message) {
+    return "链接服务器 \"(null)\" 的 OLE DB 访问接口 \"" + provider + "\" 返回了消息 \"" + message + "\"。";
+}
 
 std::string sourceReadFailure(const std::string &file, int osError) {
     return "读取文件 '" + file + "' 时出现磁盘或网络错误。操作系统错误 " + systemErrorText(osError) + "。";

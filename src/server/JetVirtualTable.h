@@ -29,6 +29,10 @@ struct JetRowSource {
 // words it. Never damage: the file itself may be sound.
 std::string sourceReadFailure(const std::string &file, int osError);
 
+// A message of the provider as the server passes it on, after its own
+// error text.
+std::string providerMessage(const std::string &provider, const std::string &message);
+
 class JetVirtualTable {
 public:
     static constexpr const char *kModule = "pnw_jet";

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -50,8 +49,7 @@ SqlError cannotOpen(const std::string &provider) { return makeError(7303, provid
 // 7303 with the message the provider gave, as the server passes it on.
 SqlError cannotOpen(const std::string &provider, const std::string &message) {
     SqlError e = makeError(7303, provider);
-    return SqlError(e.number(), e.text() + "链接服务器 \"(null)\" 的 OLE DB 访问接口 \"" + provider +
-                                    "\" 返回了消息 \"" + message + "\"。");
+    return SqlError(e.number(), e.text() + providerMessage(provider, message));
 }
 
 // What the provider says about a file its reader refused. What the system
@@ -59,8 +57,7 @@ SqlError cannotOpen(const std::string &provider, const std::string &message) {
 // may be sound.
 std::string refusal(const jet::JetError &e, const std::string &file) {
     if (e.number() == jet::kErrRead) return sourceReadFailure(file, e.osError());
-    if (e.number() == jet::kErrOpen && e.osError() != 0 && e.osError() != ENOENT)
-        return "不能打开文件 '" + file + "'。操作系统错误 " + systemErrorText(e.osError()) + "。";
+    if (e.openRefused()) return "不能打开文件 '" + file + "'。操作系统错误 " + systemErrorText(e.osError()) + "。";
     if (e.number() == jet::kErrOpen) return "找不到文件 '" + file + "'，或者不能打开它。";
     std::error_code ec;
     const fs::file_status st = fs::status(file, ec);

@@ -91,13 +91,14 @@ std::string plainPath(const std::string &name) {
 // The errno of the system call behind an I/O error. SQLite reads errno
 // when it reports, after its rollback has made calls of its own; the log
 // (WAL) file keeps the errno of its own failed call, and a write of the
-// log is what fails first.
-int failedCallErrno(sqlite3 *db) {
+// log is what fails first. The log never clears that record, so a read,
+// which fails on its own, keeps the errno SQLite took.
+int failedCallErrno(sqlite3 *db, bool read) {
     if (!db) return 0;
     sqlite3_file *log = nullptr;
     int err = 0;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log && log->pMethods &&
-        log->pMethods->xFileControl(log, SQLITE_FCNTL_LAST_ERRNO, &err) == SQLITE_OK && err != 0)
+    if (!read && sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log &&
+        log->pMethods && log->pMethods->xFileControl(log, SQLITE_FCNTL_LAST_ERRNO, &err) == SQLITE_OK && err != 0)
         return err;
     return sqlite3_system_errno(db);
 }
@@ -129,7 +130,7 @@ SqlError sqliteError(sqlite3 *db, int rc, const std::string &sql) {
     }
     case SQLITE_IOERR: {
         bool read = ext == SQLITE_IOERR_READ || ext == SQLITE_IOERR_SHORT_READ;
-        return makeError(823, mainFile(db), read ? "读取" : "写入", systemError(failedCallErrno(db)));
+        return makeError(823, mainFile(db), read ? "读取" : "写入", systemError(failedCallErrno(db, read)));
     }
     case SQLITE_CORRUPT: return makeError(824, mainFile(db));
     case SQLITE_NOTADB: return makeError(5172, mainFile(db));

@@ -163,19 +163,41 @@ TEST_F(CreateAcctSourceFaults, ACatalogueRowPointingAtAnotherTablesDefinitionNam
         << entry.toStdString();
 }
 
-// A read of the source that the system fails (EIO): when the provider is
-// probed, when the options row is read, when the staging checks the file
-// is unchanged, when a table is copied. Each is told as the read error it
-// is, with the cause, the file and the table.
+// A read of the source that the system fails (EIO), or an open it refuses:
+// at the creation's first look at the file, when the provider is probed,
+// when the options row is read, when the staging opens the file, looks
+// whether it changed or copies a table; through both providers, or Jet
+// alone, where the probe's retry through the missing ACE must not hide
+// Jet's failure. Each is told as the read error it is, with the cause, the
+// file and the table read, or none where the whole file was being read.
 TEST_F(CreateAcctSourceFaults, AReadTheSystemFailsIsToldAsAReadErrorWithItsCause) {
+    const QString both = QStringLiteral("Microsoft.Jet.OLEDB.4.0;Microsoft.ACE.OLEDB.12.0");
+    const QString jetOnly = QStringLiteral("Microsoft.Jet.OLEDB.4.0");
+    const QString eio = QStringLiteral("磁盘读写错误（I/O 错误）");
     struct Case {
         const char *what;
-        QString sample;
-        QString table;  // named in the entry; "" for the one being staged
+        QString sample, providers;
+        QString phase;      // of the entry
+        QString cause;      // told in the entry
+        const char *table;  // named in the entry; "" for the one being staged, none for the whole file
         // Arms the fault for the creation about to run.
         std::function<QMetaObject::Connection(const QString &ais)> arm;
     };
-    // Armed while the staging is under way, after `passing` more reads.
+    // Armed while the scripts move the bar, the last moves before the
+    // staging opens the file: its first read fails, or with `opens` the
+    // open itself.
+    const auto beforeStaging = [this](bool opens) {
+        return [this, opens](const QString &ais) {
+            return QObject::connect(bar, &ProgressBar::propertyChanged, bar, [this, ais, opens](const QString &) {
+                if (label->text() != QStringLiteral("正在执行升级脚本...") || syscall_faults::Failed() != 0) return;
+                if (opens)
+                    syscall_faults::FailOpens(ais.toStdString(), EACCES);
+                else
+                    syscall_faults::FailReads(ais.toStdString(), EIO);
+            });
+        };
+    };
+    // The staging under way (its first table looked at).
     const auto whileStaging = [this](int passing) {
         return [this, passing](const QString &ais) {
             return QObject::connect(bar, &ProgressBar::propertyChanged, bar, [this, ais, passing](const QString &) {
@@ -185,28 +207,60 @@ TEST_F(CreateAcctSourceFaults, AReadTheSystemFailsIsToldAsAReadErrorWithItsCause
             });
         };
     };
+    // The options table's page fails once it was read: the provider opens
+    // the file and then cannot fetch the row.
+    const auto optionsPageFailing = [](const QString &ais) {
+        QFile f(ais);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        const qsizetype page = dataPage(bytes, definitionPage(bytes, QStringLiteral("FProgramVersion")));
+        syscall_faults::FailReadsAt(ais.toStdString(), EIO, page * kPage, kPage, 1);
+        return QMetaObject::Connection();
+    };
+    const QString options = QStringLiteral("获取标准版（迷你版）的账套信息"), staging = QStringLiteral("创建临时表");
     const Case cases[] = {
+        {"at the first look at the file", QStringLiteral("mini"), both, QString(), eio, nullptr,
+         [](const QString &ais) {
+             syscall_faults::FailReads(ais.toStdString(), EIO);
+             return QMetaObject::Connection();
+         }},
         // The creation's own first look at the file passes.
-        {"when the provider is probed", QStringLiteral("mini"), QStringLiteral("GLpref"),
+        {"when the provider is probed", QStringLiteral("mini"), both, options, eio, "GLpref",
          [](const QString &ais) {
              syscall_faults::FailReads(ais.toStdString(), EIO, 1);
              return QMetaObject::Connection();
          }},
-        {"when the staging looks whether the file changed", QStringLiteral("mini"), QString(), whileStaging(0)},
-        {"when the staging copies a table", QStringLiteral("standard"), QString(), whileStaging(1)},
+        {"when the provider is probed, Jet alone", QStringLiteral("mini"), jetOnly, options, eio, "GLpref",
+         [](const QString &ais) {
+             syscall_faults::FailReads(ais.toStdString(), EIO, 1);
+             return QMetaObject::Connection();
+         }},
+        {"when the options row is fetched", QStringLiteral("standard"), both, options, eio, "GLpref",
+         optionsPageFailing},
+        {"when the options row is fetched, Jet alone", QStringLiteral("standard"), jetOnly, options, eio, "GLpref",
+         optionsPageFailing},
+        {"when the staging opens the file", QStringLiteral("mini"), both, staging, eio, nullptr, beforeStaging(false)},
+        {"when the staging may not open the file", QStringLiteral("mini"), both, staging,
+         QStringLiteral("没有访问权限"), nullptr, beforeStaging(true)},
+        {"when the staging looks whether the file changed", QStringLiteral("mini"), both, staging, eio, "",
+         whileStaging(0)},
+        {"when the staging copies a table", QStringLiteral("standard"), both, staging, eio, "", whileStaging(1)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        server.setServerSetting(QStringLiteral("providers"), c.providers);
         const QString ais = copySample(c.sample, true);
         const QMetaObject::Connection hook = c.arm(ais);
         const QString entry = refusedEntry(ais);
         QObject::disconnect(hook);
         EXPECT_GT(syscall_faults::Reset(), 0);
-        EXPECT_TRUE(
-            entry.contains(QStringLiteral("读取源账套文件时出错（磁盘读写错误（I/O 错误）），无法读取表") + c.table))
-            << entry.toStdString();
+        const QString told = QStringLiteral("读取源账套文件时出错（") + c.cause + QStringLiteral("）") +
+                             (c.table ? QStringLiteral("，无法读取表") + QString::fromLatin1(c.table)
+                                      : QStringLiteral("。文件：") + ais);
+        EXPECT_TRUE(entry.contains(QLatin1Char('\t') + c.phase + QStringLiteral("发生错误："))) << entry.toStdString();
+        EXPECT_TRUE(entry.contains(told)) << entry.toStdString();
         EXPECT_TRUE(entry.contains(QStringLiteral("。文件：") + ais)) << entry.toStdString();
-        for (const char *wrong : {"已损坏", "被替换或改动", "Access数据引擎"})
+        for (const char *wrong : {"已损坏", "被替换或改动", "Access数据引擎", "Access2007"})
             EXPECT_FALSE(entry.contains(QString::fromUtf8(wrong))) << entry.toStdString();
     }
 }

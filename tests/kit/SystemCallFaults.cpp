@@ -27,6 +27,8 @@ struct Fault {
     bool opens = false;
     bool reads = false;
     int passing = 0;
+    off64_t from = 0;
+    off64_t length = -1;  // to the end
     int failed = 0;
     std::set<int> descriptors;  // open on the file
 };
@@ -93,12 +95,19 @@ void closing(int fd) {
     fault().descriptors.erase(fd);
 }
 
-// Whether this read of fd fails (errno set).
-bool readFails(int fd) {
+// Whether this read of fd, of `bytes` from `offset` (-1: from where the
+// descriptor stands), fails (errno set).
+bool readFails(int fd, size_t bytes, off64_t offset) {
     if (!g_armed.load(std::memory_order_relaxed)) return false;
     std::lock_guard<std::mutex> lock(faultMutex());
     Fault &f = fault();
     if (!f.reads || !f.descriptors.count(fd)) return false;
+    if (f.length >= 0) {
+        const int saved = errno;
+        if (offset < 0) offset = lseek64(fd, 0, SEEK_CUR);
+        errno = saved;
+        if (offset >= f.from + f.length || offset + off64_t(bytes) <= f.from) return false;
+    }
     if (f.passing > 0) {
         --f.passing;
         return false;
@@ -108,7 +117,16 @@ bool readFails(int fd) {
     return true;
 }
 
-void arm(const std::string &path, int err, bool opens, bool reads, int passing) {
+// Where a stream stands while a fault is armed (0 otherwise), errno kept.
+off64_t streamPosition(FILE *stream) {
+    if (!g_armed.load(std::memory_order_relaxed)) return 0;
+    const int saved = errno;
+    const off64_t at = ftello64(stream);
+    errno = saved;
+    return at;
+}
+
+void arm(const std::string &path, int err, bool opens, bool reads, int passing, off64_t from = 0, off64_t length = -1) {
     struct stat st {};
     const bool found = stat(path.c_str(), &st) == 0;
     std::lock_guard<std::mutex> lock(faultMutex());
@@ -121,6 +139,8 @@ void arm(const std::string &path, int err, bool opens, bool reads, int passing) 
     f.opens = opens;
     f.reads = reads;
     f.passing = passing;
+    f.from = from;
+    f.length = length;
     // Descriptors opened before: a reader kept open meets the fault too.
     if (DIR *dir = opendir("/proc/self/fd")) {
         while (dirent *entry = readdir(dir)) {
@@ -137,6 +157,10 @@ void arm(const std::string &path, int err, bool opens, bool reads, int passing) 
 namespace syscall_faults {
 
 void FailReads(const std::string &path, int err, int passing) { arm(path, err, false, true, passing); }
+
+void FailReadsAt(const std::string &path, int err, long long from, long long length, int passing) {
+    arm(path, err, false, true, passing, from, length);
+}
 
 void FailOpens(const std::string &path, int err) { arm(path, err, true, false, 0); }
 
@@ -218,17 +242,17 @@ int fclose(FILE *stream) {
 
 ssize_t read(int fd, void *buffer, size_t bytes) {
     static const auto real = next<ssize_t (*)(int, void *, size_t)>("read");
-    return readFails(fd) ? -1 : real(fd, buffer, bytes);
+    return readFails(fd, bytes, -1) ? -1 : real(fd, buffer, bytes);
 }
 
 ssize_t pread(int fd, void *buffer, size_t bytes, off_t offset) {
     static const auto real = next<ssize_t (*)(int, void *, size_t, off_t)>("pread");
-    return readFails(fd) ? -1 : real(fd, buffer, bytes, offset);
+    return readFails(fd, bytes, offset) ? -1 : real(fd, buffer, bytes, offset);
 }
 
 ssize_t pread64(int fd, void *buffer, size_t bytes, off64_t offset) {
     static const auto real = next<ssize_t (*)(int, void *, size_t, off64_t)>("pread64");
-    return readFails(fd) ? -1 : real(fd, buffer, bytes, offset);
+    return readFails(fd, bytes, offset) ? -1 : real(fd, buffer, bytes, offset);
 }
 
 ssize_t __read_chk(int fd, void *buffer, size_t bytes, size_t) { return read(fd, buffer, bytes); }
@@ -243,7 +267,8 @@ ssize_t __pread64_chk(int fd, void *buffer, size_t bytes, off64_t offset, size_t
 // and the stream's error indicator set.
 size_t fread(void *buffer, size_t size, size_t count, FILE *stream) {
     static const auto real = next<size_t (*)(void *, size_t, size_t, FILE *)>("fread");
-    if (!stream || !readFails(fileno(stream))) return real(buffer, size, count, stream);
+    if (!stream || !readFails(fileno(stream), size * count, streamPosition(stream)))
+        return real(buffer, size, count, stream);
     stream->_flags |= _IO_ERR_SEEN;
     return 0;
 }

@@ -16,6 +16,10 @@ namespace syscall_faults {
 // reads of it have succeeded, until Reset. Descriptors opened on it before
 // count too.
 void FailReads(const std::string &path, int err, int passing = 0);
+// The same for the reads that touch the file's bytes from `from` on,
+// `length` of them: one bad place on the disk, which the reads of the rest
+// of the file pass by.
+void FailReadsAt(const std::string &path, int err, long long from, long long length, int passing = 0);
 // From now on, opening the file at path fails with err, until Reset.
 void FailOpens(const std::string &path, int err);
 // Disarms; the calls failed since arming.

@@ -148,6 +148,33 @@ struct FailingPositionedWrites {
     }
 };
 
+// SQLite's unix file system reading while the object lives: reads of the
+// file whose path ends with `ending` fail with `err`.
+struct FailingPositionedReads {
+    static inline std::string ending;
+    static inline int err = 0;
+
+    static ssize_t pread64(int fd, void *data, size_t n, off64_t offset) {
+        char link[64];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        std::error_code ec;
+        const std::string path = fs::read_symlink(link, ec).string();
+        if (path.size() >= ending.size() && path.compare(path.size() - ending.size(), ending.size(), ending) == 0)
+            return errno = err, -1;
+        return ::pread64(fd, data, n, offset);
+    }
+    FailingPositionedReads(const std::string &onEnding, int error) {
+        ending = onEnding;
+        err = error;
+        sqlite3_vfs *vfs = sqlite3_vfs_find("unix");
+        vfs->xSetSystemCall(vfs, "pread64", reinterpret_cast<sqlite3_syscall_ptr>(&pread64));
+    }
+    ~FailingPositionedReads() {
+        sqlite3_vfs *vfs = sqlite3_vfs_find("unix");
+        vfs->xSetSystemCall(vfs, "pread64", nullptr);
+    }
+};
+
 // Overwrites `bytes` bytes of a file from `offset` with a pattern.
 void damage(const fs::path &file, std::streamoff offset, size_t bytes) {
     std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
@@ -252,6 +279,23 @@ TEST(SqliteErrors, EachSqliteFailureIsTheServersError) {
              auto s = withTable(fx);
              FailingPositionedWrites quota("test.mdf-wal", EDQUOT);
              return firstError(s->execute("insert into t values (2, 'b')"));
+         }},
+        // The log keeps the errno of its failed write; a later read of the
+        // data file fails for a cause of its own (a share whose permission
+        // was withdrawn; SQLite takes EIO on a read for a damaged file).
+        {"read refused after a quota failure writing the log", 823,
+         "中执行 读取 期间，向 SQL Server 返回了错误 5(拒绝访问。)",
+         [] {
+             TestServer fx;
+             auto s = withTable(fx);
+             raw(*s, "PRAGMA wal_checkpoint(TRUNCATE)");  // the table's pages in the data file
+             {
+                 FailingPositionedWrites quota("test.mdf-wal", EDQUOT);
+                 if (s->execute("insert into t values (2, 'b')").ok()) return SqlError(0, "log written");
+             }
+             sqlite3_db_release_memory(s->handle());  // the pages are read again
+             FailingPositionedReads refused("/test.mdf", EACCES);
+             return firstError(s->execute("select v from t"));
          }},
         {"too many open files", 5120, "操作系统错误 4(打开的文件过多，系统无法打开文件。)",
          [] {

@@ -1,7 +1,5 @@
 #include "platform/dao/DBEngine.h"
 
-#include <cerrno>
-
 #include <QFileInfo>
 
 #include "jet/JetError.h"
@@ -39,7 +37,7 @@ std::unique_ptr<Database> DBEngine::OpenDatabase(const QString &name) const {
     } catch (const jet::JetError &e) {
         // What the system refused is no fault of the file's.
         if (e.number() == jet::kErrRead) throw DaoError(kDaoDiskError, QStringLiteral("磁盘或网络错误。"), e.osError());
-        if (e.number() == jet::kErrOpen && e.osError() != 0 && e.osError() != ENOENT)
+        if (e.openRefused())
             throw DaoError(
                 kDaoCannotOpen,
                 QStringLiteral("数据库引擎打不开文件 '%1'。它已经被别的用户以独占方式打开，或没有查看数据的权限。")
