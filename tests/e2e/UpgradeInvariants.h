@@ -288,6 +288,10 @@ inline const Invariant kInvariants[] = {
      "SELECT COUNT(*) FROM t_PANewData a LEFT JOIN t_PA_Item b ON b.FItemID = a.FEmpID AND b.FItemClassID = 3 WHERE "
      "b.FItemID IS NULL",
      nullptr},
+    // The invariants below that join the cashier start p would hold
+    // vacuously without its one row.
+    {"the cashier start is one period of the source's table", true, InBalancesOnly::Holds,
+     "SELECT 1 - COUNT(*) FROM " PNW_E2E_CASHIER_START, nullptr},
     // Balances only folds the journals into the openings: no cash line
     // stays (see "cash lines of the start period and later"), and of the
     // bank lines only the current period's outstanding.
@@ -389,7 +393,7 @@ inline const Invariant kInvariants[] = {
      "FYear, FPeriod, FVchYear, FVchPeriod, FGroup, FNum FROM CN_YHRJZ WHERE FJz = 0) j WHERE j.FYear <> 0 AND "
      "(ISNULL(j.FNum, 0) = 0 OR j.FVchYear <> j.FYear OR j.FVchPeriod <> j.FPeriod OR NOT EXISTS (SELECT 1 FROM t_Voucher v INNER JOIN "
      "t_VoucherGroup g ON g.FGroupID = v.FGroupID WHERE v.FYear = j.FVchYear AND v.FPeriod = j.FVchPeriod AND "
-     "g.FName = j.FGroup AND v.FNumber = j.FNum))",
+     "g.FName + N'.' = j.FGroup + N'.' AND v.FNumber = j.FNum))",
      nullptr},
 };
 #undef PNW_E2E_OUTSTANDING

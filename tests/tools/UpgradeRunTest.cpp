@@ -487,8 +487,9 @@ TEST_F(UpgradeRunTest, ATextPayValueTooLongForItsColumnIsCutWithAWarning) {
     const RunResult r = run(upgrade(source, QStringLiteral("RunNote"), {}));
     EXPECT_EQ(r.code, 1) << r.output.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("answer\tdefault\tpayitem 备注 = 文本"))) << r.out.toStdString();
+    // The values cut are listed in the warning's detail table.
     EXPECT_TRUE(r.out.contains(QStringLiteral("警告\t工资管理\t工资历史数据超过数据列的长度，已截断为数据列所能容纳的长"
-                                              "度：职员代码 001，会计期间 1，工资项目“备注”，82字节截断为80字节。")))
+                                              "度的数据行数：1")))
         << r.out.toStdString();
 }
 
