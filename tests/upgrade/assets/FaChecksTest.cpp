@@ -26,6 +26,16 @@ protected:
             if (row.section(QLatin1Char('\t'), 1, 1) == project) out << row;
         return out;
     }
+    // Columns 1 and 3 of the detail table of the project's entry.
+    QStringList detailOf(const QString &project) const {
+        const QString link = server
+                                 .rows(QStringLiteral("AcctCtl"),
+                                       QStringLiteral("SELECT FLink FROM AIS_UpgradeLog_Main WHERE FProject = '") +
+                                           project + QStringLiteral("'"))
+                                 .value(0);
+        return server.rows(QStringLiteral("AcctCtl"),
+                           QStringLiteral("SELECT F1, F3 FROM [") + link + QStringLiteral("]"));
+    }
 };
 
 TEST_F(FaChecksTest, StandardSampleNeedsNoFinding) {
@@ -99,14 +109,9 @@ TEST_F(FaChecksTest, ACardWithoutClassIsNamedWithItsOwnCause) {
                   "（可能已被删除），请在标准版中恢复该类别后再重新升级。固定资产FA002没有固定资"
                   "产类别（新增记录和余额记录都未指定类别），请在标准版中为其指定类别后再重新升级"
                   "。")}));
-    const QString link = server
-                             .rows(QStringLiteral("AcctCtl"), QStringLiteral("SELECT FLink FROM AIS_UpgradeLog_Main "
-                                                                             "WHERE FProject = '固定资产类别检测'"))
-                             .value(0);
-    EXPECT_EQ(
-        server.rows(QStringLiteral("AcctCtl"), QStringLiteral("SELECT F1, F3 FROM [") + link + QStringLiteral("]")),
-        QStringList({QStringLiteral("固定资产代码\t固定资产类别"), QStringLiteral("FA002\t<空>"),
-                     QStringLiteral("FA003\t8"), QStringLiteral("FA007\t9")}));
+    EXPECT_EQ(detailOf(QStringLiteral("固定资产类别检测")),
+              QStringList({QStringLiteral("固定资产代码\t固定资产类别"), QStringLiteral("FA002\t<空>"),
+                           QStringLiteral("FA003\t8"), QStringLiteral("FA007\t9")}));
 }
 
 TEST_F(FaChecksTest, NullAlterationModesAreRepairedAndWarningsSkipped) {
@@ -163,13 +168,8 @@ TEST_F(FaChecksTest, ThirteenthPeriodEndsWhereThePeriodTableSays) {
     const QStringList rows = newLogRows();
     ASSERT_EQ(rows.size(), 1) << rows.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(rows[0].contains(QStringLiteral("固定资产入账日期检测")));
-    const QString link = server
-                             .rows(QStringLiteral("AcctCtl"), QStringLiteral("SELECT FLink FROM AIS_UpgradeLog_Main "
-                                                                             "WHERE FProject = '固定资产入账日期检测'"))
-                             .value(0);
-    EXPECT_EQ(
-        server.rows(QStringLiteral("AcctCtl"), QStringLiteral("SELECT F1, F3 FROM [") + link + QStringLiteral("]")),
-        QStringList({QStringLiteral("固定资产代码\t入账日期"), QStringLiteral("FA006\t2026-01-11")}));
+    EXPECT_EQ(detailOf(QStringLiteral("固定资产入账日期检测")),
+              QStringList({QStringLiteral("固定资产代码\t入账日期"), QStringLiteral("FA006\t2026-01-11")}));
 }
 
 TEST_F(FaChecksTest, AllocationAndEarlierClearingWarningsNameEachCardOnce) {
