@@ -100,79 +100,87 @@ struct FailingWrites {
     }
 };
 
-// SQLite's unix file system opening files while the object lives: those
-// whose path contains `part` fail with `err`.
+// One system call of SQLite's unix file system replaced while the object
+// lives.
+class SwappedSystemCall {
+public:
+    SwappedSystemCall(const char *name, sqlite3_syscall_ptr call) : name_(name) {
+        sqlite3_vfs *vfs = sqlite3_vfs_find("unix");
+        vfs->xSetSystemCall(vfs, name_, call);
+    }
+    ~SwappedSystemCall() {
+        sqlite3_vfs *vfs = sqlite3_vfs_find("unix");
+        vfs->xSetSystemCall(vfs, name_, nullptr);
+    }
+    SwappedSystemCall(const SwappedSystemCall &) = delete;
+    SwappedSystemCall &operator=(const SwappedSystemCall &) = delete;
+
+private:
+    const char *name_;
+};
+
+// The path of an open file.
+std::string pathOf(int fd) {
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    std::error_code ec;
+    return fs::read_symlink(link, ec).string();
+}
+
+// Opening files while the object lives: those whose path contains `part`
+// fail with `err`.
 struct FailingOpens {
     static inline std::string part;
     static inline int err = 0;
 
-    static int open(const char *path, int flags, int mode) {
+    static int open(const char *path, int flags, mode_t mode) {
         if (std::string(path).find(part) != std::string::npos) return errno = err, -1;
         return ::open(path, flags, mode);
     }
 
-    FailingOpens(const std::string &onPart, int error) {
+    FailingOpens(const std::string &onPart, int error) : swap("open", reinterpret_cast<sqlite3_syscall_ptr>(&open)) {
         part = onPart;
         err = error;
-        sqlite3_vfs *vfs = sqlite3_vfs_find("unix");
-        vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&open));
     }
-    ~FailingOpens() {
-        sqlite3_vfs *vfs = sqlite3_vfs_find("unix");
-        vfs->xSetSystemCall(vfs, "open", nullptr);
-    }
+    SwappedSystemCall swap;
 };
 
-// SQLite's unix file system writing while the object lives: writes of the
-// files whose path contains `part` fail with `err`.
+// Writing while the object lives: writes of the files whose path contains
+// `part` fail with `err`.
 struct FailingPositionedWrites {
     static inline std::string part;
     static inline int err = 0;
 
     static ssize_t pwrite64(int fd, const void *data, size_t n, off64_t offset) {
-        char link[64];
-        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-        std::error_code ec;
-        if (fs::read_symlink(link, ec).string().find(part) != std::string::npos) return errno = err, -1;
+        if (pathOf(fd).find(part) != std::string::npos) return errno = err, -1;
         return ::pwrite64(fd, data, n, offset);
     }
-    FailingPositionedWrites(const std::string &onPart, int error) {
+    FailingPositionedWrites(const std::string &onPart, int error)
+        : swap("pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(&pwrite64)) {
         part = onPart;
         err = error;
-        sqlite3_vfs *vfs = sqlite3_vfs_find("unix");
-        vfs->xSetSystemCall(vfs, "pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(&pwrite64));
     }
-    ~FailingPositionedWrites() {
-        sqlite3_vfs *vfs = sqlite3_vfs_find("unix");
-        vfs->xSetSystemCall(vfs, "pwrite64", nullptr);
-    }
+    SwappedSystemCall swap;
 };
 
-// SQLite's unix file system reading while the object lives: reads of the
-// file whose path ends with `ending` fail with `err`.
+// Reading while the object lives: reads of the file whose path ends with
+// `ending` fail with `err`.
 struct FailingPositionedReads {
     static inline std::string ending;
     static inline int err = 0;
 
     static ssize_t pread64(int fd, void *data, size_t n, off64_t offset) {
-        char link[64];
-        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-        std::error_code ec;
-        const std::string path = fs::read_symlink(link, ec).string();
+        const std::string path = pathOf(fd);
         if (path.size() >= ending.size() && path.compare(path.size() - ending.size(), ending.size(), ending) == 0)
             return errno = err, -1;
         return ::pread64(fd, data, n, offset);
     }
-    FailingPositionedReads(const std::string &onEnding, int error) {
+    FailingPositionedReads(const std::string &onEnding, int error)
+        : swap("pread64", reinterpret_cast<sqlite3_syscall_ptr>(&pread64)) {
         ending = onEnding;
         err = error;
-        sqlite3_vfs *vfs = sqlite3_vfs_find("unix");
-        vfs->xSetSystemCall(vfs, "pread64", reinterpret_cast<sqlite3_syscall_ptr>(&pread64));
     }
-    ~FailingPositionedReads() {
-        sqlite3_vfs *vfs = sqlite3_vfs_find("unix");
-        vfs->xSetSystemCall(vfs, "pread64", nullptr);
-    }
+    SwappedSystemCall swap;
 };
 
 // Overwrites `bytes` bytes of a file from `offset` with a pattern.
