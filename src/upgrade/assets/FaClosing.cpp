@@ -73,16 +73,19 @@ DEALLOCATE curAlloc
 )sql";
 
 // A key without its row leaves its variable NULL, so the statements that
-// depend on it change nothing.
+// depend on it change nothing. A period counts one more only when the card
+// depreciated in it: a card fully depreciated or cleared in an earlier year
+// keeps its count, and the opening row gives back only what its start
+// period added.
 const char *const kDeprPeriods = R"sql(
 DECLARE @S INT, @C INT
 SELECT @S = ISNULL(FValue, 1) FROM t_SystemProfile WHERE FCategory = 'FA' AND FKey = 'StartPeriod'
 SELECT @C = ISNULL(FValue, 1) FROM t_SystemProfile WHERE FCategory = 'FA' AND FKey = 'CurrentPeriod'
-UPDATE t_FABalance SET FDeprPeriods = FDeprPeriods + 1 WHERE FHasDepr = 1 AND FPeriod > 0 AND FPeriod <> @C
+UPDATE t_FABalance SET FDeprPeriods = FDeprPeriods + 1 WHERE FHasDepr = 1 AND FDepr <> 0 AND FPeriod > 0 AND FPeriod <> @C
 IF @C > 1
     UPDATE t SET FDeprPeriods = p.FDeprPeriods FROM t_FABalance t INNER JOIN t_FABalance p ON p.FAssetID = t.FAssetID AND p.FYear = t.FYear AND p.FPeriod = @C - 1 WHERE t.FPeriod = @C
 IF @C > @S
-    UPDATE t SET FDeprPeriods = CASE WHEN p.FDeprPeriods - 1 < 0 THEN 0 ELSE p.FDeprPeriods - 1 END FROM t_FABalance t INNER JOIN t_FABalance p ON p.FAssetID = t.FAssetID AND p.FYear = t.FYear AND p.FPeriod = @S WHERE t.FPeriod = 0
+    UPDATE t SET FDeprPeriods = CASE WHEN p.FHasDepr = 0 OR p.FDepr = 0 THEN p.FDeprPeriods WHEN p.FDeprPeriods - 1 < 0 THEN 0 ELSE p.FDeprPeriods - 1 END FROM t_FABalance t INNER JOIN t_FABalance p ON p.FAssetID = t.FAssetID AND p.FYear = t.FYear AND p.FPeriod = @S WHERE t.FPeriod = 0
 )sql";
 
 const QStringList kReportCaptions = {

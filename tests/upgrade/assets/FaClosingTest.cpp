@@ -88,6 +88,26 @@ TEST_F(FaClosingTest, DepreciatedPeriodsFollowTheStartAndCurrentPeriods) {
             {QStringLiteral("0\t67"), QStringLiteral("1\t68"), QStringLiteral("11\t78"), QStringLiteral("12\t78")}));
 }
 
+TEST_F(FaClosingTest, ACardThatNoLongerDepreciatesKeepsItsDepreciatedPeriods) {
+    // FA002 fully depreciated before the year (60 of 60, no depreciation
+    // since), FA003 cleared in an earlier year (16 periods, no value left);
+    // the current period is 2, its depreciation made for the others.
+    createSeeded(QStringLiteral(
+        "UPDATE t_SystemProfile SET FValue = '2' WHERE FCategory = 'FA' AND FKey = 'CurrentPeriod';"
+        "UPDATE AIS_FABal SET FDepr = 0, FAccumDepr = FOrgVal * 0.95, FLife = 60, FLifeA = 60, FPeriods = 60, "
+        "FPeriodsA = 60 WHERE FAssetID = 'FA002';"
+        "UPDATE AIS_FABal SET FOrgVal = 0, FAccumDepr = 0, FDepr = 0, FDeprPerPeriod = 0, FPeriods = 16, FPeriodsA = "
+        "16 "
+        "WHERE FAssetID = 'FA003'"));
+    ASSERT_EQ(runUpgrade(0), 0) << newLogRows().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(
+        target(QStringLiteral("SELECT s.FAssetID, b.FPeriod, b.FDeprPeriods FROM t_FABalance b INNER JOIN "
+                              "AIS_FACard s ON s.FZ8InterID = b.FAssetID WHERE s.FAssetID IN ('FA002', 'FA003') "
+                              "AND b.FPeriod <= 2 ORDER BY 1, 2")),
+        QStringList({QStringLiteral("FA002\t0\t60"), QStringLiteral("FA002\t1\t60"), QStringLiteral("FA002\t2\t60"),
+                     QStringLiteral("FA003\t0\t16"), QStringLiteral("FA003\t1\t16"), QStringLiteral("FA003\t2\t16")}));
+}
+
 TEST_F(FaClosingTest, TheCardReportListsEveryCardState) {
     createSeeded(QStringLiteral("UPDATE AIS_FACard SET FLocation = '' WHERE FAssetID = 'FA002'"));
     ASSERT_EQ(runUpgrade(0), 0);
