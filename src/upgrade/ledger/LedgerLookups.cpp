@@ -127,7 +127,6 @@ int Lookups::singleItemDetail(int itemClass, const QString &item, const QString 
 
 int sourceCurrentYear(StepKit &kit) { return GetCurrentYear(kit.data(), kit.connectString(), 2); }
 int sourceCurrentPeriod(StepKit &kit) { return GetCurrentPeriod(kit.data(), kit.connectString(), 2); }
-int sourceStartYear(StepKit &kit) { return GetStartYear(kit.data(), kit.connectString(), 2); }
 int targetStartPeriod(StepKit &kit) { return GetStartPeriod(kit.data(), kit.connectString(), 1); }
 int periodsPerYear() { return g_PeriodsPerYear; }
 

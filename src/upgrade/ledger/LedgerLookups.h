@@ -77,10 +77,9 @@ private:
     QHash<QString, int> m_values;  // the item combinations, by a key made of their parts
 };
 
-// The source's current year and period and its start year (0 for none).
+// The source's current year and period (0 for none).
 int sourceCurrentYear(StepKit &kit);
 int sourceCurrentPeriod(StepKit &kit);
-int sourceStartYear(StepKit &kit);
 // The target's general-ledger start period (0 for none).
 int targetStartPeriod(StepKit &kit);
 // Periods per year of the source (set by the options phase).

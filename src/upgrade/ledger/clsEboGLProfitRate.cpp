@@ -126,7 +126,9 @@ int clsEboGL::UpgradeExRateAdjustment(StepKit &kit) {
   GROUP BY N.FPeriod, N.FAcctID, N.FClsID, N.FObjID, N.FCyID) L ON L.FInterID = T1.FInterID
  ORDER BY T1.FPeriod, T1.FGroup, T1.FAcctID, T1.FClsID, T1.FObjID, T1.FCyID)sql"));
     if (!rs) throw PnwError(-1, QString(), kReadFailure);
-    const int year = ledger::sourceStartYear(kit);
+    // The history has no year: it is the current year's, as the balances
+    // it adjusted are.
+    const int year = ledger::sourceCurrentYear(kit);
     ledger::Lookups lookups(kit);
     int count = 0;
     QString errorText;

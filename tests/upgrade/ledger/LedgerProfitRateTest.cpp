@@ -76,4 +76,14 @@ TEST_F(LedgerProfitRateTest, AdjustmentsKeepTheLatestRecordAndOneRatePerPeriod) 
               QStringList({QStringLiteral("7.1\t7.0809")}));
 }
 
+TEST_F(LedgerProfitRateTest, AdjustmentsOfASetPastItsFirstYearStandInTheCurrentYear) {
+    // The history holds the current year's adjustments, as the balances
+    // beside them do.
+    run(QStringLiteral("UPDATE AIS_GLPref SET FStartYear = 2023, FCurrYear = 2024"));
+    EXPECT_EQ(LedgerPhaseProbe::run(LedgerPhaseProbe::rateAdjustment), 0);
+    EXPECT_EQ(target(QStringLiteral("SELECT DISTINCT FYear FROM T_RateAdjust")), QStringList({QStringLiteral("2024")}));
+    EXPECT_EQ(target(QStringLiteral("SELECT DISTINCT FYear FROM T_CurrencyRate")),
+              QStringList({QStringLiteral("2024")}));
+}
+
 }  // namespace
