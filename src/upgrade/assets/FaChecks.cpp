@@ -277,8 +277,8 @@ bool clsEboFa::CheckFAAccounts(StepKit &kit) {
 bool clsEboFa::CheckFAClasses(StepKit &kit) {
     const QString project = QStringLiteral("固定资产类别检测");
     try {
-        DetailTable detail(
-            project, {QStringLiteral("固定资产代码"), QStringLiteral("固定资产名称"), QStringLiteral("固定资产类别")});
+        DetailTable detail(project, {QStringLiteral("固定资产代码"), QStringLiteral("固定资产名称"),
+                                     QStringLiteral("固定资产类别"), QStringLiteral("变动期间")});
         const QString cards = FaCardsWithoutClass(kit, &detail);
         if (cards.isEmpty()) return true;
         WriteUpgradeLog(project, cards, kDetail, 2, detail.packed());

@@ -198,11 +198,28 @@ QString FaCardsWithoutClass(StepKit &kit, DetailTable *detail) {
         const QString group = record::text(*rs, QStringLiteral("FGroupID"));
         if (detail)
             detail->add({code, record::text(*rs, QStringLiteral("FAssetName")),
-                         group.isEmpty() ? QStringLiteral("<空>") : group});
+                         group.isEmpty() ? QStringLiteral("<空>") : group, QString()});
         if (group.isEmpty())
             none << code;
         else
             gone << code + QStringLiteral("（类别：") + group + QStringLiteral("）");
+    }
+    // An alteration card takes its own row's class, which the class table
+    // may lack as well.
+    rs = kit.query(
+        SqlText("SELECT DISTINCT v.FAssetID, c.FAssetName, v.FPeriod, CAST(v.FGroupID AS varchar(20)) AS FGroupID "
+                "FROM AIS_FAVch v INNER JOIN AIS_FACard c ON c.FAssetID = v.FAssetID WHERE v.FType <> 0 AND "
+                "v.FGroupID IS NOT NULL AND NOT EXISTS (SELECT 1 FROM AIS_FAGroup g WHERE g.FGroupID = v.FGroupID) "
+                "AND NOT EXISTS (SELECT 1 FROM AIS_FACard f WHERE f.FAssetID = c.FAssetID AND {afterCurrentPeriod}) "
+                "ORDER BY v.FAssetID, v.FPeriod")
+            .raw("afterCurrentPeriod", FaAfterCurrentPeriod(kit))
+            .str());
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        const QString code = record::text(*rs, QStringLiteral("FAssetID"));
+        const QString period = record::text(*rs, QStringLiteral("FPeriod"));
+        const QString group = record::text(*rs, QStringLiteral("FGroupID"));
+        if (detail) detail->add({code, record::text(*rs, QStringLiteral("FAssetName")), group, period});
+        gone << code + QStringLiteral("第") + period + QStringLiteral("期变动（类别：") + group + QStringLiteral("）");
     }
     QString text;
     if (!gone.isEmpty())

@@ -48,9 +48,11 @@ QString FaCardExpenseRows(const QString &alterId, const QString &number, const Q
 
 // The cards whose class the original card cannot find: no addition with a
 // class of the class table, and an earliest balance row that names a class
-// the table lacks (a class deleted in the source), or names none. Cards in
+// the table lacks (a class deleted in the source), or names none; and the
+// alterations that move a card into a class the table lacks. Cards in
 // service after the current period are left out: the upgrade drops them.
-// detail, when given, gets a row per card (code, name, class or "<空>").
+// detail, when given, gets a row per card (code, name, class or "<空>") and
+// per alteration (code, name, class, period).
 // The text names the cards of each kind with its own cause ("" when every
 // card finds its class). Raises when the cards cannot be read.
 QString FaCardsWithoutClass(StepKit &kit, DetailTable *detail = nullptr);

@@ -26,15 +26,16 @@ protected:
             if (row.section(QLatin1Char('\t'), 1, 1) == project) out << row;
         return out;
     }
-    // Columns 1 and 3 of the detail table of the project's entry.
-    QStringList detailOf(const QString &project) const {
+    // Columns of the detail table of the project's entry (1 and 3 unless
+    // named).
+    QStringList detailOf(const QString &project, const QString &columns = QStringLiteral("F1, F3")) const {
         const QString link = server
                                  .rows(QStringLiteral("AcctCtl"),
                                        QStringLiteral("SELECT FLink FROM AIS_UpgradeLog_Main WHERE FProject = '") +
                                            project + QStringLiteral("'"))
                                  .value(0);
-        return server.rows(QStringLiteral("AcctCtl"),
-                           QStringLiteral("SELECT F1, F3 FROM [") + link + QStringLiteral("]"));
+        return server.rows(QStringLiteral("AcctCtl"), QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM [") +
+                                                          link + QStringLiteral("]"));
     }
 };
 
@@ -88,6 +89,22 @@ TEST_F(FaChecksTest, CardsWhoseClassIsGoneAreFatalAndNamedWithTheirClass) {
         server.rows(QStringLiteral("AcctCtl"), QStringLiteral("SELECT F1, F3 FROM AIS_UpgradeLog_固定资产类别检测")),
         QStringList(
             {QStringLiteral("固定资产代码\t固定资产类别"), QStringLiteral("FA003\t8"), QStringLiteral("FA005\t9")}));
+}
+
+TEST_F(FaChecksTest, AnAlterationIntoAClassThatIsGoneIsFatalAndNamedWithItsPeriod) {
+    createFrom(QStringLiteral("standard"));
+    // FA005's card keeps its class; its alteration of period 5 moves it
+    // into class 9, which the class table lacks, and so do the balance rows
+    // from then on.
+    ASSERT_EQ(targetRun(QStringLiteral("UPDATE AIS_FAVch SET FGroupID = 9 WHERE FAssetID = 'FA005' AND FPeriod = 5;"
+                                       "UPDATE AIS_FABal SET FGroupID = 9 WHERE FAssetID = 'FA005' AND FPeriod >= 5")),
+              QString());
+    EXPECT_EQ(runCheck(), 2);
+    EXPECT_EQ(ofProject(newLogRows(), QStringLiteral("固定资产类别检测")),
+              QStringList({QStringLiteral("错误\t固定资产类别检测\t固定资产FA005第5期变动（类别：9）的固定资产类别在"
+                                          "类别表中不存在（可能已被删除），请在标准版中恢复该类别后再重新升级。")}));
+    EXPECT_EQ(detailOf(QStringLiteral("固定资产类别检测"), QStringLiteral("F1, F3, F4")),
+              QStringList({QStringLiteral("固定资产代码\t固定资产类别\t变动期间"), QStringLiteral("FA005\t9\t5")}));
 }
 
 TEST_F(FaChecksTest, ACardWithoutClassIsNamedWithItsOwnCause) {
