@@ -131,7 +131,18 @@ INSERT INTO t_Balance (FYear, FPeriod, FAccountID, FDetailID, FCurrencyID, FBegi
  FROM #Tmp_Bal_DetailID GROUP BY FAccountID, FDetailID, FCurrencyID
 )sql"
     // Item amounts of the periods from the posted vouchers of the year.
-    R"sql(SELECT @M = FCurrPeriod FROM AIS_GLPref
+    // A period-end rate adjustment moves the base amount of its line only:
+    // its line (the adjusted account, item and currency of the period, no
+    // foreign amount, the record's difference as its amount) adds no
+    // foreign amount, where another line without one counts its amount at
+    // its rate.
+    R"sql(IF OBJECT_ID('tempdb..#Tmp_RateAdjEntry') IS NOT NULL DROP TABLE #Tmp_RateAdjEntry
+SELECT DISTINCT V.FZ8InterID AS FVoucherID, V.FZ8InterID_2 AS FEntryID INTO #Tmp_RateAdjEntry
+ FROM AIS_GLVch V INNER JOIN AIS_GLRateAdjHist H ON H.FPeriod = V.FPeriod AND H.FAcctID = V.FAcctID AND H.FCyID = V.FCyID
+  AND (ISNULL(H.FClsID, 0) = 0 OR (H.FClsID = V.FClsID AND H.FObjID = V.FObjID))
+  AND ABS(V.FDebit - V.FCredit) = ABS(ISNULL(H.FBalAdj, 0) - ISNULL(H.FBalBase, 0))
+ WHERE ISNULL(V.FFCyAmt, 0) = 0 AND V.FZ8InterID IS NOT NULL AND V.FZ8InterID_2 IS NOT NULL
+SELECT @M = FCurrPeriod FROM AIS_GLPref
 SELECT @F = CONVERT(INTEGER, FValue) FROM t_SystemProfile WHERE FCategory = 'GL' AND FKey = 'InitClosed'
 SET @P = @S
 WHILE @P <= @M AND @F <> 0
@@ -140,10 +151,11 @@ BEGIN
   SELECT V.FYear, V.FPeriod, E.FDetailID, E.FAccountID, E.FCurrencyID,
    ISNULL(SUM(CASE WHEN E.FDC <> 0 THEN E.FAmount ELSE 0 END), 0) AS FDebit,
    ISNULL(SUM(CASE WHEN E.FDC = 0 THEN E.FAmount ELSE 0 END), 0) AS FCredit,
-   ISNULL(SUM(CASE WHEN E.FDC <> 0 THEN CASE WHEN E.FAmountFor = 0 THEN CASE WHEN C.FOper = '*' THEN E.FAmount / NULLIF(E.FExchangeRate, 0) ELSE E.FAmount * E.FExchangeRate END ELSE E.FAmountFor END ELSE 0 END), 0) AS FDebitFor,
-   ISNULL(SUM(CASE WHEN E.FDC = 0 THEN CASE WHEN E.FAmountFor = 0 THEN CASE WHEN C.FOper = '*' THEN E.FAmount / NULLIF(E.FExchangeRate, 0) ELSE E.FAmount * E.FExchangeRate END ELSE E.FAmountFor END ELSE 0 END), 0) AS FCreditFor
+   ISNULL(SUM(CASE WHEN E.FDC <> 0 THEN CASE WHEN E.FAmountFor = 0 THEN CASE WHEN R.FVoucherID IS NOT NULL THEN 0 WHEN C.FOper = '*' THEN E.FAmount / NULLIF(E.FExchangeRate, 0) ELSE E.FAmount * E.FExchangeRate END ELSE E.FAmountFor END ELSE 0 END), 0) AS FDebitFor,
+   ISNULL(SUM(CASE WHEN E.FDC = 0 THEN CASE WHEN E.FAmountFor = 0 THEN CASE WHEN R.FVoucherID IS NOT NULL THEN 0 WHEN C.FOper = '*' THEN E.FAmount / NULLIF(E.FExchangeRate, 0) ELSE E.FAmount * E.FExchangeRate END ELSE E.FAmountFor END ELSE 0 END), 0) AS FCreditFor
   INTO #Tmp_VchEntryBal FROM t_VoucherEntry E INNER JOIN t_Voucher V ON V.FVoucherID = E.FVoucherID
    INNER JOIN AIS_GLCy C ON C.FZ8InterID = E.FCurrencyID
+   LEFT JOIN #Tmp_RateAdjEntry R ON R.FVoucherID = E.FVoucherID AND R.FEntryID = E.FEntryID
   WHERE E.FDetailID > 0 AND V.FPosted <> 0 AND V.FPeriod = @P AND V.FYear = @Y
   GROUP BY V.FYear, V.FPeriod, E.FDetailID, E.FAccountID, E.FCurrencyID
   IF @P - 1 >= @S
@@ -164,6 +176,7 @@ BEGIN
   DROP TABLE #Tmp_VchEntryBal
   SET @P = @P + 1
 END
+DROP TABLE #Tmp_RateAdjEntry
 INSERT INTO t_Balance (FYear, FPeriod, FAccountID, FDetailID, FCurrencyID, FBeginBalanceFor, FDebitFor, FCreditFor, FYtdDebitFor, FYtdCreditFor, FEndBalanceFor, FBeginBalance, FDebit, FCredit, FYtdDebit, FYtdCredit, FEndBalance)
  SELECT FYear, FPeriod, FAccountID, FDetailID, 0, SUM(FBeginBalance), SUM(FDebit), SUM(FCredit), SUM(FYtdDebit), SUM(FYtdCredit), SUM(FEndBalance),
   SUM(FBeginBalance), SUM(FDebit), SUM(FCredit), SUM(FYtdDebit), SUM(FYtdCredit), SUM(FEndBalance)
@@ -411,6 +424,10 @@ int reportBalancesOffTheChart(StepKit &kit) {
 
 int clsEboGL::UpgradeGLBalance(StepKit &kit) {
     AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_GLObj"), QStringLiteral("FZ8InterID_2"));
+    // The rate adjustments' lines are found through the vouchers' links,
+    // which a run of balances only never writes.
+    for (const char *column : {"FZ8InterID", "FZ8InterID_2"})
+        AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_GLVch"), QString::fromLatin1(column));
     // Entries whose foreign amount cannot be had from their rate: told
     // with the result (they add nothing to the item amounts).
     const int noRate =

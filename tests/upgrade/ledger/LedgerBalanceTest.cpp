@@ -340,6 +340,33 @@ TEST_F(LedgerBalanceShapeTest, ItemMovementsCountOnlyTheVouchersOfTheYear) {
               QStringLiteral("0"));
 }
 
+TEST_F(LedgerBalanceShapeTest, ARateAdjustmentLineAddsNoForeignAmountToItsItem) {
+    // Customer 0101 in dollars in period 2: USD 1,000.00 booked, a line of
+    // RMB 71.00 with no dollar amount (counted at its rate: USD 10.00), and
+    // the period's rate adjustment, RMB 11.92 of base amount only.
+    createEdited(
+        {TableEdit::add(
+             QStringLiteral("GLVch"),
+             kVoucherColumns +
+                 QStringLiteral(
+                     "905\t2025-02-20\t2\t记\t905\t0\t1122\t1\t0101\t\\N\tUSD\t7.1\t1000\t7100\t0\t\\N\t1\t1\t0\t0\n"
+                     "905\t2025-02-20\t2\t记\t905\t1\t1122\t1\t0101\t\\N\tUSD\t7.1\t0\t71\t0\t\\N\t1\t1\t0\t0\n"
+                     "905\t2025-02-20\t2\t记\t905\t2\t1001\t0\t\\N\t\\N\tRMB\t1\t7171\t0\t7171\t\\N\t1\t1\t0\t0\n"
+                     "906\t2025-02-28\t2\t记\t906\t0\t1122\t1\t0101\t\\N\tUSD\t7.1119\t0\t11.92\t0\t\\N\t1\t1\t0\t0\n"
+                     "906\t2025-02-28\t2\t记\t906\t1\t660303\t0\t\\N\t\\N\tRMB\t1\t11.92\t0\t11."
+                     "92\t\\N\t1\t1\t0\t0\n")),
+         TableEdit::add(QStringLiteral("GLRateAdjHist"),
+                        QStringLiteral("FPeriod\tFGroup\tFAcctID\tFClsID\tFObjID\tFCyID\tFBalFor\tFBalBase\tFBalAdj\t"
+                                       "FBegRate\tFEndRate\n2\t记\t1122\t1\t0101\tUSD\t1010\t7171\t7182.92\t7.1\t"
+                                       "7.1119\n"))});
+    EXPECT_LT(convert(), 2);
+    EXPECT_EQ(target(QStringLiteral("SELECT FDebitFor, FEndBalanceFor, FDebit FROM t_Balance WHERE FAccountID = %1 AND "
+                                    "FPeriod = 2 AND FDetailID > 0 AND FCurrencyID = (SELECT FZ8InterID FROM AIS_GLCy "
+                                    "WHERE FCyID = 'USD')")
+                         .arg(accountID(QStringLiteral("1122")))),
+              QStringList({QStringLiteral("1010\t1010\t7182.92")}));
+}
+
 TEST_F(LedgerBalanceShapeTest, NewCombinationsTakeNumbersNoCombinationHolds) {
     createEdited({});
     addChartCombinations();
