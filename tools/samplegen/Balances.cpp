@@ -196,8 +196,9 @@ void writeBalances(TableSet &set, const Ledger &l) {
             "FBalAdj", money(end(true)))("FBegRate", "20")("FEndRate", "20");
     }
     for (const auto &a : l.adjustments)
-        set.add("GLRateAdjHist")("FPeriod", integer(a.period))("FGroup", "记")("FAcctID", "100202")("FClsID", "0")(
-            "FObjID", "*")("FCyID", "USD")("FBalFor", money(a.balFor))("FBalBase", money(a.balBase))(
+        set.add("GLRateAdjHist")("FPeriod", integer(a.period))("FGroup", a.group)("FAcctID", a.acct)(
+            "FClsID", integer(a.cls))("FObjID", a.obj)("FCyID", a.cy)("FBalFor", money(a.balFor))("FBalBase",
+                                                                                                  money(a.balBase))(
             "FBalAdj", money(a.balAdj))("FBegRate", number(a.begRate, 4))("FEndRate", number(a.endRate, 4));
 }
 

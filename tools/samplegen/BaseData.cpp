@@ -86,7 +86,7 @@ void writeLists(TableSet &set, const Ledger &l) {
         if (p.broad && !p.large) {
             set.add("GLCy")("FCyID", "JPY")("FCyName", "日元")("FOper", "/")("FBegRate", "20");
             for (int m = 1; m <= p.currPeriod; ++m)
-                set.add("GLRate")("FCyID", "JPY")("FPeriod", integer(m))("FBegRate", "20");
+                set.add("GLRate")("FCyID", "JPY")("FPeriod", integer(m))("FBegRate", number(yenRate(m), 4));
         }
     }
 

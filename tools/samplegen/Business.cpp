@@ -1,6 +1,7 @@
 #include "Business.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 #include "Chart.h"
@@ -622,6 +623,9 @@ void Business::broadShapes(int period, std::vector<Voucher> &vs) {
         v.preparer = "王芳";
         vs.push_back(v);
     }
+    // The yen loan adjusted per project when the yen rises: the line moves
+    // the base amount only.
+    if (period == kYenRisePeriod) yenLoanAdjustment(period, vs);
     // Two vouchers given one number in one group (their entries interleave
     // when read in entry order), and conference costs booked on an account
     // later deleted from the chart.
@@ -660,6 +664,48 @@ void Business::broadShapes(int period, std::vector<Voucher> &vs) {
         c.entries[0].exp = "凭证字为空格的报销单";
         vs.push_back(c);
     }
+}
+
+void Business::yenLoanAdjustment(int period, std::vector<Voucher> &vs) {
+    RateAdjustment adj;
+    adj.period = period;
+    adj.acct = "2001";
+    adj.cls = 4;
+    adj.obj = yenProject(ledger_);
+    adj.cy = "JPY";
+    adj.group = "转";
+    adj.begRate = yenRate(period);
+    adj.endRate = yenRate(period + 1);
+    for (const auto &o : ledger_.openings)
+        if (o.acct == adj.acct && o.obj == adj.obj && o.cy == adj.cy) {
+            adj.balFor += o.fcy;
+            adj.balBase += o.base;
+        }
+    for (const auto &v : ledger_.vouchers)
+        if (v.posted && !v.deleted)
+            for (const auto &e : v.entries)
+                if (e.acct == adj.acct && e.obj == adj.obj && e.cy == adj.cy) {
+                    adj.balFor += e.debit ? e.fcy : -e.fcy;
+                    adj.balBase += e.debit - e.credit;
+                }
+    adj.balAdj = static_cast<Cents>(std::llround(static_cast<double>(adj.balFor) / adj.endRate));
+    ledger_.adjustments.push_back(adj);
+    const Cents diff = adj.balAdj - adj.balBase;
+    Voucher v;
+    v.period = period;
+    v.day = 28;
+    v.group = adj.group;
+    Entry loan = entry(adj.acct, diff > 0 ? diff : 0, diff < 0 ? -diff : 0, "期末调汇");
+    loan.cls = adj.cls;
+    loan.obj = adj.obj;
+    loan.cy = adj.cy;
+    loan.rate = adj.endRate;
+    loan.fcy = 0;
+    v.entries.push_back(loan);
+    v.entries.push_back(entry("660303", diff < 0 ? -diff : 0, diff > 0 ? diff : 0, "期末调汇"));
+    v.checked = v.posted = period < ledger_.profile.currPeriod;
+    v.preparer = "王芳";
+    vs.push_back(v);
 }
 
 void Business::run() {

@@ -39,6 +39,8 @@ private:
     void finalize(int period, std::vector<Voucher> &vouchers);
     // The broad set's voucher shapes: -1 quantities, a blanks-only group.
     void broadShapes(int period, std::vector<Voucher> &vouchers);
+    // A rate adjustment of the yen loan's project, booked on it.
+    void yenLoanAdjustment(int period, std::vector<Voucher> &vs);
     void post(const Voucher &v);
 
     Entry entry(const std::string &acct, Cents debit, Cents credit, const std::string &exp) const;

@@ -96,6 +96,12 @@ struct OpenItem {
 
 struct RateAdjustment {
     int period = 0;
+    // The adjusted account, item and currency, and the group of the voucher.
+    std::string acct = "100202";
+    int cls = 0;
+    std::string obj = "*";
+    std::string cy = "USD";
+    std::string group = "记";
     Cents balFor = 0, balBase = 0, balAdj = 0;
     double begRate = 0, endRate = 0;
 };
@@ -170,6 +176,11 @@ struct Ledger {
         return dateOfDay(std::min(periodStart(period) + day - 1, periodEnd(period)));
     }
 };
+
+// The broad set's yen: 20 a yuan, until the loan's rate adjustment at the
+// end of period kYenRisePeriod finds it at 19.8 (dividing rates).
+constexpr int kYenRisePeriod = 10;
+inline double yenRate(int period) { return period > kYenRisePeriod ? 19.8 : 20; }
 
 // The project the broad set's yen loan is kept under.
 inline std::string yenProject(const Ledger &l) { return l.detailItems(4).front()->code; }
