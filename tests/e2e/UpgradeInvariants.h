@@ -273,6 +273,14 @@ inline const Invariant kInvariants[] = {
      "SELECT COUNT(*) FROM t_FABalance b INNER JOIN AIS_FAJob j ON j.FZ8InterID = b.FAssetID AND j.FPeriod = "
      "b.FPeriod WHERE b.FPeriod > 0 AND ISNULL(b.FWorkload, -1) <> j.FJob",
      nullptr},
+    // A period in which a card did not depreciate (fully depreciated, cleared,
+    // not in use) adds no depreciated period: the count stays the source's.
+    // The current period takes the period before it's.
+    {"fixed-asset depreciated periods grow only with depreciation", true, InBalancesOnly::Skipped,
+     "SELECT COUNT(*) FROM t_FABalance b INNER JOIN AIS_FABal s ON s.FZ8InterID = b.FAssetID AND s.FPeriod = "
+     "b.FPeriod WHERE b.FPeriod > 0 AND b.FPeriod <> (SELECT FCurrPeriod FROM AIS_GLPref) AND s.FDepr = 0 AND "
+     "b.FDeprPeriods <> s.FPeriods",
+     nullptr},
     {"payroll rows per employee, period and category", false, InBalancesOnly::Holds,
      "SELECT COUNT(*) FROM t_PANewData",
      "SELECT COUNT(*) FROM (SELECT FEmpID, FPeriod, FClsID FROM AIS_PAData GROUP BY FEmpID, FPeriod, FClsID) T"},
@@ -369,6 +377,23 @@ inline const Invariant kInvariants[] = {
      "A.FDetailID = 0 AND A.FCurrencyID = 0 GROUP BY A.FYear, A.FPeriod, A.FAccountID, A.FBeginBalance, A.FDebit, "
      "A.FCredit, A.FEndBalance HAVING SUM(I.FBeginBalance) <> A.FBeginBalance OR SUM(I.FDebit) <> A.FDebit OR "
      "SUM(I.FCredit) <> A.FCredit OR SUM(I.FEndBalance) <> A.FEndBalance) T",
+     nullptr},
+    // The same in each currency's own amounts: a line that adjusts the base
+    // amount only adds no foreign amount to its item.
+    {"item rows' foreign amounts add up to their account in every currency and period", false,
+     InBalancesOnly::Holds,
+     "SELECT COUNT(*) FROM (SELECT A.FYear FROM t_Balance A INNER JOIN t_Balance I ON I.FYear = A.FYear AND I.FPeriod "
+     "= A.FPeriod AND I.FAccountID = A.FAccountID AND I.FCurrencyID = A.FCurrencyID AND I.FDetailID > 0 WHERE "
+     "A.FDetailID = 0 AND A.FCurrencyID > 0 GROUP BY A.FYear, A.FPeriod, A.FAccountID, A.FCurrencyID, "
+     "A.FBeginBalanceFor, A.FDebitFor, A.FCreditFor, A.FEndBalanceFor HAVING SUM(I.FBeginBalanceFor) <> "
+     "A.FBeginBalanceFor OR SUM(I.FDebitFor) <> A.FDebitFor OR SUM(I.FCreditFor) <> A.FCreditFor OR "
+     "SUM(I.FEndBalanceFor) <> A.FEndBalanceFor) T",
+     nullptr},
+    // The adjustment history has no year of its own: it is the current
+    // year's, as the balances it adjusted are.
+    {"rate adjustments and their rates stand in the current year", false, InBalancesOnly::Holds,
+     "SELECT COUNT(*) FROM (SELECT FYear FROM T_RateAdjust UNION ALL SELECT FYear FROM T_CurrencyRate) r WHERE "
+     "r.FYear <> (SELECT FCurrYear FROM AIS_GLPref)",
      nullptr},
     {"item quantities add up to their account in every period", false, InBalancesOnly::Holds,
      "SELECT COUNT(*) FROM (SELECT A.FYear FROM t_QuantityBalance A INNER JOIN t_QuantityBalance I ON I.FYear = "
