@@ -424,8 +424,9 @@ int reportBalancesOffTheChart(StepKit &kit) {
 
 int clsEboGL::UpgradeGLBalance(StepKit &kit) {
     AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_GLObj"), QStringLiteral("FZ8InterID_2"));
-    // The rate adjustments' lines are found through the vouchers' links,
-    // which a run of balances only never writes.
+    // The rate adjustments' lines are found through the links the voucher
+    // phase writes back; without that phase the columns stand empty and
+    // find none.
     for (const char *column : {"FZ8InterID", "FZ8InterID_2"})
         AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_GLVch"), QString::fromLatin1(column));
     // Entries whose foreign amount cannot be had from their rate: told
