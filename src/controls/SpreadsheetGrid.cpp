@@ -457,6 +457,19 @@ bool SpreadsheetGrid::focusNextPrevChild(bool next) {
     return QTableWidget::focusNextPrevChild(next);
 }
 
+void SpreadsheetGrid::focusInEvent(QFocusEvent *event) {
+    QTableWidget::focusInEvent(event);
+    // Tab back into the grid finds its current cell as it was left: no new
+    // cell opens an editor and the style draws no focus frame on a cell.
+    // The cell is shown taken as when it became current: selected, its
+    // editor open where it has one.
+    const bool byTab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    const QModelIndex current = currentIndex();
+    if (!byTab || !current.isValid() || m_editor) return;
+    selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+    edit(current, QAbstractItemView::CurrentChanged, nullptr);
+}
+
 void SpreadsheetGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
     // Tab in the editor of the last input cell (Shift+Tab in the first)
     // leaves the grid, as it does from a cell without an editor.

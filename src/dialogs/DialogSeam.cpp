@@ -26,6 +26,7 @@ void DialogSeam::showModal(QDialog &dialog) {
     if (auto *frame = dynamic_cast<DialogFrame *>(&dialog)) frame->ensureLoaded();
     // Over the window it belongs to, not where the window system puts it.
     CentreOnOwner(&dialog);
+    ReturnFocusToOwnerWhenClosed(&dialog);
     if (!responder()) {
         dialog.exec();
         return;

@@ -12,6 +12,7 @@
 #include "foundation/clsDataInfo.h"
 #include "platform/AnsiCodec.h"
 #include "platform/DesktopOpener.h"
+#include "platform/PlatformClock.h"
 #include "platform/PlatformSettings.h"
 #include "platform/PnwConvert.h"
 #include "platform/ado/AdoError.h"
@@ -205,9 +206,12 @@ void OpenReport(const QString &path, const QString &anchor) {
     // Where no browser can show it, the path lets the user open the report
     // by other means. The handler may fail well after it started; what it
     // printed is for whoever looks into the failure, not for the operator.
+    // The box names the text log that holds the handler's own words.
     const DesktopOpenFailure failed = [path](const DesktopOpenError &error) {
-        WriteTextLog(QStringLiteral("不能打开日志") + path + QStringLiteral("：") + error.details);
-        ShowMessage(QStringLiteral("不能打开日志，可能原因是：") + error.cause + QStringLiteral("\r\n") + path,
+        const QString textLog = TextLogPath(PlatformClock::now().date());
+        const bool logged = WriteTextLog(QStringLiteral("不能打开日志") + path + QStringLiteral("：") + error.details);
+        ShowMessage(QStringLiteral("不能打开日志，可能原因是：") + error.cause + QStringLiteral("\r\n") + path +
+                        (logged ? QStringLiteral("\r\n详细信息见文本日志：") + textLog : QString()),
                     MsgBox::Exclamation, kMessageTitle);
     };
     const QUrl url = ReportUrl(path, anchor);

@@ -26,12 +26,17 @@ std::string decimalText(const std::string &stored, int scale) {
         }
         digits += static_cast<char>('0' + rest);
     }
-    scale = std::clamp(scale, 0, 38);
-    while (digits.size() <= static_cast<size_t>(scale)) digits += '0';
+    const auto places = static_cast<size_t>(std::clamp(scale, 0, 38));
+    while (digits.size() <= places) digits += '0';
     std::reverse(digits.begin(), digits.end());
-    if (scale > 0) digits.insert(digits.size() - static_cast<size_t>(scale), ".");
-    const bool zero = digits.find_first_not_of("0.") == std::string::npos;
-    return (byte(0) & 0x80) && !zero ? "-" + digits : digits;
+    // The whole part and the fraction joined, not a point inserted in place:
+    // GCC's optimiser reads an insert into a string of unknown length as a
+    // copy of any size and warns about it.
+    const size_t whole = digits.size() - places;
+    std::string text = digits.substr(0, whole);
+    if (places > 0) text += '.' + digits.substr(whole);
+    const bool zero = text.find_first_not_of("0.") == std::string::npos;
+    return (byte(0) & 0x80) && !zero ? "-" + text : text;
 }
 
 std::string guidText(const std::string &stored) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -30,6 +31,32 @@ public:
 
 private:
     bool m_showing = false;
+};
+
+// See ReturnFocusToOwnerWhenClosed.
+class ReturnFocusWhenHidden : public QObject {
+public:
+    explicit ReturnFocusWhenHidden(QWidget *dialog) : QObject(dialog) {
+        dialog->installEventFilter(this);
+        // Installed while it shows: its show has gone by.
+        if (dialog->isVisible()) m_owner = DialogOwner(dialog);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        auto *dialog = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Show) m_owner = DialogOwner(dialog);
+        if (event->type() == QEvent::Hide && m_owner && m_owner->isVisible()) {
+            // Qt may already count the owner active while the window system
+            // has given the focus to no window: the owner asks for it anew.
+            // A window the operator turned to meanwhile keeps it.
+            QWidget *active = QApplication::activeWindow();
+            if (!active || active == dialog || active == m_owner) m_owner->activateWindow();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_owner;
 };
 
 }  // namespace
@@ -68,4 +95,12 @@ void CentreOnOwnerWhenShown(QWidget *dialog) {
     if (!dialog || dialog->property(kWatched).toBool()) return;
     dialog->setProperty(kWatched, true);
     new CentreWhenShown(dialog);
+    ReturnFocusToOwnerWhenClosed(dialog);
+}
+
+void ReturnFocusToOwnerWhenClosed(QWidget *dialog) {
+    static const char *const kWatched = "pnwFocusReturnsToOwner";
+    if (!dialog || dialog->property(kWatched).toBool()) return;
+    dialog->setProperty(kWatched, true);
+    new ReturnFocusWhenHidden(dialog);
 }

@@ -14,4 +14,10 @@ QWidget *DialogOwner(QWidget *dialog);
 void CentreOnOwner(QWidget *dialog);
 // Centres the dialog on its owner each time it is shown, once its own show
 // handling has sized it (for dialogs that size themselves as they show).
+// Gives the owner the focus back when the dialog closes (see below).
 void CentreOnOwnerWhenShown(QWidget *dialog);
+// Each time the dialog is hidden while it is the active window, its owner
+// (as it was when the dialog showed) is made the active window. A window
+// manager would do so; without one the focus would stay with no window and
+// typed keys go nowhere until the pointer moves over the wizard.
+void ReturnFocusToOwnerWhenClosed(QWidget *dialog);

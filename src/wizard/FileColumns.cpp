@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLocale>
 #include <QStyle>
 #include <QTreeView>
@@ -57,9 +58,18 @@ void FileColumns::widenColumns(QTreeView *view) {
     const QString widest[] = {sizeText(999999 * 1024LL), typeText(QFileInfo(QStringLiteral("/m.WWWW"))),
                               timeText(QDateTime(QDate(2028, 12, 28), QTime(20, 58)))};
     const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 8;
+    int others = 0;
     for (int column : {kSizeColumn, kTypeColumn, kDateColumn}) {
         const int text = metrics.horizontalAdvance(widest[column - kSizeColumn]) + margin;
         const int needed = qMax(text, header->sectionSizeHint(column));
         if (header->sectionSize(column) < needed) header->resizeSection(column, needed);
+        others += header->sectionSize(column);
     }
+    // The names take the room the other columns leave, and the view stays
+    // wide enough for all of them beside names of a fair width: the date
+    // column is not cut at the dialog's edge.
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    const int names = metrics.horizontalAdvance(QStringLiteral("账套文件名称账套文件名称.ais"));
+    view->setMinimumWidth(others + names + 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width());
 }

@@ -125,6 +125,7 @@ void frmSelDir::addPlaceholder(QTreeWidgetItem *parent) {
 void frmSelDir::showEvent(QShowEvent *event) {
     DialogFrame::showEvent(event);
     CentreOnOwner(this);
+    ReturnFocusToOwnerWhenClosed(this);
     if (!m_activated) Form_Activate();
 }
 
@@ -161,6 +162,12 @@ void frmSelDir::fallback() {
         if (!m_path->text().isEmpty()) walk(m_path->text());
     } catch (...) {
         // The chooser stays on the drives.
+    }
+    // What is shown selected is what OK takes: without a folder to open,
+    // no drive the drive list selected stays shown selected.
+    if (m_path->text().isEmpty() || keyOf(m_tree->currentItem()) != m_path->text()) {
+        m_tree->setCurrentItem(nullptr);
+        m_tree->clearSelection();
     }
 }
 

@@ -239,6 +239,13 @@ TEST_P(DialogTabs, TabLeavesTheGridAndFollowsTheLayout) {
     }
     tab();
     EXPECT_TRUE(inGrid(grid)) << "on " << focusName().toStdString();
+    // Re-entered, the grid shows where the focus is: the current cell's
+    // editor is open with it, as on any cell Tab reaches; a cell without
+    // an editor (a box) is drawn selected.
+    if (grid->model()->flags(grid->currentIndex()) & Qt::ItemIsEditable)
+        EXPECT_NE(QApplication::focusWidget(), grid) << "on " << focusName().toStdString();
+    else
+        EXPECT_TRUE(grid->selectionModel()->isSelected(grid->currentIndex()));
 
     grid->SetActiveCell(c.first.x(), c.first.y());
     backTab();

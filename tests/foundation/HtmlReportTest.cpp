@@ -216,7 +216,9 @@ TEST(OpenReportTest, StartsTheBrowserOnTheFileAndAnchor) {
     OpenReport(QStringLiteral("/data/r.html"), QStringLiteral("日志总览"));
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().prompt,
-              QStringLiteral("不能打开日志，可能原因是：没有找到可以显示网页的浏览器。\r\n/data/r.html"));
+              QStringLiteral(
+                  "不能打开日志，可能原因是：没有找到可以显示网页的浏览器。\r\n/data/r.html\r\n详细信息见文本日志：") +
+                  TextLogPath(PlatformClock::now().date()));
     EXPECT_EQ(messages.last().buttons, 48);
     SetReportOpener(previous);
 }
@@ -295,8 +297,10 @@ TEST(OpenReportTest, TheDesktopHandlersFailureIsToldWithACauseAndTheReportsPath)
         } else {
             ASSERT_TRUE(waitFor([&] { return messages.count() > 0; }, 10000)) << c.program.toStdString();
             ASSERT_EQ(messages.count(), 1) << c.program.toStdString();
+            // The box names the text log that holds the handler's words.
             EXPECT_EQ(messages.last().prompt,
-                      QStringLiteral("不能打开日志，可能原因是：") + c.cause + QStringLiteral("\r\n") + report);
+                      QStringLiteral("不能打开日志，可能原因是：") + c.cause + QStringLiteral("\r\n") + report +
+                          QStringLiteral("\r\n详细信息见文本日志：") + TextLogPath(QDate(2018, 3, 7)));
             EXPECT_TRUE(textLog().contains(c.logged)) << textLog().toStdString();
             EXPECT_TRUE(textLog().contains(report)) << textLog().toStdString();
         }

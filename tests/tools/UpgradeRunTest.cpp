@@ -294,7 +294,7 @@ TEST_F(UpgradeRunTest, TheAnswersFileAnswersEveryMappingDialog) {
          })
         EXPECT_TRUE(given.contains(expected)) << expected.toStdString() << "\n" << r.out.toStdString();
     EXPECT_TRUE(recordsOf(r.out, QStringLiteral("unanswered\t")).isEmpty()) << r.out.toStdString();
-    EXPECT_TRUE(recordsOf(r.out, QStringLiteral("unused\t")).isEmpty()) << r.out.toStdString();
+    EXPECT_TRUE(recordsOf(r.out, QStringLiteral("not reached\t")).isEmpty()) << r.out.toStdString();
 
     EXPECT_EQ(query(QStringLiteral("RunAsk"), QStringLiteral("select FBB, FYHZH from cn_Account where FKMID <> 1001 "
                                                              "order by FKMID")),
@@ -322,37 +322,32 @@ TEST_F(UpgradeRunTest, ABusinessUnitIsAnsweredByTheCodeItsTreeShows) {
     EXPECT_TRUE(recordsOf(r.out, QStringLiteral("answer\t"))
                     .contains(QStringLiteral("file\tbusinessunit 02.0201 = 客户  # 外协加工点（待定）")))
         << r.out.toStdString();
-    EXPECT_TRUE(recordsOf(r.out, QStringLiteral("unused\t")).isEmpty()) << r.out.toStdString();
+    EXPECT_TRUE(recordsOf(r.out, QStringLiteral("not reached\t")).isEmpty()) << r.out.toStdString();
     EXPECT_EQ(query(QStringLiteral("RunDot"),
                     QStringLiteral("select FItemClassID from t_Item where FName = N'外协加工点（待定）'")),
               QStringList({QStringLiteral("1")}));
 }
 
 // A question that neither the file nor the dialog answers is never given a
-// made-up answer: the dialog is closed without confirming, the step fails
-// as it does for an operator who closed it, the run prints the question as
-// a line to fill in, and the lines filled in make the next run pass (the
-// failed run left its number free).
+// made-up answer: the run prints every such question the staged source
+// tells, all at once, as lines to fill in, and stops before the first
+// upgrade step; the lines filled in make the next run pass (the failed run
+// left its number free).
 TEST_F(UpgradeRunTest, UnansweredQuestionsArePrintedToBeFilledIn) {
     struct Case {
         QString source, number;
-        QString fails;  // the step's own entry for the closed dialog
-        int questions;
-        QString later;  // answers to what the failed run never reached
+        int questions;  // the open set's units and bank accounts alike
     } cases[] = {
-        {sample(QStringLiteral("standard")),
-         QStringLiteral("RunBank"),
-         QStringLiteral("错误\t银行账户设置\t必须为每个银行都指定对应的账户，您选择了关闭操作导致升级失败！"),
-         2,
-         {}},
-        {openQuestionsSample(), QStringLiteral("RunUnit"),
-         QStringLiteral("错误\t会计科目\t发生错误：某些会计科目勾选了数量金额核算，但是未正确指定计量单位。"), 6,
-         QStringLiteral("bank 1002.01 人民币 = 11\nbank 1002.02 美元 = 12\n")},
+        {sample(QStringLiteral("standard")), QStringLiteral("RunBank"), 2},
+        {openQuestionsSample(), QStringLiteral("RunUnit"), 8},
     };
     for (const Case &c : cases) {
         RunResult r = run(upgrade(c.source, c.number, {QStringLiteral("--name"), c.number}));
         EXPECT_EQ(r.code, 2) << r.output.toStdString();
-        EXPECT_TRUE(r.out.contains(c.fails)) << r.output.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("check report\t"))) << r.out.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("upgrade report\t"))) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::number(c.questions) + QStringLiteral(" question(s) have no answer")))
+            << r.err.toStdString();
         const QStringList unanswered = recordsOf(r.out, QStringLiteral("unanswered\t"));
         ASSERT_EQ(unanswered.size(), c.questions) << r.out.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("account set\t") + c.number + QStringLiteral("\tdeleted")));
@@ -365,7 +360,6 @@ TEST_F(UpgradeRunTest, UnansweredQuestionsArePrintedToBeFilledIn) {
             filled +=
                 line.left(note) + QStringLiteral(" 6") + QString::number(++n) + line.mid(note) + QLatin1Char('\n');
         }
-        filled += c.later;
         const QString answers = writeFile(c.number + QStringLiteral(".answers"), filled);
         r = run(
             upgrade(c.source, c.number, {QStringLiteral("--name"), c.number, QStringLiteral("--answers"), answers}));
@@ -374,10 +368,11 @@ TEST_F(UpgradeRunTest, UnansweredQuestionsArePrintedToBeFilledIn) {
     }
 }
 
-// An answer naming a row that its dialog does not show (a mistyped code) is
-// never taken for no answer: the dialog is not confirmed, the run stops at
-// that dialog's step (no later step runs, the report ends on the error) and
-// leaves nothing behind, whether or not the dialog's own step can fail.
+// An answer naming a row that its dialog does not show (a mistyped code or
+// currency) is never taken for no answer: the run stops, told with the
+// answer's line, and leaves nothing behind. Where the staged source tells
+// the dialog's rows (units, pay items, bank accounts) it stops before the
+// first upgrade step; the natures stop the check, a business unit its step.
 // Answers for a dialog that never appears do no harm.
 TEST_F(UpgradeRunTest, AnAnswerForARowItsDialogDoesNotShowFailsTheRun) {
     const QString source = openQuestionsSample();
@@ -401,10 +396,11 @@ TEST_F(UpgradeRunTest, AnAnswerForARowItsDialogDoesNotShowFailsTheRun) {
         QString line, step;
     } strays[] = {
         {QStringLiteral("nature 1222 = 供应商"), QString()},
-        {QStringLiteral("unit 14050109 = 条"), QStringLiteral("基础资料")},
+        {QStringLiteral("unit 14050109 = 条"), QString()},
         {QStringLiteral("businessunit 03.0309 = 客户"), QStringLiteral("基础资料")},
-        {QStringLiteral("payitem 基本工 = 实数"), QStringLiteral("工资管理")},
-        {QStringLiteral("bank 9999 人民币 = 1"), QStringLiteral("出纳管理")},
+        {QStringLiteral("payitem 基本工 = 实数"), QString()},
+        {QStringLiteral("bank 9999 人民币 = 1"), QString()},
+        {QStringLiteral("bank 1002.02 美圆 = 1"), QString()},
     };
     int n = 0;
     for (const auto &[stray, step] : strays) {
@@ -414,7 +410,7 @@ TEST_F(UpgradeRunTest, AnAnswerForARowItsDialogDoesNotShowFailsTheRun) {
             run(upgrade(source, number, {QStringLiteral("--name"), number, QStringLiteral("--answers"), answers}));
         EXPECT_EQ(r.code, 2) << r.output.toStdString();
         EXPECT_EQ(recordsOf(r.out, QStringLiteral("unmatched\t")), QStringList{stray}) << r.out.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("the dialog shows no row for the answer ") + stray))
+        EXPECT_TRUE(r.err.contains(QStringLiteral(".txt line 9: the dialog shows no row for the answer ") + stray))
             << r.err.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("account set\t") + number + QStringLiteral("\tdeleted")))
             << r.out.toStdString();
@@ -436,6 +432,10 @@ TEST_F(UpgradeRunTest, AnAnswerForARowItsDialogDoesNotShowFailsTheRun) {
         EXPECT_TRUE(r.err.contains(QStringLiteral("the dialog refuses the answer payitem 职员代码 = 整数")))
             << r.err.toStdString();
         EXPECT_FALSE(r.out.contains(QStringLiteral("answer\tdefault\tpayitem 职员代码"))) << r.out.toStdString();
+        // The step's entry carries the cause, not the statement it sent last.
+        EXPECT_TRUE(r.out.contains(QRegularExpression(QStringLiteral("^错误\t工资管理\t[^\n]*被对话框拒绝$"),
+                                                      QRegularExpression::MultilineOption)))
+            << r.out.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("account set\tRunRefused\tdeleted"))) << r.out.toStdString();
         stoppedAt(r, QStringLiteral("工资管理"));
     }
@@ -447,7 +447,7 @@ TEST_F(UpgradeRunTest, AnAnswerForARowItsDialogDoesNotShowFailsTheRun) {
                                     {QStringLiteral("--balances-only"), QStringLiteral("--answers"), full}));
     EXPECT_TRUE(r.code == 0 || r.code == 1) << r.output.toStdString();
     EXPECT_TRUE(recordsOf(r.out, QStringLiteral("unmatched\t")).isEmpty()) << r.out.toStdString();
-    EXPECT_TRUE(recordsOf(r.out, QStringLiteral("unused\t")).contains(QStringLiteral("bank 1002.02 美元 = 12")))
+    EXPECT_TRUE(recordsOf(r.out, QStringLiteral("not reached\t")).contains(QStringLiteral("bank 1002.02 美元 = 12")))
         << r.out.toStdString();
 }
 
@@ -516,7 +516,7 @@ TEST_F(UpgradeRunTest, TheCommandLineAsAScriptMeetsIt) {
         << r.out.toStdString();
     // A dialog's own message (a unit name too long for the server, whose
     // reason spans lines) is one record too.
-    QString units;
+    QString units = QStringLiteral("bank 1002.01 人民币 = 11\nbank 1002.02 美元 = 12\n");
     for (const char *account : {"14050101", "14050102", "14050103", "14050201", "14050202", "14050203"})
         units += QStringLiteral("unit %1 = %2\n").arg(QString::fromLatin1(account), QString(120, QLatin1Char('x')));
     const RunResult tooLong = run(upgrade(openQuestionsSample(), QStringLiteral("RunLong"),
@@ -526,8 +526,9 @@ TEST_F(UpgradeRunTest, TheCommandLineAsAScriptMeetsIt) {
     EXPECT_TRUE(tooLong.out.contains(QStringLiteral(
         "message\t岫禾提示\t计量单位输入错误。原因：新增计量单位失败。原因：\\r\\nSQL语句执行错误：\\r\\n")))
         << tooLong.out.toStdString();
-    static const QRegularExpression record(QStringLiteral("^(成功|警告|错误|stage|message|answer|unanswered|unused|"
-                                                          "check report|upgrade report|account set|peak memory)\t"));
+    static const QRegularExpression record(
+        QStringLiteral("^(成功|警告|错误|stage|message|answer|unanswered|not reached|"
+                       "check report|upgrade report|account set|peak memory)\t"));
     for (const QString &line : (r.out + tooLong.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         EXPECT_TRUE(record.match(line).hasMatch()) << line.toStdString();
 }

@@ -85,6 +85,12 @@ TEST(QtLanguageTest, TheFileDialogListsSizesTypesAndDatesInChineseUncut) {
         EXPECT_GE(header->sectionSize(column), cells->sizeHintForColumn(column)) << column;
         EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << column;
     }
+    // Every column is within the view, the date at its right edge included,
+    // with room left for the names, also with the dialog as small as it goes.
+    dialog->resize(dialog->minimumSize());
+    QTest::qWait(50);
+    EXPECT_LE(header->sectionViewportPosition(3) + header->sectionSize(3), view->viewport()->width());
+    EXPECT_GE(header->sectionSize(0), view->fontMetrics().horizontalAdvance(QStringLiteral("big.ais")));
     delete dialog;
 }
 

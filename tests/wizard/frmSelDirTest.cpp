@@ -68,6 +68,9 @@ TEST_F(frmSelDirTest, WithoutARememberedFolderThePathStaysEmpty) {
     EXPECT_TRUE(root->child(0)->text(0).startsWith(m_drive + QStringLiteral("(")));
     EXPECT_TRUE(root->child(0)->text(0).endsWith(QStringLiteral("MB空闲)")));
     EXPECT_TRUE(d->lblPath()->text().isEmpty());
+    // Nothing is shown selected, as OK takes nothing.
+    EXPECT_TRUE(d->tvPath()->selectedItems().isEmpty());
+    EXPECT_EQ(d->tvPath()->currentItem(), nullptr);
     EXPECT_TRUE(d->btn_OK()->Enabled());
     d->btn_OK_Click();
     EXPECT_TRUE(remembered().isEmpty());
@@ -94,6 +97,7 @@ TEST_F(frmSelDirTest, AGoneFolderFallsBackWithTheDrivesListed) {
     EXPECT_EQ(d->tvPath()->topLevelItem(0)->childCount(), 1);
     EXPECT_TRUE(d->btn_OK()->Enabled());
     EXPECT_TRUE(d->lblPath()->text().isEmpty());
+    EXPECT_TRUE(d->tvPath()->selectedItems().isEmpty());
 }
 
 TEST_F(frmSelDirTest, ConfirmingADriveRemembersIt) {

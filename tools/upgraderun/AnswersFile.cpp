@@ -89,7 +89,7 @@ std::optional<AnswersFile> AnswersFile::parse(const QString &text, QString &erro
         if (answer.isEmpty()) continue;  // left to be filled in
         const QString key = keyOf(dialog, row);
         if (file.m_entries.contains(key)) return where(QStringLiteral("answered twice"));
-        file.m_entries.insert(key, Entry{dialog, answer, line, false});
+        file.m_entries.insert(key, Entry{dialog, row.simplified(), answer, line, i + 1, false});
         file.m_order << key;
     }
     QString replyError;
@@ -116,12 +116,26 @@ QStringList AnswersFile::unused() const {
 }
 
 QStringList AnswersFile::takeRest(const QString &dialog) {
+    return takeStrays(dialog, [](const QString &) { return false; });
+}
+
+bool AnswersFile::answers(const QString &dialog, const QString &row) const {
+    return m_entries.contains(keyOf(dialog, row));
+}
+
+QStringList AnswersFile::takeStrays(const QString &dialog, const std::function<bool(const QString &row)> &isRow) {
     QStringList out;
     for (const QString &key : m_order) {
         Entry &entry = m_entries[key];
-        if (entry.used || entry.dialog != dialog) continue;
+        if (entry.used || entry.dialog != dialog || isRow(entry.row)) continue;
         entry.used = true;
         out << entry.line;
     }
     return out;
+}
+
+int AnswersFile::lineNumber(const QString &line) const {
+    for (const Entry &entry : m_entries)
+        if (entry.line == line) return entry.number;
+    return 0;
 }

@@ -14,6 +14,7 @@
 //   - Blank lines and lines starting with "#" are skipped.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QHash>
@@ -37,6 +38,13 @@ public:
     // The answer lines of dialog that no row has taken, in file order, now
     // marked taken: the rows they name were not shown.
     QStringList takeRest(const QString &dialog);
+    // The file gives an answer for the row of dialog (taken or not).
+    bool answers(const QString &dialog, const QString &row) const;
+    // The answer lines of dialog not taken yet whose row named does not
+    // pass isRow, in file order, now marked taken.
+    QStringList takeStrays(const QString &dialog, const std::function<bool(const QString &row)> &isRow);
+    // The line's number in the file; 0 for a line that is no answer.
+    int lineNumber(const QString &line) const;
 
     // The known dialog words, in the order above.
     static const QStringList &dialogs();
@@ -48,8 +56,10 @@ public:
 private:
     struct Entry {
         QString dialog;
+        QString row;  // blanks collapsed
         QString answer;
         QString line;
+        int number = 0;  // the line's number in the file
         bool used = false;
     };
     QHash<QString, Entry> m_entries;  // "<dialog> <row>"

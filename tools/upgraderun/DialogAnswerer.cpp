@@ -89,6 +89,23 @@ bool DialogAnswerer::allMatched(const QString &dialog) {
     return stray.isEmpty();
 }
 
+int DialogAnswerer::judgeAhead(const QList<KnownDialog> &known) {
+    int open = 0;
+    for (const KnownDialog &d : known) {
+        const QStringList stray =
+            m_file.takeStrays(d.dialog, [&d](const QString &row) { return d.named.contains(row); });
+        for (const QString &line : stray) m_print({QStringLiteral("unmatched"), line});
+        m_unmatched << stray;
+        if (!d.asksEvery) continue;
+        for (const KnownRow &r : d.rows) {
+            if (m_file.answers(d.dialog, r.row)) continue;
+            unanswered(d.dialog, r.row, r.note);
+            ++open;
+        }
+    }
+    return open;
+}
+
 void DialogAnswerer::answer(QDialog &dialog) {
     DialogQuestions questions(m_print);
     if (auto *d = qobject_cast<frmSubLedgerNature *>(&dialog))

@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include "AnswersFile.h"
+#include "KnownQuestions.h"
 #include "dialogs/DialogSeam.h"
 
 class frmBussinessUnits;
@@ -39,6 +40,11 @@ public:
     DialogAnswerer(const DialogAnswerer &) = delete;
     DialogAnswerer &operator=(const DialogAnswerer &) = delete;
 
+    // Before the first upgrade step, with the dialogs the upgrade will show:
+    // each answer for one of them that names none of its rows is printed
+    // and kept as unmatched, and each of their rows the file leaves open
+    // is printed as unanswered. Returns how many rows were left open.
+    int judgeAhead(const QList<KnownDialog> &known);
     // The answer lines that named a row their dialog did not show.
     const QStringList &unmatched() const { return m_unmatched; }
     // The answer lines whose type could not hold the values of their row.

@@ -20,10 +20,12 @@
 
 #include "AnswersFile.h"
 #include "DialogAnswerer.h"
+#include "KnownQuestions.h"
 #include "RunnerOptions.h"
 #include "StandinLayout.h"
 #include "accounts/CXRAc.h"
 #include "controls/ProgressBar.h"
+#include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/UpgradeLog.h"
 #include "platform/MessageBoxSeam.h"
@@ -75,11 +77,16 @@ int fail(const QString &why) {
 }
 
 // Tells the answers that named rows their dialog did not show, or that
-// their dialog refused; true when there were any.
-bool toldUnmatched(const DialogAnswerer &dialogs) {
+// their dialog refused, each with its place in the file; true when there
+// were any.
+bool toldUnmatched(const DialogAnswerer &dialogs, const AnswersFile &answers, const QString &file) {
+    const auto where = [&answers, &file](const QString &line) {
+        return QStringLiteral("%1 line %2: ").arg(file).arg(answers.lineNumber(line));
+    };
     for (const QString &line : dialogs.unmatched())
-        tell(QStringLiteral("the dialog shows no row for the answer ") + field(line));
-    for (const QString &line : dialogs.refused()) tell(QStringLiteral("the dialog refuses the answer ") + field(line));
+        tell(where(line) + QStringLiteral("the dialog shows no row for the answer ") + field(line));
+    for (const QString &line : dialogs.refused())
+        tell(where(line) + QStringLiteral("the dialog refuses the answer ") + field(line));
     return !dialogs.unmatched().isEmpty() || !dialogs.refused().isEmpty();
 }
 
@@ -240,8 +247,8 @@ int main(int argc, char *argv[]) {
     }
     g_UpgradeSettings = PnwList();
     g_UpgradeSettings.Add(SettingsValidator::SettingsRecord(in));
-    const auto unused = [&answers] {
-        for (const QString &line : answers.unused()) out() << "unused\t" << field(line) << Qt::endl;
+    const auto notReached = [&answers] {
+        for (const QString &line : answers.unused()) out() << "not reached\t" << field(line) << Qt::endl;
     };
 
     // Nothing shows them, but each step still draws them: at the size of the
@@ -257,9 +264,29 @@ int main(int argc, char *argv[]) {
         !dialogs.refused().isEmpty()) {
         // Nothing is left behind that was not upgraded: the number stays free.
         deleteNewAccount(in.acctNumber);
-        unused();
-        const bool failed = toldUnmatched(dialogs) || check != RunOutcome::Passed;
+        notReached();
+        const bool failed = toldUnmatched(dialogs, answers, options->answers) || check != RunOutcome::Passed;
         return finish(failed ? kFailed : warned ? kWarnings : kDone);
+    }
+
+    // The source is staged: the questions it tells ahead are judged before
+    // the long steps, so that a mistyped row or an open question stops the
+    // run here, all of them told at once, rather than at its step.
+    int open = 0;
+    try {
+        open = dialogs.judgeAhead(ReadKnownQuestions(WizardHooks::GetConnectString(in.acctNumber)));
+    } catch (const std::exception &e) {
+        deleteNewAccount(in.acctNumber);
+        return finish(fail(QStringLiteral("the questions of the upgrade could not be read: ") + ErrorDescription(e)));
+    }
+    if (open > 0 || !dialogs.unmatched().isEmpty()) {
+        deleteNewAccount(in.acctNumber);
+        notReached();
+        toldUnmatched(dialogs, answers, options->answers);
+        if (open > 0)
+            tell(QString::number(open) +
+                 QStringLiteral(" question(s) have no answer: fill in the unanswered lines and run again"));
+        return finish(kFailed);
     }
 
     UpgradeBars bars{};
@@ -271,13 +298,13 @@ int main(int argc, char *argv[]) {
     g_WizardStep = 3;
     const RunOutcome upgrade = RunUpgrade(bars, &label);
     out() << "upgrade report\t" << field(g_UpgradeReportPath) << Qt::endl;
-    unused();
+    notReached();
 
     // Answers a dialog could not place fail the run as an unanswered
     // question does, also where the dialog's step cannot fail.
     if (upgrade != RunOutcome::Passed || !dialogs.unmatched().isEmpty() || !dialogs.refused().isEmpty()) {
         deleteNewAccount(in.acctNumber);
-        toldUnmatched(dialogs);
+        toldUnmatched(dialogs, answers, options->answers);
         return finish(kFailed);
     }
     for (const QString &error : errors)

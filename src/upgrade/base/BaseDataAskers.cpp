@@ -1,5 +1,7 @@
 #include "upgrade/base/BaseDataAskers.h"
 
+#include "foundation/SqlText.h"
+
 namespace {
 
 BusinessUnitChoice bothKinds(const PnwList &undecided) {
@@ -15,6 +17,12 @@ BusinessUnitChoice bothKinds(const PnwList &undecided) {
 bool notConfirmed(PnwList &) { return false; }
 
 }  // namespace
+
+QString QuantityAccountsWithoutUnitQuery() {
+    return SqlBatch(R"sql( SELECT FAcctID, FAcctName, '' AS FUnit, '' AS FUnitName
+ FROM AIS_GLAcct 
+ WHERE FQtyAux <> 0 AND (FUnit = '' OR FUnit = '*'))sql");
+}
 
 BusinessUnitAsker &BusinessUnitAskerHook() {
     static BusinessUnitAsker hook = bothKinds;

@@ -28,6 +28,9 @@ BusinessUnitAsker &BusinessUnitAskerHook();
 // confirmed (no unit is chosen until the operator picks one).
 using QuantityUnitAsker = std::function<bool(PnwList &records)>;
 QuantityUnitAsker &QuantityUnitAskerHook();
+// The staged accounts the quantity-unit asker is asked about, as records
+// of the fields above: readable once the source is staged, before the step.
+QString QuantityAccountsWithoutUnitQuery();
 
 // Both hooks back to their defaults (tests).
 void ResetBaseDataAskers();

@@ -137,11 +137,7 @@ int BuildItemDetail(StepKit &kit, const QString &account, int mainClass, bool se
 bool GetQuantityAccountUnits(StepKit &kit, PnwDictionary &unitMap) {
     try {
         QString error;
-        auto rs = kit.data().GetRs(kit.connectString(),
-                                   SqlBatch(R"sql( SELECT FAcctID, FAcctName, '' AS FUnit, '' AS FUnitName
- FROM AIS_GLAcct 
- WHERE FQtyAux <> 0 AND (FUnit = '' OR FUnit = '*'))sql"),
-                                   true, error);
+        auto rs = kit.data().GetRs(kit.connectString(), QuantityAccountsWithoutUnitQuery(), true, error);
         if (!rs) return false;
         if (rs->Eof()) return true;
         PnwList records;

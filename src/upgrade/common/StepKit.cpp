@@ -1,5 +1,8 @@
 #include "upgrade/common/StepKit.h"
 
+#include <algorithm>
+
+#include "controls/ProgressBar.h"
 #include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/Progress.h"
@@ -49,6 +52,13 @@ void StepKit::progress(int value) {
     if (m_bar) SetProgress(m_bar, value);
 }
 
+void StepKit::phaseProgress(qint64 done, qint64 total) {
+    if (!m_bar || m_phaseTo < m_phaseFrom || total <= 0) return;
+    const qint64 within = std::clamp<qint64>(done, 0, total) * (m_phaseTo - m_phaseFrom) / total;
+    const int value = m_phaseFrom + static_cast<int>(within);
+    if (value != m_bar->Value()) progress(value);
+}
+
 std::optional<QVariant> StepKit::UpgradeOption() {
     if (g_UpgradeSettings.Count() < 1) return std::nullopt;
     const QVariant record = g_UpgradeSettings.Item(1);
@@ -63,6 +73,8 @@ bool StepKit::runPhase(const QString &captionText, const QString &project, int p
         return false;
     }
     if (!route.captionAfter && !captionText.isEmpty()) caption(captionText);
+    m_phaseFrom = m_bar ? m_bar->Value() : 0;
+    m_phaseTo = progressAfter;
     int phaseResult = 2;
     try {
         phaseResult = phase();

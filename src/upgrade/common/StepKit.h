@@ -92,6 +92,10 @@ public:
     // SetProgress (nothing without a bar); lets pending events run.
     void progress(int value);
 
+    // Moves the bar within the phase under way: done of total of the way
+    // from where the phase found it to the row's progressAfter. Drawn only
+    // when the value changes, so a phase may call it for every item.
+    void phaseProgress(qint64 done, qint64 total);
     // Runs a driver's table in its order: each row of route.mode whose run is
     // set, unless an earlier phase failed: its caption (when not empty), the
     // phase, then the bar at its progressAfter (when 0 or more). The phase's
@@ -153,4 +157,6 @@ private:
     bool m_warned = false;
     bool m_failedOnce = false;
     bool m_stopAtFailure = true;
+    int m_phaseFrom = 0;  // the bar when the phase under way started
+    int m_phaseTo = -1;   // its progressAfter (-1: the bar stays)
 };

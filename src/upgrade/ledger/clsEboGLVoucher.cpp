@@ -268,6 +268,7 @@ bool VoucherConversion::startsNewVoucher(const ado::Recordset &row) const {
 }
 
 void VoucherConversion::showProgress(const ado::Recordset &row) {
+    m_kit.phaseProgress(m_written, m_total.toLongLong());
     m_kit.caption(QStringLiteral("升级凭证(") + QString::number(m_written) + QStringLiteral(" / ") + m_total +
                   QStringLiteral(")   当前凭证序列号：") + record::text(row, "FSerialNum"));
 }

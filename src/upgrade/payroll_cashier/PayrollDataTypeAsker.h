@@ -22,6 +22,9 @@ using PayrollDataTypeAsker = std::function<PnwList(ado::Recordset &items, const 
 PayrollDataTypeAsker SetPayrollDataTypeAsker(PayrollDataTypeAsker asker);
 // Asks the installed asker.
 PnwList AskPayrollDataTypes(ado::Recordset &items, const DataTypeValues::ItemValues &values);
+// The names of the new pay items the asker will be asked about (FitemName):
+// the staged items the target does not hold, readable before the step.
+QString NewPayItemNamesQuery();
 // The default answer described above.
 PnwList DefaultPayrollDataTypes(ado::Recordset &items);
 // The operator's answer: the data-type dialog shown modally (through the

@@ -4,6 +4,7 @@
 
 #include "foundation/UpgradeLog.h"
 #include "foundation/clsDataInfo.h"
+#include "platform/ado/AdoError.h"
 #include "platform/ado/AdoTypes.h"
 #include "upgrade/common/StepKit.h"
 
@@ -40,8 +41,11 @@ ado::Recordset PayrollSession::stream(const QString &sql) {
 QString PayrollProject() { return GetStepName(5); }
 
 void LogPayrollFailure(const QString &data, const std::exception &error, const QString &statement) {
+    // Only the server's error comes from the statement last sent; another
+    // (an answer the operator's dialog refused) names its own cause.
+    const bool fromStatement = dynamic_cast<const ado::AdoError *>(&error) != nullptr;
     LogRaised(PayrollProject(), QStringLiteral("升级【工资管理-") + data + QStringLiteral("】时出错："), error,
-              statement);
+              fromStatement ? statement : QString());
 }
 
 int RunPayrollPhase(const StepKit &kit, const QString &data, const std::function<int(PayrollSession &session)> &body) {

@@ -97,6 +97,8 @@ int clsCn::CheckData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnectSt
     return 0;
 }
 
+bool clsCn::ConvertsCashier(StepKit &kit) { return !noCashierTables(kit) && CashierInUse(kit); }
+
 bool clsCn::CashierInUse(StepKit &kit) {
     const QString closedAfterStartMonth = SqlBatch(
         R"sql(declare @StartDate datetime

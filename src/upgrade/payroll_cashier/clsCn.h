@@ -27,6 +27,9 @@ public:
     // 0 done (or the module was not in use), 1 with warnings, 2 when a phase
     // failed (logged under "出纳管理"), so that the run ends as failed.
     int UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnectString) override;
+    // An upgrade converts the cashier (and asks for the bank account
+    // numbers): its tables were staged and the source used the module.
+    bool ConvertsCashier(StepKit &kit);
 
 private:
     // The phases, in the order the driver runs them: 0 done, 2 failed; a

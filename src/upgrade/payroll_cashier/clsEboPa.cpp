@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorText.h"
 #include "foundation/UpgradeLog.h"
+#include "upgrade/common/DetailTable.h"
 #include "upgrade/common/StepKit.h"
 #include "upgrade/payroll_cashier/PayrollSession.h"
 
@@ -41,12 +42,14 @@ int clsEboPa::CheckPayItemNames(StepKit &kit) {
         ado::Recordset rs = session.execute(
             QStringLiteral("SELECT FitemName FROM ais_PAItem where left(FitemName,80) in(select FitemName "
                            "from t_PAitem)"));
-        const int count = rs.RecordCount();
-        if (count >= 1)
+        // The detail names each item, so the operator can find the ones meant.
+        DetailTable items(QStringLiteral("与专业版名称相同的工资项目"), {QStringLiteral("工资项目")});
+        for (; !rs.Eof(); rs.MoveNext()) items.addRecord(rs, {QStringLiteral("FitemName")});
+        if (!items.isEmpty())
             WriteUpgradeLog(QStringLiteral("工资项目检测"),
-                            QStringLiteral("存在") + QString::number(count) +
+                            QStringLiteral("存在") + QString::number(items.count()) +
                                 QStringLiteral("条工资项目与专业版名称相同，不再重复升级，直接取专业版中的数据"),
-                            QString(), 1);
+                            QString(), 1, items.packed());
         return 0;
     } catch (const std::exception &e) {
         WriteUpgradeLog(QStringLiteral("工资项目检测"), QStringLiteral("检测工资项目时出错：") + ErrorDescription(e),

@@ -4,7 +4,10 @@
 // copies.
 #include "LedgerFixture.h"
 
+#include <QLabel>
 #include <QRegularExpression>
+
+#include "controls/ProgressBar.h"
 
 namespace {
 
@@ -111,6 +114,23 @@ TEST_P(LedgerStageTest, AFailedPhaseStopsTheRestAndTheWorkTableStillGoes) {
     EXPECT_FALSE(names.contains(QStringLiteral("损益类科目实际发生额")));
     EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM sysobjects WHERE name = 'Tmp_Mult_Item'")),
               QStringLiteral("0"));
+}
+
+// The bar moves with the vouchers converted, from where the phase found it
+// (10) towards where the phase leaves it (20), not only at the phase's ends.
+TEST_P(LedgerStageTest, TheBarMovesWithinTheVoucherPhase) {
+    QList<int> during;
+    QObject::connect(bar, &ProgressBar::propertyChanged, bar, [&](const QString &name) {
+        if (name == QLatin1String("Value") && label->text().startsWith(QStringLiteral("升级凭证(")))
+            during << bar->Value();
+    });
+    clsEboGL step;
+    EXPECT_LT(upgrade(step), 2) << pending().join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(during.isEmpty());
+    for (int i = 1; i < during.size(); ++i) EXPECT_GE(during.at(i), during.at(i - 1));
+    EXPECT_GT(during.first(), 10);
+    EXPECT_LT(during.first(), 20);
+    EXPECT_EQ(bar->Value(), 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, LedgerStageTest, ::testing::Values("standard", "mini"));

@@ -30,18 +30,6 @@ protected:
         PayrollFixture::SetUp();
         createSeeded(QStringLiteral("standard"));
     }
-    // The detail rows of the last log entry, cells joined by tabs.
-    QStringList lastDetail(int columns) {
-        const QString link = server
-                                 .rows(QStringLiteral("AcctCtl"),
-                                       QStringLiteral("select top 1 FLink from AIS_UpgradeLog_Main order by FID desc"))
-                                 .value(0);
-        QStringList cells;
-        for (int i = 1; i <= columns; ++i) cells << QStringLiteral("F%1").arg(i);
-        return server.rows(QStringLiteral("AcctCtl"), QStringLiteral("select ") + cells.join(',') +
-                                                          QStringLiteral(" from [") + link +
-                                                          QStringLiteral("] order by FID"));
-    }
     QString yearsLeftAtZero() { return targetValue(QStringLiteral("select count(*) from t_PANewData where FYear=0")); }
 };
 

@@ -20,6 +20,12 @@ TEST_P(PayrollCheckTest, WarnsOnceAboutItemNamesTheTargetHolds) {
     createFrom(QString::fromLatin1(GetParam()));
     EXPECT_EQ(checkPayroll(), 0);
     EXPECT_EQ(newLogRows(), QStringList{QStringLiteral("警告\t工资项目检测\t存在2") + kClash});
+    // Its detail names the items.
+    QStringList items = lastDetail(1);
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_EQ(items.takeFirst(), QStringLiteral("工资项目"));
+    items.sort();
+    EXPECT_EQ(items, (QStringList{QStringLiteral("实发合计"), QStringLiteral("应发合计")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, PayrollCheckTest, ::testing::Values("standard", "mini"));

@@ -1,0 +1,121 @@
+#include "KnownQuestions.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include "platform/PnwError.h"
+#include "upgrade/base/BaseDataAskers.h"
+#include "upgrade/common/AccountLookups.h"
+#include "upgrade/common/RecordValues.h"
+#include "upgrade/common/StepKit.h"
+#include "upgrade/common/UpgradeGlobals.h"
+#include "upgrade/payroll_cashier/PayrollDataTypeAsker.h"
+#include "upgrade/payroll_cashier/clsCn.h"
+
+namespace {
+
+ado::Recordset read(StepKit &kit, const QString &sql) {
+    std::optional<ado::Recordset> rs = kit.query(sql);
+    if (!rs) throw PnwError(-1, QStringLiteral("upgraderun"), QStringLiteral("读取新账套失败：") + sql);
+    return std::move(*rs);
+}
+
+KnownDialog dialogOf(const QString &dialog) {
+    KnownDialog d;
+    d.dialog = dialog;
+    return d;
+}
+
+void add(KnownDialog &d, const QString &row, const QString &note) {
+    d.rows << KnownRow{row, note};
+    d.named.insert(row.simplified());
+}
+
+// Rows: the quantity accounts without a unit, by code, with their names.
+KnownDialog units(StepKit &kit) {
+    KnownDialog d = dialogOf(QStringLiteral("unit"));
+    for (ado::Recordset rs = read(kit, QuantityAccountsWithoutUnitQuery()); !rs.Eof(); rs.MoveNext())
+        add(d, record::text(rs, "FAcctID").trimmed(), record::text(rs, "FAcctName"));
+    return d;
+}
+
+// Rows: the new pay items by name.
+KnownDialog payItems(StepKit &kit) {
+    KnownDialog d = dialogOf(QStringLiteral("payitem"));
+    d.asksEvery = false;
+    for (ado::Recordset rs = read(kit, NewPayItemNamesQuery()); !rs.Eof(); rs.MoveNext())
+        add(d, record::text(rs, "FitemName").trimmed(), QString());
+    return d;
+}
+
+// The currency names the base data will give the target: RMB keeps the
+// target's own name, every other currency the source's; an account without
+// a foreign currency takes the base currency, one marked "*" every currency.
+class CurrencyNames {
+public:
+    explicit CurrencyNames(StepKit &kit) {
+        m_rmb = kit.scalar(QStringLiteral("SELECT FName FROM t_Currency WHERE FCurrencyID = 1")).toString().trimmed();
+        for (ado::Recordset rs = read(kit, QStringLiteral("SELECT FCyID, FCyName FROM AIS_GLCy ORDER BY FCyID"));
+             !rs.Eof(); rs.MoveNext())
+            m_source.insert(record::text(rs, "FCyID").trimmed(), record::text(rs, "FCyName").trimmed());
+        const QString base = kit.scalar(QStringLiteral("SELECT FBaseCy FROM AIS_GLPref")).toString().trimmed();
+        m_base = base != QLatin1String("RMB") && m_source.contains(base) ? m_source.value(base) : m_rmb;
+        m_every << m_base << m_rmb;
+        for (auto it = m_source.cbegin(); it != m_source.cend(); ++it)
+            if (it.key() != QLatin1String("*") && it.key() != QLatin1String("RMB")) m_every << it.value();
+        for (ado::Recordset rs =
+                 read(kit, QStringLiteral("SELECT FName FROM t_Currency WHERE FCurrencyID NOT IN (0, 1) ORDER BY "
+                                          "FCurrencyID"));
+             !rs.Eof(); rs.MoveNext())
+            m_every << record::text(rs, "FName").trimmed();
+        m_every.removeDuplicates();
+        m_every.removeAll(QString());
+    }
+    // The currencies an account of this foreign currency is paired with.
+    QStringList of(const QString &foreign) const {
+        if (foreign.isEmpty()) return {m_base};
+        if (foreign == QLatin1String("*")) return m_source.contains(foreign) ? m_every : QStringList();
+        if (foreign == QLatin1String("RMB")) return {m_rmb};
+        return m_source.contains(foreign) ? QStringList{m_source.value(foreign)} : QStringList();
+    }
+    const QStringList &every() const { return m_every; }
+
+private:
+    QString m_rmb, m_base;
+    QHash<QString, QString> m_source;
+    QStringList m_every;
+};
+
+// Rows: every detail bank account that is no cash account, by its target
+// number and currency, with its name.
+KnownDialog bankAccounts(StepKit &kit) {
+    KnownDialog d = dialogOf(QStringLiteral("bank"));
+    clsCn cashier;
+    if (!cashier.ConvertsCashier(kit)) return d;
+    const CurrencyNames currencies(kit);
+    ado::Recordset rs = read(kit, QStringLiteral("SELECT FAcctID, FAcctName, ISNULL(FForCy, '') AS FForCy FROM "
+                                                 "AIS_GLAcct WHERE FDetail <> 0 AND FIsBankAc <> 0 AND FBank <> 0 AND "
+                                                 "ISNULL(FIsCash, 0) = 0 ORDER BY FAcctID"));
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString number =
+            ParseAccountNumber(g_AcctLevelCount, g_AcctLevelLengths, record::text(rs, "FAcctID").trimmed(), kit.data(),
+                               kit.connectString())
+                .number;
+        if (number.isEmpty() || number.left(4) == QLatin1String("1001")) continue;
+        for (const QString &currency : currencies.of(record::text(rs, "FForCy").trimmed()))
+            add(d, number + QLatin1Char(' ') + currency, record::text(rs, "FAcctName"));
+        for (const QString &currency : currencies.every())
+            d.named.insert((number + QLatin1Char(' ') + currency).simplified());
+    }
+    return d;
+}
+
+}  // namespace
+
+QList<KnownDialog> ReadKnownQuestions(const QString &connectString) {
+    StepKit kit(nullptr, nullptr, connectString);
+    QList<KnownDialog> known;
+    for (KnownDialog d : {units(kit), payItems(kit), bankAccounts(kit)})
+        if (!d.rows.isEmpty()) known << d;
+    return known;
+}
