@@ -35,6 +35,10 @@ QString quoted(QLatin1String open, const QString &text) {
     return out;
 }
 
+// The longest fixed text of a double: 309 digits of the largest, or "0."
+// and 323 zeros before the digits of the least.
+constexpr std::size_t kFixedNumberSize = 400;
+
 }  // namespace
 
 QString SqlString(const QString &text) { return quoted(QLatin1String("'"), text); }
@@ -52,17 +56,16 @@ QString SqlBatch(const char *lines) {
     return batch.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
-// Fifteen significant digits, as the server keeps money and decimals;
-// fixed notation, since an exponent would not fit a money column's text.
+// Every digit the number holds: the shortest text that reads back as the
+// very same double, in fixed notation (an exponent would not fit a money
+// column's text). Fifteen digits would lose the cents of an amount from ten
+// thousand billion on.
 QString SqlNumberText(double d) {
-    QString text = QString::number(d, 'g', 15);
-    if (!text.contains(QLatin1Char('e'))) return text;
-    text = QString::number(d, 'f', 15);
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0'))) text.chop(1);
-        if (text.endsWith(QLatin1Char('.'))) text.chop(1);
-    }
-    return text;
+    if (d == 0) return QStringLiteral("0");  // negative zero too
+    if (!std::isfinite(d)) return QString::number(d);
+    char buf[kFixedNumberSize];
+    const auto end = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed).ptr;
+    return QString::fromLatin1(buf, end - buf);
 }
 
 namespace {
@@ -76,48 +79,13 @@ void appendInteger(QString &out, Int value) {
     appendAscii(out, buf, end);
 }
 
-// A number whose shortest exact form has at most fifteen digits and whose
-// exponent is from -4 to 14 is that form in fixed notation: the value lies
-// closer to it than half a unit of the fifteenth digit, so rounding to
-// fifteen digits gives the same digits. Any other goes the general way.
 void appendNumber(QString &out, double d) {
-    // Negative zero too is written 0.
-    if (d == 0) {
-        out.append(u'0');
-        return;
-    }
-    char sci[32];
-    const auto sciEnd =
-        std::isfinite(d) ? std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific).ptr : sci;
-    const char *e = std::find(sci, sciEnd, 'e');
-    const char *first = sci + (sci[0] == '-' ? 1 : 0);
-    int exponent = 0;
-    if (e != sciEnd) std::from_chars(e + (e[1] == '+' ? 2 : 1), sciEnd, exponent);
-    // The digits without the point: d[.ddd]
-    char digits[20];
-    int count = 0;
-    for (const char *p = first; p < e && count < 17; ++p)
-        if (*p != '.') digits[count++] = *p;
-    if (e == sciEnd || count > 15 || exponent < -4 || exponent > 14) {
+    if (d == 0 || !std::isfinite(d)) {
         out.append(SqlNumberText(d));
         return;
     }
-    char buf[40];
-    char *w = buf;
-    if (first != sci) *w++ = '-';
-    if (exponent < 0) {
-        *w++ = '0';
-        *w++ = '.';
-        for (int z = -1; z > exponent; --z) *w++ = '0';
-        for (int i = 0; i < count; ++i) *w++ = digits[i];
-    } else {
-        for (int i = 0; i <= exponent; ++i) *w++ = i < count ? digits[i] : '0';
-        if (count > exponent + 1) {
-            *w++ = '.';
-            for (int i = exponent + 1; i < count; ++i) *w++ = digits[i];
-        }
-    }
-    appendAscii(out, buf, w);
+    char buf[kFixedNumberSize];
+    appendAscii(out, buf, std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed).ptr);
 }
 
 // Two digits, zero-padded.
