@@ -199,6 +199,26 @@ TEST_F(LedgerChecksTest, AnUnbalancedVoucherAndPostedLinesOnAParentAccountAreTol
               QStringLiteral("100"));
 }
 
+TEST_F(LedgerChecksTest, AVoucherWhoseTotalsMoneyCannotHoldStopsTheUpgradeNamingIt) {
+    // 付 1 of period 1: both lines at the money limit on either side, so
+    // each total is twice what money holds.
+    const QString where = QStringLiteral("FPeriod = 1 AND FGroup = N'付' AND FNum = 1");
+    run(QStringLiteral("UPDATE AIS_GLVch SET FDebit = 922337203685477.58, FCredit = 922337203685477.58 WHERE %1")
+            .arg(where));
+    const QString serial = targetValue(QStringLiteral("SELECT MIN(FSerialNum) FROM AIS_GLVch WHERE ") + where);
+    clsEboGL step;
+    EXPECT_EQ(check(step), 2);
+    const QStringList vouchers = logOf(QStringLiteral("凭证"));
+    ASSERT_EQ(vouchers.size(), 2);
+    EXPECT_EQ(status(vouchers.at(1)), QStringLiteral("错误"));
+    EXPECT_EQ(description(vouchers.at(1)),
+              QStringLiteral("存在借方合计或贷方合计超出金额范围（绝对值不能超过 922337203685477.5807）的凭证，"
+                             "这些凭证无法升级，请在源账套中检查并修改。"));
+    EXPECT_EQ(detailOf(QStringLiteral("凭证")),
+              QStringList({QStringLiteral("会计期间\t凭证字\t凭证号\t序列号\t借方合计\t贷方合计"),
+                           QStringLiteral("1\t付\t1\t%1\t1844674407370955.2\t1844674407370955.2").arg(serial)}));
+}
+
 TEST_F(LedgerChecksTest, AFailingQueryIsLoggedWithItsTextAndStopsTheChecks) {
     run(QStringLiteral("DROP TABLE AIS_GLRecur"));
     clsEboGL step;
