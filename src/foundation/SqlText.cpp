@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 #include <QDate>
 #include <QDateTime>
@@ -56,18 +55,6 @@ QString SqlBatch(const char *lines) {
     return batch.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
-// Every digit the number holds: the shortest text that reads back as the
-// very same double, in fixed notation (an exponent would not fit a money
-// column's text). Fifteen digits would lose the cents of an amount from ten
-// thousand billion on.
-QString SqlNumberText(double d) {
-    if (d == 0) return QStringLiteral("0");  // negative zero too
-    if (!std::isfinite(d)) return QString::number(d);
-    char buf[kFixedNumberSize];
-    const auto end = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed).ptr;
-    return QString::fromLatin1(buf, end - buf);
-}
-
 namespace {
 
 void appendAscii(QString &out, const char *from, const char *to) { out.append(QLatin1String(from, to - from)); }
@@ -79,13 +66,19 @@ void appendInteger(QString &out, Int value) {
     appendAscii(out, buf, end);
 }
 
+// Every digit the number holds: the shortest text that reads back as the
+// very same double, in fixed notation (an exponent would not fit a money
+// column's text). Fifteen digits would lose the cents of an amount from ten
+// thousand billion on.
 void appendNumber(QString &out, double d) {
-    if (d == 0 || !std::isfinite(d)) {
-        out.append(SqlNumberText(d));
-        return;
+    if (d == 0) {
+        out.append(u'0');  // negative zero too
+    } else if (!std::isfinite(d)) {
+        out.append(QString::number(d));
+    } else {
+        char buf[kFixedNumberSize];
+        appendAscii(out, buf, std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed).ptr);
     }
-    char buf[kFixedNumberSize];
-    appendAscii(out, buf, std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed).ptr);
 }
 
 // Two digits, zero-padded.
@@ -190,6 +183,12 @@ bool sameName(QStringView a, QStringView b) {
 
 }  // namespace
 
+QString SqlNumberText(double value) {
+    QString out;
+    appendNumber(out, value);
+    return out;
+}
+
 QString SqlValue(const QVariant &value) {
     QString out;
     appendSqlValue(out, value);
@@ -199,8 +198,9 @@ QString SqlValue(const QVariant &value) {
 QVariant SqlLiteralValue(const QVariant &value) {
     if (value.isNull()) return {};
     switch (value.typeId()) {
+    // The literal of a number reads back as that very double.
     case QMetaType::Double:
-    case QMetaType::Float: return std::strtod(SqlValue(value).toLatin1().constData(), nullptr);
+    case QMetaType::Float: return value.toDouble();
     case QMetaType::QDate:
     case QMetaType::QDateTime: {
         const QString literal = SqlValue(value);  // 'text'

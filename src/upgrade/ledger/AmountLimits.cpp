@@ -40,7 +40,9 @@ QString accountsPastMoney(StepKit &kit) {
     if (!rs || rs->Eof()) return QString();
     QStringList named;
     for (; !rs->Eof(); rs->MoveNext())
-        named << QStringLiteral("科目 %1 第 %2 期").arg(record::text(*rs, "FAcctID")).arg(record::integer(*rs, "FPeriod"));
+        named << QStringLiteral("科目 %1 第 %2 期")
+                     .arg(record::text(*rs, "FAcctID"))
+                     .arg(record::integer(*rs, "FPeriod"));
     return QStringLiteral("\r\n合计超出金额范围（绝对值不能超过 922337203685477.5807）的科目余额：") +
            named.join(QStringLiteral("、"));
 }
