@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 #include <QDate>
 #include <QDateTime>
@@ -35,6 +34,10 @@ QString quoted(QLatin1String open, const QString &text) {
     return out;
 }
 
+// The longest fixed text of a double: 309 digits of the largest, or "0."
+// and 323 zeros before the digits of the least.
+constexpr std::size_t kFixedNumberSize = 400;
+
 }  // namespace
 
 QString SqlString(const QString &text) { return quoted(QLatin1String("'"), text); }
@@ -52,19 +55,6 @@ QString SqlBatch(const char *lines) {
     return batch.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
-// Fifteen significant digits, as the server keeps money and decimals;
-// fixed notation, since an exponent would not fit a money column's text.
-QString SqlNumberText(double d) {
-    QString text = QString::number(d, 'g', 15);
-    if (!text.contains(QLatin1Char('e'))) return text;
-    text = QString::number(d, 'f', 15);
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0'))) text.chop(1);
-        if (text.endsWith(QLatin1Char('.'))) text.chop(1);
-    }
-    return text;
-}
-
 namespace {
 
 void appendAscii(QString &out, const char *from, const char *to) { out.append(QLatin1String(from, to - from)); }
@@ -76,48 +66,19 @@ void appendInteger(QString &out, Int value) {
     appendAscii(out, buf, end);
 }
 
-// A number whose shortest exact form has at most fifteen digits and whose
-// exponent is from -4 to 14 is that form in fixed notation: the value lies
-// closer to it than half a unit of the fifteenth digit, so rounding to
-// fifteen digits gives the same digits. Any other goes the general way.
+// Every digit the number holds: the shortest text that reads back as the
+// very same double, in fixed notation (an exponent would not fit a money
+// column's text). Fifteen digits would lose the cents of an amount from ten
+// thousand billion on.
 void appendNumber(QString &out, double d) {
-    // Negative zero too is written 0.
     if (d == 0) {
-        out.append(u'0');
-        return;
-    }
-    char sci[32];
-    const auto sciEnd =
-        std::isfinite(d) ? std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific).ptr : sci;
-    const char *e = std::find(sci, sciEnd, 'e');
-    const char *first = sci + (sci[0] == '-' ? 1 : 0);
-    int exponent = 0;
-    if (e != sciEnd) std::from_chars(e + (e[1] == '+' ? 2 : 1), sciEnd, exponent);
-    // The digits without the point: d[.ddd]
-    char digits[20];
-    int count = 0;
-    for (const char *p = first; p < e && count < 17; ++p)
-        if (*p != '.') digits[count++] = *p;
-    if (e == sciEnd || count > 15 || exponent < -4 || exponent > 14) {
-        out.append(SqlNumberText(d));
-        return;
-    }
-    char buf[40];
-    char *w = buf;
-    if (first != sci) *w++ = '-';
-    if (exponent < 0) {
-        *w++ = '0';
-        *w++ = '.';
-        for (int z = -1; z > exponent; --z) *w++ = '0';
-        for (int i = 0; i < count; ++i) *w++ = digits[i];
+        out.append(u'0');  // negative zero too
+    } else if (!std::isfinite(d)) {
+        out.append(QString::number(d));
     } else {
-        for (int i = 0; i <= exponent; ++i) *w++ = i < count ? digits[i] : '0';
-        if (count > exponent + 1) {
-            *w++ = '.';
-            for (int i = exponent + 1; i < count; ++i) *w++ = digits[i];
-        }
+        char buf[kFixedNumberSize];
+        appendAscii(out, buf, std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed).ptr);
     }
-    appendAscii(out, buf, w);
 }
 
 // Two digits, zero-padded.
@@ -222,6 +183,12 @@ bool sameName(QStringView a, QStringView b) {
 
 }  // namespace
 
+QString SqlNumberText(double value) {
+    QString out;
+    appendNumber(out, value);
+    return out;
+}
+
 QString SqlValue(const QVariant &value) {
     QString out;
     appendSqlValue(out, value);
@@ -231,8 +198,9 @@ QString SqlValue(const QVariant &value) {
 QVariant SqlLiteralValue(const QVariant &value) {
     if (value.isNull()) return {};
     switch (value.typeId()) {
+    // The literal of a number reads back as that very double.
     case QMetaType::Double:
-    case QMetaType::Float: return std::strtod(SqlValue(value).toLatin1().constData(), nullptr);
+    case QMetaType::Float: return value.toDouble();
     case QMetaType::QDate:
     case QMetaType::QDateTime: {
         const QString literal = SqlValue(value);  // 'text'

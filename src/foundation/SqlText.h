@@ -29,18 +29,17 @@ QString SqlName(QString name);
 // where a marker would write NULL.
 QString SqlEmptyIfNull(const QString &text);
 // A value as a T-SQL literal: Null -> NULL; bool -> 1/0; integers and
-// floating numbers as plain numbers (no exponent for money-sized values);
+// floating numbers as plain numbers with every digit they hold (no exponent);
 // a null QString -> NULL; QDate -> 'yyyy-MM-dd'; QDateTime -> 'yyyy-MM-dd HH:mm:ss'; anything else
 // as N'text'.
 QString SqlValue(const QVariant &value);
 // The value to bind to a ? marker in place of SqlValue's literal, so that
 // the statement stores what it stored from the literal: a floating number
-// as its fifteen-digit text reads back, a date or time as the literal's
-// text, a null text as Null, anything else as it is.
+// as it is (its literal reads back as the same double), a date or time as
+// the literal's text, a null text as Null, anything else as it is.
 QVariant SqlLiteralValue(const QVariant &value);
-// A floating number as SqlValue writes it, the general way (fifteen
-// significant digits, fixed notation): SqlValue's shortcut for the common
-// numbers gives the same text.
+// A floating number as SqlValue writes it: the shortest digits that read
+// back as the same double, in fixed notation ("10000000000000.01", "0.1").
 QString SqlNumberText(double value);
 // A fixed batch written as a raw string literal, line by line as it would be
 // pasted into a query window. Its line breaks go to the server as CR LF, as

@@ -1,5 +1,6 @@
 #include "server/Convert.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -133,8 +134,7 @@ void checkIntRange(int64_t v, Base b, const std::string &shown) {
 
 double checkExact(double v, const SqlType &to) {
     double r = roundScale(v, to.scale);
-    int whole = to.base == Base::Money ? 15 : to.precision - to.scale;
-    if (std::fabs(r) >= kPow10[std::min(whole, 38)]) throw makeError(8115, "numeric", to.name());
+    if (!fitsExactType(r, to)) throw makeError(8115, "numeric", to.name());
     return r;
 }
 
@@ -219,6 +219,14 @@ double unitsAtScale(double v, int scale) {
     double r = nearest;
     if (std::fabs(a - nearest) > err && std::fabs(a - whole - 0.5) <= err) r = whole + 1;
     return sign * r;
+}
+
+bool fitsExactType(double rounded, const SqlType &t) {
+    // The largest money, 922,337,203,685,477.5807, is held as its nearest
+    // double (...477.625), which the least money shares; a value past it
+    // is past the type.
+    if (t.base == Base::Money) return std::fabs(rounded) <= 922337203685477.5807;
+    return std::fabs(rounded) < kPow10[std::clamp(t.precision - t.scale, 0, 38)];
 }
 
 double roundScale(double v, int scale) {
@@ -564,7 +572,8 @@ Value convertValue(const Value &v, const SqlType &fromIn, const SqlType &to, Con
             // money rounds to the nearest whole (a half away from zero);
             // decimal and float lose their fraction.
             double t = from.base == Base::Money ? roundScale(num, 0) : std::trunc(num);
-            if (!(t > -9.3e18 && t < 9.3e18)) throw makeError(8115, "expression", to.name());
+            // 2^63 itself is past bigint: a cast would wrap it to the least one.
+            if (!(t >= -0x1p63 && t < 0x1p63)) throw makeError(8115, "expression", to.name());
             r = int64_t(t);
             if (to.base == Base::Bit) return Value::fromInt(num != 0 ? 1 : 0);
         }

@@ -37,6 +37,10 @@ double roundScale(double v, int scale);  // half away from zero
 // to; roundScale is this over 10^scale.
 double unitsAtScale(double v, int scale);
 std::string formatScaled(double v, int scale);
+// Whether a money or decimal value, rounded to its scale, lies within the
+// type's range (money to 922,337,203,685,477.5807, decimal(p,s) below
+// 10^(p-s)); past it the server raises 8115.
+bool fitsExactType(double rounded, const SqlType &t);
 
 // "yyyy-mm-dd hh:mm:ss.fff" from a text in one of the accepted forms.
 std::string parseDateTime(const std::string &text);  // throws 241 / 242

@@ -422,12 +422,20 @@ int64_t nextTimestamp() {
 void fnTimestamp(sqlite3_context *ctx, int, sqlite3_value **) { sqlite3_result_int64(ctx, nextTimestamp()); }
 
 // Exact sums: integers in 128 bits, decimals as scaled 128-bit integers.
+// A money value near its limit is more units than 64 bits hold, so each
+// value goes into 128 bits whole; a sum past even those is past the type.
 struct TypedSum {
     __int128 acc = 0;
     double facc = 0;
     bool any = false;
+    bool overflow = false;
     int64_t code = 0;
 };
+
+void addUnits(TypedSum &st, double units) {
+    if (!(std::fabs(units) < 0x1p126) || __builtin_add_overflow(st.acc, static_cast<__int128>(units), &st.acc))
+        st.overflow = true;
+}
 
 void typedSumStep(sqlite3_context *ctx, int, sqlite3_value **argv) {
     auto **pp = static_cast<TypedSum **>(sqlite3_aggregate_context(ctx, sizeof(TypedSum *)));
@@ -442,7 +450,7 @@ void typedSumStep(sqlite3_context *ctx, int, sqlite3_value **argv) {
         st->acc += sqlite3_value_int64(argv[0]);
     } else if (t.isExact()) {
         int s = std::min(t.scale, 18);
-        st->acc += (__int128)std::llround(unitsAtScale(sqlite3_value_double(argv[0]), s));
+        addUnits(*st, unitsAtScale(sqlite3_value_double(argv[0]), s));
     } else {
         st->facc += sqlite3_value_double(argv[0]);
     }
@@ -470,7 +478,11 @@ void typedSumFinal(sqlite3_context *ctx) {
             int s = std::min(t.scale, 18);
             double whole = double(st->acc / (__int128)std::llround(std::pow(10.0, s)));
             double frac = double(st->acc % (__int128)std::llround(std::pow(10.0, s))) / std::pow(10.0, s);
-            sqlite3_result_double(ctx, roundScale(whole + frac, s));
+            const double sum = roundScale(whole + frac, s);
+            if (st->overflow || !fitsExactType(sum, t))
+                setError(ctx, makeError(8115, "expression", t.base == Base::Money ? "money" : "numeric"));
+            else
+                sqlite3_result_double(ctx, sum);
         } else {
             sqlite3_result_double(ctx, st->facc);
         }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -24,7 +25,7 @@ TEST(SqlTextTest, ValuesBecomeLiterals) {
         {QVariant(42), QStringLiteral("42")},
         {QVariant(qint64(-9000000000)), QStringLiteral("-9000000000")},
         {QVariant(36.5), QStringLiteral("36.5")},
-        {QVariant(0.1 + 0.2), QStringLiteral("0.3")},
+        {QVariant(0.1 + 0.2), QStringLiteral("0.30000000000000004")},
         {QVariant(-0.0), QStringLiteral("0")},
         {QVariant(1e15), QStringLiteral("1000000000000000")},
         {QVariant(1e-7), QStringLiteral("0.0000001")},
@@ -93,6 +94,32 @@ TEST(SqlTextTest, NumbersOfEveryMagnitudeKeepTheirText) {
         std::memcpy(&bits, &pattern, sizeof bits);
         for (const double d : {cents, cents / 7.0, scaled, -scaled, bits})
             ASSERT_EQ(SqlValue(QVariant(d)), SqlNumberText(d)) << d;
+    }
+}
+
+// Every digit a number holds goes into the statement: the literal reads
+// back as the very same double, so an amount past fifteen digits keeps its
+// cents.
+TEST(SqlTextTest, ANumberIsWrittenWithEveryDigitItHolds) {
+    struct Case {
+        double value;
+        const char *literal;
+    };
+    const Case cases[] = {
+        {10000000000000.01, "10000000000000.01"},    {-10000000000000.01, "-10000000000000.01"},
+        {123456789012.3456, "123456789012.3456"},    {900719925474.0991, "900719925474.0991"},
+        {922337203685477.5807, "922337203685477.6"}, {1e20, "100000000000000000000"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(SqlValue(QVariant(c.value)), QLatin1String(c.literal)) << c.literal;
+    std::mt19937_64 random(20262);
+    for (int i = 0; i < 20000; ++i) {
+        double d = 0;
+        const quint64 pattern = random();
+        std::memcpy(&d, &pattern, sizeof d);
+        if (!std::isfinite(d)) continue;
+        const QByteArray literal = SqlValue(QVariant(d)).toLatin1();
+        ASSERT_FALSE(literal.contains('e')) << literal.constData();
+        ASSERT_EQ(std::strtod(literal.constData(), nullptr), d) << literal.constData();
     }
 }
 

@@ -149,6 +149,53 @@ TEST_F(UpgradeRunTest, BothSamplesRunThroughWithTheirReports) {
     }
 }
 
+// Amounts at the money limit through the whole road: a voucher whose
+// totals money holds arrives with them as they are, not wrapped to the
+// other sign; one whose totals it cannot hold stops the run at the check,
+// whose report names the voucher.
+TEST_F(UpgradeRunTest, AmountsAtTheMoneyLimitArriveOrStopTheRunNamingTheirVoucher) {
+    const QString limit = QStringLiteral("922337203685477.58");
+    const auto line = [&](int entry, const char *account, bool debit) {
+        return QStringLiteral("9001\t2025-12-20\t12\t记\t9001\t%1\t%2\tRMB\t1\t%3\t%4\t%5\t1\t1\t0\t0\n")
+            .arg(entry)
+            .arg(QLatin1String(account))
+            .arg(limit, debit ? limit : QStringLiteral("0"), debit ? QStringLiteral("0") : limit);
+    };
+    const QString columns = QStringLiteral(
+        "FSerialNum\tFDate\tFPeriod\tFGroup\tFNum\tFEntryID\tFAcctID\tFCyID\tFExchRate\tFFCyAmt\tFDebit\tFCredit\t"
+        "FChecked\tFPosted\tFDue\tFDeleted\n");
+    const QString answers = writeFile(QStringLiteral("limit.answers"),
+                                      QStringLiteral("bank 1002.01 人民币 = 310066\nbank 1002.02 美元 = 310088\n"));
+    const auto runWith = [&](const QString &name, const QString &lines) {
+        const QString source =
+            BuildEditedSample(m_dir.filePath(name), QStringLiteral("standard"),
+                              TableEdits({TableEdit::add(QStringLiteral("GLVch"), columns + lines)}));
+        return run(upgrade(source, name, {QStringLiteral("--name"), name, QStringLiteral("--answers"), answers}));
+    };
+
+    const RunResult fits = runWith(QStringLiteral("RunLimit"), line(0, "1001", true) + line(1, "4001", false));
+    EXPECT_EQ(fits.code, 1) << fits.output.toStdString();
+    EXPECT_EQ(
+        query(QStringLiteral("RunLimit"),
+              QStringLiteral("SELECT COUNT(*) AS n FROM t_Voucher V INNER JOIN t_VoucherEntry E ON E.FVoucherID = "
+                             "V.FVoucherID WHERE V.FDebitTotal = ") +
+                  limit + QStringLiteral(" AND V.FCreditTotal = ") + limit + QStringLiteral(" AND E.FAmount = ") +
+                  limit),
+        QStringList({QStringLiteral("2")}));
+
+    const RunResult past = runWith(QStringLiteral("RunPast"), line(0, "1001", true) + line(1, "1001", true) +
+                                                                  line(2, "4001", false) + line(3, "4001", false));
+    EXPECT_EQ(past.code, 2) << past.output.toStdString();
+    EXPECT_TRUE(past.out.contains(QStringLiteral("错误\t凭证\t存在借方合计或贷方合计超出金额范围")))
+        << past.out.toStdString();
+    const qsizetype at = past.out.indexOf(QStringLiteral("check report\t"));
+    ASSERT_GE(at, 0) << past.out.toStdString();
+    QFile report(past.out.mid(at + 13).section(QLatin1Char('\n'), 0, 0));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly)) << report.fileName().toStdString();
+    const QString html = QString::fromLocal8Bit(report.readAll());
+    EXPECT_TRUE(html.contains(QStringLiteral("1844674407370955"))) << html.toStdString();
+}
+
 TEST_F(UpgradeRunTest, BalancesOnlyIsRefusedWhileTheCurrentPeriodHasMovements) {
     const QString source = sample(QStringLiteral("mini"));
     const RunResult r =

@@ -52,6 +52,7 @@ private:
     bool CheckVoucherTemplateGroup(StepKit &kit, bool &warned);
     bool CheckAutoTransferGroup(StepKit &kit, bool &warned);
     bool CheckVoucherGroup(StepKit &kit, bool &warned);
+    bool CheckVoucherTotals(StepKit &kit, bool &warned);
     bool CheckVoucherBalance(StepKit &kit, bool &warned);
     bool CheckParentAccountEntries(StepKit &kit, bool &warned);
 

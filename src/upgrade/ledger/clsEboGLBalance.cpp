@@ -15,6 +15,7 @@
 #include "upgrade/common/IdentityMapping.h"
 #include "upgrade/common/RecordValues.h"
 #include "upgrade/common/StepKit.h"
+#include "upgrade/ledger/AmountLimits.h"
 #include "upgrade/ledger/LedgerSql.h"
 #include "upgrade/ledger/clsEboGL.h"
 
@@ -442,7 +443,8 @@ int clsEboGL::UpgradeGLBalance(StepKit &kit) {
     if (BalanceOnly) batch += SqlBatch(kBalanceOnlyBlock);
     batch += SqlBatch(kBalanceEnd);
     QString error;
-    if (!kit.execute(batch, error)) throw PnwError(-1, QStringLiteral("clsEboGL.UpgradeGLBalance"), error);
+    if (!kit.execute(batch, error))
+        throw PnwError(-1, QStringLiteral("clsEboGL.UpgradeGLBalance"), error + ledger::accountsPastMoney(kit));
     const int offChart = reportBalancesOffTheChart(kit);
 
     // The accounts left out, from the list the batch decided by.

@@ -216,6 +216,33 @@ bool clsEboGL::CheckAutoTransferGroup(StepKit &kit, bool &warned) {
     return runCheck(kit, check, sql, warned);
 }
 
+// A voucher whose debits or credits add up past what money holds cannot be
+// written: the upgrade stops before it starts and names each such voucher
+// with its totals (added as decimals, which do not overflow).
+bool clsEboGL::CheckVoucherTotals(StepKit &kit, bool &warned) {
+    const Check check{QStringLiteral("凭证"),
+                      QStringLiteral("存在借方合计或贷方合计超出金额范围（绝对值不能超过 922337203685477.5807）的凭证，"
+                                     "这些凭证无法升级，请在源账套中检查并修改。"),
+                      QStringLiteral("合计超出金额范围的凭证列表"),
+                      QStringLiteral("合计超出金额范围的凭证列表"),
+                      {QStringLiteral("会计期间"), QStringLiteral("凭证字"), QStringLiteral("凭证号"),
+                       QStringLiteral("序列号"), QStringLiteral("借方合计"), QStringLiteral("贷方合计")},
+                      {QStringLiteral("FPeriod"), QStringLiteral("FGroup"), QStringLiteral("FNum"),
+                       QStringLiteral("FSerialNum"), QStringLiteral("FDebit"), QStringLiteral("FCredit")},
+                      QStringLiteral("获取凭证资料时发生错误: "),
+                      2};
+    const QString sql = lines({
+        QStringLiteral(" SELECT FPeriod, FGroup, FNum, FSerialNum, FDebit, FCredit FROM ("),
+        QStringLiteral(" SELECT FPeriod, MIN(FGroup) AS FGroup, FNum, FSerialNum, "),
+        QStringLiteral(" SUM(CAST(ISNULL(FDebit,0) AS DECIMAL(38,4))) AS FDebit, "),
+        QStringLiteral(" SUM(CAST(ISNULL(FCredit,0) AS DECIMAL(38,4))) AS FCredit "),
+        QStringLiteral(" FROM AIS_GLVch GROUP BY FPeriod, FGroup + N'.', FNum, FSerialNum ) AS T "),
+        QStringLiteral(" WHERE ABS(FDebit) > 922337203685477.5807 OR ABS(FCredit) > 922337203685477.5807 "),
+        QStringLiteral(" ORDER BY FPeriod, FSerialNum, FNum "),
+    });
+    return runCheck(kit, check, sql, warned);
+}
+
 // Source vouchers whose debits and credits differ arrive as they are: the
 // operator is told which, and whether they are posted.
 bool clsEboGL::CheckVoucherBalance(StepKit &kit, bool &warned) {

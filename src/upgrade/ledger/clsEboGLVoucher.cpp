@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "foundation/ExactAmount.h"
 #include "foundation/Globals.h"
 #include "foundation/Progress.h"
 #include "foundation/SqlText.h"
@@ -30,9 +31,14 @@ namespace {
 
 const QString kProject = QStringLiteral("凭证");
 
-// Amounts are summed exactly, in ten-thousandths as money keeps them.
-qint64 cents(const QVariant &value) { return value.isNull() ? 0 : std::llround(value.toDouble() * 10000.0); }
-double money(qint64 tenThousandths) { return static_cast<double>(tenThousandths) / 10000.0; }
+// Amounts are summed exactly, in ten-thousandths as money keeps them, and
+// go into the statements from those: a voucher of amounts past fifteen
+// digits agrees with its accounts to the cent. A staged amount is money, so
+// it always has its units.
+AmountUnits tenThousandths(const QVariant &value) {
+    return value.isNull() ? 0 : UnitsOf(value.toDouble(), 4).value_or(0);
+}
+QString moneyText(AmountUnits tenThousandths) { return UnitsText(tenThousandths, 4); }
 
 // How a staged row names its voucher's group: as stored, so NULL, '' and a
 // blanks-only name are three groups. The server compares text without its
@@ -168,7 +174,7 @@ private:
     int m_voucherID = 1;
     int m_entryID = -1;
     int m_entryCount = 0;
-    qint64 m_debitTotal = 0, m_creditTotal = 0;
+    AmountUnits m_debitTotal = 0, m_creditTotal = 0;
     QString m_pendingEntries;  // the current voucher's entry inserts
     // The current voucher's source entry numbers and the entry ids they
     // became; a number given twice keeps the later id.
@@ -344,11 +350,11 @@ bool VoucherConversion::writeEntry(const ado::Recordset &row, QString &errorText
     // entry carries none, and the balances count none.
     const QVariant stored = row.value(QStringLiteral("FQty"));
     const bool noQuantity = stored.isNull() || stored.toDouble() == -1.0;
-    const qint64 debitCents = cents(debit);
-    const qint64 creditCents = cents(credit);
-    const bool isDebit = debitCents != 0;
-    m_debitTotal += debitCents;
-    m_creditTotal += creditCents;
+    const AmountUnits debitUnits = tenThousandths(debit);
+    const AmountUnits creditUnits = tenThousandths(credit);
+    const bool isDebit = debitUnits != 0;
+    m_debitTotal += debitUnits;
+    m_creditTotal += creditUnits;
     ++m_entryID;
     ++m_entryCount;
 
@@ -364,8 +370,8 @@ bool VoucherConversion::writeEntry(const ado::Recordset &row, QString &errorText
         m_unmapped.append({m_header.period, m_header.trimmedGroup, m_header.number, entryNo,
                            QStringLiteral("科目表中没有此科目：") + account +
                                (isDebit ? QStringLiteral("，借方金额：") : QStringLiteral("，贷方金额：")) +
-                               QString::number(money(isDebit ? debitCents : creditCents), 'f', 2) +
-                               QStringLiteral("，凭证序列号：") + record::text(row, QStringLiteral("FSerialNum"))});
+                               UnitsText(isDebit ? debitUnits : creditUnits, 4, 2) + QStringLiteral("，凭证序列号：") +
+                               record::text(row, QStringLiteral("FSerialNum"))});
     } else if (accountID == 0) {
         unmapped(QStringLiteral("科目：") + account);
     }
@@ -406,7 +412,8 @@ bool VoucherConversion::writeEntry(const ado::Recordset &row, QString &errorText
             .arg("FExchangeRate", row.value(QStringLiteral("FExchRate")))
             .arg("FDC", isDebit ? 1 : 0)
             .arg("FAmountFor", row.value(QStringLiteral("FFCyAmt")))
-            .arg("FAmount", isDebit ? debit : credit)
+            .raw("FAmount", (isDebit ? debit : credit).isNull() ? QStringLiteral("NULL")
+                                                                : moneyText(isDebit ? debitUnits : creditUnits))
             .arg("FQuantity", noQuantity ? QVariant(0) : stored)
             .arg("FMeasureUnitID", unitID)
             .arg("FUnitPrice", std::fabs(record::real(row, QStringLiteral("FPrice"))))
@@ -435,8 +442,8 @@ QString VoucherConversion::headerInsert() const {
         .arg("FExplanation", h.explanation)
         .arg("FAttachments", h.attachments)
         .arg("FEntryCount", m_entryCount)
-        .arg("FDebitTotal", money(m_debitTotal))
-        .arg("FCreditTotal", money(m_creditTotal))
+        .raw("FDebitTotal", moneyText(m_debitTotal))
+        .raw("FCreditTotal", moneyText(m_creditTotal))
         .arg("FChecked", h.checked)
         .arg("FPosted", h.posted)
         .arg("FPreparerID", h.preparer)
@@ -480,6 +487,17 @@ QString VoucherConversion::writeBack() const {
 // both identifiers in one transaction, so no entry is left without its
 // header.
 bool VoucherConversion::writeVoucher(QString &errorText) {
+    // Totals past money are not the server's to find: the operator is told
+    // which voucher they belong to.
+    if (!FitsMoney(m_debitTotal) || !FitsMoney(m_creditTotal)) {
+        errorText = QStringLiteral("凭证的借贷方合计超出了金额的范围（绝对值不能超过 922337203685477.5807），"
+                                   "无法升级：会计期间 %1，凭证字 %2，凭证号 %3，借方合计 %4，贷方合计 %5")
+                        .arg(m_header.period)
+                        .arg(m_header.trimmedGroup)
+                        .arg(m_header.number)
+                        .arg(moneyText(m_debitTotal), moneyText(m_creditTotal));
+        return false;
+    }
     const QString batch = m_pendingEntries + headerInsert() + writeBack();
     m_pendingEntries.clear();
     m_entryIDs.clear();

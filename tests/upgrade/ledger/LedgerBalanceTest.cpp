@@ -236,6 +236,24 @@ TEST_F(LedgerBalanceTest, AMissingAccountMappingTableFailsTheBatchWhole) {
               QStringLiteral("0"));
 }
 
+// Account 1002 in yuan and in dollars, each at the money limit in base
+// currency: its row of all currencies cannot be held, and the failure
+// names the account and period besides the server's overflow.
+TEST_F(LedgerBalanceTest, AnAccountWhoseCurrenciesAddUpPastMoneyFailsNamingIt) {
+    convert();
+    run(QStringLiteral("UPDATE AIS_GLBal SET FEndBal = 922337203685477.58 WHERE FAcctID = '1002' AND FPeriod = 12 AND "
+                       "((FCyID = 'RMB' AND FBase = 0) OR (FCyID = 'USD' AND FBase = 1))"));
+    EXPECT_EQ(LedgerPhaseProbe::run(LedgerPhaseProbe::balance), 2);
+    const QStringList log = pending();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(status(log.first()), QStringLiteral("错误"));
+    EXPECT_TRUE(description(log.first())
+                    .endsWith(QStringLiteral("将 expression 转换为数据类型 money 时出现算术溢出错误。\r\n"
+                                             "合计超出金额范围（绝对值不能超过 922337203685477.5807）的科目余额："
+                                             "科目 1002 第 12 期")))
+        << description(log.first()).toStdString();
+}
+
 // Sources of other shapes than the sample's.
 const QString kBalanceColumns = QStringLiteral(
     "FAcctID\tFClsID\tFObjID\tFCyID\tFPeriod\tFBase\tFBegBal\tFDebit\tFCredit\tFYtdDebit\tFYtdCredit\tFEndBal\n");

@@ -19,6 +19,14 @@ protected:
                            "DELETE FROM AIS_GLVch WHERE FPeriod = 12"));
     }
 
+    // The rows of 付 1 of period 1 (posted, one debit and one credit line).
+    const QString kFirstPayment = QStringLiteral("FPeriod = 1 AND FGroup = N'付' AND FNum = 1");
+    // Runs the updates on those rows (%1 in them) and gives their serial number.
+    QString editFirstPayment(const QString &updates) {
+        run(updates.arg(kFirstPayment));
+        return targetValue(QStringLiteral("SELECT MIN(FSerialNum) FROM AIS_GLVch WHERE ") + kFirstPayment);
+    }
+
     QStringList projects() {
         QStringList names;
         for (const QString &row : pending()) names << row.section(QLatin1Char('\t'), 1, 1);
@@ -164,11 +172,9 @@ TEST_F(LedgerChecksTest, TemplatesAndAutoTransfersWithoutGroupNameTheStandardGro
 TEST_F(LedgerChecksTest, AnUnbalancedVoucherAndPostedLinesOnAParentAccountAreToldAndLeftAsTheyAre) {
     // 付 1 of period 1 (posted): its debit raised by 100, its credit line
     // moved onto 1002, which has children.
-    const QString where = QStringLiteral("FPeriod = 1 AND FGroup = N'付' AND FNum = 1");
-    run(QStringLiteral("UPDATE AIS_GLVch SET FDebit = 6100 WHERE %1 AND FEntryID = 0 "
-                       "UPDATE AIS_GLVch SET FAcctID = '1002' WHERE %1 AND FEntryID = 1")
-            .arg(where));
-    const QString serial = targetValue(QStringLiteral("SELECT MIN(FSerialNum) FROM AIS_GLVch WHERE ") + where);
+    const QString serial =
+        editFirstPayment(QStringLiteral("UPDATE AIS_GLVch SET FDebit = 6100 WHERE %1 AND FEntryID = 0 "
+                                        "UPDATE AIS_GLVch SET FAcctID = '1002' WHERE %1 AND FEntryID = 1"));
     clsEboGL step;
     EXPECT_EQ(check(step), 1);
     const QStringList vouchers = logOf(QStringLiteral("凭证"));
@@ -195,8 +201,26 @@ TEST_F(LedgerChecksTest, AnUnbalancedVoucherAndPostedLinesOnAParentAccountAreTol
               QStringList({QStringLiteral("科目代码\t科目名称\t会计期间\t凭证字\t凭证号\t分录号\t借方金额\t贷方金额"),
                            QStringLiteral("1002\t银行存款\t1\t付\t1\t1\t0\t6000")}));
     // The source is left as it was.
-    EXPECT_EQ(targetValue(QStringLiteral("SELECT SUM(FDebit) - SUM(FCredit) FROM AIS_GLVch WHERE ") + where),
+    EXPECT_EQ(targetValue(QStringLiteral("SELECT SUM(FDebit) - SUM(FCredit) FROM AIS_GLVch WHERE ") + kFirstPayment),
               QStringLiteral("100"));
+}
+
+TEST_F(LedgerChecksTest, AVoucherWhoseTotalsMoneyCannotHoldStopsTheUpgradeNamingIt) {
+    // 付 1 of period 1: both lines at the money limit on either side, so
+    // each total is twice what money holds.
+    const QString serial = editFirstPayment(
+        QStringLiteral("UPDATE AIS_GLVch SET FDebit = 922337203685477.58, FCredit = 922337203685477.58 WHERE %1"));
+    clsEboGL step;
+    EXPECT_EQ(check(step), 2);
+    const QStringList vouchers = logOf(QStringLiteral("凭证"));
+    ASSERT_EQ(vouchers.size(), 2);
+    EXPECT_EQ(status(vouchers.at(1)), QStringLiteral("错误"));
+    EXPECT_EQ(description(vouchers.at(1)),
+              QStringLiteral("存在借方合计或贷方合计超出金额范围（绝对值不能超过 922337203685477.5807）的凭证，"
+                             "这些凭证无法升级，请在源账套中检查并修改。"));
+    EXPECT_EQ(detailOf(QStringLiteral("凭证")),
+              QStringList({QStringLiteral("会计期间\t凭证字\t凭证号\t序列号\t借方合计\t贷方合计"),
+                           QStringLiteral("1\t付\t1\t%1\t1844674407370955.2\t1844674407370955.2").arg(serial)}));
 }
 
 TEST_F(LedgerChecksTest, AFailingQueryIsLoggedWithItsTextAndStopsTheChecks) {

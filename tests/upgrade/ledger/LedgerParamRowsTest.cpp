@@ -47,8 +47,9 @@ TEST_F(LedgerParamRowsTest, MarkersStoreWhatLiteralsStored) {
     };
     const std::vector<Case> cases = {
         {181.55294117647058, 1.0 / 3, QDateTime(QDate(2024, 12, 31), QTime(13, 45, 12, 345)), QString()},
-        // Fifteen digits turn this into a half, which rounds up; the double
-        // itself lies below it.
+        // The double lies just below a half: with every digit written it
+        // rounds down (fifteen digits would have made it the half, rounding
+        // up).
         {0.1234499999999996, 0.12345678901234567, QDate(2024, 1, 31), QStringLiteral("")},
         {0.1 + 0.2, -2.345, QVariant(), QStringLiteral("O'Brien 甲")},
         {-1234.56785, 1e-7, QDateTime(QDate(2023, 6, 1), QTime()), QStringLiteral("XS-001")},
@@ -86,7 +87,7 @@ TEST_F(LedgerParamRowsTest, MarkersStoreWhatLiteralsStored) {
     EXPECT_EQ(
         scalar(QStringLiteral(
             "SELECT CONVERT(varchar(20), CONVERT(decimal(19,4), FAmount)) FROM T_Rows WHERE FTag = 'P' AND FNo = 1")),
-        QStringLiteral("0.1235"));
+        QStringLiteral("0.1234"));
 }
 
 TEST_F(LedgerParamRowsTest, AFailingRowLeavesTheRowsBeforeItWritten) {

@@ -283,6 +283,44 @@ TEST_F(LedgerVoucherShapeTest, AnEntryOnAnAccountGoneFromTheChartIsKeptAndToldWi
               QStringLiteral("1\t记\t3\t0\t科目表中没有此科目：9999，借方金额：100.00，凭证序列号：7"));
 }
 
+// Amounts are added and written from their exact digits: past fifteen
+// digits the entries and totals keep their cents, and a voucher whose
+// totals money cannot hold fails the phase naming the voucher.
+TEST_F(LedgerVoucherShapeTest, AmountsPastFifteenDigitsKeepTheirCents) {
+    createEdited({TableEdit::replace(
+        QStringLiteral("GLVch"),
+        kVoucherColumns + QStringLiteral("1\t2025-01-05\t1\t记\t1\t0\t1001\t0\t\\N\t\\N\tRMB\t1\t10000000000000."
+                                         "01\t10000000000000.01\t0\t\\N\t1\t1\t0\t0\n"
+                                         "1\t2025-01-05\t1\t记\t1\t1\t4001\t0\t\\N\t\\N\tRMB\t1\t10000000000000."
+                                         "01\t0\t10000000000000.01\t\\N\t1\t1\t0\t0\n"))});
+    EXPECT_EQ(LedgerPhaseProbe::run(LedgerPhaseProbe::voucher), 0);
+    EXPECT_EQ(target(QStringLiteral("SELECT FDebitTotal, FCreditTotal FROM T_Voucher")),
+              QStringList({QStringLiteral("10000000000000.01\t10000000000000.01")}));
+    EXPECT_EQ(target(QStringLiteral("SELECT FAmount FROM T_VoucherEntry ORDER BY FEntryID")),
+              QStringList({QStringLiteral("10000000000000.01"), QStringLiteral("10000000000000.01")}));
+}
+
+TEST_F(LedgerVoucherShapeTest, AVoucherWhoseTotalsMoneyCannotHoldFailsNamingIt) {
+    // Two debits at the money limit: each fits, their total does not.
+    createEdited({TableEdit::replace(
+        QStringLiteral("GLVch"),
+        kVoucherColumns +
+            QStringLiteral(
+                "1\t2025-01-05\t1\t记\t1\t0\t1001\t0\t\\N\t\\N\tRMB\t1\t0\t922337203685477.58\t0\t\\N\t1\t1\t0\t0\n"
+                "1\t2025-01-05\t1\t记\t1\t1\t1002\t0\t\\N\t\\N\tRMB\t1\t0\t922337203685477.58\t0\t\\N\t1\t1\t0\t0\n"
+                "1\t2025-01-05\t1\t记\t1\t2\t4001\t0\t\\N\t\\N\tRMB\t1\t0\t0\t922337203685477.58\t\\N\t1\t1\t0\t0\n"
+                "1\t2025-01-05\t1\t记\t1\t3\t4001\t0\t\\N\t\\N\tRMB\t1\t0\t0\t922337203685477."
+                "58\t\\N\t1\t1\t0\t0\n"))});
+    EXPECT_EQ(LedgerPhaseProbe::run(LedgerPhaseProbe::voucher), 2);
+    EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM T_Voucher")), QStringLiteral("0"));
+    const QStringList log = logOf(QStringLiteral("凭证"));
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(description(log.at(0)),
+              QStringLiteral("错误：凭证的借贷方合计超出了金额的范围（绝对值不能超过 922337203685477.5807），无法升级："
+                             "会计期间 1，凭证字 记，凭证号 1，借方合计 1844674407370955.2000，贷方合计 "
+                             "1844674407370955.2000"));
+}
+
 }  // namespace
 
 // The phase walks the staged entries as they come from the server: the
