@@ -173,6 +173,16 @@ int clsBaseSys::UpgradeMeteringUnit(StepKit &kit) {
                      error))
         throw PnwError(-1, QStringLiteral("UpgradeMeteringUnit"),
                        QStringLiteral("创建账套缺失的计量单位数据表时发生错误，原因：") + kCrLf + error);
+    // The unit dialog adds a row for every unit it creates, named as the
+    // target's units may be (80 characters): the key column of a work table
+    // made for the source's unit texts (10) is widened to that.
+    if (!kit.execute(
+            SqlBatch(
+                R"sql(IF EXISTS(SELECT 1 FROM sysobjects T1 INNER JOIN syscolumns T2 ON T1.ID = T2.ID WHERE T1.Name = 'AIS_GLUnit' AND T2.Name = 'FUnit' AND T2.length < 160)
+ ALTER TABLE AIS_GLUnit ALTER COLUMN FUnit NVARCHAR(80) NULL)sql"),
+            error))
+        throw PnwError(-1, QStringLiteral("UpgradeMeteringUnit"),
+                       QStringLiteral("创建账套缺失的计量单位数据表时发生错误，原因：") + kCrLf + error);
 
     auto rs = kit.data().GetRs(
         kit.connectString(),
