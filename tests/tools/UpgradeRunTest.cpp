@@ -232,31 +232,6 @@ TEST_F(UpgradeRunTest, RefusalsEndWithStatusTwoAndTheReason) {
                                                                      "bank 1002.02 美元 = 4563 5120-8876\n"))}),
          QStringLiteral("line 2: a bank account number is digits only (0-9, full-width ０-９ too), not U+0020、“-”: "
                         "bank 1002.02 美元 = 4563 5120-8876")},
-        {withInstallation(
-             {QStringLiteral("--source"), source, QStringLiteral("--number"), QStringLiteral("N11"),
-              QStringLiteral("--answers"),
-              writeFile(QStringLiteral("unseen.txt"), QStringLiteral("bank 1002.01 人民币 = ６２２２\n"
-                                                                     "bank 1002.02 美元 = 4563\u200B5120\n"))}),
-         QStringLiteral("line 2: a bank account number is digits only (0-9, full-width ０-９ too), not U+200B: ")},
-        {withInstallation({QStringLiteral("--source"), source, QStringLiteral("--number"), QStringLiteral("N12"),
-                           QStringLiteral("--answers"),
-                           writeFile(QStringLiteral("nature.txt"), QStringLiteral("nature 1122 = 客户\u200B\n"))}),
-         QStringLiteral("line 1: an account's nature is 客户 or 供应商 (it holds U+200B): ")},
-        // Texts longer than the target's column are refused there too,
-        // naming the column's length.
-        {withInstallation({QStringLiteral("--source"), source, QStringLiteral("--number"), QStringLiteral("N13"),
-                           QStringLiteral("--answers"),
-                           writeFile(QStringLiteral("long-bank.txt"),
-                                     QStringLiteral("bank 1002.01 人民币 = 1\nbank 1002.02 美元 = ") +
-                                         QString(300, QLatin1Char('6')) + QLatin1Char('\n'))}),
-         QStringLiteral(
-             "line 2: a bank account number holds at most 255 digits, this one 300: bank 1002.02 美元 = 666")},
-        {withInstallation(
-             {QStringLiteral("--source"), source, QStringLiteral("--number"), QStringLiteral("N14"),
-              QStringLiteral("--answers"),
-              writeFile(QStringLiteral("long-unit.txt"),
-                        QStringLiteral("unit 14050101 = ") + QString(90, QChar(u'件')) + QLatin1Char('\n'))}),
-         QStringLiteral("line 1: a measure unit name holds at most 80 characters, this one 90: unit 14050101 = 件件")},
         {withInstallation({QStringLiteral("--source"), unnamed, QStringLiteral("--number"), QStringLiteral("N9")}),
          QStringLiteral("(the name \"\" comes from the file name: give one with --name)")},
         {withInstallation({QStringLiteral("--delete"), QStringLiteral("AcctCtl")}),
@@ -267,6 +242,34 @@ TEST_F(UpgradeRunTest, RefusalsEndWithStatusTwoAndTheReason) {
         const RunResult r = run(c.arguments);
         EXPECT_EQ(r.code, 2) << r.output.toStdString();
         // A failure is told on stderr, nothing of it on stdout.
+        EXPECT_TRUE(r.err.contains(c.says)) << r.output.toStdString();
+        EXPECT_EQ(r.out, QString()) << c.says.toStdString();
+    }
+}
+
+// An answer the dialog would not keep, or longer than the target's column
+// it goes into, is refused before anything is created (nothing on stdout),
+// naming its line, what it holds besides digits (by its code where that
+// cannot be seen) or the column's length.
+TEST_F(UpgradeRunTest, AnAnswerTheTargetCannotHoldIsRefusedBeforeAnythingIsCreated) {
+    const QString source = sample(QStringLiteral("standard"));
+    const struct Case {
+        QString answers, says;
+    } cases[] = {
+        {QStringLiteral("bank 1002.01 人民币 = ６２２２\nbank 1002.02 美元 = 4563\u200B5120\n"),
+         QStringLiteral("line 2: a bank account number is digits only (0-9, full-width ０-９ too), not U+200B: ")},
+        {QStringLiteral("nature 1122 = 客户\u200B\n"),
+         QStringLiteral("line 1: an account's nature is 客户 or 供应商 (it holds U+200B): ")},
+        {QStringLiteral("bank 1002.01 人民币 = 1\nbank 1002.02 美元 = ") + QString(300, QLatin1Char('6')),
+         QStringLiteral("line 2: a bank account number holds at most 255 digits, this one 300: bank 1002.02 美元 = 6")},
+        {QStringLiteral("unit 14050101 = ") + QString(90, QChar(u'件')),
+         QStringLiteral("line 1: a measure unit name holds at most 80 characters, this one 90: unit 14050101 = 件")},
+    };
+    for (const Case &c : cases) {
+        const RunResult r =
+            run(upgrade(source, QStringLiteral("RunHold"),
+                        {QStringLiteral("--answers"), writeFile(QStringLiteral("hold.txt"), c.answers)}));
+        EXPECT_EQ(r.code, 2) << r.output.toStdString();
         EXPECT_TRUE(r.err.contains(c.says)) << r.output.toStdString();
         EXPECT_EQ(r.out, QString()) << c.says.toStdString();
     }
