@@ -20,8 +20,8 @@
 // to 0 swallows the key. Pasting (Ctrl+V or Shift+Insert) into an edit or
 // combo cell is raised with the clipboard's text before it lands; a handler
 // may change what lands. A paste is taken as the cell's first key too, on a
-// current cell whose editor is not open yet. A cell too narrow for its text shows the whole text
-// as its tooltip. UI thread only.
+// current cell whose editor is not open yet. A cell too narrow for its text
+// shows the whole text as its tooltip. UI thread only.
 #pragma once
 
 #include <QStringList>

@@ -6,19 +6,10 @@
 
 namespace {
 
-bool canBeSeen(char32_t ch) {
-    if (!QChar::isPrint(ch) || QChar::isSpace(ch)) return false;
-    switch (QChar::category(ch)) {
-    case QChar::Other_Format:
-    case QChar::Other_Control:
-    case QChar::Other_NotAssigned:
-    case QChar::Other_Surrogate:
-    case QChar::Separator_Space:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph: return false;
-    default: return true;
-    }
-}
+// Printable characters are those of no "Other" category (controls, format
+// characters such as the zero-width space, unassigned code points); blanks
+// and line separators print as nothing.
+bool canBeSeen(char32_t ch) { return QChar::isPrint(ch) && !QChar::isSpace(ch); }
 
 }  // namespace
 
