@@ -1,6 +1,7 @@
 #include "controls/SpreadsheetGrid.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -136,8 +137,11 @@ protected:
         // shortcut (a dialog's close) wherever the focus is.
         if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
             return false;
-        if (event->type() == QEvent::KeyPress && m_grid->filterKey(object, static_cast<QKeyEvent *>(event)))
-            return true;
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (m_grid->filterKey(object, key)) return true;
+            if (key->matches(QKeySequence::Paste) && m_grid->filterPaste(object)) return true;
+        }
         if (event->type() == QEvent::InputMethod &&
             m_grid->filterCommit(object, static_cast<QInputMethodEvent *>(event)))
             return true;
@@ -542,11 +546,35 @@ void SpreadsheetGrid::keyPressEvent(QKeyEvent *event) {
         event->accept();
         return;
     }
+    if (event->matches(QKeySequence::Paste) && pasteIntoNewEditor(event)) return;
     if (filterKey(this, event)) {
         event->accept();
         return;
     }
     QTableWidget::keyPressEvent(event);
+}
+
+bool SpreadsheetGrid::pasteIntoNewEditor(QKeyEvent *event) {
+    // The item view opens no editor for a key with Ctrl: a paste on a
+    // highlighted cell (a dialog's first) would go nowhere.
+    const QModelIndex current = currentIndex();
+    if (m_editor || !current.isValid() || !(current.flags() & Qt::ItemIsEditable)) return false;
+    edit(current);
+    QWidget *target = QApplication::focusWidget();
+    if (!m_editor || !target || (target != m_editor && !m_editor->isAncestorOf(target))) return false;
+    QApplication::sendEvent(target, event);
+    return true;
+}
+
+bool SpreadsheetGrid::filterPaste(QObject *target) {
+    auto *edit = qobject_cast<QLineEdit *>(target);
+    if (!edit || edit->isReadOnly()) return false;
+    const QString clipboard = QApplication::clipboard()->text();
+    QString text = clipboard;
+    emit Pasting(&text);
+    if (text == clipboard) return false;
+    edit->insert(text);
+    return true;
 }
 
 bool SpreadsheetGrid::filterCommit(QObject *target, QInputMethodEvent *event) {

@@ -17,8 +17,11 @@
 // operator or by code. KeyPress is raised for every character typed into the
 // grid (Enter 13, Backspace 8, Ctrl+letter 1 to 26), text an input method
 // commits included, one character at a time; a handler that sets the code
-// to 0 swallows the key. A cell too narrow for its text shows the whole text
-// as its tooltip. UI thread only.
+// to 0 swallows the key. Pasting (Ctrl+V or Shift+Insert) into an edit or
+// combo cell is raised with the clipboard's text before it lands; a handler
+// may change what lands. A paste is taken as the cell's first key too, on a
+// current cell whose editor is not open yet. A cell too narrow for its text
+// shows the whole text as its tooltip. UI thread only.
 #pragma once
 
 #include <QStringList>
@@ -94,6 +97,7 @@ public:
 signals:
     void CheckChanged(int col, int row);
     void KeyPress(int *keyAscii);
+    void Pasting(QString *text);
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -117,6 +121,12 @@ private:
     bool filterKey(QObject *target, QKeyEvent *event);
     // The same for the text an input method commits, character by character.
     bool filterCommit(QObject *target, QInputMethodEvent *event);
+    // True when a paste into the line edit target was changed by a handler
+    // of Pasting and has landed as changed.
+    bool filterPaste(QObject *target);
+    // Opens the current cell's editor for a paste that reaches the grid
+    // itself and hands the key on to it; false when the cell takes none.
+    bool pasteIntoNewEditor(QKeyEvent *event);
     // Shows the whole text of a cell its column cuts; false for a cell that
     // shows all of it.
     bool showCutText(const QHelpEvent *event);

@@ -19,6 +19,8 @@ QString failure(const QString &description) {
 
 namespace MeasureUnits {
 
+QString nameLengthRule() { return QStringLiteral("计量单位名称最长%1个字符").arg(kMaxNameLength); }
+
 QStringList names() {
     std::optional<ado::Recordset> rs = GetMeasureUnitList(QString());
     QStringList out;
@@ -89,7 +91,9 @@ bool create(const QString &name, MeasureUnitInfo &ids, QString &reason) {
                 .arg(QStringLiteral("unitnumber"), n)  // bare: the unit row holds 8, its item "008"
                 .str();
         if (!clsDataInfo().ExecuteSQL(g_TargetConnectString, batch, error)) {
-            reason = failure(QStringLiteral("SQL语句执行错误：") + kCrLf + batch + error);
+            // The operator is told the server's cause; the statements are
+            // ours, not the operator's to read.
+            reason = failure(QStringLiteral("SQL语句执行错误：") + kCrLf + error);
             return false;
         }
 

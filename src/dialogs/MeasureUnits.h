@@ -10,6 +10,12 @@
 
 namespace MeasureUnits {
 
+// The longest unit name the target holds (T_MeasureUnit.FName and
+// T_UnitGroup.FName, nvarchar(80)).
+constexpr int kMaxNameLength = 80;
+// "计量单位名称最长80个字符"
+QString nameLengthRule();
+
 // The names of every unit of every group, the reserved unit "*" left out,
 // ordered by unit number. A failing query raises (as clsDataInfo::GetRs).
 QStringList names();
@@ -23,7 +29,8 @@ MeasureUnitInfo find(const QString &name);
 // class 7, group and unit rows and a row of the work table AIS_GLUnit, all
 // in one transaction, then records the new item ids in that work row.
 // On success ids.unitID is the new unit's id. On failure nothing is written
-// and reason says why ("新增计量单位失败。原因：" and the cause).
+// and reason says why ("新增计量单位失败。原因：" and the cause, the
+// server's text without the statements it met).
 bool create(const QString &name, MeasureUnitInfo &ids, QString &reason);
 
 }  // namespace MeasureUnits

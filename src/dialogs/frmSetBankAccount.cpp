@@ -1,8 +1,12 @@
 #include "dialogs/frmSetBankAccount.h"
 
+#include <QHeaderView>
+
 #include "controls/SpreadsheetGrid.h"
 #include "controls/zqbutton.h"
+#include "dialogs/BankNumbers.h"
 #include "dialogs/DialogKit.h"
+#include "foundation/CharacterNames.h"
 #include "platform/PnwDictionary.h"
 
 namespace {
@@ -16,6 +20,9 @@ frmSetBankAccount::frmSetBankAccount(QWidget *parent)
       m_rs(server::ResultSet{}, nullptr) {
     m_grid = new SpreadsheetGrid(this);
     m_grid->setObjectName(QStringLiteral("fpSpread"));
+    // The number, the last column, takes the room the grid has to its
+    // right: a long number is not cut beside empty space.
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     m_ok = DialogKit::button(QStringLiteral("确定"), this, 344, 220);
     connect(m_ok, &zqbutton::Click, this, &frmSetBankAccount::cmdOK_Click);
     connect(this, &DialogFrame::closeClicked, this, &frmSetBankAccount::ConfirmClose);
@@ -23,6 +30,7 @@ frmSetBankAccount::frmSetBankAccount(QWidget *parent)
     setEscapeCloses(true);
     setDefaultButton(m_ok);
     connect(m_grid, &SpreadsheetGrid::KeyPress, this, &frmSetBankAccount::onKeyPress);
+    connect(m_grid, &SpreadsheetGrid::Pasting, this, &frmSetBankAccount::onPasting);
 }
 
 void frmSetBankAccount::Load() {
@@ -83,9 +91,24 @@ void frmSetBankAccount::onKeyPress(int *keyAscii) {
             Qt::QueuedConnection);
         return;
     }
+    // A full-width digit is typed as the same digit.
+    if (const char16_t digit = BankNumbers::digitOf(char32_t(key))) {
+        *keyAscii = digit;
+        return;
+    }
     // Escape types nothing; the dialog takes it as its close picture.
-    const bool passes = key == 8 || (key >= '0' && key <= '9') || key == 3 || key == 22 || key == 27;
+    const bool passes = key == 8 || key == 3 || key == 22 || key == 27;
     if (!passes) *keyAscii = 0;
+}
+
+void frmSetBankAccount::onPasting(QString *text) {
+    QString dropped;
+    *text = BankNumbers::digitsOf(*text, &dropped);
+    if (dropped.isEmpty()) return;
+    // Told once the digits are in the cell.
+    const QString word = QStringLiteral("银行帐号只能是数字，粘贴的内容中的%1未粘贴。").arg(CharacterNames(dropped));
+    QMetaObject::invokeMethod(
+        this, [word] { DialogKit::tell(word); }, Qt::QueuedConnection);
 }
 
 void frmSetBankAccount::cmdOK_Click() {
@@ -98,8 +121,22 @@ bool frmSetBankAccount::CheckData() {
     for (int i = 1; i <= m_grid->MaxRows(); ++i) {
         m_grid->setCol(kNumberCol);
         m_grid->setRow(i);
-        if (m_grid->Text().isEmpty()) {
+        const QString number = m_grid->Text();
+        if (number.isEmpty()) {
             DialogKit::tell(QStringLiteral("第%1行，银行帐号为空！").arg(i));
+            return false;
+        }
+        // What no key filter saw (a number dropped in or pasted from the
+        // editor's menu) is held to the same rule here.
+        QString others;
+        BankNumbers::digitsOf(number, &others);
+        if (!others.isEmpty()) {
+            DialogKit::tell(
+                QStringLiteral("第%1行，银行帐号只能是数字，不能含有%2。").arg(i).arg(CharacterNames(others)));
+            return false;
+        }
+        if (number.size() > BankNumbers::kMaxLength) {
+            DialogKit::tell(QStringLiteral("第%1行，").arg(i) + BankNumbers::lengthRule() + QStringLiteral("。"));
             return false;
         }
     }
@@ -112,7 +149,7 @@ PnwList frmSetBankAccount::returndata() const {
         PnwDictionary rec;
         m_grid->setRow(i);
         m_grid->setCol(kNumberCol);
-        rec.setItem(QStringLiteral("FYHZH"), m_grid->Text());
+        rec.setItem(QStringLiteral("FYHZH"), BankNumbers::digitsOf(m_grid->Text()));
         m_grid->setCol(1);
         rec.setItem(QStringLiteral("FKMID"), m_grid->Text());
         m_grid->setCol(4);

@@ -1,9 +1,11 @@
 // The bank-account dialog: asks for the account number of every bank
 // account of the source cashier data. Input: rs (FKMID, FKMdm, FKMmc, FBB);
 // outputs: ResultOK and returndata (FYHZH, FKMID, FBB per row, as text).
-// Only digits, Backspace and the copy and paste keys can be typed into a
-// number; Enter moves on as Tab does, and on the last number confirms.
-// UI thread only.
+// A number is digits only (see BankNumbers): only digits, Backspace and the
+// copy and paste keys can be typed into it, full-width digits as the same
+// digits; a paste keeps its digits and tells what it left out; OK refuses a
+// number the target cannot hold. Enter moves on as Tab does, and on the last
+// number confirms. UI thread only.
 #pragma once
 
 #include "controls/DialogFrame.h"
@@ -35,6 +37,7 @@ private:
     void placeGrid();
     void cmdOK_Click();
     void onKeyPress(int *keyAscii);
+    void onPasting(QString *text);
     void ConfirmClose();
 
     ado::Recordset m_rs;

@@ -140,6 +140,9 @@ bool frmUnit::ResolveUnits(QString &reason, int &failingRow) {
             reason = QStringLiteral("非法的计量单位名称。");
         } else if (name == kReserved) {
             reason = kReservedText;
+        } else if (name.size() > MeasureUnits::kMaxNameLength) {
+            // Refused before anything of it is written.
+            reason = MeasureUnits::nameLengthRule() + QStringLiteral("。");
         } else if (!cache.contains(name)) {
             try {
                 MeasureUnitInfo ids = MeasureUnits::find(name);

@@ -31,6 +31,19 @@ protected:
         d.fpSpread()->SetActiveCell(5, row);
         for (const QChar ch : keys) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
     }
+    // The tooltip a cell shows under the pointer: its whole text when the
+    // cell cuts it, none otherwise.
+    static QString tipOf(SpreadsheetGrid *g, int col, int row) {
+        // The tip of the last probe goes at once, not after its fade delay.
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel")) w->hide();
+        const QPoint at = g->cellRect(col, row).center();
+        QHelpEvent help(QEvent::ToolTip, at, g->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(g->viewport(), &help);
+        const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return tip;
+    }
     bool active = false;
 };
 
@@ -47,7 +60,8 @@ TEST_F(frmSetBankAccountTest, TheGridShowsTheAccountsWithTheIdHidden) {
     EXPECT_EQ(cellText(g, 5, 1), "");
     EXPECT_FALSE(g->isColumnShown(1));
     EXPECT_NEAR(g->ColWidth(2), 10, 0.5);
-    EXPECT_NEAR(g->ColWidth(5), 15, 0.5);
+    // The number: its width at least, and the room the grid has besides.
+    EXPECT_GE(g->ColWidth(5), 15 - 0.5);
     g->setCol(4);
     g->setRow(1);
     EXPECT_EQ(g->cellType(), SpreadsheetGrid::CellType::StaticText);
@@ -67,12 +81,13 @@ TEST_F(frmSetBankAccountTest, OnlyDigitsAndBackspaceCanBeTypedAndEnterMovesOn) {
     EXPECT_EQ(d->fpSpread()->ActiveRow(), 2);  // moved on to the next row's number
     EXPECT_EQ(d->fpSpread()->ActiveCol(), 5);
 
-    // Text committed by an input method is typed text too: only its digits pass.
+    // Text committed by an input method is typed text too: only its digits
+    // pass, full-width ones as the same digits.
     typeInto(*d, 2, "7");
     QInputMethodEvent composed;
     composed.setCommitString(QStringLiteral("a８3-中5 "));
     QApplication::sendEvent(QApplication::focusWidget(), &composed);
-    EXPECT_EQ(cellText(d->fpSpread(), 5, 2), "735");
+    EXPECT_EQ(cellText(d->fpSpread(), 5, 2), "7835");
 }
 
 // The focus starts on the first number, and Tab and Enter go from number
@@ -109,6 +124,19 @@ TEST_F(frmSetBankAccountTest, APasteAsTheDialogOpensLandsInTheFirstNumber) {
     auto d = open();
     ASSERT_TRUE(active);
     d->fpSpread()->SetActiveCell(5, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(cellText(d->fpSpread(), 5, 1), "6222021001");
+}
+
+// The dialog is shown as a step shows it (loaded, then shown): the first
+// number is highlighted and a paste is the operator's first key.
+TEST_F(frmSetBankAccountTest, APasteAsTheFirstKeyLandsInTheFirstNumber) {
+    QApplication::clipboard()->setText("6222021001");
+    auto d = std::make_unique<frmSetBankAccount>();
+    d->setRs(recordset({"FKMID", "FKMdm", "FKMmc", "FBB"}, {{11, "1002.01", "工行", "人民币"}}));
+    d->ensureLoaded();
+    ASSERT_TRUE(showActive(*d));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(cellText(d->fpSpread(), 5, 1), "6222021001");
@@ -162,15 +190,7 @@ TEST_F(frmSetBankAccountTest, ACutCellShowsItsFullTextAsATooltip) {
     ASSERT_TRUE(showActive(d));
     SpreadsheetGrid *g = d.fpSpread();
     EXPECT_NEAR(g->ColWidth(3), 12, 0.5);
-    const auto tooltipAt = [g](int col, int row) {
-        // The tip of the last probe goes at once, not after its fade delay.
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->inherits("QTipLabel")) w->hide();
-        const QPoint at = g->cellRect(col, row).center();
-        QHelpEvent help(QEvent::ToolTip, at, g->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(g->viewport(), &help);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
-    };
+    const auto tooltipAt = [g](int col, int row) { return tipOf(g, col, row); };
     EXPECT_EQ(tooltipAt(3, 1), longName);
     EXPECT_EQ(tooltipAt(3, 2), QString());
     EXPECT_EQ(tooltipAt(2, 1), QString());
@@ -180,19 +200,119 @@ TEST_F(frmSetBankAccountTest, ACutCellShowsItsFullTextAsATooltip) {
     QToolTip::hideText();
 }
 
-TEST_F(frmSetBankAccountTest, CopyAndPasteKeysPassAndAPastedTextStaysAsItIs) {
+// The number column takes the room the grid has to its right: a typed
+// number of 19 digits is shown whole on one line, not cut (or wrapped)
+// beside an empty half.
+TEST_F(frmSetBankAccountTest, ATypedNumberIsShownWholeWhileTheGridHasRoom) {
     auto d = open();
     ASSERT_TRUE(active);
+    const QString number = QStringLiteral("6222020200112233445");
+    typeInto(*d, 1, number);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    SpreadsheetGrid *g = d->fpSpread();
+    EXPECT_EQ(cellText(g, 5, 1), number);
+    // The text and the cell's margins on both sides.
+    EXPECT_GE(g->cellRect(5, 1).width(), g->fontMetrics().horizontalAdvance(number) + 8);
+    EXPECT_GE(g->ColWidth(5), 15 - 0.5);
+    EXPECT_EQ(tipOf(g, 5, 1), QString());
+}
+
+TEST_F(frmSetBankAccountTest, CopyAndPasteKeysPassAndAPasteKeepsItsDigitsWithAWord) {
+    auto d = open();
+    ASSERT_TRUE(active);
+    MessageScript messages;
     QApplication::clipboard()->setText("AB 12");
     typeInto(*d, 2, "9");
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(editor->text(), "9AB 12");
+    EXPECT_EQ(editor->text(), "912");
+    QApplication::processEvents();  // the word comes once the digits are in
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().prompt, "银行帐号只能是数字，粘贴的内容中的“A”、“B”、U+0020未粘贴。");
+    EXPECT_EQ(messages.last().buttons, 64);
     editor->selectAll();
     QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text(), "9AB 12");
-    EXPECT_EQ(cellText(d->fpSpread(), 5, 2), "9AB 12");
+    EXPECT_EQ(QApplication::clipboard()->text(), "912");
+    EXPECT_EQ(cellText(d->fpSpread(), 5, 2), "912");
+}
+
+// A number is stored as its digits however it was entered: typed, typed in
+// full width (as an input method in full-width mode types it), committed by
+// an input method, or pasted. Only a paste that loses characters says so.
+TEST_F(frmSetBankAccountTest, ANumberIsItsDigitsHoweverItIsEntered) {
+    const QString spaced = QStringLiteral("6222 0202 0011 2233");
+    struct Case {
+        const char *how;
+        QString input, stored;
+        bool told;
+    } cases[] = {
+        {"typed", spaced, "6222020200112233", false},
+        {"typed in full width", QStringLiteral("６２２２ ０２０２"), "62220202", false},
+        {"committed", QStringLiteral("a８3-中5 "), "835", false},
+        {"pasted", QStringLiteral("4563 5120-8876"), "456351208876", true},
+        {"pasted in full width", QStringLiteral("６２２２０２０２"), "62220202", false},
+        {"pasted with a zero-width space", QStringLiteral("6222\u200B0202"), "62220202", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        auto d = open();
+        ASSERT_TRUE(active);
+        MessageScript messages;
+        d->fpSpread()->SetActiveCell(5, 1);
+        if (QString(c.how).startsWith("pasted")) {
+            QApplication::clipboard()->setText(c.input);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        } else if (QString(c.how) == "committed") {
+            QInputMethodEvent composed;
+            composed.setCommitString(c.input);
+            QApplication::sendEvent(QApplication::focusWidget(), &composed);
+        } else {
+            for (const QChar ch : c.input) {
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(QApplication::focusWidget(), &key);
+            }
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(messages.count(), c.told ? 1 : 0);
+        if (c.told && messages.count() == 1) {
+            EXPECT_TRUE(messages.last().prompt.startsWith("银行帐号只能是数字"));
+        }
+        d->fpSpread()->SetText(5, 2, "1");
+        click(d->cmdOK());
+        EXPECT_TRUE(d->ResultOK());
+        EXPECT_EQ(recordAt(d->returndata(), 1).Item("FYHZH").toString(), c.stored);
+    }
+}
+
+// A number that no key filter saw (dropped in, pasted from the editor's
+// menu) is checked at OK: a character other than a digit, or more digits
+// than the target's column holds, names the row and keeps the dialog open.
+TEST_F(frmSetBankAccountTest, OkRefusesANumberTheTargetCannotHold) {
+    struct Case {
+        QString number, says;
+    } cases[] = {
+        {QStringLiteral("6222-0202"), QStringLiteral("第1行，银行帐号只能是数字，不能含有“-”。")},
+        {QStringLiteral("6222\u200B"), QStringLiteral("第1行，银行帐号只能是数字，不能含有U+200B。")},
+        {QString(256, QLatin1Char('6')), QStringLiteral("第1行，银行帐号最长255个字符。")},
+    };
+    for (const Case &c : cases) {
+        auto d = open();
+        MessageScript messages;
+        d->fpSpread()->SetText(5, 1, c.number);
+        d->fpSpread()->SetText(5, 2, "1");
+        click(d->cmdOK());
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_EQ(messages.last().prompt, c.says);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_FALSE(d->ResultOK());
+    }
+    auto d = open();
+    d->fpSpread()->SetText(5, 1, QString(255, QLatin1Char('6')));
+    d->fpSpread()->SetText(5, 2, QStringLiteral("９５５８８"));
+    click(d->cmdOK());
+    EXPECT_TRUE(d->ResultOK());
+    EXPECT_EQ(recordAt(d->returndata(), 2).Item("FYHZH").toString(), "95588");
 }
 
 TEST_F(frmSetBankAccountTest, OkTellsTheFirstEmptyRowThenHidesWithTheNumbers) {

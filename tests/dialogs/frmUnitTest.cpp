@@ -167,10 +167,14 @@ TEST_F(frmUnitTest, BatchFillTakesRowOnesName) {
 
 TEST_F(frmUnitTest, OkRefusesABadRowWithItsReasonAndTheFocusOnIt) {
     struct Case {
-        const char *third;
+        QString third;
         QString reason;
     };
-    const Case cases[] = {{"*", kReserved}, {"  ", QStringLiteral("非法的计量单位名称。")}};
+    // A name longer than the target's unit name column is refused before
+    // anything of it is written, naming the limit.
+    const Case cases[] = {{"*", kReserved},
+                          {"  ", QStringLiteral("非法的计量单位名称。")},
+                          {QString(81, QChar(u'件')), QStringLiteral("计量单位名称最长80个字符。")}};
     for (const Case &c : cases) {
         data = PnwList();
         auto d = open(3);
@@ -178,6 +182,7 @@ TEST_F(frmUnitTest, OkRefusesABadRowWithItsReasonAndTheFocusOnIt) {
         type(*d, 1, "个");
         type(*d, 2, "箱");
         type(*d, 3, c.third);
+        const QString groups = count("SELECT COUNT(*) FROM T_UnitGroup");
         int depth = -1;
         MessageScript messages;
         MessageBoxSeam::Responder previous = MessageBoxSeam::setResponder([&](const MessageRequest &r) {
@@ -198,6 +203,7 @@ TEST_F(frmUnitTest, OkRefusesABadRowWithItsReasonAndTheFocusOnIt) {
         EXPECT_EQ(field(1, "FUnit"), "101");
         EXPECT_EQ(field(2, "FUnit"), "102");
         EXPECT_EQ(field(3, "FUnit"), "");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM T_UnitGroup"), groups);
         // Mended, the next OK passes, the busy pointer shown again.
         depth = -1;
         type(*d, 3, "个");
@@ -250,6 +256,8 @@ TEST_F(frmUnitTest, AFailedCreationWritesNothingAndNamesTheCause) {
         EXPECT_TRUE(prompt.startsWith(kWrong + QStringLiteral("新增计量单位失败。原因：\r\n") + c.cause))
             << prompt.toStdString();
         EXPECT_TRUE(prompt.endsWith("\r\n"));
+        // The cause, not the statements that met it.
+        EXPECT_FALSE(prompt.contains("INSERT")) << prompt.toStdString();
         EXPECT_GT(prompt.size(), (kWrong + QStringLiteral("新增计量单位失败。原因：\r\n\r\n")).size());
         if (!c.cause.isEmpty()) {
             EXPECT_TRUE(prompt.endsWith(QStringLiteral("重复键。\r\n"))) << prompt.toStdString();

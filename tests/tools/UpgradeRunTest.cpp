@@ -269,14 +269,16 @@ TEST_F(UpgradeRunTest, RefusalsEndWithStatusTwoAndTheReason) {
                            QStringLiteral("--answers"),
                            writeFile(QStringLiteral("star.txt"), QStringLiteral("unit 14050101 = *\n"))}),
          QStringLiteral("line 1: the unit name \"*\" is reserved")},
-        // The dialog's number cell takes digits only: an answer it could not
-        // hold is refused before anything is created.
+        // The dialog's number cell keeps digits only: an answer it could not
+        // hold is refused before anything is created, naming what it holds
+        // besides digits (by its code where it cannot be seen).
         {withInstallation(
              {QStringLiteral("--source"), source, QStringLiteral("--number"), QStringLiteral("N10"),
               QStringLiteral("--answers"),
               writeFile(QStringLiteral("digits.txt"), QStringLiteral("bank 1002.01 人民币 = 11\n"
                                                                      "bank 1002.02 美元 = 4563 5120-8876\n"))}),
-         QStringLiteral("line 2: a bank account number is digits only: bank 1002.02 美元 = 4563 5120-8876")},
+         QStringLiteral("line 2: a bank account number is digits only (0-9, full-width ０-９ too), not U+0020、“-”: "
+                        "bank 1002.02 美元 = 4563 5120-8876")},
         {withInstallation({QStringLiteral("--source"), unnamed, QStringLiteral("--number"), QStringLiteral("N9")}),
          QStringLiteral("(the name \"\" comes from the file name: give one with --name)")},
         {withInstallation({QStringLiteral("--delete"), QStringLiteral("AcctCtl")}),
@@ -287,6 +289,34 @@ TEST_F(UpgradeRunTest, RefusalsEndWithStatusTwoAndTheReason) {
         const RunResult r = run(c.arguments);
         EXPECT_EQ(r.code, 2) << r.output.toStdString();
         // A failure is told on stderr, nothing of it on stdout.
+        EXPECT_TRUE(r.err.contains(c.says)) << r.output.toStdString();
+        EXPECT_EQ(r.out, QString()) << c.says.toStdString();
+    }
+}
+
+// An answer the dialog would not keep, or longer than the target's column
+// it goes into, is refused before anything is created (nothing on stdout),
+// naming its line, what it holds besides digits (by its code where that
+// cannot be seen) or the column's length.
+TEST_F(UpgradeRunTest, AnAnswerTheTargetCannotHoldIsRefusedBeforeAnythingIsCreated) {
+    const QString source = sample(QStringLiteral("standard"));
+    const struct Case {
+        QString answers, says;
+    } cases[] = {
+        {QStringLiteral("bank 1002.01 人民币 = ６２２２\nbank 1002.02 美元 = 4563\u200B5120\n"),
+         QStringLiteral("line 2: a bank account number is digits only (0-9, full-width ０-９ too), not U+200B: ")},
+        {QStringLiteral("nature 1122 = 客户\u200B\n"),
+         QStringLiteral("line 1: an account's nature is 客户 or 供应商 (it holds U+200B): ")},
+        {QStringLiteral("bank 1002.01 人民币 = 1\nbank 1002.02 美元 = ") + QString(300, QLatin1Char('6')),
+         QStringLiteral("line 2: a bank account number holds at most 255 digits, this one 300: bank 1002.02 美元 = 6")},
+        {QStringLiteral("unit 14050101 = ") + QString(90, QChar(u'件')),
+         QStringLiteral("line 1: a measure unit name holds at most 80 characters, this one 90: unit 14050101 = 件")},
+    };
+    for (const Case &c : cases) {
+        const RunResult r =
+            run(upgrade(source, QStringLiteral("RunHold"),
+                        {QStringLiteral("--answers"), writeFile(QStringLiteral("hold.txt"), c.answers)}));
+        EXPECT_EQ(r.code, 2) << r.output.toStdString();
         EXPECT_TRUE(r.err.contains(c.says)) << r.output.toStdString();
         EXPECT_EQ(r.out, QString()) << c.says.toStdString();
     }
@@ -321,7 +351,7 @@ TEST_F(UpgradeRunTest, TheAnswersFileAnswersEveryMappingDialog) {
                        "businessunit 03.0301 = 供应商\n"
                        "payitem 基本工资 = 实数\n"
                        "bank 1002.01 人民币 = 6222020200112233\n"
-                       "bank 1002.02  美元 = 456351000088  # the row named with its blanks collapsed\n"));
+                       "bank 1002.02  美元 = ４５６３５１００００８８  # blanks collapsed, digits in full width\n"));
     const RunResult r = run(upgrade(source, QStringLiteral("RunAsk"), {QStringLiteral("--answers"), answers}));
     ASSERT_EQ(r.code, 1) << r.output.toStdString();
     const QStringList given = recordsOf(r.out, QStringLiteral("answer\t"));
@@ -549,6 +579,10 @@ TEST_F(UpgradeRunTest, TheCommandLineAsAScriptMeetsIt) {
     EXPECT_EQ(help.code, 0);
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("usage: upgraderun"))) << help.output.toStdString();
     EXPECT_TRUE(help.out.contains(QStringLiteral("bank <account code> <currency> = <bank account number>")));
+    // What a bank answer may hold, as the dialog keeps it.
+    EXPECT_TRUE(help.out.contains(QStringLiteral("digits only"))) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains(QStringLiteral("full-width digits are the same digits")));
+    EXPECT_FALSE(help.out.contains(QStringLiteral("stored as written")));
     EXPECT_TRUE(help.out.contains(QStringLiteral("3 done but an error entry was logged")));
     EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
 
@@ -561,21 +595,23 @@ TEST_F(UpgradeRunTest, TheCommandLineAsAScriptMeetsIt) {
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("警告\t用户组及用户设置\t升级后需要重新设置操作员密码。\\r\\n\n")))
         << r.out.toStdString();
-    // A dialog's own message (a unit name too long for the server, whose
-    // reason spans lines) is one record too.
-    QString units = QStringLiteral("bank 1002.01 人民币 = 11\nbank 1002.02 美元 = 12\n");
+    // A unit name as long as the target holds is created as answered (the
+    // dialog's work row beside the unit takes it too), and the run's
+    // records stay one a line.
+    const QString longest(80, QChar(u'件'));
+    QString units = QStringLiteral("bank 1002.01 人民币 = 1\nbank 1002.02 美元 = 2\n");
     for (const char *account : {"14050101", "14050102", "14050103", "14050201", "14050202", "14050203"})
-        units += QStringLiteral("unit %1 = %2\n").arg(QString::fromLatin1(account), QString(120, QLatin1Char('x')));
+        units += QStringLiteral("unit %1 = %2\n").arg(QString::fromLatin1(account), longest);
     const RunResult tooLong = run(upgrade(openQuestionsSample(), QStringLiteral("RunLong"),
                                           {QStringLiteral("--name"), QStringLiteral("RunLong"),
                                            QStringLiteral("--answers"), writeFile(QStringLiteral("long.txt"), units)}));
-    EXPECT_EQ(tooLong.code, 2) << tooLong.output.toStdString();
-    EXPECT_TRUE(tooLong.out.contains(QStringLiteral(
-        "message\t岫禾提示\t计量单位输入错误。原因：新增计量单位失败。原因：\\r\\nSQL语句执行错误：\\r\\n")))
-        << tooLong.out.toStdString();
-    static const QRegularExpression record(
-        QStringLiteral("^(成功|警告|错误|stage|message|answer|unanswered|not reached|"
-                       "check report|upgrade report|account set|peak memory)\t"));
+    EXPECT_EQ(tooLong.code, 1) << tooLong.output.toStdString();
+    EXPECT_EQ(
+        query(QStringLiteral("RunLong"),
+              QStringLiteral("select count(*) as n from t_MeasureUnit where FName = N'") + longest + QLatin1Char('\'')),
+        QStringList({QStringLiteral("1")}));
+    static const QRegularExpression record(QStringLiteral("^(成功|警告|错误|stage|message|answer|unanswered|not reached|"
+                                                          "check report|upgrade report|account set|peak memory)\t"));
     for (const QString &line : (r.out + tooLong.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         EXPECT_TRUE(record.match(line).hasMatch()) << line.toStdString();
 }

@@ -2,6 +2,9 @@
 
 #include <QRegularExpression>
 
+#include "dialogs/BankNumbers.h"
+#include "dialogs/MeasureUnits.h"
+#include "foundation/CharacterNames.h"
 #include "platform/MessageScript.h"
 
 namespace {
@@ -38,11 +41,34 @@ QString refusal(const QString &dialog, const QString &answer) {
         return QStringLiteral("a data type is one of 逻辑 日期 文本 整数 实数 货币");
     if (dialog == QLatin1String("unit") && answer == QStringLiteral("*"))
         return QStringLiteral("the unit name \"*\" is reserved");
-    // What the dialog's number cell lets be typed.
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    if (dialog == QLatin1String("bank") && !digits.match(answer).hasMatch())
-        return QStringLiteral("a bank account number is digits only");
+    // Texts the target's columns hold: refused here, before anything is
+    // created, not by the server in the middle of the upgrade.
+    if (dialog == QLatin1String("unit") && answer.size() > MeasureUnits::kMaxNameLength)
+        return QStringLiteral("a measure unit name holds at most %1 characters, this one %2")
+            .arg(MeasureUnits::kMaxNameLength)
+            .arg(answer.size());
+    if (dialog == QLatin1String("bank")) {
+        // What the dialog's number cell keeps.
+        QString others;
+        BankNumbers::digitsOf(answer, &others);
+        if (!others.isEmpty())
+            return QStringLiteral("a bank account number is digits only (0-9, full-width ０-９ too), not ") +
+                   CharacterNames(others);
+        if (answer.size() > BankNumbers::kMaxLength)
+            return QStringLiteral("a bank account number holds at most %1 digits, this one %2")
+                .arg(BankNumbers::kMaxLength)
+                .arg(answer.size());
+    }
     return QString();
+}
+
+// A refused answer's characters that cannot be seen (a zero-width space
+// copied along), named by their code: the line alone would not show them.
+QString unseen(const QString &answer) {
+    QString hidden;
+    for (const char32_t ch : answer.toUcs4())
+        if (ch != U' ' && CharacterName(ch).startsWith(QLatin1String("U+"))) hidden += QString::fromUcs4(&ch, 1);
+    return hidden.isEmpty() ? QString() : QStringLiteral(" (it holds ") + CharacterNames(hidden) + QLatin1Char(')');
 }
 
 }  // namespace
@@ -83,9 +109,12 @@ std::optional<AnswersFile> AnswersFile::parse(const QString &text, QString &erro
         if (!dialogs().contains(dialog))
             return where(QStringLiteral("not a dialog (") + dialogs().join(QStringLiteral(", ")) + QLatin1Char(')'));
         if (row.isEmpty()) return where(QStringLiteral("no row named"));
-        const QString answer = withoutNote(line.mid(equals + 1));
+        QString answer = withoutNote(line.mid(equals + 1));
         const QString why = refusal(dialog, answer);
-        if (!why.isEmpty()) return where(why);
+        if (!why.isEmpty()) return where(why + (dialog == QLatin1String("bank") ? QString() : unseen(answer)));
+        // A number is stored as the dialog stores it: full-width digits as
+        // the same digits.
+        if (dialog == QLatin1String("bank")) answer = BankNumbers::digitsOf(answer);
         if (answer.isEmpty()) continue;  // left to be filled in
         const QString key = keyOf(dialog, row);
         if (file.m_entries.contains(key)) return where(QStringLiteral("answered twice"));

@@ -6,7 +6,8 @@
 //       unit <account code> = <measure unit name>
 //       businessunit <unit code> = 客户 | 供应商 | 客户 供应商
 //       payitem <pay item name> = 逻辑 | 日期 | 文本 | 整数 | 实数 | 货币
-//       bank <account code> <currency> = <bank account number, digits>
+//       bank <account code> <currency> = <bank account number, digits;
+//                                          full-width ones count>
 //     A "#" that begins the answer or follows a blank starts a note; an
 //     empty answer leaves the question unanswered.
 //   - Any other line is a reply to the next message box (OK, Cancel, Abort,

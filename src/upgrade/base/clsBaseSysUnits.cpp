@@ -168,8 +168,14 @@ UPDATE {table} SET FZ8InterID = {id} WHERE {key} = {keyValue})sql"))
 int clsBaseSys::UpgradeMeteringUnit(StepKit &kit) {
     const QString project = QStringLiteral("计量单位");
     QString error;
+    // The unit dialog adds a row for every unit it creates, named as the
+    // target's units may be (80 characters): the key column holds that, also
+    // where the work table is the staged copy of the source's unit table,
+    // made for the source's unit texts (10).
     if (!kit.execute(SqlBatch(R"sql(IF NOT EXISTS(SELECT 1 FROM SysObjects WHERE Name = 'AIS_GLUnit' AND XType = 'U')
- CREATE TABLE AIS_GLUnit(FUnit NVARCHAR(10) NULL, FUnitAux NVARCHAR(10) NULL, FOper NVARCHAR(1) NULL, FCoef FLOAT NULL, FZ8InterID INTEGER NULL, FZ8InterID_2 INTEGER NULL))sql"),
+ CREATE TABLE AIS_GLUnit(FUnit NVARCHAR(80) NULL, FUnitAux NVARCHAR(10) NULL, FOper NVARCHAR(1) NULL, FCoef FLOAT NULL, FZ8InterID INTEGER NULL, FZ8InterID_2 INTEGER NULL)
+IF EXISTS(SELECT 1 FROM sysobjects T1 INNER JOIN syscolumns T2 ON T1.ID = T2.ID WHERE T1.Name = 'AIS_GLUnit' AND T2.Name = 'FUnit' AND T2.length < 160)
+ ALTER TABLE AIS_GLUnit ALTER COLUMN FUnit NVARCHAR(80) NULL)sql"),
                      error))
         throw PnwError(-1, QStringLiteral("UpgradeMeteringUnit"),
                        QStringLiteral("创建账套缺失的计量单位数据表时发生错误，原因：") + kCrLf + error);

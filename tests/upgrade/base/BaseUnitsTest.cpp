@@ -59,6 +59,23 @@ TEST_P(BaseUnitsTest, EveryUnitTextBecomesAGroupAndAUnitMappedInTheWorkTable) {
     EXPECT_EQ(log[0], QStringLiteral("成功\t计量单位\t计量单位数目：5"));
 }
 
+// The unit dialog, later in the run, adds a row for every unit it creates:
+// the work table's key takes the longest unit name the target holds, also
+// where the staged copy of the source's own unit table (ten characters)
+// is the work table.
+TEST_P(BaseUnitsTest, TheWorkTableTakesTheLongestUnitNameTheTargetHolds) {
+    EXPECT_EQ(access.UpgradeMeteringUnit(), 0);
+    const QString name(80, QChar(u'件'));
+    EXPECT_EQ(targetRun(QStringLiteral("INSERT INTO AIS_GLUnit(FUnit) VALUES(N'") + name + QStringLiteral("')")),
+              QString());
+    EXPECT_EQ(
+        targetValue(QStringLiteral("SELECT COUNT(*) FROM AIS_GLUnit WHERE FUnit = N'") + name + QLatin1Char('\'')),
+        QStringLiteral("1"));
+    // The source's units are still found by their texts.
+    EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM AIS_GLUnit WHERE FUnit = N'箱' AND FZ8InterID > 0")),
+              QStringLiteral("1"));
+}
+
 TEST_P(BaseUnitsTest, AuxiliaryListsTakeTheNextIdentifiersAndKeepTheirMapping) {
     // A category of the same name is in the target already.
     ASSERT_EQ(targetRun(QStringLiteral("INSERT INTO T_SubMessage (FBrNo, FInterID, FID, FParentID, FName, FTypeID) "

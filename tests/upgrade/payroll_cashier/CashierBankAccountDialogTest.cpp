@@ -45,9 +45,10 @@ TEST_F(CashierBankAccountDialogTest, NumbersTypedAndConfirmedAreStored) {
     EXPECT_EQ(newLogRows(), QStringList{QStringLiteral("成功\t出纳管理银行账号升级\t升级银行账号成功数目：2")});
 }
 
-// Typed keys are filtered to digits, but a pasted number keeps its blanks,
-// hyphens and leading zeros all the way into the cashier account.
-TEST_F(CashierBankAccountDialogTest, APastedNumberIsStoredExactlyAsPasted) {
+// Typed keys are filtered to digits, and so is a pasted number: its digits,
+// leading zeros included, go all the way into the cashier account, its
+// blanks and hyphens nowhere.
+TEST_F(CashierBankAccountDialogTest, APastedNumberIsStoredAsItsDigits) {
     const QStringList pasted = {QStringLiteral("0622 0202-1234 5678"), QStringLiteral("9558-8001 0000-01")};
     DialogScript script;
     script.add(std::function<void(frmSetBankAccount &)>([&pasted](frmSetBankAccount &d) {
@@ -65,7 +66,7 @@ TEST_F(CashierBankAccountDialogTest, APastedNumberIsStoredExactlyAsPasted) {
     clsCn step;
     EXPECT_EQ(upgrade(step), 0);
     EXPECT_EQ(target(QStringLiteral("SELECT FKmID, FYhzh FROM cn_Account WHERE FIsCash = 0 ORDER BY FKmID")),
-              (QStringList{QStringLiteral("1003\t") + pasted[0], QStringLiteral("1004\t") + pasted[1]}));
+              (QStringList{QStringLiteral("1003\t0622020212345678"), QStringLiteral("1004\t95588001000001")}));
 }
 
 TEST_F(CashierBankAccountDialogTest, AnOkWithAMissingNumberKeepsTheDialogAndClosingItFails) {
