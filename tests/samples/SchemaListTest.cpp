@@ -35,8 +35,9 @@ TEST(SchemaList, TheGeneratorsTablesHoldExactlyTheListedColumns) {
     for (const char *custom : {samplegen::kCustomTable, samplegen::kEveryTypeTable})
         for (const std::string &key : jet::listedColumns(custom)) {
             const auto &columns = set.table(custom).columns;
-            EXPECT_TRUE(std::any_of(columns.begin(), columns.end(),
-                                    [&key](const jet::ColumnSpec &c) { return !strcasecmp(c.name.c_str(), key.c_str()); }))
+            EXPECT_TRUE(
+                std::any_of(columns.begin(), columns.end(),
+                            [&key](const jet::ColumnSpec &c) { return !strcasecmp(c.name.c_str(), key.c_str()); }))
                 << custom << " lacks " << key;
         }
 }
