@@ -15,7 +15,18 @@ namespace {
 // The server's error for a linked data source that cannot be initialised.
 constexpr int kLinkedSourceError = 7303;
 
+PhaseObserver &phaseObserver() {
+    static PhaseObserver observer;
+    return observer;
+}
+
 }  // namespace
+
+PhaseObserver SetPhaseObserver(PhaseObserver observer) {
+    PhaseObserver previous = std::move(phaseObserver());
+    phaseObserver() = std::move(observer);
+    return previous;
+}
 
 void LogRaised(const QString &project, const std::exception &e, const QString &detail) {
     WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e), detail, 2);
@@ -73,6 +84,7 @@ bool StepKit::runPhase(const QString &captionText, const QString &project, int p
             LogRaised(project, e);
     }
     fold(phaseResult);
+    if (phaseObserver()) phaseObserver()(captionText, project, phaseResult);
     if (route.captionAfter && !captionText.isEmpty()) caption(captionText);
     if (progressAfter >= 0 && !(route.progressOnlyWhenDone && phaseResult == 2)) progress(progressAfter);
     return !failed();

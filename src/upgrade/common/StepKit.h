@@ -43,6 +43,14 @@ QString LogStepFailure(const QString &project, const QString &phaseText, const Q
 
 class StepKit;
 
+// Told after each phase runPhases runs: its row's caption and project, and
+// its 0/1/2 (2 also for an error it raised). The runner prints it when
+// asked, so that a phase is timed from its own boundaries; the steps need
+// none.
+using PhaseObserver = std::function<void(const QString &caption, const QString &project, int result)>;
+// Installs the observer and returns the previous one (none: nothing told).
+PhaseObserver SetPhaseObserver(PhaseObserver observer);
+
 // The runs of a step that hold a phase (PhaseRow::modes).
 enum PhaseModes { kAllDataRun = 1, kBalancesOnlyRun = 2, kEveryRun = 3 };
 
