@@ -78,8 +78,8 @@ bool StepKit::runPhase(const QString &captionText, const QString &project, int p
     try {
         phaseResult = phase();
     } catch (const std::exception &e) {
-        if (route.raised)
-            route.raised(e);
+        if (!route.stepEntry.isEmpty())
+            failWith(e);
         else
             LogRaised(project, e);
     }
@@ -88,6 +88,21 @@ bool StepKit::runPhase(const QString &captionText, const QString &project, int p
     if (route.captionAfter && !captionText.isEmpty()) caption(captionText);
     if (progressAfter >= 0 && !(route.progressOnlyWhenDone && phaseResult == 2)) progress(progressAfter);
     return !failed();
+}
+
+void StepKit::writeStepEntry(const PhaseRoute &route) {
+    if (route.stepEntry.isEmpty() || result() != 2) return;
+    logStepFailure(route.stepEntry);
+}
+
+void StepKit::failWith(const std::exception &raised) {
+    m_raised = ErrorDescription(raised);
+    m_failureText.clear();
+}
+
+QString StepKit::logStepFailure(const QString &project) {
+    m_stepFailure = LogStepFailure(project, m_failureText, m_raised);
+    return m_stepFailure;
 }
 
 void StepKit::fold(int phaseResult) {
