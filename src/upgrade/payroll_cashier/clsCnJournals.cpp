@@ -170,6 +170,14 @@ int clsCn::UpgradeCnJournals(StepKit &kit) {
     ado::Connection own;
     own.CursorLocation = ado::adUseClient;
     own.Open(kit.connectString());
+    // A journal's base amounts, for the currencies that multiply by their
+    // rate, then for those that divide; each message starts with its code.
+    const auto baseAmounts = [&](const QString &table, const QString &multiplyCode, const QString &divideCode) {
+        return Run(kit, BaseAmounts(table, QLatin1Char('*')),
+                   multiplyCode + QStringLiteral("升级【出纳管理更新本位币的借贷款(乘)】的时候出错：")) &&
+               Run(kit, BaseAmounts(table, QLatin1Char('/')),
+                   divideCode + QStringLiteral("升级【出纳管理更新本位币的借贷款(除)】的时候出错："));
+    };
 
     if (!Run(kit,
              addColumnWhenMissing(QStringLiteral("AIS_TRCashJnl"), QStringLiteral("FZ8InterID"), QStringLiteral("int")),
@@ -183,11 +191,7 @@ int clsCn::UpgradeCnJournals(StepKit &kit) {
                             "t1.FID = t2.FID"),
              QStringLiteral("错误代码20: 升级【出纳管理- - - 】的时候出错：")))
         return 2;
-    if (!Run(kit, BaseAmounts(QStringLiteral("CN_XJRJZ"), QLatin1Char('*')),
-             QStringLiteral("错误代码22: 升级【出纳管理更新本位币的借贷款(乘)】的时候出错：")))
-        return 2;
-    if (!Run(kit, BaseAmounts(QStringLiteral("CN_XJRJZ"), QLatin1Char('/')),
-             QStringLiteral("错误代码23： 升级【出纳管理更新本位币的借贷款(除)】的时候出错：")))
+    if (!baseAmounts(QStringLiteral("CN_XJRJZ"), QStringLiteral("错误代码22: "), QStringLiteral("错误代码23： ")))
         return 2;
 
     if (!Run(kit,
@@ -205,11 +209,7 @@ int clsCn::UpgradeCnJournals(StepKit &kit) {
     own.Execute(QStringLiteral("DELETE FROM CN_YHRJZ"));
     if (!Run(kit, insertBank(), QStringLiteral("错误代码29： 升级【出纳管理- - - 】的时候出错："))) return 2;
     own.Execute(QStringLiteral("UPDATE CN_YHRJZ SET FOldID = FID WHERE FJz = 0"));
-    if (!Run(kit, BaseAmounts(QStringLiteral("CN_YHRJZ"), QLatin1Char('*')),
-             QStringLiteral("错误代码32： 升级【出纳管理更新本位币的借贷款(乘)】的时候出错：")))
-        return 2;
-    if (!Run(kit, BaseAmounts(QStringLiteral("CN_YHRJZ"), QLatin1Char('/')),
-             QStringLiteral("错误代码33： 升级【出纳管理更新本位币的借贷款(除)】的时候出错：")))
+    if (!baseAmounts(QStringLiteral("CN_YHRJZ"), QStringLiteral("错误代码32： "), QStringLiteral("错误代码33： ")))
         return 2;
     ReportUnconverted(kit, QStringLiteral("AIS_TRCashJnl"), QStringLiteral("现金日记账"),
                       SqlText("AND {fromStart}\r\n").raw("fromStart", fromStart(QStringLiteral("t1"))).str());
