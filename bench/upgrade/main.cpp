@@ -3,8 +3,9 @@
 // aisbuild turns it into an .ais file, standin lays out an installation and
 // upgraderun checks and upgrades it. Prints the time of every stage, the
 // totals and the runner's peak memory. Goal: under 30 s and 1 GB in all.
-// Every log entry of the run closes a phase: it is printed with the time
-// since the entry before it and the runner's peak memory so far.
+// Every phase of the steps is printed as the runner tells its end (--phases),
+// whether or not it logged an entry: its project and caption, the time since
+// the phase or stage before it and the runner's peak memory so far.
 // Then the floor measured in the same run (see Floor.h), and per stage its
 // time, the rows it added to the target, rows per second, its share of the
 // floor (its rows at the floor's write rate; the first stage also reads the
@@ -82,9 +83,8 @@ QString targetFile(const QString &installation) {
     return files.isEmpty() ? QString() : data.filePath(files.first());
 }
 
-// Runs upgraderun, printing each stage line and each log entry as a phase
-// with its time and the peak memory so far; at each stage's end the
-// target's rows are counted.
+// Runs upgraderun, printing each stage line and each phase with its time and
+// the peak memory so far; at each stage's end the target's rows are counted.
 RunResult runUpgrade(const QStringList &arguments, const QString &installation) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -112,11 +112,11 @@ RunResult runUpgrade(const QStringList &arguments, const QString &installation) 
                     {parts.at(1), parts.at(3).section(QLatin1Char(' '), 0, 0).toDouble(), added, result.peak});
                 rowsBefore = std::move(rows);
             }
-        } else if (parts.size() >= 3 && !line.startsWith(QLatin1String("message\t"))) {
+        } else if (parts.size() >= 4 && parts.at(0) == QLatin1String("phase")) {
             out() << "  phase\t" << fixed((now - last) / 1000.0) << " s\t" << result.peak << " MB\t" << parts.at(1)
-                  << '\t' << parts.mid(2).join(QLatin1Char(' ')).left(60) << Qt::endl;
+                  << '\t' << parts.at(2) << '\t' << parts.at(3) << Qt::endl;
         } else {
-            return;  // a continuation line does not end a phase
+            return;  // log entries, messages and their continuation lines end no phase
         }
         last = now;
     };
@@ -173,7 +173,8 @@ bool measure(const QStringList &generate, Measured &m) {
     file.write(QStringLiteral("bank 1002.01 人民币 = 310066001\nbank 1002.02 美元 = 310066002\n").toUtf8());
     file.close();
     m.run = runUpgrade({QStringLiteral("--standin"), installation, QStringLiteral("--source"), source,
-                        QStringLiteral("--number"), QStringLiteral("Large"), QStringLiteral("--answers"), answers},
+                        QStringLiteral("--number"), QStringLiteral("Large"), QStringLiteral("--answers"), answers,
+                        QStringLiteral("--phases")},
                        installation);
     if (!m.run.ok) return false;
 

@@ -28,9 +28,12 @@ std::unique_ptr<dao::Database> openSource(const QString &source) {
     return engine.OpenDatabase(source);
 }
 
-// A table of the source that cannot be staged: the file is damaged there.
-PnwError damagedTable(const QString &table, const QString &source) {
-    return PnwError(-1, QStringLiteral("InsertTempInit"), clsCreateAcct::DamagedFileMessage(table, source));
+// A table of the source that cannot be staged: the file is damaged there;
+// `why`, when given, follows on a line of its own.
+PnwError damagedTable(const QString &table, const QString &source, const QString &why = QString()) {
+    QString text = clsCreateAcct::DamagedFileMessage(table, source);
+    if (!why.isEmpty()) text += kCrLf + why;
+    return PnwError(-1, QStringLiteral("InsertTempInit"), text);
 }
 
 // A read of the source the system failed: no damage, whatever it stopped.
@@ -84,7 +87,10 @@ bool clsCreateAcct::CreateStagingTables(ProgressBar *PoBar, QLabel *LblObject, c
             if (fieldCount > 0) {
                 // A column the steps read that the table lacks: its name is
                 // damaged, and the steps would fail on it much later.
-                if (!MissingSourceColumn(t, columns).isEmpty()) throw damagedTable(t, m_Source);
+                if (const QString column = MissingSourceColumn(t, columns); !column.isEmpty())
+                    throw damagedTable(t, m_Source,
+                                       QStringLiteral("表") + t + QStringLiteral("缺少列") + column +
+                                           QStringLiteral("。"));
                 CheckSourceUnchanged(t);
                 const QString error = CopySourceTable(connection, t, false);
                 CheckSourceUnchanged(t);

@@ -1,7 +1,7 @@
 #include "foundation/clsDataInfo.h"
 
+#include "foundation/ErrorText.h"
 #include "foundation/TextLog.h"
-#include "platform/PnwError.h"
 #include "platform/ado/AdoError.h"
 #include "platform/ado/AdoTypes.h"
 #include "platform/ado/Command.h"
@@ -62,12 +62,8 @@ bool clsDataInfo::ExecuteSQL(const QString &strConnString, const QString &strsql
         connection.CommitTrans();
         connection.Close();
         return true;
-    } catch (const ado::AdoError &e) {
-        error = e.description();
-    } catch (const PnwError &e) {
-        error = e.description();
     } catch (const std::exception &e) {
-        error = QString::fromLocal8Bit(e.what());
+        error = ErrorDescription(e);
     }
     if (connection.State() == ado::adStateOpen) {
         try {

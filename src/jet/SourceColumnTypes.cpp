@@ -309,14 +309,20 @@ std::string renamedColumn(const JetTableInfo &table, const Table &known, Kind ki
 
 }  // namespace
 
-std::vector<std::string> columnsTheStepsRead(const std::string &table) {
+std::vector<std::string> listedColumns(const std::string &table) {
     const Table *known = tableNamed(table);
     std::vector<std::string> out;
-    if (!known || !strcasecmp(known->name, "GLVchDetail")) return out;
-    const bool units = !strcasecmp(known->name, "GLUnit");
+    if (!known) return out;
     for (const auto &[kind, names] : known->columns)
-        for (const std::string &name : namesOf(names))
-            if (!units || name == "FUnit") out.push_back(name);
+        for (std::string &name : namesOf(names)) out.push_back(std::move(name));
+    return out;
+}
+
+std::vector<std::string> columnsTheStepsRead(const std::string &table) {
+    const Table *known = tableNamed(table);
+    if (!known || !strcasecmp(known->name, "GLVchDetail")) return {};
+    std::vector<std::string> out = listedColumns(table);
+    if (!strcasecmp(known->name, "GLUnit")) out = {"FUnit"};
     return out;
 }
 

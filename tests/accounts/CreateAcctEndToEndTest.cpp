@@ -676,6 +676,7 @@ TEST_F(CreateAcctEndToEnd, DamageTheOptionsReadOrACopyMeetsIsToldAsADamagedFile)
         SampleEdit edit;
         std::function<void(QByteArray &)> damage;  // of the written file, or none
         QString table;
+        QString missingColumn;  // a column the steps read that the table lacks, named on the entry
     };
     const Case cases[] = {
         {"the options table's catalogue row lost",
@@ -702,7 +703,7 @@ TEST_F(CreateAcctEndToEnd, DamageTheOptionsReadOrACopyMeetsIsToldAsADamagedFile)
              for (jet::ColumnSpec &c : SampleTable(tables, QStringLiteral("GLVch")).columns)
                  if (c.name == "FDate") c.name = "FWhen";
          },
-         nullptr, QStringLiteral("GLVch")},
+         nullptr, QStringLiteral("GLVch"), QStringLiteral("FDate")},
         // The catalogue's Required property moved to a column holding a Null.
         {"a Null in a Required column",
          [](SampleTables &tables) {
@@ -762,6 +763,8 @@ TEST_F(CreateAcctEndToEnd, DamageTheOptionsReadOrACopyMeetsIsToldAsADamagedFile)
         EXPECT_TRUE(
             entry.contains(QStringLiteral("源账套文件已损坏，无法读取表") + c.table + QStringLiteral("。文件：") + ais))
             << entry.toStdString();
+        if (!c.missingColumn.isEmpty())
+            EXPECT_TRUE(entry.contains(QStringLiteral("缺少列") + c.missingColumn)) << entry.toStdString();
         EXPECT_FALSE(entry.contains(QStringLiteral("Access数据引擎"))) << entry.toStdString();
     }
 }

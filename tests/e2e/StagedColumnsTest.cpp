@@ -1,9 +1,11 @@
 // The list of the columns the steps read from each staged table
 // (jet/SourceColumnTypes) is what guards them against a damaged source: a
 // step reading a column the list lacks would meet a damaged file unguarded.
-// So the whole road runs on the broad sample with every column the list does
-// not name left out of its tables, and must give the target of the full
-// sample: a step reading an unlisted column fails the run or changes it.
+// So the whole road runs, in each of its two runs (all data on the broad
+// sample, the balances only on the broad sample with an empty current
+// period), with every column the list does not name left out of the source's
+// tables, and must give the target of the full sample: a step reading an
+// unlisted column fails the run or changes it.
 #include "UpgradeRunFixture.h"
 
 #include "accounts/StagedTables.h"
@@ -12,7 +14,12 @@
 
 namespace {
 
-class StagedColumnsTest : public UpgradeRunFixture {
+struct Road {
+    const char *sample;
+    bool balancesOnly;
+};
+
+class StagedColumnsTest : public UpgradeRunFixture, public ::testing::WithParamInterface<Road> {
 protected:
     // The target's own tables, the staged copies left aside.
     TargetContents convertedContents() const {
@@ -46,22 +53,29 @@ void KeepListedColumns(SampleTables &tables) {
     }
 }
 
-TEST_F(StagedColumnsTest, TheStepsReadNoStagedColumnBeyondTheList) {
-    useSample(QStringLiteral("broad"));
+TEST_P(StagedColumnsTest, TheStepsReadNoStagedColumnBeyondTheList) {
+    const Road &road = GetParam();
+    const QString sample = QString::fromLatin1(road.sample);
+    useSample(sample, road.balancesOnly);
     ASSERT_EQ(checkAndUpgrade(), RunOutcome::Passed) << lines.join(QLatin1Char('\n')).toStdString();
     const TargetContents full = convertedContents();
     const QStringList fullLines = lines;
     dropTarget();
 
     lines.clear();
-    const QString ais =
-        BuildEditedSample(server.path() + QStringLiteral("/listed"), QStringLiteral("broad"), KeepListedColumns);
+    const QString ais = BuildEditedSample(server.path() + QStringLiteral("/listed"), sample, KeepListedColumns);
     ASSERT_FALSE(ais.isEmpty());
-    useSettings(ais, kTarget);
+    useSource(ais, road.balancesOnly);
     ASSERT_EQ(checkAndUpgrade(), RunOutcome::Passed) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(lines, fullLines);
     const QStringList differ = differences(full, convertedContents());
     EXPECT_TRUE(differ.isEmpty()) << differ.join(QLatin1Char('\n')).toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Roads, StagedColumnsTest, ::testing::Values(Road{"broad", false}, Road{"broad_open", true}),
+                         [](const ::testing::TestParamInfo<Road> &info) {
+                             return std::string(info.param.sample) +
+                                    (info.param.balancesOnly ? "_BalancesOnly" : "_AllData");
+                         });
 
 }  // namespace

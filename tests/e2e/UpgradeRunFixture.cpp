@@ -39,7 +39,11 @@ void UpgradeRunFixture::TearDown() {
 }
 
 void UpgradeRunFixture::useSample(const QString &sample, bool balancesOnly) {
-    useSettings(copySample(sample, true), kTarget);
+    useSource(copySample(sample, true), balancesOnly);
+}
+
+void UpgradeRunFixture::useSource(const QString &ais, bool balancesOnly) {
+    useSettings(ais, kTarget);
     g_UpgradeSettings.DictionaryItem(1).setItem(QStringLiteral("Option"), balancesOnly ? 1 : 0);
 }
 

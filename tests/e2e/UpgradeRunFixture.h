@@ -20,6 +20,8 @@ protected:
     // The settings for a copy of a sample, everything upgraded or (the
     // wizard's second option) the balances only.
     void useSample(const QString &sample, bool balancesOnly = false);
+    // The same for an account set file of the test's own.
+    void useSource(const QString &ais, bool balancesOnly = false);
     // The data check, then (when it passed) beforeUpgrade and the upgrade run.
     RunOutcome checkAndUpgrade(const std::function<void()> &beforeUpgrade = {});
     // Drops the target and its registration, as a retry starts afresh.

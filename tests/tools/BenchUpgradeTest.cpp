@@ -38,6 +38,12 @@ TEST(BenchUpgradeTest, EveryStageIsPrintedAgainstTheFloorMeasuredInTheSameRun) {
         added += line.section(QLatin1Char('\t'), 2, 2).toLongLong();
     }
     EXPECT_GE(added, floor.captured(2).toLongLong());
+    // Each phase of the steps timed from its own end: the vouchers' phase
+    // with its project, caption and result.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\n  phase\t[0-9.]+ s\t\\d+ MB\t凭证\t升级凭证...\t[01]\n"))
+                    .match(out)
+                    .hasMatch())
+        << out.toStdString();
     // The floor with one commit per voucher, and the run's ratio to both.
     EXPECT_TRUE(QRegularExpression(QStringLiteral("\nfloor per voucher\tthe same write in [1-9]\\d* commits [0-9.]+ s"))
                     .match(out)

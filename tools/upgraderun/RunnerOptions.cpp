@@ -32,6 +32,8 @@ std::optional<RunnerOptions> RunnerOptions::parse(const QStringList &arguments, 
             o.balancesOnly = true;
         else if (a == QLatin1String("--check-only"))
             o.checkOnly = true;
+        else if (a == QLatin1String("--phases"))
+            o.phases = true;
         else if (a == QLatin1String("--help") || a == QLatin1String("-h"))
             o.help = true;
         else {
@@ -66,6 +68,7 @@ QString RunnerOptions::usage() {
     return QStringLiteral(
         "usage: upgraderun --standin <installation folder> --source <file.ais> --number <account number>\n"
         "                  [--name <account name>] [--balances-only] [--check-only] [--answers <file>]\n"
+        "                  [--phases]\n"
         "       upgraderun --standin <installation folder> --delete <account number>\n"
         "       upgraderun --help\n"
         "\n"
@@ -82,6 +85,8 @@ QString RunnerOptions::usage() {
         "a field is written \\t, \\n, \\r or \\\\): every log entry (status, project, description),\n"
         "every message box (\"message\", title, text, \"answer\" and the reply), every stage, every\n"
         "mapping question and the report paths; failures of the runner itself go to stderr.\n"
+        "--phases adds a record after every phase of the steps (\"phase\", project, caption, result),\n"
+        "whether or not it logged an entry.\n"
         "\n"
         "The answers file (--answers), UTF-8, one answer a line; \"#\" starts a comment line:\n"
         "  Yes | No | OK | Cancel | Abort | Retry | Ignore | 1 to 7\n"

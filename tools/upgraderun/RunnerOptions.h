@@ -1,7 +1,7 @@
 // The command line of upgraderun:
 //   upgraderun --standin <installation folder> --source <file.ais>
 //              --number <account number> [--name <account name>]
-//              [--balances-only] [--check-only] [--answers <file>]
+//              [--balances-only] [--check-only] [--answers <file>] [--phases]
 //   upgraderun --standin <installation folder> --delete <account number>
 //   upgraderun --help
 #pragma once
@@ -18,6 +18,7 @@ struct RunnerOptions {
     QString name;  // "" takes the name the source file suggests
     bool balancesOnly = false;
     bool checkOnly = false;
+    bool phases = false;   // a line after every phase of the steps, for timing them
     QString answers;       // "" answers every box with its default button
     QString deleteNumber;  // the account set to delete instead of a run
     bool help = false;

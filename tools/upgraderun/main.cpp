@@ -36,6 +36,7 @@
 #include "wizard/SettingsValidator.h"
 #include "wizard/StartUp.h"
 #include "wizard/UpgradeRuns.h"
+#include "upgrade/common/StepKit.h"
 #include "wizard/WizardHooks.h"
 #include "wizard/WizardServices.h"
 
@@ -219,6 +220,11 @@ int main(int argc, char *argv[]) {
         out() << "stage\t" << GetStepName(code) << '\t' << result << '\t' << QString::number(seconds, 'f', 2) << " s"
               << Qt::endl;
     });
+
+    if (options->phases)
+        SetPhaseObserver([](const QString &caption, const QString &project, int result) {
+            out() << "phase\t" << field(project) << '\t' << field(caption) << '\t' << result << Qt::endl;
+        });
 
     ApplyProgramDefaults();
     if (!PassVersionGate()) return fail(QStringLiteral("no Professional installation of version 13.0 or later"));

@@ -108,8 +108,8 @@ int clsEboFa::UpgradeFAAlterData(StepKit &kit) {
         if (UpgradeFAAlterCards(kit) == 2) return 2;
     } catch (const std::exception &e) {
         // The raised error's own text is the reason the driver logs.
-        if (m_errorText.isEmpty())
-            m_errorText = QStringLiteral("升级【固定资产-变动卡片】时出错：") + ErrorDescription(e);
+        if (kit.failureText().isEmpty())
+            kit.failWith(QStringLiteral("升级【固定资产-变动卡片】时出错：") + ErrorDescription(e));
         return 2;
     }
     if (!sendBatch(kit, SqlBatch(kClearingRecords), QStringLiteral("升级【固定资产-固定资产变动信息】时出错：")))

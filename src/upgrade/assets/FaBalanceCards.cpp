@@ -79,7 +79,7 @@ int clsEboFa::BuildFABalanceCards(StepKit &kit) {
     const QString batch = cardWorkTableBatch();
     QString error;
     if (!kit.execute(batch, error)) {
-        m_errorText = QStringLiteral("升级【固定资产-余额】时出错：") + error + batch;
+        kit.failWith(QStringLiteral("升级【固定资产-余额】时出错：") + error + batch);
         return 2;
     }
     LetEventsRun();
@@ -89,7 +89,7 @@ int clsEboFa::BuildFABalanceCards(StepKit &kit) {
                 balanceCardBatch, QStringLiteral("升级【固定资产-变动数据】余额卡片时出错："),
                 QStringLiteral("正在升级余额卡片数据("), 76, 10) == 2)
         return 2;
-    m_errorText.clear();
+    kit.failWith(QString());
     if (!sendBatch(kit, SqlBatch(kClearedForeignValues),
                    QStringLiteral("升级【固定资产-更新清理期间卡片原值】时出错：")))
         return 2;

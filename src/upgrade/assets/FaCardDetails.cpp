@@ -207,7 +207,7 @@ bool clsEboFa::MakeExpenseDepartmentCombinations(StepKit &kit) {
     try {
         departments = kit.query(SqlBatch(kExpenseDepartments));
     } catch (const std::exception &e) {
-        m_errorText = prefix + ErrorDescription(e);
+        kit.failWith(prefix + ErrorDescription(e));
         return false;
     }
     for (; departments && !departments->Eof(); departments->MoveNext()) {
@@ -215,7 +215,7 @@ bool clsEboFa::MakeExpenseDepartmentCombinations(StepKit &kit) {
         const int item = record::integer(*departments, QStringLiteral("FItemID"));
         QString message;
         if (HookItemDetailByID(kit.data(), kit.connectString(), 2, item, message) < 0) {
-            m_errorText = prefix + QStringLiteral("部门") + number + QStringLiteral("的核算项目组合：") + message;
+            kit.failWith(prefix + QStringLiteral("部门") + number + QStringLiteral("的核算项目组合：") + message);
             return false;
         }
     }

@@ -105,7 +105,7 @@ int clsEboFa::closingBatch(StepKit &kit, const QString &batch, const QString &pr
     try {
         return sendBatch(kit, batch, prefix) ? 0 : 2;
     } catch (const std::exception &e) {
-        m_errorText = prefix + ErrorDescription(e);
+        kit.failWith(prefix + ErrorDescription(e));
         return 2;
     }
 }

@@ -96,7 +96,7 @@ SqlText FaFromRecord(const char *batch, const ado::Recordset &rs, std::initializ
 bool clsEboFa::sendBatch(StepKit &kit, const QString &batch, const QString &prefix) {
     QString error;
     if (kit.execute(batch, error)) return true;
-    m_errorText = prefix + error;
+    kit.failWith(prefix + error);
     return false;
 }
 

@@ -169,11 +169,11 @@ int clsEboFa::UpgradeFAInitCards(StepKit &kit) {
     try {
         const QString withoutClass = FaCardsWithoutClass(kit);
         if (!withoutClass.isEmpty()) {
-            m_errorText = prefix + withoutClass;
+            kit.failWith(prefix + withoutClass);
             return 2;
         }
     } catch (const std::exception &e) {
-        m_errorText = prefix + ErrorDescription(e);
+        kit.failWith(prefix + ErrorDescription(e));
         return 2;
     }
     QString ignored;
@@ -182,7 +182,7 @@ int clsEboFa::UpgradeFAInitCards(StepKit &kit) {
     try {
         cards = kit.query(kCardQuery);
     } catch (const std::exception &e) {
-        m_errorText = prefix + ErrorDescription(e);
+        kit.failWith(prefix + ErrorDescription(e));
         return 2;
     }
     const bool allData = FaOption() == 0;
@@ -197,7 +197,7 @@ int clsEboFa::UpgradeFAInitCards(StepKit &kit) {
             cutNames.check(code, record::text(*cards, QStringLiteral("FAssetName")));
             QString error;
             if (!kit.execute(cardBatch(batch, position, allData), cardValues(*cards), error)) {
-                m_errorText = prefix + error + QStringLiteral("（固定资产代码：") + code + QStringLiteral("）");
+                kit.failWith(prefix + error + QStringLiteral("（固定资产代码：") + code + QStringLiteral("）"));
                 return 2;
             }
             FaRowProgress(kit, QStringLiteral("正在升级固定资产原始卡片("), position, count, 5, 10);

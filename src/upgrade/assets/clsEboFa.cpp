@@ -4,7 +4,6 @@
 // log entry and one message.
 #include "upgrade/assets/clsEboFa.h"
 
-#include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/Messages.h"
 #include "foundation/SqlText.h"
@@ -103,8 +102,6 @@ int clsEboFa::WriteBalancesOnlyKeys(StepKit &kit) {
 
 int clsEboFa::UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnectString) {
     StepKit kit(PoBar, LblObject, SQLConnectString);
-    m_errorText.clear();
-    QString raised;
     try {
         if (NoFixedAssetTables(kit)) {
             WriteUpgradeLog(kProject, QStringLiteral("源帐套没有固定资产数据表，跳过固定资产升级。"), QString(), 1);
@@ -120,33 +117,34 @@ int clsEboFa::UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConn
         }
         IndexStagingCopies(kit);
         // The phases of each option in their order; a phase without caption
-        // leaves the label as it is, and none moves the bar on its own. The
-        // rows' project is not read here: route.raised takes every error a
-        // phase raises, and the step writes its one entry itself.
+        // leaves the label as it is, and none moves the bar on its own. A
+        // failure is the step's one entry under kProject (the route's
+        // stepEntry), so the rows name no project.
         static const PhaseRow<clsEboFa> phases[] = {
-            {"正在升级固定资产-基础资料...", "固定资产", -1, kEveryRun, &clsEboFa::UpgradeFABaseData},
-            {"正在升级固定资产-初始化数据...", "固定资产", -1, kEveryRun, &clsEboFa::UpgradeFAInitCards},
-            {"正在升级固定资产-变动数据...", "固定资产", -1, kAllDataRun, &clsEboFa::UpgradeFAAlterData},
-            {"", "固定资产", -1, kAllDataRun, &clsEboFa::WriteAllDataKeys},
-            {"", "固定资产", -1, kBalancesOnlyRun, &clsEboFa::WriteBalancesOnlyKeys},
-            {"正在升级固定资产-余额数据...", "固定资产", -1, kBalancesOnlyRun, &clsEboFa::UpgradeFABalanceData},
-            {"", "固定资产", -1, kBalancesOnlyRun, &clsEboFa::UpdateFAAllocation},
-            {"正在调整已折旧期间数...", "固定资产", -1, kEveryRun, &clsEboFa::AdjustFADeprPeriods},
-            {"", "固定资产", -1, kEveryRun, &clsEboFa::ReportFACards},
+            {"正在升级固定资产-基础资料...", nullptr, -1, kEveryRun, &clsEboFa::UpgradeFABaseData},
+            {"正在升级固定资产-初始化数据...", nullptr, -1, kEveryRun, &clsEboFa::UpgradeFAInitCards},
+            {"正在升级固定资产-变动数据...", nullptr, -1, kAllDataRun, &clsEboFa::UpgradeFAAlterData},
+            {"", nullptr, -1, kAllDataRun, &clsEboFa::WriteAllDataKeys},
+            {"", nullptr, -1, kBalancesOnlyRun, &clsEboFa::WriteBalancesOnlyKeys},
+            {"正在升级固定资产-余额数据...", nullptr, -1, kBalancesOnlyRun, &clsEboFa::UpgradeFABalanceData},
+            {"", nullptr, -1, kBalancesOnlyRun, &clsEboFa::UpdateFAAllocation},
+            {"正在调整已折旧期间数...", nullptr, -1, kEveryRun, &clsEboFa::AdjustFADeprPeriods},
+            {"", nullptr, -1, kEveryRun, &clsEboFa::ReportFACards},
         };
         PhaseRoute route;
         route.mode = FaOption() == 0 ? kAllDataRun : kBalancesOnlyRun;
-        // A raised error ends the step with its own description, written
-        // below as the step's one entry and message.
-        route.raised = [&](const std::exception &e) { raised = ErrorDescription(e); };
+        route.stepEntry = kProject;
         kit.runPhases(phases, *this, route);
-        if (!kit.failed()) return 0;
+        // A phase returns 2 for a cancel as for a failure (the log takes no
+        // error entry after a cancel): the cancel is the run's to tell.
+        if (!kit.failed() || g_CancelRequested) return 0;
     } catch (const std::exception &e) {
-        // Raised by the looks before the phases (a phase's error comes
-        // through the route): the step ends the same way.
-        raised = ErrorDescription(e);
+        // Raised by the looks before the phases (a phase's error reaches the
+        // kit through the route): the step ends the same way.
+        if (g_CancelRequested) return 0;
+        kit.failWith(e);
+        kit.logStepFailure(kProject);
     }
-    if (g_CancelRequested) return 0;
-    ShowMessage(LogStepFailure(kProject, m_errorText, raised), 16, kMessageTitle);
+    ShowMessage(kit.stepFailure(), 16, kMessageTitle);
     return 2;
 }

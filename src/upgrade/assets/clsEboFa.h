@@ -1,7 +1,8 @@
 // The fixed-asset stage: checks the staged fixed-asset tables of the source
 // and converts them into the target's fixed-asset tables. One object per
 // call; every phase works on the call's step kit and leaves the reason of a
-// failure in the step's error text, which the driver logs. UI thread only.
+// failure there (StepKit::failWith), which the kit's table writes as the
+// step's one entry. UI thread only.
 #pragma once
 
 #include <QString>
@@ -39,8 +40,6 @@ public:
     int UpdateFAAllocation(StepKit &kit);
     int AdjustFADeprPeriods(StepKit &kit);
     int ReportFACards(StepKit &kit);
-    // Why the last failing phase failed ("" when it raised instead).
-    const QString &errorText() const { return m_errorText; }
 
     // The fatal checks.
     static bool CheckFASourceTables(StepKit &kit);
@@ -64,24 +63,22 @@ private:
     int UpgradeFACardDetails(StepKit &kit);
     // Makes the single-department combination of every department a card's
     // or balance card's expense row names where none exists; false (error
-    // text set) on failure.
+    // text left on the kit) on failure.
     bool MakeExpenseDepartmentCombinations(StepKit &kit);
     // Steps of the alteration history: the period balance table and the
     // balance cards.
     int BuildFABalances(StepKit &kit);
     int BuildFABalanceCards(StepKit &kit);
 
-    // Sends one batch; on failure the error text becomes prefix + the
-    // server's error and the result is false.
-    bool sendBatch(StepKit &kit, const QString &batch, const QString &prefix);
+    // Sends one batch; on failure the kit's failure text becomes prefix +
+    // the server's error and the result is false.
+    static bool sendBatch(StepKit &kit, const QString &batch, const QString &prefix);
     // A row step: reads its rows (a failing or empty query does nothing),
     // sends one batch per row, then moves caption and bar (base + span * i /
-    // n) and tests the cancel flag. 2 on a failing batch (error text =
+    // n) and tests the cancel flag. 2 on a failing batch (failure text =
     // prefix + the server's error) or a cancel, else 0.
-    int rowStep(StepKit &kit, const QString &query, QString (*batch)(const ado::Recordset &), const QString &prefix,
-                const QString &caption, int base, int span);
+    static int rowStep(StepKit &kit, const QString &query, QString (*batch)(const ado::Recordset &),
+                       const QString &prefix, const QString &caption, int base, int span);
     // A closing batch: a raised error is a failure too, with its description.
-    int closingBatch(StepKit &kit, const QString &batch, const QString &prefix);
-
-    QString m_errorText;
+    static int closingBatch(StepKit &kit, const QString &batch, const QString &prefix);
 };

@@ -60,6 +60,27 @@ QString membershipOnce(int user, int group) {
         .str();
 }
 
+// Where a source group beyond the two built-in ones goes in the target. A
+// name never stands twice there: a group named like a source user, or like
+// a user the target holds, is named "<name>_组别"; a target group of the
+// name it then bears takes it in (existing), else it becomes a new group.
+struct GroupInTarget {
+    QString name;
+    int existing = -1;  // the target group that takes it in, -1 for none
+};
+
+GroupInTarget groupInTarget(StepKit &kit, const QString &sourceName, bool namedLikeASourceUser) {
+    GroupInTarget group{sourceName};
+    if (namedLikeASourceUser) group.name += QStringLiteral("_组别");
+    TargetUserRow same = targetUserNamed(kit, group.name);
+    if (same.found() && !same.group) {
+        group.name += QStringLiteral("_组别");
+        same = targetUserNamed(kit, group.name);
+    }
+    if (same.found() && same.group) group.existing = same.id;
+    return group;
+}
+
 }  // namespace
 
 int clsBaseSys::UpgradeUsers(StepKit &kit) {
@@ -82,32 +103,25 @@ int clsBaseSys::UpgradeUsers(StepKit &kit) {
     for (; !groups->Eof(); groups->MoveNext()) {
         ++groupCount;
         const int sourceGroup = record::requiredNumber(*groups, QStringLiteral("FUserGroupID"));
-        QString name = record::requiredText(*groups, QStringLiteral("FUserGroupName"));
-        if (!record::requiredText(*groups, QStringLiteral("FUserName")).isEmpty()) name += QStringLiteral("_组别");
+        const QString sourceName = record::requiredText(*groups, QStringLiteral("FUserGroupName"));
+        const bool namedLikeASourceUser = !record::requiredText(*groups, QStringLiteral("FUserName")).isEmpty();
         QStringList batch;
         if (sourceGroup == 0) {
             targetGroup = 1;
         } else if (sourceGroup == 1) {
             targetGroup = 0;
         } else if (sourceGroup > 1) {
-            // A name the target holds never stands twice: a group of
-            // that name takes the source group in, a user's name makes
-            // it a group named apart as above.
-            TargetUserRow same = targetUserNamed(kit, name);
-            if (same.found() && !same.group) {
-                name += QStringLiteral("_组别");
-                same = targetUserNamed(kit, name);
-            }
-            if (same.found() && same.group) {
-                targetGroup = same.id;
+            const GroupInTarget group = groupInTarget(kit, sourceName, namedLikeASourceUser);
+            if (group.existing >= 0) {
+                targetGroup = group.existing;
                 WriteUpgradeLog(project,
-                                QStringLiteral("目标账套已有用户组“") + name +
+                                QStringLiteral("目标账套已有用户组“") + group.name +
                                     QStringLiteral("”，源账套的同名用户组及其用户并入该用户组。"),
                                 QString(), 1);
                 warned = true;
             } else {
                 targetGroup = ++groupCounter;
-                batch << userInsert(targetGroup, name, targetGroup, 4);
+                batch << userInsert(targetGroup, group.name, targetGroup, 4);
             }
         }
         QString groupError;

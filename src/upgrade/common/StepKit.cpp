@@ -18,7 +18,18 @@ namespace {
 // The server's error for a linked data source that cannot be initialised.
 constexpr int kLinkedSourceError = 7303;
 
+PhaseObserver &phaseObserver() {
+    static PhaseObserver observer;
+    return observer;
+}
+
 }  // namespace
+
+PhaseObserver SetPhaseObserver(PhaseObserver observer) {
+    PhaseObserver previous = std::move(phaseObserver());
+    phaseObserver() = std::move(observer);
+    return previous;
+}
 
 void LogRaised(const QString &project, const std::exception &e, const QString &detail) {
     WriteUpgradeLog(project, QStringLiteral("发生错误：") + ErrorDescription(e), detail, 2);
@@ -79,15 +90,31 @@ bool StepKit::runPhase(const QString &captionText, const QString &project, int p
     try {
         phaseResult = phase();
     } catch (const std::exception &e) {
-        if (route.raised)
-            route.raised(e);
+        if (!route.stepEntry.isEmpty())
+            failWith(e);
         else
             LogRaised(project, e);
     }
     fold(phaseResult);
+    if (phaseObserver()) phaseObserver()(captionText, project, phaseResult);
     if (route.captionAfter && !captionText.isEmpty()) caption(captionText);
     if (progressAfter >= 0 && !(route.progressOnlyWhenDone && phaseResult == 2)) progress(progressAfter);
     return !failed();
+}
+
+void StepKit::writeStepEntry(const PhaseRoute &route) {
+    if (route.stepEntry.isEmpty() || result() != 2) return;
+    logStepFailure(route.stepEntry);
+}
+
+void StepKit::failWith(const std::exception &raised) {
+    m_raised = ErrorDescription(raised);
+    m_failureText.clear();
+}
+
+QString StepKit::logStepFailure(const QString &project) {
+    m_stepFailure = LogStepFailure(project, m_failureText, m_raised);
+    return m_stepFailure;
 }
 
 void StepKit::fold(int phaseResult) {

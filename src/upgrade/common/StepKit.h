@@ -43,16 +43,24 @@ QString LogStepFailure(const QString &project, const QString &phaseText, const Q
 
 class StepKit;
 
+// Told after each phase runPhases runs: its row's caption and project, and
+// its 0/1/2 (2 also for an error it raised). The runner prints it when
+// asked, so that a phase is timed from its own boundaries; the steps need
+// none.
+using PhaseObserver = std::function<void(const QString &caption, const QString &project, int result)>;
+// Installs the observer and returns the previous one (none: nothing told).
+PhaseObserver SetPhaseObserver(PhaseObserver observer);
+
 // The runs of a step that hold a phase (PhaseRow::modes).
 enum PhaseModes { kAllDataRun = 1, kBalancesOnlyRun = 2, kEveryRun = 3 };
 
 // One row of a step driver's phase table.
 template <class Step>
 struct PhaseRow {
-    const char *caption;          // "": the label stays as it is
-    const char *project;          // the entry of an error the phase raises is logged under it
-    int progressAfter;            // -1: the bar stays where it is
-    int modes;                    // PhaseModes: the runs that hold the phase
+    const char *caption;  // "": the label stays as it is
+    const char *project;  // the entry of an error the phase raises is logged under it (nullptr: the route's stepEntry)
+    int progressAfter;    // -1: the bar stays where it is
+    int modes;            // PhaseModes: the runs that hold the phase
     int (Step::*run)(StepKit &);  // nullptr: not run in this installation
 };
 
@@ -62,9 +70,12 @@ struct PhaseRoute {
     bool captionWhenSkipped = false;    // a phase an earlier failure skips still shows its caption
     bool captionAfter = false;          // the caption is shown after the phase (it names what follows)
     bool progressOnlyWhenDone = false;  // a failed phase leaves the bar where it was
-    // Takes an error a phase raises in place of its entry under the row's
-    // project: for a step that writes one entry of its own for a failure.
-    std::function<void(const std::exception &)> raised;
+    // For a step that writes one entry of its own for a failure: its
+    // project. An error a phase raises is then kept for that entry (in place
+    // of a failure text left before it) instead of being logged under the
+    // row's project, and after a failed phase runPhases writes the entry
+    // (StepKit::logStepFailure). The rows' project is then not read.
+    QString stepEntry;
 };
 
 class StepKit {
@@ -107,8 +118,9 @@ public:
         for (const PhaseRow<Step> &row : rows)
             if (row.run && (row.modes & route.mode))
                 runPhase(
-                    QString::fromUtf8(row.caption), QString::fromUtf8(row.project), row.progressAfter,
-                    [&] { return (step.*row.run)(*this); }, route);
+                    QString::fromUtf8(row.caption), QString::fromUtf8(row.project ? row.project : ""),
+                    row.progressAfter, [&] { return (step.*row.run)(*this); }, route);
+        writeStepEntry(route);
     }
     // For steps whose phases each work on what the earlier ones left: a
     // failed phase no longer keeps runPhases from running the later ones
@@ -120,6 +132,19 @@ public:
     int result() const;
     // The last folded result was 2.
     bool failed() const { return m_last == 2; }
+
+    // The failure of a step that writes one entry of its own (route
+    // stepEntry). A phase, or a helper of its room, leaves the failure's text
+    // here (the failed statement's message and the server's reason); an
+    // error raised replaces it with its description.
+    void failWith(const QString &text) { m_failureText = text; }
+    void failWith(const std::exception &raised);
+    // Writes the step's one entry under project (LogStepFailure: the text
+    // left, else the error raised, else "升级<project>没有完成。") and
+    // returns its text, which stepFailure() gives after.
+    QString logStepFailure(const QString &project);
+    const QString &failureText() const { return m_failureText; }
+    const QString &stepFailure() const { return m_stepFailure; }
 
     // One batch in its own transaction (clsDataInfo::ExecuteSQL). On failure
     // a log entry with status 2: project, failureText followed by the
@@ -148,6 +173,9 @@ private:
     // One row of runPhases; false when the phase was skipped or failed.
     bool runPhase(const QString &caption, const QString &project, int progressAfter, const std::function<int()> &phase,
                   const PhaseRoute &route);
+    // The step's one entry after runPhases, when the route asks for it and a
+    // phase failed.
+    void writeStepEntry(const PhaseRoute &route);
 
     ProgressBar *m_bar;
     QLabel *m_label;
@@ -159,4 +187,7 @@ private:
     bool m_stopAtFailure = true;
     int m_phaseFrom = 0;  // the bar when the phase under way started
     int m_phaseTo = -1;   // its progressAfter (-1: the bar stays)
+    QString m_failureText;
+    QString m_raised;
+    QString m_stepFailure;
 };

@@ -4,7 +4,6 @@
 #include <QDate>
 
 #include "foundation/Progress.h"
-#include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
@@ -144,51 +143,40 @@ int clsCn::UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnect
             return 0;
         }
     } catch (const std::exception &e) {
-        NoteRaised(e);
-        LogFailure();
+        kit.failWith(e);
+        kit.logStepFailure(kProject);
         return 2;
     }
 
+    // A failure is the step's one entry under kProject (the route's
+    // stepEntry), so the rows name no project.
     static const PhaseRow<clsCn> phases[] = {
-        {"正在升级出纳管理 - 更新出纳系统信息 ...", "出纳管理", 10, kEveryRun, &clsCn::UpgradeCnProfile},
-        {"正在升级出纳管理 - 现金 ...", "出纳管理", 20, kEveryRun, &clsCn::UpgradeCnJournals},
-        {"正在升级出纳管理 - 银行存款 ...", "出纳管理", 40, kEveryRun, &clsCn::UpgradeCnBankAccounts},
-        {"正在升级出纳管理 - 日记账 ...", "出纳管理", 60, kEveryRun, &clsCn::UpgradeCnJournalBalance},
-        {"正在升级出纳管理 - 银行对账单 ...", "出纳管理", 80, kEveryRun, &clsCn::UpgradeCnStatementBalance},
-        {"正在升级出纳管理 - 更新合计金额 ...", "出纳管理", -1, kEveryRun, &clsCn::UpgradeCnTotals},
-        {"正在升级出纳管理--更新出纳系统余额信息", "出纳管理", -1, kBalancesOnlyRun, &clsCn::UpdateCNInfo},
+        {"正在升级出纳管理 - 更新出纳系统信息 ...", nullptr, 10, kEveryRun, &clsCn::UpgradeCnProfile},
+        {"正在升级出纳管理 - 现金 ...", nullptr, 20, kEveryRun, &clsCn::UpgradeCnJournals},
+        {"正在升级出纳管理 - 银行存款 ...", nullptr, 40, kEveryRun, &clsCn::UpgradeCnBankAccounts},
+        {"正在升级出纳管理 - 日记账 ...", nullptr, 60, kEveryRun, &clsCn::UpgradeCnJournalBalance},
+        {"正在升级出纳管理 - 银行对账单 ...", nullptr, 80, kEveryRun, &clsCn::UpgradeCnStatementBalance},
+        {"正在升级出纳管理 - 更新合计金额 ...", nullptr, -1, kEveryRun, &clsCn::UpgradeCnTotals},
+        {"正在升级出纳管理--更新出纳系统余额信息", nullptr, -1, kBalancesOnlyRun, &clsCn::UpdateCNInfo},
     };
     PhaseRoute route;
     route.mode = CashierBalancesOnly() ? kBalancesOnlyRun : kAllDataRun;
     // A failed phase leaves the bar where it was.
     route.progressOnlyWhenDone = true;
-    // A raised error is kept for the step's one failure entry (LogFailure),
-    // in place of a statement's text an earlier part of the phase left.
-    route.raised = [this](const std::exception &e) {
-        NoteRaised(e);
-        m_strErr.clear();
-    };
+    route.stepEntry = kProject;
     kit.runPhases(phases, *this, route);
-    if (kit.failed()) {
-        LogFailure();
-        return 2;
-    }
+    if (kit.failed()) return 2;
     kit.progress(100);
     return m_warned ? 1 : 0;
 }
 
-void clsCn::LogFailure() { LogStepFailure(kProject, m_strErr, m_lastRaised); }
-
 bool clsCn::Run(StepKit &kit, const QString &sql, const QString &message) {
     QString error;
     if (kit.execute(sql, error)) return true;
-    m_lastRaised = error;
     // The statement as the message names it, then the server's reason.
-    m_strErr = message + sql + QStringLiteral("\r\n") + error;
+    kit.failWith(message + sql + QStringLiteral("\r\n") + error);
     return false;
 }
-
-void clsCn::NoteRaised(const std::exception &e) { m_lastRaised = ErrorDescription(e); }
 
 QList<clsCn::ReportColumn> clsCn::JournalColumns(const QString &firstCaption) {
     return {{firstCaption},

@@ -6,8 +6,6 @@
 // folds the journals into the opening balances. One object serves one call.
 #pragma once
 
-#include <exception>
-
 #include <QList>
 #include <QString>
 
@@ -19,7 +17,7 @@ class StepKit;
 class clsCn : public interface {
 public:
     // Balances-only conversion, the last phase when the settings ask for
-    // balances only. 0 done, 2 failed (the step's error text set).
+    // balances only. 0 done, 2 failed (the failure's text left on the kit).
     int UpdateCNInfo(StepKit &kit);
 
     // 0 passed, 2 failed or cancelled.
@@ -33,7 +31,7 @@ public:
 
 private:
     // The phases, in the order the driver runs them: 0 done, 2 failed; a
-    // failed statement leaves its message and text in m_strErr.
+    // failed statement leaves its message and text on the kit (Run).
     // Options and flags (clsCnProfile.cpp).
     int UpgradeCnProfile(StepKit &kit);
     // Cash journal, bank journal and statement (clsCnJournals.cpp, their
@@ -49,12 +47,9 @@ private:
 
     // The in-use probe: the source used the cashier module.
     bool CashierInUse(StepKit &kit);
-    // Runs one statement; on failure m_strErr = message + statement +
-    // the server's reason, and false.
+    // Runs one statement; on failure the kit's failure text is message +
+    // statement + the server's reason (StepKit::failWith), and false.
     bool Run(StepKit &kit, const QString &sql, const QString &message);
-    // The step's one failure entry: the error text, or the error last
-    // raised when there is none.
-    void LogFailure();
     // Reports journal rows whose base amounts could not be converted
     // (a dividing currency with a zero or missing rate); true when none.
     bool ReportUnconvertible(StepKit &kit, const QString &sql, const QString &what);
@@ -88,14 +83,6 @@ private:
     // period, whose first day is then taken as the 1st of the month
     // numbered like it.
     void ReportStartOutsidePeriods(StepKit &kit);
-    // Keeps a raised error's description for the driver's entry.
-    void NoteRaised(const std::exception &e);
-
-    // The step's error text: the failed statement's message and text.
-    QString m_strErr;
-    // The description of the error last raised inside a phase, for the
-    // entry of a phase that failed without a statement text.
-    QString m_lastRaised;
     // A phase logged a warning of its own.
     bool m_warned = false;
 };

@@ -54,57 +54,52 @@ void clsCn::ReportBalancesLeftOut(StepKit &kit, const QString &table, const QStr
 }
 
 int clsCn::UpgradeCnBankAccounts(StepKit &kit) {
-    try {
-        ado::Connection own;
-        own.CursorLocation = ado::adUseClient;
-        own.Open(kit.connectString());
-        PnwList answer;
-        {
-            ado::Recordset rs = bankAccounts(own);
-            if (rs.RecordCount() >= 1) {
-                CashierBankAccountAnswer asked = CashierBankAccountAskerHook()(rs);
-                if (!asked.ResultOK) {
-                    WriteUpgradeLog(QStringLiteral("银行账户设置"),
-                                    QStringLiteral("必须为每个银行都指定对应的账户，您选择了关闭操作导致升级失败！"),
-                                    QString(), 2);
-                    return 2;
-                }
-                answer = asked.returndata;
-            }
-        }
-        int count = 0;
+    ado::Connection own;
+    own.CursorLocation = ado::adUseClient;
+    own.Open(kit.connectString());
+    PnwList answer;
+    {
         ado::Recordset rs = bankAccounts(own);
-        if (rs.RecordCount() > 0) {
-            for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-                const QVariant accountId = rs.value(QStringLiteral("FKMID"));
-                const QString currency = rs.value(QStringLiteral("FBB")).toString().trimmed();
-                for (int i = 1; i <= answer.Count(); ++i) {
-                    const PnwDictionary record = answer.DictionaryItem(i);
-                    if (record.Item(QStringLiteral("FKMID")).toString().trimmed() != accountId.toString().trimmed() ||
-                        record.Item(QStringLiteral("FBB")).toString().trimmed() != currency)
-                        continue;
-                    // The number and the currency name are stored as typed,
-                    // whatever quotes they hold.
-                    own.Execute(
-                        SqlText("update cn_Account set FYHZH = {number} where FKMID = {account} and FBB = "
-                                "{currency}")
-                            .arg(QStringLiteral("number"), record.Item(QStringLiteral("FYHZH")).toString())
-                            .arg(QStringLiteral("account"), accountId.toInt())
-                            .arg(QStringLiteral("currency"), record.Item(QStringLiteral("FBB")).toString().trimmed())
-                            .str());
-                    ++count;
-                }
+        if (rs.RecordCount() >= 1) {
+            CashierBankAccountAnswer asked = CashierBankAccountAskerHook()(rs);
+            if (!asked.ResultOK) {
+                WriteUpgradeLog(QStringLiteral("银行账户设置"),
+                                QStringLiteral("必须为每个银行都指定对应的账户，您选择了关闭操作导致升级失败！"),
+                                QString(), 2);
+                return 2;
+            }
+            answer = asked.returndata;
+        }
+    }
+    int count = 0;
+    ado::Recordset rs = bankAccounts(own);
+    if (rs.RecordCount() > 0) {
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+            const QVariant accountId = rs.value(QStringLiteral("FKMID"));
+            const QString currency = rs.value(QStringLiteral("FBB")).toString().trimmed();
+            for (int i = 1; i <= answer.Count(); ++i) {
+                const PnwDictionary record = answer.DictionaryItem(i);
+                if (record.Item(QStringLiteral("FKMID")).toString().trimmed() != accountId.toString().trimmed() ||
+                    record.Item(QStringLiteral("FBB")).toString().trimmed() != currency)
+                    continue;
+                // The number and the currency name are stored as typed,
+                // whatever quotes they hold.
+                own.Execute(
+                    SqlText("update cn_Account set FYHZH = {number} where FKMID = {account} and FBB = "
+                            "{currency}")
+                        .arg(QStringLiteral("number"), record.Item(QStringLiteral("FYHZH")).toString())
+                        .arg(QStringLiteral("account"), accountId.toInt())
+                        .arg(QStringLiteral("currency"), record.Item(QStringLiteral("FBB")).toString().trimmed())
+                        .str());
+                ++count;
             }
         }
-        rs.Close();
-        own.Close();
-        WriteUpgradeLog(QStringLiteral("出纳管理银行账号升级"),
-                        QStringLiteral("升级银行账号成功数目：") + QString::number(count), QString(), 0);
-        return 0;
-    } catch (const std::exception &e) {
-        NoteRaised(e);
-        return 2;
     }
+    rs.Close();
+    own.Close();
+    WriteUpgradeLog(QStringLiteral("出纳管理银行账号升级"),
+                    QStringLiteral("升级银行账号成功数目：") + QString::number(count), QString(), 0);
+    return 0;
 }
 
 int clsCn::UpgradeCnJournalBalance(StepKit &kit) {

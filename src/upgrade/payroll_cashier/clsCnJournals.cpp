@@ -167,93 +167,85 @@ AND NOT EXISTS (SELECT 1 FROM t_PeriodDate WHERE FYear = CAST(@StartYear AS int)
 }
 
 int clsCn::UpgradeCnJournals(StepKit &kit) {
-    try {
-        ado::Connection own;
-        own.CursorLocation = ado::adUseClient;
-        own.Open(kit.connectString());
+    ado::Connection own;
+    own.CursorLocation = ado::adUseClient;
+    own.Open(kit.connectString());
+    // A journal's base amounts, for the currencies that multiply by their
+    // rate, then for those that divide; each message starts with its code.
+    const auto baseAmounts = [&](const QString &table, const QString &multiplyCode, const QString &divideCode) {
+        return Run(kit, BaseAmounts(table, QLatin1Char('*')),
+                   multiplyCode + QStringLiteral("升级【出纳管理更新本位币的借贷款(乘)】的时候出错：")) &&
+               Run(kit, BaseAmounts(table, QLatin1Char('/')),
+                   divideCode + QStringLiteral("升级【出纳管理更新本位币的借贷款(除)】的时候出错："));
+    };
 
-        if (!Run(kit,
-                 addColumnWhenMissing(QStringLiteral("AIS_TRCashJnl"), QStringLiteral("FZ8InterID"),
-                                      QStringLiteral("int")),
-                 QStringLiteral("错误代码18: 升级【出纳管理添加Z8内码】的时候出错：")))
-            return 2;
-        ReportStartOutsidePeriods(kit);
-        own.Execute(QStringLiteral("DELETE FROM CN_XJRJZ"));
-        if (!Run(kit, insertCash(), QStringLiteral("错误代码19: 升级【出纳管理- - - 】的时候出错："))) return 2;
-        if (!Run(kit,
-                 QStringLiteral("UPDATE t1 SET t1.FZ8InterID = t2.FID FROM AIS_TRCashJnl t1 INNER JOIN CN_XJRJZ t2 ON "
-                                "t1.FID = t2.FID"),
-                 QStringLiteral("错误代码20: 升级【出纳管理- - - 】的时候出错：")))
-            return 2;
-        if (!Run(kit, BaseAmounts(QStringLiteral("CN_XJRJZ"), QLatin1Char('*')),
-                 QStringLiteral("错误代码22: 升级【出纳管理更新本位币的借贷款(乘)】的时候出错：")))
-            return 2;
-        if (!Run(kit, BaseAmounts(QStringLiteral("CN_XJRJZ"), QLatin1Char('/')),
-                 QStringLiteral("错误代码23： 升级【出纳管理更新本位币的借贷款(除)】的时候出错：")))
-            return 2;
+    if (!Run(kit,
+             addColumnWhenMissing(QStringLiteral("AIS_TRCashJnl"), QStringLiteral("FZ8InterID"), QStringLiteral("int")),
+             QStringLiteral("错误代码18: 升级【出纳管理添加Z8内码】的时候出错：")))
+        return 2;
+    ReportStartOutsidePeriods(kit);
+    own.Execute(QStringLiteral("DELETE FROM CN_XJRJZ"));
+    if (!Run(kit, insertCash(), QStringLiteral("错误代码19: 升级【出纳管理- - - 】的时候出错："))) return 2;
+    if (!Run(kit,
+             QStringLiteral("UPDATE t1 SET t1.FZ8InterID = t2.FID FROM AIS_TRCashJnl t1 INNER JOIN CN_XJRJZ t2 ON "
+                            "t1.FID = t2.FID"),
+             QStringLiteral("错误代码20: 升级【出纳管理- - - 】的时候出错：")))
+        return 2;
+    if (!baseAmounts(QStringLiteral("CN_XJRJZ"), QStringLiteral("错误代码22: "), QStringLiteral("错误代码23： ")))
+        return 2;
 
-        if (!Run(kit,
-                 addColumnWhenMissing(QStringLiteral("AIS_TRBankJnl"), QStringLiteral("FZ8InterID"),
-                                      QStringLiteral("int")),
-                 QStringLiteral("错误代码24： 升级【出纳管理添加Z8内码】的时候出错：")))
-            return 2;
-        if (!Run(kit,
-                 addColumnWhenMissing(QStringLiteral("AIS_TRBankJnl"), QStringLiteral("FInterID"),
-                                      QStringLiteral("INT IDENTITY (1, 1)")),
-                 QStringLiteral("错误代码25： 升级【出纳管理增加唯一标识】的时候出错：")))
-            return 2;
-        if (!Run(kit, kNumberJournalPairs, QStringLiteral("错误代码26： 升级【出纳管理生成对账序号】的时候出错：")))
-            return 2;
-        if (!Run(kit, kNumberStatementPairs, QStringLiteral("错误代码27： 升级【出纳管理- - - 】的时候出错：")))
-            return 2;
-        own.Execute(QStringLiteral("DELETE FROM CN_YHRJZ"));
-        if (!Run(kit, insertBank(), QStringLiteral("错误代码29： 升级【出纳管理- - - 】的时候出错："))) return 2;
-        own.Execute(QStringLiteral("UPDATE CN_YHRJZ SET FOldID = FID WHERE FJz = 0"));
-        if (!Run(kit, BaseAmounts(QStringLiteral("CN_YHRJZ"), QLatin1Char('*')),
-                 QStringLiteral("错误代码32： 升级【出纳管理更新本位币的借贷款(乘)】的时候出错：")))
-            return 2;
-        if (!Run(kit, BaseAmounts(QStringLiteral("CN_YHRJZ"), QLatin1Char('/')),
-                 QStringLiteral("错误代码33： 升级【出纳管理更新本位币的借贷款(除)】的时候出错：")))
-            return 2;
-        ReportUnconverted(kit, QStringLiteral("AIS_TRCashJnl"), QStringLiteral("现金日记账"),
-                          SqlText("AND {fromStart}\r\n").raw("fromStart", fromStart(QStringLiteral("t1"))).str());
-        ReportUnconverted(kit, QStringLiteral("AIS_TRBankJnl"), QStringLiteral("银行存款日记账"), QString());
-        ReportUnconvertible(kit, UnconvertibleRows(QStringLiteral("CN_XJRJZ")), QStringLiteral("现金日记账"));
-        ReportUnconvertible(kit, UnconvertibleRows(QStringLiteral("CN_YHRJZ")), QStringLiteral("银行存款日记账"));
+    if (!Run(kit,
+             addColumnWhenMissing(QStringLiteral("AIS_TRBankJnl"), QStringLiteral("FZ8InterID"), QStringLiteral("int")),
+             QStringLiteral("错误代码24： 升级【出纳管理添加Z8内码】的时候出错：")))
+        return 2;
+    if (!Run(kit,
+             addColumnWhenMissing(QStringLiteral("AIS_TRBankJnl"), QStringLiteral("FInterID"),
+                                  QStringLiteral("INT IDENTITY (1, 1)")),
+             QStringLiteral("错误代码25： 升级【出纳管理增加唯一标识】的时候出错：")))
+        return 2;
+    if (!Run(kit, kNumberJournalPairs, QStringLiteral("错误代码26： 升级【出纳管理生成对账序号】的时候出错：")))
+        return 2;
+    if (!Run(kit, kNumberStatementPairs, QStringLiteral("错误代码27： 升级【出纳管理- - - 】的时候出错："))) return 2;
+    own.Execute(QStringLiteral("DELETE FROM CN_YHRJZ"));
+    if (!Run(kit, insertBank(), QStringLiteral("错误代码29： 升级【出纳管理- - - 】的时候出错："))) return 2;
+    own.Execute(QStringLiteral("UPDATE CN_YHRJZ SET FOldID = FID WHERE FJz = 0"));
+    if (!baseAmounts(QStringLiteral("CN_YHRJZ"), QStringLiteral("错误代码32： "), QStringLiteral("错误代码33： ")))
+        return 2;
+    ReportUnconverted(kit, QStringLiteral("AIS_TRCashJnl"), QStringLiteral("现金日记账"),
+                      SqlText("AND {fromStart}\r\n").raw("fromStart", fromStart(QStringLiteral("t1"))).str());
+    ReportUnconverted(kit, QStringLiteral("AIS_TRBankJnl"), QStringLiteral("银行存款日记账"), QString());
+    ReportUnconvertible(kit, UnconvertibleRows(QStringLiteral("CN_XJRJZ")), QStringLiteral("现金日记账"));
+    ReportUnconvertible(kit, UnconvertibleRows(QStringLiteral("CN_YHRJZ")), QStringLiteral("银行存款日记账"));
 
-        own.Execute(QStringLiteral("DELETE FROM CN_YHDZD"));
-        if (!Run(kit, insertStatement(), QStringLiteral("错误代码34： 升级【出纳管理- - - 】的时候出错："))) return 2;
-        own.Execute(QStringLiteral("UPDATE CN_YHDZD SET FOldID = FID WHERE FJz = 0"));
-        ReportUnconverted(kit, QStringLiteral("AIS_TRBankChkNote"), QStringLiteral("银行对账单"), QString());
+    own.Execute(QStringLiteral("DELETE FROM CN_YHDZD"));
+    if (!Run(kit, insertStatement(), QStringLiteral("错误代码34： 升级【出纳管理- - - 】的时候出错："))) return 2;
+    own.Execute(QStringLiteral("UPDATE CN_YHDZD SET FOldID = FID WHERE FJz = 0"));
+    ReportUnconverted(kit, QStringLiteral("AIS_TRBankChkNote"), QStringLiteral("银行对账单"), QString());
 
-        const QString startYear =
-            QStringLiteral("(SELECT FValue FROM t_SystemProfile WHERE FCategory = 'cn' AND FKey = 'cn_Start_year')");
-        if (!Run(
-                kit,
-                SqlText(
-                    SqlBatch(
-                        R"sql(UPDATE a SET a.FYe = b.FYe, a.FYeB = b.FYeB, a.FJfje = b.FDebit, a.FJfjeB = b.FDebitB, a.FDfje = b.FCredit, a.FDfjeB = b.FCreditB
+    const QString startYear =
+        QStringLiteral("(SELECT FValue FROM t_SystemProfile WHERE FCategory = 'cn' AND FKey = 'cn_Start_year')");
+    if (!Run(
+            kit,
+            SqlText(
+                SqlBatch(
+                    R"sql(UPDATE a SET a.FYe = b.FYe, a.FYeB = b.FYeB, a.FJfje = b.FDebit, a.FJfjeB = b.FDebitB, a.FDfje = b.FCredit, a.FDfjeB = b.FCreditB
 FROM cn_Account a INNER JOIN Cn_Lcye b ON b.FKmID = a.FID WHERE b.FYear = {startYear})sql"))
-                    .raw("startYear", startYear),
-                QStringLiteral("错误代码35： 升级【出纳管理银行日记账期初余额】的时候出错：")))
-            return 2;
-        if (!Run(kit,
-                 SqlText("UPDATE a SET a.FYhdzdYe = b.FYe FROM cn_Account a INNER JOIN Cn_Lcye b ON b.FKmID = a.FID "
-                         "WHERE b.FType = 3 AND b.FYear = {startYear}")
-                     .raw("startYear", startYear),
-                 QStringLiteral("错误代码37： 升级【出纳管理银行对账单期初余额】的时候出错：")))
-            return 2;
-        if (!Run(kit,
-                 SqlBatch(
-                     R"sql(UPDATE CN_YHRJZ SET FVchYear = 0, FVchPeriod = 0, FGroup = NULL, FNum = 0
+                .raw("startYear", startYear),
+            QStringLiteral("错误代码35： 升级【出纳管理银行日记账期初余额】的时候出错：")))
+        return 2;
+    if (!Run(kit,
+             SqlText("UPDATE a SET a.FYhdzdYe = b.FYe FROM cn_Account a INNER JOIN Cn_Lcye b ON b.FKmID = a.FID "
+                     "WHERE b.FType = 3 AND b.FYear = {startYear}")
+                 .raw("startYear", startYear),
+             QStringLiteral("错误代码37： 升级【出纳管理银行对账单期初余额】的时候出错：")))
+        return 2;
+    if (!Run(kit,
+             SqlBatch(
+                 R"sql(UPDATE CN_YHRJZ SET FVchYear = 0, FVchPeriod = 0, FGroup = NULL, FNum = 0
 WHERE NOT EXISTS (SELECT 1 FROM t_Voucher v INNER JOIN t_VoucherGroup g ON v.FGroupID = g.FGroupID
 WHERE v.FYear = CN_YHRJZ.FVchYear AND v.FPeriod = CN_YHRJZ.FVchPeriod AND v.FNumber = CN_YHRJZ.FNum AND g.FName = CN_YHRJZ.FGroup))sql"),
-                 QStringLiteral("错误代码39： 升级【出纳管理特殊处理提前填了不存在凭证的银行日记账】的时候出错：")))
-            return 2;
-        own.Close();
-        return 0;
-    } catch (const std::exception &e) {
-        NoteRaised(e);
+             QStringLiteral("错误代码39： 升级【出纳管理特殊处理提前填了不存在凭证的银行日记账】的时候出错：")))
         return 2;
-    }
+    own.Close();
+    return 0;
 }

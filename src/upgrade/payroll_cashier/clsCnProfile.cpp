@@ -57,66 +57,60 @@ WHERE b.FPeriod = (SELECT ISNULL(MAX(FPeriod), 0) FROM {table})
 }  // namespace
 
 int clsCn::UpgradeCnProfile(StepKit &kit) {
-    try {
-        struct KeyStep {
-            QString sql;
-            const char *message;
-        };
-        const KeyStep keys[] = {
-            {CnProfileKey(QStringLiteral("CN_INIT_DONE"), QStringLiteral("'1'"), QStringLiteral("'1'")),
-             "错误代码1: 升级【出纳管理系统结束初始化】的时候出错："},
-            {CnProfileKey(QStringLiteral("CN_CURRENT_PERIOD"), QStringLiteral("t2.FCurrPeriod"),
-                          QStringLiteral("t2.FCurrPeriod")),
-             "错误代码2: 升级【出纳管理系统出纳参数当前会计期间】的时候出错："},
-            {CnProfileKey(QStringLiteral("CN_CURRENT_YEAR"), QStringLiteral("t2.FCurrYear"),
-                          QStringLiteral("t2.FCurrYear")),
-             "错误代码3: 升级【出纳管理系统出纳参数当前会计年度】的时候出错："},
-            {CnProfileKey(QStringLiteral("CN_START_PERIOD"),
-                          QStringLiteral("case WHEN FCurrYear=FStartYear THEN FStartPeriod ELSE 1 END"),
-                          QStringLiteral("t2.FStartPeriod")),
-             "错误代码4: 升级【出纳管理系统出纳参数启用会计期间】的时候出错："},
-            {CnProfileKey(QStringLiteral("CN_START_YEAR"), QStringLiteral("t2.FCurrYear"),
-                          QStringLiteral("t2.FStartYear")),
-             "错误代码5: 升级【出纳管理系统出纳参数启用会计年度】的时候出错："},
-        };
-        for (const KeyStep &key : keys) {
-            if (!Run(kit, key.sql, QString::fromUtf8(key.message))) return 2;
-            if (cancelled()) return 2;
-        }
-        const QString clearing = QStringLiteral("错误代码%1: 升级【出纳管理- - - 】的时候出错：");
-        const QList<QPair<QString, QString>> steps = {
-            {accountFlag(QStringLiteral("FIsCash"), QStringLiteral("FCashAc")),
-             QStringLiteral("错误代码6: 升级【出纳管理现金科目】的时候出错：")},
-            {accountFlag(QStringLiteral("FIsBank"), QStringLiteral("FBankAc")),
-             QStringLiteral("错误代码7: 升级【出纳管理银行科目】的时候出错：")},
-            {QStringLiteral("DELETE FROM Cn_Lcye"), clearing.arg(8)},
-            {QStringLiteral("DELETE FROM CN_XJRJZ"), clearing.arg(9)},
-            {QStringLiteral("DELETE FROM CN_YHRJZ"), clearing.arg(10)},
-            {QStringLiteral("DELETE FROM CN_YHDZD"), clearing.arg(11)},
-            {QStringLiteral("DELETE FROM cn_Account"),
-             QStringLiteral("错误代码12: 升级【出纳管理引入现金银行科目】的时候出错：")},
-            {kInsertAccounts, QStringLiteral("错误代码13: 升级【出纳管理更新出纳科目】的时候出错：")},
-            {QStringLiteral("UPDATE t1 SET t1.FQy = t2.FBankCheck FROM cn_Account t1, AIS_GLPref t2"),
-             QStringLiteral("错误代码14: 升级【出纳管理根据VEQ中是否启用出纳业务来设置科目是否启用】的时候出错：")},
-        };
-        for (const auto &[sql, message] : steps)
-            if (!Run(kit, sql, message)) return 2;
-
-        ado::Connection own;
-        own.CursorLocation = ado::adUseClient;
-        own.Open(kit.connectString());
-        own.Execute(QStringLiteral("DELETE FROM Cn_Lcye"));
-        own.Close();
-
-        const QString opening = kSourceYear +
-                                openingRows(QStringLiteral("AIS_TRBankJnlBal"),
-                                            QStringLiteral("CASE WHEN c.FIsCash = 1 THEN 1 ELSE 2 END")) +
-                                openingRows(QStringLiteral("AIS_TRBankChkBal"), QStringLiteral("3"));
-        if (!Run(kit, opening, QStringLiteral("错误代码16: 升级【出纳管理银行对账单】的时候出错："))) return 2;
+    struct KeyStep {
+        QString sql;
+        const char *message;
+    };
+    const KeyStep keys[] = {
+        {CnProfileKey(QStringLiteral("CN_INIT_DONE"), QStringLiteral("'1'"), QStringLiteral("'1'")),
+         "错误代码1: 升级【出纳管理系统结束初始化】的时候出错："},
+        {CnProfileKey(QStringLiteral("CN_CURRENT_PERIOD"), QStringLiteral("t2.FCurrPeriod"),
+                      QStringLiteral("t2.FCurrPeriod")),
+         "错误代码2: 升级【出纳管理系统出纳参数当前会计期间】的时候出错："},
+        {CnProfileKey(QStringLiteral("CN_CURRENT_YEAR"), QStringLiteral("t2.FCurrYear"),
+                      QStringLiteral("t2.FCurrYear")),
+         "错误代码3: 升级【出纳管理系统出纳参数当前会计年度】的时候出错："},
+        {CnProfileKey(QStringLiteral("CN_START_PERIOD"),
+                      QStringLiteral("case WHEN FCurrYear=FStartYear THEN FStartPeriod ELSE 1 END"),
+                      QStringLiteral("t2.FStartPeriod")),
+         "错误代码4: 升级【出纳管理系统出纳参数启用会计期间】的时候出错："},
+        {CnProfileKey(QStringLiteral("CN_START_YEAR"), QStringLiteral("t2.FCurrYear"), QStringLiteral("t2.FStartYear")),
+         "错误代码5: 升级【出纳管理系统出纳参数启用会计年度】的时候出错："},
+    };
+    for (const KeyStep &key : keys) {
+        if (!Run(kit, key.sql, QString::fromUtf8(key.message))) return 2;
         if (cancelled()) return 2;
-        return 0;
-    } catch (const std::exception &e) {
-        NoteRaised(e);
-        return 2;
     }
+    const QString clearing = QStringLiteral("错误代码%1: 升级【出纳管理- - - 】的时候出错：");
+    const QList<QPair<QString, QString>> steps = {
+        {accountFlag(QStringLiteral("FIsCash"), QStringLiteral("FCashAc")),
+         QStringLiteral("错误代码6: 升级【出纳管理现金科目】的时候出错：")},
+        {accountFlag(QStringLiteral("FIsBank"), QStringLiteral("FBankAc")),
+         QStringLiteral("错误代码7: 升级【出纳管理银行科目】的时候出错：")},
+        {QStringLiteral("DELETE FROM Cn_Lcye"), clearing.arg(8)},
+        {QStringLiteral("DELETE FROM CN_XJRJZ"), clearing.arg(9)},
+        {QStringLiteral("DELETE FROM CN_YHRJZ"), clearing.arg(10)},
+        {QStringLiteral("DELETE FROM CN_YHDZD"), clearing.arg(11)},
+        {QStringLiteral("DELETE FROM cn_Account"),
+         QStringLiteral("错误代码12: 升级【出纳管理引入现金银行科目】的时候出错：")},
+        {kInsertAccounts, QStringLiteral("错误代码13: 升级【出纳管理更新出纳科目】的时候出错：")},
+        {QStringLiteral("UPDATE t1 SET t1.FQy = t2.FBankCheck FROM cn_Account t1, AIS_GLPref t2"),
+         QStringLiteral("错误代码14: 升级【出纳管理根据VEQ中是否启用出纳业务来设置科目是否启用】的时候出错：")},
+    };
+    for (const auto &[sql, message] : steps)
+        if (!Run(kit, sql, message)) return 2;
+
+    ado::Connection own;
+    own.CursorLocation = ado::adUseClient;
+    own.Open(kit.connectString());
+    own.Execute(QStringLiteral("DELETE FROM Cn_Lcye"));
+    own.Close();
+
+    const QString opening =
+        kSourceYear +
+        openingRows(QStringLiteral("AIS_TRBankJnlBal"), QStringLiteral("CASE WHEN c.FIsCash = 1 THEN 1 ELSE 2 END")) +
+        openingRows(QStringLiteral("AIS_TRBankChkBal"), QStringLiteral("3"));
+    if (!Run(kit, opening, QStringLiteral("错误代码16: 升级【出纳管理银行对账单】的时候出错："))) return 2;
+    if (cancelled()) return 2;
+    return 0;
 }

@@ -121,75 +121,70 @@ QString CashierAdjustedStatementBalance() {
 }
 
 int clsCn::UpgradeCnTotals(StepKit &kit) {
-    try {
-        if (!Run(kit, kTotalsBeforeStart, QStringLiteral("升级【出纳管理日记账期初借\\贷方累计金额】的时候出错：")))
-            return 2;
-        if (!Run(kit,
-                 kSourceYear +
-                     yearOpening(QStringLiteral("1, 2"), QStringLiteral("AIS_TRBankJnlBal"),
-                                 JournalBaseOpening(QStringLiteral("b"), QStringLiteral("cy"))) +
-                     yearOpening(QStringLiteral("3"), QStringLiteral("AIS_TRBankChkBal"),
-                                 base(QStringLiteral("b.FBegBal"), QStringLiteral("cy"))),
-                 QStringLiteral("升级【更新年初余额表余额】的时候出错：")))
-            return 2;
-        if (!Run(kit,
-                 yearOpeningMovement(QStringLiteral("1, 2"), QStringLiteral("CN_YHDZD")) +
-                     yearOpeningMovement(QStringLiteral("3"), QStringLiteral("CN_YHRJZ")),
-                 QStringLiteral("升级【更新年初余额表借方贷方金额】的时候出错：")))
-            return 2;
-        if (!Run(kit, SqlBatch(R"sql(UPDATE cn_Account SET FYhrjzTzhYe = FYe
-)sql") + CashierAdjustedJournalBalance(),
-                 QStringLiteral("错误代码36： 升级【出纳管理银行日记账调整后余额】的时候出错：")))
-            return 2;
-        if (!Run(kit, SqlBatch(R"sql(UPDATE cn_Account SET FYhdzdTzhYe = FYhdzdYe
-)sql") + CashierAdjustedStatementBalance(),
-                 QStringLiteral("错误代码38： 升级【出纳管理银行对账单调整后余额】的时候出错：")))
-            return 2;
-
-        // The start year is read from the same keys as the start period, so
-        // both name the cashier start.
-        const int periodsPerYear = valueOf(kit, QStringLiteral("SELECT FPeriodsPerYear FROM AIS_GLPref"));
-        const int startYear = valueOf(kit, CnKeyQuery(QStringLiteral("CN_START_YEAR")));
-        const int currentYear = valueOf(kit, CnKeyQuery(QStringLiteral("CN_CURRENT_YEAR")));
-        const int startPeriod = valueOf(kit, CnKeyQuery(QStringLiteral("CN_START_PERIOD")));
-        const int currentPeriod = valueOf(kit, CnKeyQuery(QStringLiteral("CN_CURRENT_PERIOD")));
-
-        const QString year = QString::number(startYear);
-        const QString period = QString::number(startPeriod);
-        // An opening item reconciled since (with a partner of the start
-        // period or later) is carried no more than an item of a period
-        // reconciled in a later one.
-        const QString opening = QStringLiteral("t.FYear = 0 AND t.FPeriod = 0 AND t.FDzAlready = 0");
-        if (!Run(kit, CarryCopy(QStringLiteral("CN_YHRJZ"), year, period, opening),
-                 QStringLiteral("错误代码38： 升级【把期初未达账信息写入") + year + QStringLiteral("1】的时候出错：")))
-            return 2;
-        if (!Run(kit, CarryCopy(QStringLiteral("CN_YHDZD"), year, period, opening),
-                 QStringLiteral("错误代码38： 升级【把期初未达账信息写入") + year + QStringLiteral("2】的时候出错：")))
-            return 2;
-
-        if (startYear == currentYear && startPeriod == currentPeriod) return 0;
-        // Each period after the start takes the items still unreconciled in
-        // the period before it; period 1 of a later year takes them from the
-        // last period of the year before.
-        int y = startYear;
-        int p = startPeriod;
-        const int lastPeriod = periodsPerYear > 0 ? periodsPerYear : 12;
-        while (y < currentYear || (y == currentYear && p < currentPeriod)) {
-            const int prevYear = y;
-            const int prevPeriod = p;
-            if (p >= lastPeriod) {
-                ++y;
-                p = 1;
-            } else {
-                ++p;
-            }
-            if (!Run(kit, carryForward(y, p, prevYear, prevPeriod),
-                     QStringLiteral("错误代码38： 升级【把各个期间未达账信息循环写入各自的期间数据】的时候出错：")))
-                return 2;
-        }
-        return 0;
-    } catch (const std::exception &e) {
-        NoteRaised(e);
+    if (!Run(kit, kTotalsBeforeStart, QStringLiteral("升级【出纳管理日记账期初借\\贷方累计金额】的时候出错：")))
         return 2;
+    if (!Run(kit,
+             kSourceYear +
+                 yearOpening(QStringLiteral("1, 2"), QStringLiteral("AIS_TRBankJnlBal"),
+                             JournalBaseOpening(QStringLiteral("b"), QStringLiteral("cy"))) +
+                 yearOpening(QStringLiteral("3"), QStringLiteral("AIS_TRBankChkBal"),
+                             base(QStringLiteral("b.FBegBal"), QStringLiteral("cy"))),
+             QStringLiteral("升级【更新年初余额表余额】的时候出错：")))
+        return 2;
+    if (!Run(kit,
+             yearOpeningMovement(QStringLiteral("1, 2"), QStringLiteral("CN_YHDZD")) +
+                 yearOpeningMovement(QStringLiteral("3"), QStringLiteral("CN_YHRJZ")),
+             QStringLiteral("升级【更新年初余额表借方贷方金额】的时候出错：")))
+        return 2;
+    if (!Run(kit, SqlBatch(R"sql(UPDATE cn_Account SET FYhrjzTzhYe = FYe
+)sql") + CashierAdjustedJournalBalance(),
+             QStringLiteral("错误代码36： 升级【出纳管理银行日记账调整后余额】的时候出错：")))
+        return 2;
+    if (!Run(kit, SqlBatch(R"sql(UPDATE cn_Account SET FYhdzdTzhYe = FYhdzdYe
+)sql") + CashierAdjustedStatementBalance(),
+             QStringLiteral("错误代码38： 升级【出纳管理银行对账单调整后余额】的时候出错：")))
+        return 2;
+
+    // The start year is read from the same keys as the start period, so
+    // both name the cashier start.
+    const int periodsPerYear = valueOf(kit, QStringLiteral("SELECT FPeriodsPerYear FROM AIS_GLPref"));
+    const int startYear = valueOf(kit, CnKeyQuery(QStringLiteral("CN_START_YEAR")));
+    const int currentYear = valueOf(kit, CnKeyQuery(QStringLiteral("CN_CURRENT_YEAR")));
+    const int startPeriod = valueOf(kit, CnKeyQuery(QStringLiteral("CN_START_PERIOD")));
+    const int currentPeriod = valueOf(kit, CnKeyQuery(QStringLiteral("CN_CURRENT_PERIOD")));
+
+    const QString year = QString::number(startYear);
+    const QString period = QString::number(startPeriod);
+    // An opening item reconciled since (with a partner of the start
+    // period or later) is carried no more than an item of a period
+    // reconciled in a later one.
+    const QString opening = QStringLiteral("t.FYear = 0 AND t.FPeriod = 0 AND t.FDzAlready = 0");
+    if (!Run(kit, CarryCopy(QStringLiteral("CN_YHRJZ"), year, period, opening),
+             QStringLiteral("错误代码38： 升级【把期初未达账信息写入") + year + QStringLiteral("1】的时候出错：")))
+        return 2;
+    if (!Run(kit, CarryCopy(QStringLiteral("CN_YHDZD"), year, period, opening),
+             QStringLiteral("错误代码38： 升级【把期初未达账信息写入") + year + QStringLiteral("2】的时候出错：")))
+        return 2;
+
+    if (startYear == currentYear && startPeriod == currentPeriod) return 0;
+    // Each period after the start takes the items still unreconciled in
+    // the period before it; period 1 of a later year takes them from the
+    // last period of the year before.
+    int y = startYear;
+    int p = startPeriod;
+    const int lastPeriod = periodsPerYear > 0 ? periodsPerYear : 12;
+    while (y < currentYear || (y == currentYear && p < currentPeriod)) {
+        const int prevYear = y;
+        const int prevPeriod = p;
+        if (p >= lastPeriod) {
+            ++y;
+            p = 1;
+        } else {
+            ++p;
+        }
+        if (!Run(kit, carryForward(y, p, prevYear, prevPeriod),
+                 QStringLiteral("错误代码38： 升级【把各个期间未达账信息循环写入各自的期间数据】的时候出错：")))
+            return 2;
     }
+    return 0;
 }

@@ -17,7 +17,7 @@ protected:
         StepKit kit(bar, label, QString());
         clsEboFa step;
         const int status = step.UpgradeFABaseData(kit);
-        errorText = step.errorText();
+        errorText = kit.failureText();
         return status;
     }
     QString errorText;

@@ -23,7 +23,7 @@ protected:
         clsEboFa step;
         int status = step.UpgradeFABaseData(kit);
         if (status == 0) status = step.UpgradeFAInitCards(kit);
-        errorText = step.errorText();
+        errorText = kit.failureText();
         return status;
     }
     QString card(const QString &code, const QString &columns) {

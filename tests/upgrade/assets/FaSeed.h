@@ -1,7 +1,8 @@
-// Stand-ins for what the base-data upgrade leaves before the fixed-asset
-// step: account, voucher-group, currency and item mappings in the staging
-// copies and the departments as t_Item rows (dot-free short numbers). The
-// tests seed them with a few statements until that step lands.
+// What the base-data upgrade leaves before the fixed-asset step, seeded with
+// a few statements so a fixed-asset test runs its own step alone: account,
+// voucher-group, currency and item mappings in the staging copies and the
+// departments as t_Item rows (dot-free short numbers). The whole road runs
+// the real base step (tests/e2e).
 #pragma once
 
 #include <QString>

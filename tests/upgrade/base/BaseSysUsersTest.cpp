@@ -110,6 +110,19 @@ TEST_F(BaseSysUsersTest, NamesTheTargetHoldsAreTakenAsItsOwnRows) {
             QStringLiteral("成功\t用户资料\t用户组数目：4；用户数目：4")}));
 }
 
+// A source group named like one of the target's users becomes a group
+// named apart, so the user's name still stands once.
+TEST_F(BaseSysUsersTest, AGroupNamedLikeATargetUserIsNamedApart) {
+    ASSERT_EQ(targetRun("UPDATE AIS_GLUserGroup SET FUserGroupName = N'Administrator' WHERE FUserGroupID = 2; "
+                        "UPDATE AIS_SysUsers SET FZ8InterID = NULL"),
+              QString());
+    EXPECT_EQ(s.UpgradeUsers(), 0);
+    EXPECT_EQ(target("SELECT FName FROM T_User GROUP BY FName HAVING COUNT(*) > 1"), QStringList());
+    EXPECT_EQ(target("SELECT FUserID, FPrimaryGroup FROM T_User WHERE FName = N'Administrator_组别'"),
+              QStringList{QStringLiteral("11\t11")});
+    EXPECT_EQ(groupsOf(QStringLiteral("陈静")), (QStringList{"0", "11"}));
+}
+
 TEST_F(BaseSysUsersTest, CurrenciesWithRatesOfTheCurrentPeriod) {
     EXPECT_EQ(s.UpgradeCurrency(3, "RMB"), 0);
     EXPECT_EQ(newLogRows(), QStringList{QStringLiteral("成功\t币种\t币种数目：3")});

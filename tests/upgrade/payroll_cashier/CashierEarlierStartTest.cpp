@@ -139,6 +139,11 @@ TEST_P(CashierOutstandingAtStartTest, AnItemOutstandingAtTheStartOpensWithItsRec
                                     "<> -1")
                          .arg(table, other)),
               QStringList{QStringLiteral("true\t2025\t1")});
+    // Reconciled already, it is carried into no period.
+    EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM %1 c INNER JOIN %1 o ON o.FOldID = c.FOldID WHERE "
+                                         "c.FJz = 1 AND o.FYear = 0 AND o.FPeriod = 0 AND o.FDzAlready = 1")
+                              .arg(table)),
+              QStringLiteral("0"));
     EXPECT_EQ(target(QStringLiteral("SELECT FYhrjzTzhYe - FYhdzdTzhYe FROM cn_Account WHERE FKmID = 1003")),
               QStringList{QStringLiteral("0")});
 }
