@@ -676,7 +676,7 @@ TEST_F(CreateAcctEndToEnd, DamageTheOptionsReadOrACopyMeetsIsToldAsADamagedFile)
         SampleEdit edit;
         std::function<void(QByteArray &)> damage;  // of the written file, or none
         QString table;
-        QString missingColumn;  // a column the steps read that the table lacks, named on the entry
+        QString missingColumn = {};  // a column the steps read that the table lacks, named on the entry
     };
     const Case cases[] = {
         {"the options table's catalogue row lost",
@@ -763,8 +763,9 @@ TEST_F(CreateAcctEndToEnd, DamageTheOptionsReadOrACopyMeetsIsToldAsADamagedFile)
         EXPECT_TRUE(
             entry.contains(QStringLiteral("源账套文件已损坏，无法读取表") + c.table + QStringLiteral("。文件：") + ais))
             << entry.toStdString();
-        if (!c.missingColumn.isEmpty())
+        if (!c.missingColumn.isEmpty()) {
             EXPECT_TRUE(entry.contains(QStringLiteral("缺少列") + c.missingColumn)) << entry.toStdString();
+        }
         EXPECT_FALSE(entry.contains(QStringLiteral("Access数据引擎"))) << entry.toStdString();
     }
 }
