@@ -610,8 +610,9 @@ TEST_F(UpgradeRunTest, TheCommandLineAsAScriptMeetsIt) {
         query(QStringLiteral("RunLong"),
               QStringLiteral("select count(*) as n from t_MeasureUnit where FName = N'") + longest + QLatin1Char('\'')),
         QStringList({QStringLiteral("1")}));
-    static const QRegularExpression record(QStringLiteral("^(成功|警告|错误|stage|message|answer|unanswered|not reached|"
-                                                          "check report|upgrade report|account set|peak memory)\t"));
+    static const QRegularExpression record(
+        QStringLiteral("^(成功|警告|错误|stage|message|answer|unanswered|not reached|"
+                       "check report|upgrade report|account set|peak memory)\t"));
     for (const QString &line : (r.out + tooLong.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         EXPECT_TRUE(record.match(line).hasMatch()) << line.toStdString();
 }
