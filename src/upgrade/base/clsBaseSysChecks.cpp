@@ -243,11 +243,19 @@ bool clsBaseSys::CheckSubledgerNature(StepKit &kit) {
                                            "INNER JOIN AIS_GLAcct A ON T.FAcctID = A.FAcctID ORDER BY T.FAcctID");
         auto rs = kit.query(sql);
 
-        QString ignored;
-        kit.execute(SqlBatch(R"sql(
+        // The natures' work table: without it every answer below would be
+        // refused for a table that is not there, hiding the cause.
+        const QString workTable = SqlBatch(R"sql(
 IF EXISTS (SELECT 1 FROM SysObjects WHERE Name = 'TempGLAcctMapping' AND xtype = 'U') DROP TABLE TempGLAcctMapping
-SELECT FAcctID, 0 AS FSubledgerType INTO TempGLAcctMapping FROM AIS_GLAcct WHERE 1 > 1)sql"),
-                    ignored);
+SELECT FAcctID, 0 AS FSubledgerType INTO TempGLAcctMapping FROM AIS_GLAcct WHERE 1 > 1)sql");
+        QString workTableError;
+        if (!kit.execute(workTable, workTableError)) {
+            WriteUpgradeLog(kAccountsProject,
+                            QStringLiteral("创建工作表TempGLAcctMapping时发生错误：") + workTableError + kCrLf +
+                                QStringLiteral("（SQL语句执行错误）") + kCrLf + workTable,
+                            QString(), 2);
+            return false;
+        }
         if (!rs) return false;
         if (rs->Eof()) return true;
 
