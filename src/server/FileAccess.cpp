@@ -34,8 +34,13 @@ OpenCall sqliteOpen = nullptr;
 thread_local int refusedErr = 0;
 thread_local std::string refusedPath;
 
+// Whether the system refused an open for this cause because the file may
+// only be read (read-only then is right).
+bool readOnlyCause(int err) { return err == EACCES || err == EPERM || err == EROFS || err == EISDIR; }
+
 // SQLite retries a refused read-write open right away, read-only, on the
-// same path: that retry fails as the first did.
+// same path: for any cause but the file being read-only, that retry fails
+// as the first did.
 int openWithoutReadOnlyRetry(const char *path, int flags, int mode) {
     const int refused = refusedErr;
     refusedErr = 0;
@@ -44,7 +49,7 @@ int openWithoutReadOnlyRetry(const char *path, int flags, int mode) {
         return -1;
     }
     const int fd = sqliteOpen(path, flags, mode);
-    if (fd < 0 && (flags & O_ACCMODE) == O_RDWR && errno != EISDIR) {
+    if (fd < 0 && (flags & O_ACCMODE) == O_RDWR && !readOnlyCause(errno)) {
         refusedErr = errno;
         refusedPath = path;
     }

@@ -17,11 +17,12 @@ struct OpenTarget {
 OpenTarget openTarget(const std::string &path);
 
 // SQLite opens a file read-only when the system refuses to open it for
-// reading and writing (too many open files, a passing fault): a database
-// that may be written would then refuse every write as read-only, naming
-// no cause. Installed once, a read-write open the system refuses is not
-// retried read-only: the open fails with the system's error (its errno is
-// the connection's, sqlite3_system_errno).
+// reading and writing, for whatever cause (too many open files, a passing
+// fault): a database that may be written would then refuse every write as
+// read-only, naming no cause. Installed once, a read-write open the system
+// refuses for a cause other than permission is not retried read-only: the
+// open fails with the system's error (its errno is the connection's,
+// sqlite3_system_errno).
 void refuseReadOnlyRetries();
 
 }  // namespace server

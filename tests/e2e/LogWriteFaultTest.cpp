@@ -34,9 +34,8 @@ protected:
     // The target's log file (SQLite's write-ahead log of its data file).
     std::string logFile() const {
         return server
-                   .value(QStringLiteral("master"),
-                          QStringLiteral("select filename from sysdatabases where name = '") + kTarget +
-                              QLatin1Char('\''))
+                   .value(QStringLiteral("master"), QStringLiteral("select filename from sysdatabases where name = '") +
+                                                        kTarget + QLatin1Char('\''))
                    .toStdString() +
                "-wal";
     }
@@ -77,8 +76,8 @@ struct WriteBack {
 void PrintTo(const WriteBack &w, std::ostream *os) { *os << w.table; }
 
 const WriteBack kWriteBacks[] = {
-    {"AIS_SysUsers"}, {"AIS_GLCy"}, {"AIS_GLVchGroup"}, {"AIS_GLExp"},
-    {"AIS_GLSettle"}, {"AIS_GLUnit"}, {"AIS_GLAcct"}, {"AIS_GLVchTemplate"},
+    {"AIS_SysUsers"}, {"AIS_GLCy"},   {"AIS_GLVchGroup"}, {"AIS_GLExp"},
+    {"AIS_GLSettle"}, {"AIS_GLUnit"}, {"AIS_GLAcct"},     {"AIS_GLVchTemplate"},
 };
 
 class WriteBackFaultTest : public LogWriteFaultTest, public ::testing::WithParamInterface<WriteBack> {};
@@ -109,8 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Mappings, WriteBackFaultTest, ::testing::ValuesIn(kWrit
 // one): the run fails, or it converts exactly what the clean run does.
 TEST_F(LogWriteFaultTest, NoRefusedWriteEndsInSuccessWithAnotherTarget) {
     useSample(QStringLiteral("mini"));
-    ASSERT_EQ(checkAndUpgrade([&] { syscall_faults::FailWrites(logFile(), ENOSPC, 1 << 30, 1); }),
-              RunOutcome::Passed)
+    ASSERT_EQ(checkAndUpgrade([&] { syscall_faults::FailWrites(logFile(), ENOSPC, 1 << 30, 1); }), RunOutcome::Passed)
         << log();
     const int writes = syscall_faults::Calls();
     syscall_faults::Reset();
@@ -122,8 +120,7 @@ TEST_F(LogWriteFaultTest, NoRefusedWriteEndsInSuccessWithAnotherTarget) {
     const int step = stepText ? std::max(1, std::atoi(stepText)) : std::max(1, writes / 8);
     for (int passing = 0; passing < writes; passing += step) {
         SCOPED_TRACE("the write after " + std::to_string(passing) + " of " + std::to_string(writes));
-        const RunOutcome outcome =
-            checkAndUpgrade([&] { syscall_faults::FailWrites(logFile(), ENOSPC, passing, 1); });
+        const RunOutcome outcome = checkAndUpgrade([&] { syscall_faults::FailWrites(logFile(), ENOSPC, passing, 1); });
         EXPECT_EQ(syscall_faults::Reset(), 1);
         if (outcome == RunOutcome::Passed) {
             EXPECT_EQ(differences(clean, targetContents()), QStringList()) << log();

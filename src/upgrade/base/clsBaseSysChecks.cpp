@@ -21,6 +21,13 @@ namespace {
 
 const QString kAccountsProject = QStringLiteral("会计科目设置");
 
+// An entry of the accounts' checks for a batch the server refused: what
+// failed, the server's cause and the batch.
+void logRefusedBatch(const QString &failure, const QString &error, const QString &sql) {
+    WriteUpgradeLog(kAccountsProject, failure + error + kCrLf + QStringLiteral("（SQL语句执行错误）") + kCrLf + sql,
+                    QString(), 2);
+}
+
 // The statement class, which DataRecords.h's SqlText() hides here.
 using Statement = class SqlText;
 
@@ -250,10 +257,7 @@ IF EXISTS (SELECT 1 FROM SysObjects WHERE Name = 'TempGLAcctMapping' AND xtype =
 SELECT FAcctID, 0 AS FSubledgerType INTO TempGLAcctMapping FROM AIS_GLAcct WHERE 1 > 1)sql");
         QString workTableError;
         if (!kit.execute(workTable, workTableError)) {
-            WriteUpgradeLog(kAccountsProject,
-                            QStringLiteral("创建工作表TempGLAcctMapping时发生错误：") + workTableError + kCrLf +
-                                QStringLiteral("（SQL语句执行错误）") + kCrLf + workTable,
-                            QString(), 2);
+            logRefusedBatch(QStringLiteral("创建工作表TempGLAcctMapping时发生错误："), workTableError, workTable);
             return false;
         }
         if (!rs) return false;
@@ -289,10 +293,7 @@ SELECT FAcctID, 0 AS FSubledgerType INTO TempGLAcctMapping FROM AIS_GLAcct WHERE
                         .str();
                 QString error;
                 if (!kit.execute(insert, error)) {
-                    WriteUpgradeLog(kAccountsProject,
-                                    QStringLiteral("发生错误：") + error + kCrLf +
-                                        QStringLiteral("（SQL语句执行错误）") + kCrLf + insert,
-                                    QString(), 2);
+                    logRefusedBatch(QStringLiteral("发生错误："), error, insert);
                     return false;
                 }
                 letEventsRun();

@@ -365,24 +365,18 @@ const char *const kBalanceEnd =
     R"sql(IF EXISTS(SELECT [NAME] FROM SysObjects WHERE [NAME] = 'TempGLAcctMapping' AND [TYPE] = 'U') DROP TABLE TempGLAcctMapping
 SET NOCOUNT OFF)sql";
 
-// The columns of a detail table of balance rows left out, and the fields
-// of the query's rows they show.
-const QStringList &leftOutCaptions() {
-    static const QStringList captions{
-        QStringLiteral("会计期间"),     QStringLiteral("科目代码"), QStringLiteral("币别"),
-        QStringLiteral("折合本位币"),   QStringLiteral("核算项目"), QStringLiteral("期初余额"),
-        QStringLiteral("本期借方"),     QStringLiteral("本期贷方"), QStringLiteral("本年累计借方"),
-        QStringLiteral("本年累计贷方"), QStringLiteral("期末余额"), QStringLiteral("原因")};
-    return captions;
-}
+// The columns of a detail table of balance rows left out: caption, and the
+// field of the query's rows it shows.
+const char *const kLeftOutColumnsShown[][2] = {
+    {"会计期间", "FPeriod"},       {"科目代码", "FAcctID"},        {"币别", "FCyID"},       {"折合本位币", "FKind"},
+    {"核算项目", "FItem"},         {"期初余额", "FBegBal"},        {"本期借方", "FDebit"},  {"本期贷方", "FCredit"},
+    {"本年累计借方", "FYtdDebit"}, {"本年累计贷方", "FYtdCredit"}, {"期末余额", "FEndBal"}, {"原因", "FReason"},
+};
 
-const QStringList &leftOutFields() {
-    static const QStringList fields{
-        QStringLiteral("FPeriod"),    QStringLiteral("FAcctID"), QStringLiteral("FCyID"),
-        QStringLiteral("FKind"),      QStringLiteral("FItem"),   QStringLiteral("FBegBal"),
-        QStringLiteral("FDebit"),     QStringLiteral("FCredit"), QStringLiteral("FYtdDebit"),
-        QStringLiteral("FYtdCredit"), QStringLiteral("FEndBal"), QStringLiteral("FReason")};
-    return fields;
+QStringList leftOutShown(int which) {
+    QStringList out;
+    for (const auto &column : kLeftOutColumnsShown) out << QString::fromUtf8(column[which]);
+    return out;
 }
 
 // The select list of those queries over the staged balances B.
@@ -401,8 +395,9 @@ int reportLeftOut(StepKit &kit, const QString &sql, const QString &countText, co
         throw PnwError(-1, QStringLiteral("clsEboGL.UpgradeGLBalance"),
                        QStringLiteral("查询") + title + QStringLiteral("时发生错误。"));
     if (rs->Eof()) return 0;
-    DetailTable detail(title, leftOutCaptions());
-    for (; !rs->Eof(); rs->MoveNext()) detail.addRecord(*rs, leftOutFields());
+    DetailTable detail(title, leftOutShown(0));
+    const QStringList fields = leftOutShown(1);
+    for (; !rs->Eof(); rs->MoveNext()) detail.addRecord(*rs, fields);
     WriteUpgradeLog(kProject, countText.arg(detail.count()), title, 1, detail.packed());
     return 1;
 }
