@@ -261,10 +261,14 @@ private:
     // truncated copy, a table it cannot fetch or find), never a provider
     // matter. Returns for any other error.
     void failOnSourceError(int number, const QString &serverText) {
-        if (clsCreateAcct::SaysSourceReadFailed(serverText))
-            fail(clsCreateAcct::ReadErrorMessage(QStringLiteral("GLpref"), m_owner.m_Source,
+        if (clsCreateAcct::SaysSourceReadFailed(serverText)) {
+            // The file the server names: the source, or its workgroup file.
+            QString file = clsCreateAcct::FileNamedIn(serverText, m_owner.m_Source);
+            if (QFileInfo(file) == QFileInfo(m_owner.m_Source)) file = m_owner.m_Source;
+            fail(clsCreateAcct::ReadErrorMessage(file == m_owner.m_Source ? QStringLiteral("GLpref") : QString(), file,
                                                  ServerSystemCause(serverText)) +
                  kCrLf + serverText);
+        }
         if (number == 7314 || number == 7330 || clsCreateAcct::SaysSourceDamaged(serverText))
             fail(clsCreateAcct::DamagedFileMessage(m_owner.DamagedTableOfOptionsRead(), m_owner.m_Source) + kCrLf +
                  serverText);

@@ -57,6 +57,9 @@ public:
     // what to look at: a read the system failed (the file may be sound). A
     // file that could not be opened at all names no table.
     static QString ReadErrorMessage(const QString &table, const QString &file, const QString &cause);
+    // The file a server's error text says the system refused to open or
+    // read (the source or its workgroup file); fallback when it names none.
+    static QString FileNamedIn(const QString &serverText, const QString &fallback);
     // Whether a server's error text says the system failed the provider's
     // open or read of the file (its cause: ServerSystemCause).
     static bool SaysSourceReadFailed(const QString &serverText);

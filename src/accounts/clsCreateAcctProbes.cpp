@@ -49,6 +49,17 @@ QString clsCreateAcct::ReadErrorMessage(const QString &table, const QString &fil
            kCrLf + QStringLiteral("源账套文件本身可能完好，请检查磁盘、网络连接或文件的访问权限后重试。");
 }
 
+QString clsCreateAcct::FileNamedIn(const QString &serverText, const QString &fallback) {
+    for (const QString &opening : {QStringLiteral("不能打开文件 '"), QStringLiteral("读取文件 '")}) {
+        const qsizetype start = serverText.indexOf(opening);
+        if (start < 0) continue;
+        const qsizetype from = start + opening.size();
+        const qsizetype end = serverText.indexOf(QStringLiteral("'"), from);
+        if (end > from) return serverText.mid(from, end - from);
+    }
+    return fallback;
+}
+
 bool clsCreateAcct::SaysSourceReadFailed(const QString &serverText) {
     return serverText.contains(QStringLiteral("时出现磁盘或网络错误")) ||
            serverText.contains(QStringLiteral("不能打开文件 '"));

@@ -153,9 +153,23 @@ void matchCatalogue(JetReaderState &s, const std::vector<CatalogueRow> &rows) {
                                           std::to_string(page) + ")"
                                     : "shares its definition (page " + std::to_string(page) + ") with another table");
         }
+    // Tables sharing usage maps: one definition is a copy of the other's.
+    // When the original is the one table of an account set holding every
+    // column the steps read from it, only the copy's table is refused. The
+    // owners are all found before any table is marked (a marked table
+    // leaves its group without an owner).
+    std::vector<std::pair<size_t, std::string>> sharing;
     for (const auto &[pointer, tables] : byMap)
-        if (tables.size() > 1)
-            for (size_t i : tables) markDamaged(s, i, "shares its usage map with another table");
+        if (tables.size() > 1) {
+            const size_t owner = definitionOwner(s, tables);
+            for (size_t i : tables)
+                if (i != owner)
+                    sharing.push_back(
+                        {i, owner < s.tables.size()
+                                ? "holds a copy of the definition of table \"" + s.tables[owner].name + "\""
+                                : std::string("shares its usage map with another table")});
+        }
+    for (const auto &[i, what] : sharing) markDamaged(s, i, what);
     // Data pages name their table's definition page. A table whose map
     // lists only pages of another table's definition page, while that one's
     // definition lists none of its own, holds the other's definition: the

@@ -1,10 +1,13 @@
 #include "server/FileAccess.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 namespace server {
 
@@ -22,6 +25,35 @@ std::string uriPath(const std::string &path) {
         }
     }
     return out;
+}
+
+// SQLite's open: its own, and what the last read-write open this thread
+// made was refused for (0 when it was not), with the path.
+using OpenCall = int (*)(const char *, int, int);
+OpenCall sqliteOpen = nullptr;
+thread_local int refusedErr = 0;
+thread_local std::string refusedPath;
+
+// Whether the system refused an open for this cause because the file may
+// only be read (read-only then is right).
+bool readOnlyCause(int err) { return err == EACCES || err == EPERM || err == EROFS || err == EISDIR; }
+
+// SQLite retries a refused read-write open right away, read-only, on the
+// same path: for any cause but the file being read-only, that retry fails
+// as the first did.
+int openWithoutReadOnlyRetry(const char *path, int flags, int mode) {
+    const int refused = refusedErr;
+    refusedErr = 0;
+    if (refused != 0 && (flags & O_ACCMODE) == O_RDONLY && refusedPath == path) {
+        errno = refused;
+        return -1;
+    }
+    const int fd = sqliteOpen(path, flags, mode);
+    if (fd < 0 && (flags & O_ACCMODE) == O_RDWR && !readOnlyCause(errno)) {
+        refusedErr = errno;
+        refusedPath = path;
+    }
+    return fd;
 }
 
 bool nonEmptyFile(const std::string &path) {
@@ -47,6 +79,13 @@ OpenTarget openTarget(const std::string &path) {
     bool wal = nonEmptyFile(p.string() + "-wal") && nonEmptyFile(p.string() + "-shm");
     t.name = "file:" + uriPath(p.string()) + (wal ? "?mode=ro" : "?immutable=1");
     return t;
+}
+
+void refuseReadOnlyRetries() {
+    sqlite3_vfs *vfs = sqlite3_vfs_find("unix");
+    if (!vfs || vfs->iVersion < 3 || sqliteOpen) return;
+    sqliteOpen = reinterpret_cast<OpenCall>(vfs->xGetSystemCall(vfs, "open"));
+    if (sqliteOpen) vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&openWithoutReadOnlyRetry));
 }
 
 }  // namespace server

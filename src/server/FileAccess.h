@@ -1,6 +1,7 @@
 // How the engine opens a database file. A file that cannot be written, or
 // whose folder cannot be (SQLite keeps its WAL side files beside it), is
-// opened read-only, so reads still work and writes fail with 3906.
+// opened read-only, so reads still work and writes fail with 3906; any other
+// file is opened for writing or not at all.
 #pragma once
 
 #include <string>
@@ -14,5 +15,14 @@ struct OpenTarget {
 };
 
 OpenTarget openTarget(const std::string &path);
+
+// SQLite opens a file read-only when the system refuses to open it for
+// reading and writing, for whatever cause (too many open files, a passing
+// fault): a database that may be written would then refuse every write as
+// read-only, naming no cause. Installed once, a read-write open the system
+// refuses for a cause other than permission is not retried read-only: the
+// open fails with the system's error (its errno is the connection's,
+// sqlite3_system_errno).
+void refuseReadOnlyRetries();
 
 }  // namespace server

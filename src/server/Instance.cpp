@@ -36,6 +36,7 @@ void configureSqlite() {
     static std::once_flag once;
     std::call_once(once, [] {
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        refuseReadOnlyRetries();
         installWalWriteCombining();
     });
 }

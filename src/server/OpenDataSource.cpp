@@ -171,7 +171,10 @@ std::shared_ptr<JetRowSource> openSource(const TableRef &ref, const std::string 
     bool logon = true;
     try {
         logon = !check || jet::Workgroup::checkLogon(workgroup, user, password);
-    } catch (const jet::JetError &) {
+    } catch (const jet::JetError &e) {
+        // A workgroup file the system refuses to open or read is told with
+        // the system's cause and its path, as the data file would be.
+        if (e.number() == jet::kErrRead || e.openRefused()) throw cannotOpen(provider, refusal(e, workgroup));
         throw cannotOpen(provider, "不能启动应用程序。工作组信息文件丢失，或是已被其他用户以独占方式打开。");
     }
     if (!logon) throw cannotOpen(provider, "不是有效的帐户名称或密码。");

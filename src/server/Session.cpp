@@ -155,8 +155,11 @@ Session::Session(std::shared_ptr<Instance> instance, const std::string &login, c
         // A connection serves one session at a time, on one thread at a
         // time: SQLite's own lock around every call of it is not needed.
         if (sqlite3_open_v2(target.name.c_str(), &db_, target.flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            // A file the system refused to open is told with its cause.
+            const int err = db_ ? sqlite3_system_errno(db_) : 0;
             sqlite3_close(db_);
             db_ = nullptr;
+            if (err != 0 && err != ENOENT) throw makeError(5120, file_, systemErrorText(err));
             throw makeError(4060, database);
         }
         instance_->holdFile(file_);

@@ -207,7 +207,9 @@ RunOutcome RunUpgrade(const UpgradeBars &bars, QLabel *label) {
                 return RunOutcome::Cancelled;
             }
             status(label, GetStepName() + QStringLiteral("过程中出现错误！原因可能是：") + description);
-            WizardHooks::WriteUpgradeLog(GetStepName(), QStringLiteral("升级过程中出现错误,升级中断。"), QString(), 2);
+            // The entry keeps the cause: the message box below goes away.
+            WizardHooks::WriteUpgradeLog(
+                GetStepName(), QStringLiteral("升级过程中出现错误,升级中断。原因：") + description, QString(), 2);
             WizardHooks::WriteHtmlReport(title);
         } catch (const std::exception &) {
             // The run is ending on its own error already.

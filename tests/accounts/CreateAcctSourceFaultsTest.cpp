@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include "accounts/CXRAc.h"
+#include "accounts/clsCreateAcct.h"
 #include "foundation/Globals.h"
 #include "kit/CreateAcctFixture.h"
 #include "kit/SystemCallFaults.h"
@@ -161,6 +162,35 @@ TEST_F(CreateAcctSourceFaults, ACatalogueRowPointingAtAnotherTablesDefinitionNam
     const QString entry = refusedEntry(ais);
     EXPECT_TRUE(entry.endsWith(QStringLiteral("源账套文件已损坏，无法读取表GLPeriod。文件：") + ais))
         << entry.toStdString();
+}
+
+// The options table's definition page copied over the ledger periods': the
+// two share the options' usage maps, but only the periods lost their own
+// definition, and only they are named.
+TEST_F(CreateAcctSourceFaults, ADefinitionCopiedOverAnotherNamesTheTableWhosePageItOverwrote) {
+    const QString ais = damagedCopy(QStringLiteral("standard"), [](QByteArray &b) {
+        const auto page = [&b](const QString &table) {
+            return qsizetype(u32(b, catalogueRow(b, table) + 2) & 0xFFFFFF) * kPage;
+        };
+        b.replace(page(QStringLiteral("GLPeriod")), kPage, b.mid(page(QStringLiteral("GLPref")), kPage));
+    });
+    const QString entry = refusedEntry(ais);
+    EXPECT_TRUE(entry.endsWith(QStringLiteral("源账套文件已损坏，无法读取表GLPeriod。文件：") + ais))
+        << entry.toStdString();
+}
+
+// A workgroup file beside the source that the system refuses to open (a
+// file of mode 000 for any user but root): told with the system's cause and
+// the workgroup file's path, not as a missing workgroup.
+TEST_F(CreateAcctSourceFaults, AWorkgroupFileTheSystemRefusesIsToldWithItsCauseAndPath) {
+    const QString ais = copySample(QStringLiteral("mini"), true);
+    const QString workgroup = clsCreateAcct::WorkgroupFile(ais);
+    ASSERT_TRUE(QFile::exists(workgroup));
+    syscall_faults::FailOpens(workgroup.toStdString(), EACCES);
+    const QString entry = refusedEntry(ais);
+    EXPECT_TRUE(entry.contains(QStringLiteral("读取源账套文件时出错（没有访问权限）。文件：") + workgroup))
+        << entry.toStdString();
+    EXPECT_FALSE(entry.contains(QStringLiteral("工作组信息文件丢失"))) << entry.toStdString();
 }
 
 // A read of the source that the system fails (EIO), or an open it refuses:

@@ -26,10 +26,13 @@ struct Fault {
     int err = 0;
     bool opens = false;
     bool reads = false;
+    bool writes = false;
     int passing = 0;
+    int times = -1;  // failures left; -1 without end
     off64_t from = 0;
     off64_t length = -1;  // to the end
     int failed = 0;
+    int calls = 0;              // of the kind armed, on the file
     std::set<int> descriptors;  // open on the file
 };
 
@@ -65,8 +68,9 @@ bool openFails(int fd) {
     Fault &f = fault();
     errno = saved;
     if (!isTarget(fd)) return false;
-    if (f.opens) {
+    if (f.opens && f.times != 0) {
         ++f.failed;
+        if (f.times > 0) --f.times;
         return true;
     }
     f.descriptors.insert(fd);
@@ -95,27 +99,33 @@ void closing(int fd) {
     fault().descriptors.erase(fd);
 }
 
-// Whether this read of fd, of `bytes` from `offset` (-1: from where the
-// descriptor stands), fails (errno set).
-bool readFails(int fd, size_t bytes, off64_t offset) {
+// Whether this read (or write) of fd, of `bytes` from `offset` (-1: from
+// where the descriptor stands), fails (errno set).
+bool callFails(int fd, size_t bytes, off64_t offset, bool write = false) {
     if (!g_armed.load(std::memory_order_relaxed)) return false;
     std::lock_guard<std::mutex> lock(faultMutex());
     Fault &f = fault();
-    if (!f.reads || !f.descriptors.count(fd)) return false;
+    if (!(write ? f.writes : f.reads) || !f.descriptors.count(fd)) return false;
     if (f.length >= 0) {
         const int saved = errno;
         if (offset < 0) offset = lseek64(fd, 0, SEEK_CUR);
         errno = saved;
         if (offset >= f.from + f.length || offset + off64_t(bytes) <= f.from) return false;
     }
+    ++f.calls;
+    if (f.times == 0) return false;
     if (f.passing > 0) {
         --f.passing;
         return false;
     }
     ++f.failed;
+    if (f.times > 0) --f.times;
     errno = f.err;
     return true;
 }
+
+bool readFails(int fd, size_t bytes, off64_t offset) { return callFails(fd, bytes, offset); }
+bool writeFails(int fd, size_t bytes, off64_t offset) { return callFails(fd, bytes, offset, true); }
 
 // Where a stream stands while a fault is armed (0 otherwise), errno kept.
 off64_t streamPosition(FILE *stream) {
@@ -126,7 +136,12 @@ off64_t streamPosition(FILE *stream) {
     return at;
 }
 
-void arm(const std::string &path, int err, bool opens, bool reads, int passing, off64_t from = 0, off64_t length = -1) {
+struct Calls {
+    bool opens = false, reads = false, writes = false;
+};
+
+void arm(const std::string &path, int err, Calls calls, int passing, off64_t from = 0, off64_t length = -1,
+         int times = -1) {
     struct stat st {};
     const bool found = stat(path.c_str(), &st) == 0;
     std::lock_guard<std::mutex> lock(faultMutex());
@@ -136,9 +151,11 @@ void arm(const std::string &path, int err, bool opens, bool reads, int passing, 
     f.device = st.st_dev;
     f.inode = st.st_ino;
     f.err = err;
-    f.opens = opens;
-    f.reads = reads;
+    f.opens = calls.opens;
+    f.reads = calls.reads;
+    f.writes = calls.writes;
     f.passing = passing;
+    f.times = times;
     f.from = from;
     f.length = length;
     // Descriptors opened before: a reader kept open meets the fault too.
@@ -156,13 +173,17 @@ void arm(const std::string &path, int err, bool opens, bool reads, int passing, 
 
 namespace syscall_faults {
 
-void FailReads(const std::string &path, int err, int passing) { arm(path, err, false, true, passing); }
+void FailReads(const std::string &path, int err, int passing) { arm(path, err, {.reads = true}, passing); }
 
 void FailReadsAt(const std::string &path, int err, long long from, long long length, int passing) {
-    arm(path, err, false, true, passing, from, length);
+    arm(path, err, {.reads = true}, passing, from, length);
 }
 
-void FailOpens(const std::string &path, int err) { arm(path, err, true, false, 0); }
+void FailOpens(const std::string &path, int err, int times) { arm(path, err, {.opens = true}, 0, 0, -1, times); }
+
+void FailWrites(const std::string &path, int err, int passing, int times) {
+    arm(path, err, {.writes = true}, passing, 0, -1, times);
+}
 
 int Reset() {
     g_armed.store(false);
@@ -175,6 +196,11 @@ int Reset() {
 int Failed() {
     std::lock_guard<std::mutex> lock(faultMutex());
     return fault().failed;
+}
+
+int Calls() {
+    std::lock_guard<std::mutex> lock(faultMutex());
+    return fault().calls;
 }
 
 }  // namespace syscall_faults
@@ -253,6 +279,21 @@ ssize_t pread(int fd, void *buffer, size_t bytes, off_t offset) {
 ssize_t pread64(int fd, void *buffer, size_t bytes, off64_t offset) {
     static const auto real = next<ssize_t (*)(int, void *, size_t, off64_t)>("pread64");
     return readFails(fd, bytes, offset) ? -1 : real(fd, buffer, bytes, offset);
+}
+
+ssize_t write(int fd, const void *buffer, size_t bytes) {
+    static const auto real = next<ssize_t (*)(int, const void *, size_t)>("write");
+    return writeFails(fd, bytes, -1) ? -1 : real(fd, buffer, bytes);
+}
+
+ssize_t pwrite(int fd, const void *buffer, size_t bytes, off_t offset) {
+    static const auto real = next<ssize_t (*)(int, const void *, size_t, off_t)>("pwrite");
+    return writeFails(fd, bytes, offset) ? -1 : real(fd, buffer, bytes, offset);
+}
+
+ssize_t pwrite64(int fd, const void *buffer, size_t bytes, off64_t offset) {
+    static const auto real = next<ssize_t (*)(int, const void *, size_t, off64_t)>("pwrite64");
+    return writeFails(fd, bytes, offset) ? -1 : real(fd, buffer, bytes, offset);
 }
 
 ssize_t __read_chk(int fd, void *buffer, size_t bytes, size_t) { return read(fd, buffer, bytes); }

@@ -1,4 +1,4 @@
-// Faults injected into the system calls on one file, as a failing disk, a
+// Faults injected into the system calls on one file, as a failing or full disk, a
 // share that went away or a file the process may not open would give them.
 // The test program defines the C library's file functions itself (its own
 // definitions come before the library's), so every reader in the process
@@ -20,11 +20,18 @@ void FailReads(const std::string &path, int err, int passing = 0);
 // `length` of them: one bad place on the disk, which the reads of the rest
 // of the file pass by.
 void FailReadsAt(const std::string &path, int err, long long from, long long length, int passing = 0);
-// From now on, opening the file at path fails with err, until Reset.
-void FailOpens(const std::string &path, int err);
+// From now on, writes of the file at path fail with err once `passing`
+// more writes of it have succeeded: `times` of them (-1: until Reset), as
+// a disk that filled up, or ran out of room once, would fail them.
+void FailWrites(const std::string &path, int err, int passing = 0, int times = -1);
+// From now on, opening the file at path fails with err: `times` opens (-1:
+// until Reset).
+void FailOpens(const std::string &path, int err, int times = -1);
 // Disarms; the calls failed since arming.
 int Reset();
 // The calls failed since arming.
 int Failed();
+// The reads (or writes) of the file since arming, failed or not.
+int Calls();
 
 }  // namespace syscall_faults

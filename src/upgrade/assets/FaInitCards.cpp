@@ -176,8 +176,11 @@ int clsEboFa::UpgradeFAInitCards(StepKit &kit) {
         kit.failWith(prefix + ErrorDescription(e));
         return 2;
     }
-    QString ignored;
-    kit.execute(SqlBatch(kEmptyCards), ignored);
+    QString emptyError;
+    if (!kit.execute(SqlBatch(kEmptyCards), emptyError)) {
+        m_errorText = prefix + emptyError;
+        return 2;
+    }
     std::optional<ado::Recordset> cards;
     try {
         cards = kit.query(kCardQuery);

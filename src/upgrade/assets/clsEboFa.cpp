@@ -8,6 +8,7 @@
 #include "foundation/Messages.h"
 #include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
+#include "platform/PnwError.h"
 #include "upgrade/assets/FaCommon.h"
 #include "upgrade/common/RecordValues.h"
 #include "upgrade/common/StepKit.h"
@@ -82,21 +83,35 @@ bool clsEboFa::RemoveFutureCards(StepKit &kit) {
                          .raw("table", QString::fromLatin1(table))
                          .text("FAssetID", id)
                          .str();
-        QString ignored;
-        kit.execute(batch, ignored);
+        QString error;
+        if (!kit.execute(batch, error))
+            throw PnwError(-1, QStringLiteral("clsEboFa.RemoveFutureCards"),
+                           QStringLiteral("删除当前期间以后的固定资产卡片（") + id + QStringLiteral("）时发生错误：") +
+                               error);
     }
     return true;
 }
 
+namespace {
+
+// The assets' keys of the system profile; a refused write raises with the
+// server's cause (the set would otherwise keep the base set's keys).
+void writeKeys(StepKit &kit, const char *batch) {
+    QString error;
+    if (!kit.execute(SqlBatch(batch), error))
+        throw PnwError(-1, QStringLiteral("clsEboFa.WriteKeys"),
+                       QStringLiteral("写入固定资产系统参数时发生错误：") + error);
+}
+
+}  // namespace
+
 int clsEboFa::WriteAllDataKeys(StepKit &kit) {
-    QString ignored;
-    kit.execute(SqlBatch(kAllDataKeys), ignored);
+    writeKeys(kit, kAllDataKeys);
     return 0;
 }
 
 int clsEboFa::WriteBalancesOnlyKeys(StepKit &kit) {
-    QString ignored;
-    kit.execute(SqlBatch(kBalancesOnlyKeys), ignored);
+    writeKeys(kit, kBalancesOnlyKeys);
     return 0;
 }
 

@@ -42,20 +42,24 @@ const Kind kKinds[2] = {
 // out (a failure or an unwinding quit included).
 class FullNameTriggerOff {
 public:
-    FullNameTriggerOff(StepKit &kit, bool &good) : m_kit(kit), m_good(good) {
-        QString error;
-        if (!m_kit.execute(QStringLiteral("ALTER TABLE T_Item DISABLE TRIGGER [T_Item_FullName]"), error))
-            m_good = false;
+    FullNameTriggerOff(StepKit &kit, bool &good, QString &errorText)
+        : m_kit(kit), m_good(good), m_errorText(errorText) {
+        switchTo(QStringLiteral("DISABLE"));
     }
-    ~FullNameTriggerOff() {
-        QString error;
-        if (!m_kit.execute(QStringLiteral("ALTER TABLE T_Item ENABLE TRIGGER [T_Item_FullName]"), error))
-            m_good = false;
-    }
+    ~FullNameTriggerOff() { switchTo(QStringLiteral("ENABLE")); }
 
 private:
+    void switchTo(const QString &mode) {
+        QString error;
+        const QString sql = QStringLiteral("ALTER TABLE T_Item ") + mode + QStringLiteral(" TRIGGER [T_Item_FullName]");
+        if (m_kit.execute(sql, error)) return;
+        m_good = false;
+        m_errorText += sql + kCrLf + error + kCrLf;
+    }
+
     StepKit &m_kit;
     bool &m_good;
+    QString &m_errorText;
 };
 
 QString mappingColumn(int kindIndex) {
@@ -96,7 +100,7 @@ private:
     }
 
     void insertItems(const PnwList &units) {
-        FullNameTriggerOff triggerOff(m_kit, m_good);
+        FullNameTriggerOff triggerOff(m_kit, m_good, m_errorText);
         for (int i = 1; i <= units.Count(); ++i) {
             const PnwDictionary node = units.DictionaryItem(i);
             if (GetObjZ8InterID(m_kit.data(), m_kit.connectString(), 1, codeOf(node), m_kindIndex, true) > 0) continue;
@@ -145,10 +149,8 @@ private:
         if (!rs || rs->Eof() || !ToLong(rs->value(QStringLiteral("FItemID")), itemID))
             throw PnwError(-1, QStringLiteral("clsBaseSys.InsertBusinessUnits"),
                            QStringLiteral("找不到新增的") + m_kind.name + QStringLiteral("：") + number);
-        if (!SetObjZ8InterID(m_kit.data(), m_kit.connectString(), 1, shortID, itemID, m_kindIndex))
-            fail(QStringLiteral("写入") + m_kind.name + QStringLiteral("（") + shortID +
-                 QStringLiteral("）的升级对照时发生错误。") + kCrLf);
-        else if (m_detail)
+        SetObjZ8InterID(m_kit.data(), m_kit.connectString(), 1, shortID, itemID, m_kindIndex);
+        if (m_detail)
             m_detail->add({shortID, NodeDisplayID(text(node.Item(QStringLiteral("FObjID")))),
                            text(node.Item(QStringLiteral("FObjName"))), m_kind.name});
     }
@@ -195,7 +197,7 @@ private:
             SqlText("SELECT FItemID, FNumber, FName FROM {table}").raw("table", m_kind.table).str(), true, error);
         if (!rs) throw PnwError(-1, QStringLiteral("clsBaseSys.InsertBusinessUnits"), error);
         DetailTable failed(m_kind.name, {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("助记码")});
-        bool anyFailed = false;
+        QString firstError;
         for (; !rs->Eof(); rs->MoveNext()) {
             const QString name = text(rs->value(QStringLiteral("FName")));
             const QString initials = GetPinyinInitials(name);
@@ -206,14 +208,17 @@ private:
                                     .str();
             if (!m_kit.execute(sql, error)) {
                 failed.add({text(rs->value(QStringLiteral("FNumber"))), name, initials});
-                anyFailed = true;
+                if (firstError.isEmpty()) firstError = error;
             }
             LetEventsRun();
         }
-        if (anyFailed) {
-            WriteUpgradeLog(kProject, QStringLiteral("更新助记码失败。"), QStringLiteral("请双击查看详细内容"), 2,
-                            failed.packed());
-            m_good = false;
+        if (!firstError.isEmpty()) {
+            // The entry names the table and the server's cause; the rows
+            // are in its detail.
+            const QString cause = m_kind.table + QStringLiteral("：") + firstError;
+            WriteUpgradeLog(kProject, QStringLiteral("更新助记码失败。") + cause, QStringLiteral("请双击查看详细内容"),
+                            2, failed.packed());
+            fail(QStringLiteral("更新助记码失败。") + cause + kCrLf);
         }
     }
 

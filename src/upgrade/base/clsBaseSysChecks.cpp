@@ -21,6 +21,13 @@ namespace {
 
 const QString kAccountsProject = QStringLiteral("会计科目设置");
 
+// An entry of the accounts' checks for a batch the server refused: what
+// failed, the server's cause and the batch.
+void logRefusedBatch(const QString &failure, const QString &error, const QString &sql) {
+    WriteUpgradeLog(kAccountsProject, failure + error + kCrLf + QStringLiteral("（SQL语句执行错误）") + kCrLf + sql,
+                    QString(), 2);
+}
+
 // The statement class, which DataRecords.h's SqlText() hides here.
 using Statement = class SqlText;
 
@@ -243,11 +250,16 @@ bool clsBaseSys::CheckSubledgerNature(StepKit &kit) {
                                            "INNER JOIN AIS_GLAcct A ON T.FAcctID = A.FAcctID ORDER BY T.FAcctID");
         auto rs = kit.query(sql);
 
-        QString ignored;
-        kit.execute(SqlBatch(R"sql(
+        // The natures' work table: without it every answer below would be
+        // refused for a table that is not there, hiding the cause.
+        const QString workTable = SqlBatch(R"sql(
 IF EXISTS (SELECT 1 FROM SysObjects WHERE Name = 'TempGLAcctMapping' AND xtype = 'U') DROP TABLE TempGLAcctMapping
-SELECT FAcctID, 0 AS FSubledgerType INTO TempGLAcctMapping FROM AIS_GLAcct WHERE 1 > 1)sql"),
-                    ignored);
+SELECT FAcctID, 0 AS FSubledgerType INTO TempGLAcctMapping FROM AIS_GLAcct WHERE 1 > 1)sql");
+        QString workTableError;
+        if (!kit.execute(workTable, workTableError)) {
+            logRefusedBatch(QStringLiteral("创建工作表TempGLAcctMapping时发生错误："), workTableError, workTable);
+            return false;
+        }
         if (!rs) return false;
         if (rs->Eof()) return true;
 
@@ -281,10 +293,7 @@ SELECT FAcctID, 0 AS FSubledgerType INTO TempGLAcctMapping FROM AIS_GLAcct WHERE
                         .str();
                 QString error;
                 if (!kit.execute(insert, error)) {
-                    WriteUpgradeLog(kAccountsProject,
-                                    QStringLiteral("发生错误：") + error + kCrLf +
-                                        QStringLiteral("（SQL语句执行错误）") + kCrLf + insert,
-                                    QString(), 2);
+                    logRefusedBatch(QStringLiteral("发生错误："), error, insert);
                     return false;
                 }
                 letEventsRun();

@@ -261,11 +261,15 @@ int upgradeCustomItemClass(StepKit &kit, int sourceClass, const QString &classNa
             SqlText("SELECT FItemClassID FROM t_ItemClass WHERE FName = {name}").arg("name", className).str(), true,
             error);
         const QString written = (same && !same->Eof()) ? className + QLatin1Char('_') + g_SourceEdition : className;
-        kit.execute(
-            SqlBatch(
-                R"sql(IF NOT EXISTS(SELECT 1 FROM SYSOBJECTS t1 INNER JOIN SYSCOLUMNS t2 ON t1.id = t2.id WHERE (t1.name = 'AIS_GLObj') AND (t2.name = 'FInterID'))
+        // The items' numbering column: without it every later statement of
+        // the class would fail on a column that is not there.
+        if (!kit.execute(
+                SqlBatch(
+                    R"sql(IF NOT EXISTS(SELECT 1 FROM SYSOBJECTS t1 INNER JOIN SYSCOLUMNS t2 ON t1.id = t2.id WHERE (t1.name = 'AIS_GLObj') AND (t2.name = 'FInterID'))
 ALTER TABLE AIS_GLObj ADD FInterID INT IDENTITY (1, 1))sql"),
-            error);
+                error))
+            throw PnwError(-1, QStringLiteral("clsBaseSys.UpgradeCustomItems"),
+                           QStringLiteral("为AIS_GLObj增加列FInterID时发生错误：") + error);
         AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_GLCls"), QStringLiteral("FZ8InterID"));
 
         const int classID = numberOf(kit,

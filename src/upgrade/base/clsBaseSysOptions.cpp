@@ -212,9 +212,15 @@ int clsBaseSys::UpgradePeriods(StepKit &kit) {
         return 2;
     }
     const QString days = GetPeriodStartDays(kit, startYear);
-    QString ignored;
-    kit.execute(update(QStringLiteral("GL"), QStringLiteral("PeriodDates")).text("value", SqlEmptyIfNull(days)),
-                ignored);
+    const QString periodDates =
+        update(QStringLiteral("GL"), QStringLiteral("PeriodDates")).text("value", SqlEmptyIfNull(days)).str();
+    if (!kit.execute(periodDates, error)) {
+        WriteUpgradeLog(project,
+                        QStringLiteral("发生错误：") + error + kCrLf + QStringLiteral("（SQL语句执行错误）") + kCrLf +
+                            periodDates,
+                        QString(), 2);
+        return 2;
+    }
     return 0;
 }
 

@@ -163,6 +163,11 @@ UPDATE {table} SET FZ8InterID = {id} WHERE {key} = {keyValue})sql"))
     return 2;
 }
 
+// A unit's item the server refused: the unit and the cause.
+QString itemFailure(const QString &unit, const QString &cause) {
+    return QStringLiteral("插入核算项目表记录时错误（计量单位：") + unit + QStringLiteral("）：") + cause;
+}
+
 }  // namespace
 
 int clsBaseSys::UpgradeMeteringUnit(StepKit &kit) {
@@ -193,7 +198,11 @@ IF EXISTS(SELECT 1 FROM sysobjects T1 INNER JOIN syscolumns T2 ON T1.ID = T2.ID 
 
     AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_GLUnit"), QStringLiteral("FZ8InterID"));
     AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_GLUnit"), QStringLiteral("FZ8InterID_2"));
-    kit.execute(QStringLiteral("UPDATE AIS_GLUnit SET FZ8InterID = 0, FZ8InterID_2 = 0 WHERE FUnit = '*'"), error);
+    // The unit "*" (none) stands for no unit: without its mapping the
+    // quantity rows on it would be dropped later.
+    if (!kit.execute(QStringLiteral("UPDATE AIS_GLUnit SET FZ8InterID = 0, FZ8InterID_2 = 0 WHERE FUnit = '*'"), error))
+        throw PnwError(-1, QStringLiteral("UpgradeMeteringUnit"),
+                       QStringLiteral("写入AIS_GLUnit的FZ8InterID（FUnit = *）时发生错误：") + error);
 
     int units = 0;
     QString errors;
@@ -203,7 +212,7 @@ IF EXISTS(SELECT 1 FROM sysobjects T1 INNER JOIN syscolumns T2 ON T1.ID = T2.ID 
         int groupItem = 0;
         QString itemError;
         if (!InsertItem(7, unit, 0, 1, 0, unit, unit, unit, unit, groupItem, itemError))
-            throw PnwError(-1, QStringLiteral("UpgradeMeteringUnit"), QStringLiteral("插入核算项目表记录时错误。"));
+            throw PnwError(-1, QStringLiteral("UpgradeMeteringUnit"), itemFailure(unit, itemError));
         const QString groupSql =
             SqlText("INSERT INTO T_UnitGroup (FUnitGroupID, FName, FDefaultUnitID) VALUES({group}, {name}, 0)")
                 .arg("group", groupItem)
@@ -217,7 +226,7 @@ IF EXISTS(SELECT 1 FROM sysobjects T1 INNER JOIN syscolumns T2 ON T1.ID = T2.ID 
         const QString numberText = MeasureUnitNumber(number);
         int unitItem = 0;
         if (!InsertItem(7, numberText, groupItem, 2, 1, unit, unit, unit, unit, unitItem, itemError))
-            throw PnwError(-1, QStringLiteral("UpgradeMeteringUnit"), QStringLiteral("插入核算项目表记录时错误。"));
+            throw PnwError(-1, QStringLiteral("UpgradeMeteringUnit"), itemFailure(unit, itemError));
         const QString batch =
             SqlText(
                 SqlBatch(

@@ -142,7 +142,16 @@ int clsBaseSys::UpgradeUsers(StepKit &kit) {
                                        QStringLiteral("FUser"), user, 16394, false);
                     continue;
                 }
-                if (const TargetUserRow same = targetUserNamed(kit, user); same.found() && !same.group) {
+                const TargetUserRow same = targetUserNamed(kit, user);
+                if (same.found() && same.group) {
+                    // Inserted under its name all the same: a login named
+                    // like a group is told, not renamed.
+                    WriteUpgradeLog(project,
+                                    QStringLiteral("目标账套已有用户组“") + user +
+                                        QStringLiteral("”，源账套的同名用户仍以该名称升级。"),
+                                    QString(), 1);
+                    warned = true;
+                } else if (same.found()) {
                     batch << membershipOnce(same.id, 0);
                     if (targetGroup != 0) batch << membershipOnce(same.id, targetGroup);
                     mappings.append({user, same.id});

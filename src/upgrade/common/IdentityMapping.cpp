@@ -43,9 +43,23 @@ QString getByWhere(clsDataInfo &dataInfo, const QString &connectString, const QS
     }
 }
 
-bool run(clsDataInfo &dataInfo, const QString &connectString, const QString &sql) {
+// Runs a write of the mappings; raises with what was written and the
+// server's cause when it fails.
+void write(clsDataInfo &dataInfo, const QString &connectString, const QString &sql, const QString &what) {
     QString error;
-    return dataInfo.ExecuteSQL(connectString, sql, error);
+    if (!dataInfo.ExecuteSQL(connectString, sql, error))
+        throw PnwError(-1, QStringLiteral("IdentityMapping"), what + QStringLiteral("时发生错误：") + error);
+}
+
+QString mappingOf(const QString &table, const QString &column, const QString &keyColumn, const QString &key) {
+    return QStringLiteral("写入") + table + QStringLiteral("的") + column + QStringLiteral("（") + keyColumn +
+           QStringLiteral(" = ") + key + QStringLiteral("）");
+}
+
+// "凭证（<period>期 <group>字第<number>号）"
+QString voucherOf(int period, const QString &group, int number) {
+    return QStringLiteral("凭证（") + QString::number(period) + QStringLiteral("期 ") + group + QStringLiteral("字第") +
+           QString::number(number) + QStringLiteral("号）");
 }
 
 const QString kCodeColumn = QStringLiteral("FObjCodeNoDots");
@@ -87,7 +101,7 @@ bool IndexItemCodes(clsDataInfo &dataInfo, const QString &connectString, QString
     return true;
 }
 
-bool AddInterIDColumn(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
+void AddInterIDColumn(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
                       const QString &columnName) {
     const QString sql =
         SqlText("IF NOT EXISTS(SELECT 1 FROM sysobjects T1 INNER JOIN syscolumns T2 ON T1.ID = T2.ID \r\n"
@@ -97,10 +111,10 @@ bool AddInterIDColumn(clsDataInfo &dataInfo, const QString &connectString, const
             .text("columnName", columnName)
             .raw("table", tableName)
             .raw("column", columnName);
-    return run(dataInfo, connectString, sql);
+    write(dataInfo, connectString, sql, QStringLiteral("为") + tableName + QStringLiteral("增加列") + columnName);
 }
 
-bool SetZ8InterIDByID(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
+void SetZ8InterIDByID(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
                       const QString &keyColumn, int key, int newID, bool second) {
     const QString sql = SqlText(" UPDATE {table}\r\n SET {column} = {newID}\r\n WHERE {keyColumn} = {key}")
                             .raw("table", tableName)
@@ -108,10 +122,10 @@ bool SetZ8InterIDByID(clsDataInfo &dataInfo, const QString &connectString, const
                             .arg("newID", newID)
                             .raw("keyColumn", keyColumn)
                             .arg("key", key);
-    return run(dataInfo, connectString, sql);
+    write(dataInfo, connectString, sql, mappingOf(tableName, mappingColumn(second), keyColumn, QString::number(key)));
 }
 
-bool SetZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
+void SetZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
                         const QString &keyColumn, const QString &key, int newID, bool second) {
     const QString sql = SqlText(" UPDATE {table}\r\n SET {column} = {newID}\r\n WHERE {keyColumn} = {key}")
                             .raw("table", tableName)
@@ -119,7 +133,7 @@ bool SetZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, con
                             .arg("newID", newID)
                             .raw("keyColumn", keyColumn)
                             .text("key", SqlEmptyIfNull(key));
-    return run(dataInfo, connectString, sql);
+    write(dataInfo, connectString, sql, mappingOf(tableName, mappingColumn(second), keyColumn, key));
 }
 
 QString GetZ8InterIDByID(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
@@ -163,7 +177,7 @@ int GetObjZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int ite
     }
 }
 
-bool SetObjZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int itemClass, const QString &objID,
+void SetObjZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int itemClass, const QString &objID,
                      int newID, int which) {
     const bool businessUnit = itemClass == 1 || itemClass == 8;
     auto sql = [&](bool indexed) {
@@ -175,10 +189,14 @@ bool SetObjZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int it
     };
     // Without the code column (the staged items not indexed yet) by the code
     // worked out of each row.
-    return run(dataInfo, connectString, sql(true)) || run(dataInfo, connectString, sql(false));
+    QString error;
+    if (dataInfo.ExecuteSQL(connectString, sql(true), error)) return;
+    write(dataInfo, connectString, sql(false),
+          mappingOf(QStringLiteral("AIS_GLObj"), mappingColumn(businessUnit && which == 1), QStringLiteral("FObjID"),
+                    objID));
 }
 
-bool SetVoucherZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int period, const QString &group,
+void SetVoucherZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int period, const QString &group,
                          int number, int voucherID) {
     const QString sql = SqlText(" UPDATE AIS_GLVch \r\n SET FZ8InterID = {FZ8InterID}\r\n WHERE FPeriod = {FPeriod} "
                                 "AND FGroup = {FGroup} AND FNum = {FNum}")
@@ -186,10 +204,11 @@ bool SetVoucherZ8InterID(clsDataInfo &dataInfo, const QString &connectString, in
                             .arg("FPeriod", period)
                             .arg("FGroup", SqlEmptyIfNull(group))
                             .arg("FNum", number);
-    return run(dataInfo, connectString, sql);
+    write(dataInfo, connectString, sql,
+          QStringLiteral("写入") + voucherOf(period, group, number) + QStringLiteral("的对应内码"));
 }
 
-bool SetVoucherEntryZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int period, const QString &group,
+void SetVoucherEntryZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int period, const QString &group,
                               int number, int entry, int entryID) {
     const QString sql =
         SqlText(" UPDATE AIS_GLVch \r\n SET FZ8InterID_2 = {FZ8InterID_2}\r\n WHERE FPeriod = {FPeriod} "
@@ -199,5 +218,7 @@ bool SetVoucherEntryZ8InterID(clsDataInfo &dataInfo, const QString &connectStrin
             .arg("FGroup", SqlEmptyIfNull(group))
             .arg("FNum", number)
             .arg("FEntryID", entry);
-    return run(dataInfo, connectString, sql);
+    write(dataInfo, connectString, sql,
+          QStringLiteral("写入") + voucherOf(period, group, number) + QStringLiteral("第") + QString::number(entry) +
+              QStringLiteral("条分录的对应内码"));
 }

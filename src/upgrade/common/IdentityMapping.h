@@ -1,25 +1,27 @@
 // The mapping columns of the staging copies: FZ8InterID (and FZ8InterID_2
 // where a row yields two target records) hold the identifier of the target
 // record a staged row became; NULL means not converted. These routines add,
-// write and read them in the target through the caller's clsDataInfo. None
-// raises: each turns a failure into its result. Key texts are quoted with
-// their apostrophes doubled. UI thread only.
+// write and read them in the target through the caller's clsDataInfo. A
+// write the server refuses raises (PnwError naming the table, the key and
+// the server's cause): a mapping lost silently would drop the rows that
+// depend on it later without a word. The reads turn a failure into their
+// result. Key texts are quoted with their apostrophes doubled. UI thread
+// only.
 #pragma once
 
 #include <QString>
 
 class clsDataInfo;
 
-// Adds columnName (INTEGER, no default) to tableName when missing; true
-// when the batch ran (also when the column was there).
-bool AddInterIDColumn(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
+// Adds columnName (INTEGER, no default) to tableName when missing.
+void AddInterIDColumn(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
                       const QString &columnName);
 
 // Writes newID into FZ8InterID (FZ8InterID_2 when second) of every row whose
-// keyColumn equals key; true when the statement ran (also with no match).
-bool SetZ8InterIDByID(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
+// keyColumn equals key (no match is no failure).
+void SetZ8InterIDByID(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
                       const QString &keyColumn, int key, int newID, bool second);
-bool SetZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
+void SetZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
                         const QString &keyColumn, const QString &key, int newID, bool second);
 
 // The mapped identifier of the first row with the key as decimal text; "0"
@@ -46,12 +48,12 @@ int GetObjZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int ite
                     bool isBusinessUnit);
 // Writes an item's mapping; item class 1 or 8 writes the business unit (class
 // 1), its supplier column when which is 1.
-bool SetObjZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int itemClass, const QString &objID,
+void SetObjZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int itemClass, const QString &objID,
                      int newID, int which);
 
 // Writes the voucher's identifier on every entry row of the staged voucher.
-bool SetVoucherZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int period, const QString &group,
+void SetVoucherZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int period, const QString &group,
                          int number, int voucherID);
 // Writes the entry's identifier into FZ8InterID_2 of one entry row.
-bool SetVoucherEntryZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int period, const QString &group,
+void SetVoucherEntryZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int period, const QString &group,
                               int number, int entry, int entryID);

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/SqlText.h"
 #include "foundation/clsDataInfo.h"
@@ -67,12 +68,19 @@ bool InsertItem(int itemClass, const QString &number, int parentID, int level, i
                 .arg("FItemClassID", itemClass)
                 .arg("FNumber", SqlEmptyIfNull(number)),
             true, readError);
-        if (!rs || rs->Eof()) return false;
+        if (!rs || rs->Eof()) {
+            errorText = readError.isEmpty() ? QStringLiteral("找不到新增的核算项目：") + number : readError;
+            return false;
+        }
         int id = 0;
-        if (!ToLong(rs->value(QStringLiteral("FItemID")), id)) return false;
+        if (!ToLong(rs->value(QStringLiteral("FItemID")), id)) {
+            errorText = QStringLiteral("新增的核算项目（") + number + QStringLiteral("）的内码不是整数。");
+            return false;
+        }
         itemID = id;
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        errorText = ErrorDescription(e);
         return false;
     }
 }

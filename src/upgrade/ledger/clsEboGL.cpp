@@ -1,12 +1,14 @@
 #include "upgrade/ledger/clsEboGL.h"
 
 #include <QDate>
+#include <QPair>
 #include <QVariant>
 
 #include "foundation/Globals.h"
 #include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
 #include "platform/PnwDictionary.h"
+#include "platform/PnwError.h"
 #include "platform/PnwList.h"
 #include "upgrade/common/StepKit.h"
 #include "upgrade/ledger/LedgerSql.h"
@@ -18,10 +20,19 @@ const char *const kDropMultItem =
     R"sql( IF EXISTS(SELECT [NAME] FROM SysObjects WHERE [NAME] = 'Tmp_Mult_Item' AND [TYPE] = 'U') 
  DROP TABLE Tmp_Mult_Item )sql";
 
+// Raises with the table and the server's cause when one stays: it would
+// stay in the new set.
 void dropWorkTables(StepKit &kit) {
-    QString ignored;
-    kit.execute(SqlBatch(kDropMultItem), ignored);
-    kit.execute(ledger::dropIfExists(QStringLiteral("AIS_TempMultiItemAmtBal")), ignored);
+    const QPair<QString, QString> drops[] = {
+        {QStringLiteral("Tmp_Mult_Item"), SqlBatch(kDropMultItem)},
+        {QStringLiteral("AIS_TempMultiItemAmtBal"), ledger::dropIfExists(QStringLiteral("AIS_TempMultiItemAmtBal"))},
+    };
+    for (const auto &[table, sql] : drops) {
+        QString error;
+        if (!kit.execute(sql, error))
+            throw PnwError(-1, QStringLiteral("clsEboGL.UpgradeData"),
+                           QStringLiteral("删除临时表") + table + QStringLiteral("时发生错误：") + error);
+    }
 }
 
 }  // namespace
@@ -90,7 +101,11 @@ int clsEboGL::UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConn
     } catch (const std::exception &e) {
         // A failure of the driver itself is told and leaves no work table.
         LogRaised(GetStepName(4), e);
-        dropWorkTables(kit);
+        try {
+            dropWorkTables(kit);
+        } catch (const std::exception &) {
+            // The run ends failed already.
+        }
         kit.caption(QString());
         return 2;
     }

@@ -4,6 +4,8 @@
 // general-ledger keys of the initialisation state. All of it is one batch,
 // run set by set on the server. Accounts whose opening position spans more
 // than one item class are left out (Tmp_Mult_Item) and reported.
+#include <algorithm>
+
 #include <QStringList>
 
 #include "foundation/SqlText.h"
@@ -377,48 +379,103 @@ const char *const kBalanceEnd =
     R"sql(IF EXISTS(SELECT [NAME] FROM SysObjects WHERE [NAME] = 'TempGLAcctMapping' AND [TYPE] = 'U') DROP TABLE TempGLAcctMapping
 SET NOCOUNT OFF)sql";
 
+// The columns of a detail table of balance rows left out: caption, and the
+// field of the query's rows it shows.
+const char *const kLeftOutColumnsShown[][2] = {
+    {"会计期间", "FPeriod"},       {"科目代码", "FAcctID"},        {"币别", "FCyID"},       {"折合本位币", "FKind"},
+    {"核算项目", "FItem"},         {"期初余额", "FBegBal"},        {"本期借方", "FDebit"},  {"本期贷方", "FCredit"},
+    {"本年累计借方", "FYtdDebit"}, {"本年累计贷方", "FYtdCredit"}, {"期末余额", "FEndBal"}, {"原因", "FReason"},
+};
+
+QStringList leftOutShown(int which) {
+    QStringList out;
+    for (const auto &column : kLeftOutColumnsShown) out << QString::fromUtf8(column[which]);
+    return out;
+}
+
+// The select list of those queries over the staged balances B.
+const char *const kLeftOutColumns =
+    R"sql(SELECT B.FPeriod, B.FAcctID, B.FCyID, CASE WHEN B.FBase <> 0 THEN N'是' ELSE N'' END AS FKind,
+ CASE WHEN ISNULL(B.FClsID, 0) = 0 THEN N'' ELSE CAST(B.FClsID AS NVARCHAR(10)) + N' ' + ISNULL(B.FObjID, N'') END AS FItem,
+ ISNULL(B.FBegBal, 0) AS FBegBal, ISNULL(B.FDebit, 0) AS FDebit, ISNULL(B.FCredit, 0) AS FCredit,
+ ISNULL(B.FYtdDebit, 0) AS FYtdDebit, ISNULL(B.FYtdCredit, 0) AS FYtdCredit, ISNULL(B.FEndBal, 0) AS FEndBal,
+)sql";
+
+// Logs the rows of the query (status 1) under the count text and the
+// caption of their detail table; 1 when there are any.
+int reportLeftOut(StepKit &kit, const QString &sql, const QString &countText, const QString &title) {
+    auto rs = kit.query(sql);
+    if (!rs)
+        throw PnwError(-1, QStringLiteral("clsEboGL.UpgradeGLBalance"),
+                       QStringLiteral("查询") + title + QStringLiteral("时发生错误。"));
+    if (rs->Eof()) return 0;
+    DetailTable detail(title, leftOutShown(0));
+    const QStringList fields = leftOutShown(1);
+    for (; !rs->Eof(); rs->MoveNext()) detail.addRecord(*rs, fields);
+    WriteUpgradeLog(kProject, countText.arg(detail.count()), title, 1, detail.packed());
+    return 1;
+}
+
 // The balance rows of the converted periods the batch has no account or
 // currency for: the account is no longer in the chart or was not
 // converted, the currency is not staged or was not converted (the row of
 // all currencies is not one of them: the batch rebuilds it from the
-// others). Each is told with its amounts and its reason (status 1). 1 when
-// there are any.
+// others). An account whose mapping is 0 has its rows written on no
+// account: they are told the same way. Each is told with its amounts and
+// its reason (status 1). 1 when there are any.
 int reportBalancesOffTheChart(StepKit &kit) {
-    auto rs = kit.query(SqlBatch(
-        R"sql(SELECT B.FPeriod, B.FAcctID, B.FCyID, CASE WHEN B.FBase <> 0 THEN N'是' ELSE N'' END AS FKind,
- CASE WHEN ISNULL(B.FClsID, 0) = 0 THEN N'' ELSE CAST(B.FClsID AS NVARCHAR(10)) + N' ' + ISNULL(B.FObjID, N'') END AS FItem,
- ISNULL(B.FBegBal, 0) AS FBegBal, ISNULL(B.FDebit, 0) AS FDebit, ISNULL(B.FCredit, 0) AS FCredit,
- ISNULL(B.FYtdDebit, 0) AS FYtdDebit, ISNULL(B.FYtdCredit, 0) AS FYtdCredit, ISNULL(B.FEndBal, 0) AS FEndBal,
- CASE WHEN A.FAcctID IS NULL THEN N'科目在科目表中不存在' WHEN A.FZ8InterID IS NULL THEN N'科目没有升级'
+    return reportLeftOut(
+        kit,
+        SqlBatch(kLeftOutColumns) +
+            SqlBatch(
+                R"sql( CASE WHEN A.FAcctID IS NULL THEN N'科目在科目表中不存在' WHEN ISNULL(A.FZ8InterID, 0) = 0 THEN N'科目没有升级'
   WHEN C.FCyID IS NULL THEN N'币别在币别表中不存在' ELSE N'币别没有升级' END AS FReason
  FROM AIS_GLBal B
  INNER JOIN AIS_GLPref P ON 1 = 1
  LEFT JOIN AIS_GLAcct A ON A.FAcctID = B.FAcctID
  LEFT JOIN AIS_GLCy C ON C.FCyID = B.FCyID
- WHERE (A.FAcctID IS NULL OR A.FZ8InterID IS NULL OR C.FCyID IS NULL OR (ISNULL(C.FZ8InterID, 0) <= 0 AND C.FCyID <> '*'))
+ WHERE (A.FAcctID IS NULL OR ISNULL(A.FZ8InterID, 0) = 0 OR C.FCyID IS NULL OR (ISNULL(C.FZ8InterID, 0) <= 0 AND C.FCyID <> '*'))
  AND B.FPeriod >= CASE WHEN P.FCurrYear = P.FStartYear THEN P.FStartPeriod ELSE 1 END
  AND (ISNULL(B.FBegBal, 0) <> 0 OR ISNULL(B.FDebit, 0) <> 0 OR ISNULL(B.FCredit, 0) <> 0 OR ISNULL(B.FYtdDebit, 0) <> 0
  OR ISNULL(B.FYtdCredit, 0) <> 0 OR ISNULL(B.FEndBal, 0) <> 0)
- ORDER BY B.FAcctID, B.FPeriod, B.FCyID, B.FBase, B.FClsID, B.FObjID)sql"));
-    if (!rs)
-        throw PnwError(-1, QStringLiteral("clsEboGL.UpgradeGLBalance"),
-                       QStringLiteral("查询没有升级的科目余额时发生错误。"));
-    if (rs->Eof()) return 0;
-    DetailTable detail(QStringLiteral("没有升级的科目余额"),
-                       {QStringLiteral("会计期间"), QStringLiteral("科目代码"), QStringLiteral("币别"),
-                        QStringLiteral("折合本位币"), QStringLiteral("核算项目"), QStringLiteral("期初余额"),
-                        QStringLiteral("本期借方"), QStringLiteral("本期贷方"), QStringLiteral("本年累计借方"),
-                        QStringLiteral("本年累计贷方"), QStringLiteral("期末余额"), QStringLiteral("原因")});
-    for (; !rs->Eof(); rs->MoveNext())
-        detail.addRecord(*rs, {QStringLiteral("FPeriod"), QStringLiteral("FAcctID"), QStringLiteral("FCyID"),
-                               QStringLiteral("FKind"), QStringLiteral("FItem"), QStringLiteral("FBegBal"),
-                               QStringLiteral("FDebit"), QStringLiteral("FCredit"), QStringLiteral("FYtdDebit"),
-                               QStringLiteral("FYtdCredit"), QStringLiteral("FEndBal"), QStringLiteral("FReason")});
-    WriteUpgradeLog(kProject,
-                    QStringLiteral("科目或币别不存在或没有升级的余额记录数：") + QString::number(detail.count()) +
-                        QStringLiteral("，这些余额没有升级，其上级科目的余额将与下级科目的合计不一致。"),
-                    QStringLiteral("没有升级的科目余额"), 1, detail.packed());
-    return 1;
+ ORDER BY B.FAcctID, B.FPeriod, B.FCyID, B.FBase, B.FClsID, B.FObjID)sql"),
+        QStringLiteral(
+            "科目或币别不存在或没有升级的余额记录数：%1，这些余额没有升级，其上级科目的余额将与下级科目的合计不一"
+            "致。"),
+        QStringLiteral("没有升级的科目余额"));
+}
+
+// The item rows of the start period with an opening position (the later
+// movement is rebuilt from the vouchers) that the batch drops although
+// their account and currency are converted (the accounts it leaves out
+// whole, Tmp_Mult_Item, are told with the result): the item is not staged
+// or not converted, or the account's rows name more than one item class
+// (one of them with no opening, else the account would be left out whole).
+// Each is told with its amounts and its reason (status 1). 1 when there
+// are any.
+int reportItemRowsLeftOut(StepKit &kit) {
+    return reportLeftOut(
+        kit,
+        SqlBatch(kLeftOutColumns) +
+            SqlBatch(
+                R"sql( CASE WHEN O.FObjID IS NULL THEN N'核算项目在核算项目表中不存在' WHEN ISNULL(O.FZ8InterID, 0) <= 0 THEN N'核算项目没有升级'
+  ELSE N'科目的余额涉及多个核算项目类别' END AS FReason
+ FROM AIS_GLBal B
+ INNER JOIN AIS_GLPref P ON 1 = 1
+ INNER JOIN AIS_GLAcct A ON A.FAcctID = B.FAcctID
+ INNER JOIN AIS_GLCy C ON C.FCyID = B.FCyID
+ LEFT JOIN AIS_GLObj O ON O.FObjID = B.FObjID AND O.FClsID = B.FClsID
+ WHERE B.FClsID > 0 AND B.FObjID <> '*' AND ISNULL(A.FZ8InterID, 0) <> 0 AND C.FZ8InterID > 0
+ AND B.FPeriod = CASE WHEN P.FCurrYear = P.FStartYear THEN P.FStartPeriod ELSE 1 END
+ AND NOT EXISTS (SELECT 1 FROM Tmp_Mult_Item MI WHERE MI.FAcctID = B.FAcctID AND MI.FTableName = 't_Balance')
+ AND (O.FObjID IS NULL OR ISNULL(O.FZ8InterID, 0) <= 0 OR B.FAcctID NOT IN (SELECT FAcctID FROM (SELECT DISTINCT FAcctID, FClsID FROM AIS_GLBal
+  WHERE FPeriod = (SELECT CASE WHEN FCurrYear = FStartYear THEN FStartPeriod ELSE 1 END FROM AIS_GLPref) AND FClsID > 0 AND FCyID <> '*' AND FObjID <> '*') T GROUP BY FAcctID HAVING COUNT(FClsID) = 1))
+ AND (ISNULL(B.FBegBal, 0) <> 0 OR ISNULL(B.FYtdDebit, 0) - ISNULL(B.FDebit, 0) <> 0 OR ISNULL(B.FYtdCredit, 0) - ISNULL(B.FCredit, 0) <> 0)
+ ORDER BY B.FAcctID, B.FCyID, B.FBase, B.FClsID, B.FObjID)sql"),
+        QStringLiteral(
+            "核算项目不存在、没有升级或科目涉及多个核算项目类别的期初余额记录数：%1，这些余额没有升级，科目的余"
+            "额将与其核算项目的合计不一致。"),
+        QStringLiteral("没有升级的核算项目余额"));
 }
 
 }  // namespace
@@ -446,6 +503,7 @@ int clsEboGL::UpgradeGLBalance(StepKit &kit) {
     if (!kit.execute(batch, error))
         throw PnwError(-1, QStringLiteral("clsEboGL.UpgradeGLBalance"), error + ledger::accountsPastMoney(kit));
     const int offChart = reportBalancesOffTheChart(kit);
+    const int itemRows = reportItemRowsLeftOut(kit);
 
     // The accounts left out, from the list the batch decided by.
     auto rs = kit.query(QStringLiteral(
@@ -457,7 +515,7 @@ int clsEboGL::UpgradeGLBalance(StepKit &kit) {
     const bool reset = !rs->Eof() || kit.scalar(QStringLiteral("SELECT COUNT(*) FROM Tmp_Mult_Item")).toInt() > 0;
     if (!reset && noRate == 0) {
         WriteUpgradeLog(kProject, QString(), QString(), 0);
-        return offChart;
+        return std::max(offChart, itemRows);
     }
     QStringList lines;
     DetailTable detail(

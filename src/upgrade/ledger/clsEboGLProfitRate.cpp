@@ -7,6 +7,7 @@
 #include "foundation/UpgradeLog.h"
 #include "platform/PnwError.h"
 #include "platform/ado/Recordset.h"
+#include "upgrade/common/DetailTable.h"
 #include "upgrade/common/RecordValues.h"
 #include "upgrade/common/StepKit.h"
 #include "upgrade/common/UpgradeGlobals.h"
@@ -28,6 +29,12 @@ int clsEboGL::UpgradeProfitAndLoss(StepKit &kit) {
     if (closed->Eof()) throw PnwError(3021, QString(), QStringLiteral("没有当前记录。"));
     int count = 0;
     QString errorText;
+    // Rows written on no account (0): their account left the chart or was
+    // not converted. Told with the result.
+    DetailTable noAccount(QStringLiteral("没有对应科目的损益类科目实际发生额"),
+                          {QStringLiteral("会计期间"), QStringLiteral("科目代码"), QStringLiteral("核算项目"),
+                           QStringLiteral("币别"), QStringLiteral("本期实际发生额"),
+                           QStringLiteral("本年累计实际发生额"), QStringLiteral("原因")});
     // An account set that is not initialised takes no actuals.
     if (closed->value(QStringLiteral("FValue")).toString().toInt() != 0) {
         // The base-currency partner is joined on the same keys, NULLs
@@ -37,7 +44,8 @@ int clsEboGL::UpgradeProfitAndLoss(StepKit &kit) {
  ISNULL(T1.FAmt, 0.00) AS FAmt, ISNULL(T1.FYtd, 0.00) AS FYtd,
  CASE WHEN T2.FAcctID IS NULL THEN ISNULL(T1.FAmt, 0.00) ELSE ISNULL(T2.FAmt, 0.00) END AS FAmt_Base,
  CASE WHEN T2.FAcctID IS NULL THEN ISNULL(T1.FYtd, 0.00) ELSE ISNULL(T2.FYtd, 0.00) END AS FYtd_Base,
- ISNULL(T3.FZ8InterID, 0) AS FCurrencyID, ISNULL(T4.FZ8InterID, 0) AS FAccountID
+ ISNULL(T3.FZ8InterID, 0) AS FCurrencyID, ISNULL(T4.FZ8InterID, 0) AS FAccountID,
+ CASE WHEN T4.FAcctID IS NULL THEN N'科目在科目表中不存在' ELSE N'科目没有升级' END AS FNoAccount
  FROM AIS_GLPnl T1
  LEFT JOIN AIS_GLPnl T2 ON T2.FBase = 1 AND T2.FPeriod = T1.FPeriod AND T2.FAcctID = T1.FAcctID AND ISNULL(T2.FClsID, 0) = ISNULL(T1.FClsID, 0) AND ISNULL(T2.FObjID, '') = ISNULL(T1.FObjID, '') AND T2.FCyID = T1.FCyID
  LEFT JOIN AIS_GLCy T3 ON T3.FCyID = T1.FCyID
@@ -78,6 +86,11 @@ int clsEboGL::UpgradeProfitAndLoss(StepKit &kit) {
                     .raw("FAmount", ledger::num(rs->value(QStringLiteral("FAmt_Base"))))
                     .raw("FYtdAmount", ledger::num(rs->value(QStringLiteral("FYtd_Base"))))
                     .str();
+            if (record::integer(*rs, "FAccountID") == 0)
+                noAccount.add({QString::number(record::integer(*rs, "FPeriod")), record::text(*rs, "FAcctID"),
+                               itemClass > 0 ? QString::number(itemClass) + QLatin1Char(' ') + item : QString(),
+                               record::text(*rs, "FCyID"), ledger::num(rs->value(QStringLiteral("FAmt"))),
+                               ledger::num(rs->value(QStringLiteral("FYtd"))), record::text(*rs, "FNoAccount")});
             // The first row alone, then ten rows a batch.
             if (count % 10 == 0 || row == total - 1) {
                 kit.caption(QStringLiteral("升级损益类科目实际发生额 - 记录数：") + QString::number(count) +
@@ -98,8 +111,13 @@ int clsEboGL::UpgradeProfitAndLoss(StepKit &kit) {
         WriteUpgradeLog(project, QStringLiteral("错误：") + errorText, QString(), 2);
         return 2;
     }
+    if (!noAccount.isEmpty())
+        WriteUpgradeLog(project,
+                        QStringLiteral("科目不存在或没有升级的损益类科目实际发生额记录数：") +
+                            QString::number(noAccount.count()) + QStringLiteral("，这些记录升级后没有对应的科目。"),
+                        QStringLiteral("没有对应科目的损益类科目实际发生额"), 1, noAccount.packed());
     WriteUpgradeLog(project, QStringLiteral("损益类科目实际发生额记录数目：") + QString::number(count), QString(), 0);
-    return 0;
+    return noAccount.isEmpty() ? 0 : 1;
 }
 
 int clsEboGL::UpgradeExRateAdjustment(StepKit &kit) {

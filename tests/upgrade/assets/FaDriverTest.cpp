@@ -143,6 +143,21 @@ TEST_F(FaDriverTest, NoListOfCardsAfterTheCurrentPeriodEndsTheStepBeforeAnyPhase
     EXPECT_EQ(faKey(QStringLiteral("StartYear")), startYear);
 }
 
+// A refused write of the assets' keys fails the step with the server's
+// cause; the set would otherwise keep the base set's keys.
+TEST_F(FaDriverTest, ARefusedWriteOfTheKeysFailsTheStepWithItsCause) {
+    createSeeded();
+    server::FailStatementWhen([](std::string_view sql) { return server::WritesTable(sql, "t_SystemProfile"); }, 8152);
+    clsEboFa stage;
+    EXPECT_EQ(upgrade(stage), 2);
+    EXPECT_TRUE(server::FaultFired());
+    server::ResetFaults();
+    const QStringList rows = newLogRows();
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.last(),
+              QStringLiteral("错误\t固定资产\t写入固定资产系统参数时发生错误：将截断字符串或二进制数据。"));
+}
+
 // Either option leaves them out and says so.
 class FaRowsWithoutCardTest : public FaDriverTest, public ::testing::WithParamInterface<int> {};
 

@@ -7,6 +7,7 @@
 // the base-data check would record are set by hand.
 #include <functional>
 
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -330,6 +331,23 @@ TEST_F(BaseBusinessUnitsTest, AFailedPathRepairSaysWhy) {
     server::ResetFaults();
     EXPECT_EQ(newLogRows(),
               QStringList({QStringLiteral("错误\t检查校正核算项目信息\t发生错误：将截断字符串或二进制数据。")}));
+}
+
+// A help code the server refuses: both failure entries name the table and
+// the server's cause.
+TEST_F(BaseBusinessUnitsTest, ARefusedHelpCodeIsToldWithTheTableAndTheCause) {
+    server::FailStatementWhen(
+        [](std::string_view sql) {
+            return server::WritesTable(sql, "T_Organization") && sql.find("FHelpCode") != std::string_view::npos;
+        },
+        8152);
+    EXPECT_EQ(access.UpgradeBusinessUnits(), 2);
+    server::ResetFaults();
+    QStringList errors = newLogRows().filter(QRegularExpression(QStringLiteral("^错误\t")));
+    ASSERT_EQ(errors.size(), 2) << errors.join(QLatin1Char('\n')).toStdString();
+    for (const QString &row : errors)
+        EXPECT_TRUE(row.contains(QStringLiteral("更新助记码失败。T_Organization：将截断字符串或二进制数据。")))
+            << row.toStdString();
 }
 
 TEST_F(BaseBusinessUnitsTest, UnitsAreFoundThroughAnIndexOnTheirCodesWithoutDots) {

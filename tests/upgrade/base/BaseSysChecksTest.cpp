@@ -1,6 +1,9 @@
 // The nine base-data checks on the standard sample, each edge case made by
 // changing the staged copies (the sample itself passes every check).
+#include <cerrno>
+
 #include "foundation/Globals.h"
+#include "kit/SystemCallFaults.h"
 #include "kit/UpgradeStepFixture.h"
 #include "upgrade/base/SubLedgerNatureAsker.h"
 #include "upgrade/common/UpgradeGlobals.h"
@@ -17,6 +20,7 @@ protected:
         createFrom(QStringLiteral("standard"));
     }
     void TearDown() override {
+        syscall_faults::Reset();
         SubLedgerNatureAskerHook() = previousAsker;
         UpgradeStepFixture::TearDown();
     }
@@ -176,6 +180,26 @@ TEST_F(BaseSysChecksTest, NaturesAskedConfirmedClosedAndFailed) {
         }
         EXPECT_EQ(g_SubLedgerNatures.Count(), c.natures) << c.name;
     }
+}
+
+// The disk refuses the write that makes the natures' work table: the check
+// fails naming the work table and the full disk, before any question.
+TEST_F(BaseSysChecksTest, AWorkTableTheDiskRefusesFailsTheCheckWithItsCause) {
+    bool asked = false;
+    SubLedgerNatureAskerHook() = [&](const QVariant &, PnwList &) { return asked = true; };
+    const std::string log =
+        server.value(QStringLiteral("master"), QStringLiteral("select filename from sysdatabases where name = 'A01'"))
+            .toStdString() +
+        "-wal";
+    syscall_faults::FailWrites(log, ENOSPC, 0, 1);
+    EXPECT_FALSE(s.CheckSubledgerNature());
+    EXPECT_EQ(syscall_faults::Reset(), 1);
+    EXPECT_FALSE(asked);
+    const QStringList rows = newLogRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("错误\t会计科目设置\t创建工作表TempGLAcctMapping时发生错误：")))
+        << rows[0].toStdString();
+    EXPECT_TRUE(rows[0].contains(QStringLiteral("'PRIMARY' 文件组已满"))) << rows[0].toStdString();
 }
 
 TEST_F(BaseSysChecksTest, NoBusinessUnitAccountsAsksNothing) {

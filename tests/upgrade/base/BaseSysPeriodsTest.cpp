@@ -4,6 +4,9 @@
 #include <QDate>
 #include <QMap>
 
+#include <cerrno>
+
+#include "kit/SystemCallFaults.h"
 #include "kit/UpgradeStepFixture.h"
 #include "upgrade/common/UpgradeGlobals.h"
 
@@ -16,6 +19,10 @@ protected:
     void SetUp() override {
         UpgradeStepFixture::SetUp();
         createFrom(QStringLiteral("standard"));
+    }
+    void TearDown() override {
+        syscall_faults::Reset();
+        UpgradeStepFixture::TearDown();
     }
     QString profile(const QString &category, const QString &key) {
         return targetValue(QStringLiteral("SELECT FValue FROM t_SystemProfile WHERE FCategory = '%1' AND FKey = '%2'")
@@ -196,6 +203,24 @@ void expectYearsOfFixedDays(const QStringList &all, int perYear, int fromYear, i
         const QDate end = QDate::fromString(all[i - 1].section('/', 3, 3), Qt::ISODate);
         ASSERT_EQ(QDate::fromString(all[i].section('/', 2, 2), Qt::ISODate), end.addDays(1)) << all[i].toStdString();
     }
+}
+
+// The disk refuses the write of the periods' start days (the log's second
+// write of the phase, after the periods' batch): the phase fails with the
+// full disk and the statement, the profile keeps no empty key untold.
+TEST_F(BaseSysPeriodsTest, ARefusedWriteOfThePeriodStartDaysFailsThePhase) {
+    const std::string log =
+        server.value(QStringLiteral("master"), QStringLiteral("select filename from sysdatabases where name = 'A01'"))
+            .toStdString() +
+        "-wal";
+    syscall_faults::FailWrites(log, ENOSPC, 1, 1);
+    EXPECT_EQ(s.UpgradePeriods(2025, 12, -1, 1, 1, 30), 2);
+    EXPECT_EQ(syscall_faults::Reset(), 1);
+    const QStringList rows = newLogRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("错误\t"))) << rows[0].toStdString();
+    EXPECT_TRUE(rows[0].contains(QStringLiteral("'PRIMARY' 文件组已满"))) << rows[0].toStdString();
+    EXPECT_TRUE(rows[0].contains(QStringLiteral("PeriodDates"))) << rows[0].toStdString();
 }
 
 TEST_F(BaseSysPeriodsTest, FixedDaysNumberEveryYearFromOne) {

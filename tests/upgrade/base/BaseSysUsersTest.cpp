@@ -123,6 +123,21 @@ TEST_F(BaseSysUsersTest, AGroupNamedLikeATargetUserIsNamedApart) {
     EXPECT_EQ(groupsOf(QStringLiteral("陈静")), (QStringList{"0", "11"}));
 }
 
+// A source user named like one of the target's groups is inserted under that
+// name as before, and the operator is told.
+TEST_F(BaseSysUsersTest, AUserNamedLikeATargetGroupIsTold) {
+    ASSERT_EQ(targetRun("UPDATE AIS_SysUsers SET FUser = N'一般用户组' WHERE FUser = N'王芳'; "
+                        "UPDATE AIS_SysUsers SET FZ8InterID = NULL"),
+              QString());
+    EXPECT_EQ(s.UpgradeUsers(), 1);
+    EXPECT_EQ(
+        newLogRows(),
+        (QStringList{QStringLiteral("警告\t用户资料\t目标账套已有用户组“一般用户组”，源账套的同名用户仍以该名称升级。"),
+                     QStringLiteral("成功\t用户资料\t用户组数目：4；用户数目：4")}));
+    EXPECT_EQ(targetValue("SELECT FPrimaryGroup FROM T_User WHERE FUserID = " + mapped(QStringLiteral("一般用户组"))),
+              "11");
+}
+
 TEST_F(BaseSysUsersTest, CurrenciesWithRatesOfTheCurrentPeriod) {
     EXPECT_EQ(s.UpgradeCurrency(3, "RMB"), 0);
     EXPECT_EQ(newLogRows(), QStringList{QStringLiteral("成功\t币种\t币种数目：3")});

@@ -4,6 +4,7 @@
 
 #include "foundation/Globals.h"
 #include "kit/UpgradeStepFixture.h"
+#include "server/FaultInjection.h"
 #include "upgrade/base/BaseSysAccess.h"
 
 namespace {
@@ -164,3 +165,28 @@ TEST_P(BaseUnitsTest, AUnitGroupThatCannotBeWrittenIsReportedAndUsesNoNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, BaseUnitsTest, ::testing::Values("standard", "mini"));
+
+// An item of a unit that the server refuses: the entry names the unit and
+// the server's cause.
+class BaseUnitsFailureTest : public UpgradeStepFixture {
+protected:
+    void SetUp() override {
+        UpgradeStepFixture::SetUp();
+        createFrom(QStringLiteral("standard"));
+    }
+    void TearDown() override {
+        server::ResetFaults();
+        UpgradeStepFixture::TearDown();
+    }
+    clsBaseSysTestAccess access;
+};
+
+TEST_F(BaseUnitsFailureTest, ARefusedUnitItemIsToldWithTheUnitAndTheCause) {
+    server::FailStatementWhen([](std::string_view sql) { return server::WritesTable(sql, "T_Item"); }, 8152);
+    EXPECT_EQ(access.UpgradeMeteringUnit(), 2);
+    const QStringList rows = newLogRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("错误\t计量单位\t发生错误：插入核算项目表记录时错误（计量单位：")))
+        << rows[0].toStdString();
+    EXPECT_TRUE(rows[0].endsWith(QStringLiteral("）：将截断字符串或二进制数据。"))) << rows[0].toStdString();
+}

@@ -3,6 +3,9 @@
 // against the staged source balances and against themselves.
 #include "LedgerFixture.h"
 
+#include <ostream>
+#include <vector>
+
 namespace {
 
 // Rows of t_Balance at account level, all currencies.
@@ -123,6 +126,77 @@ TEST_F(LedgerBalanceTest, BalancesTheBatchCannotPlaceAreToldWithTheirAmountsAndR
                      QStringLiteral("2\t9999\tRMB\t是\t\t0\t2400\t0\t2400\t0\t2400\t科目在科目表中不存在")}));
     // Every account of the chart is still the source's.
     EXPECT_EQ(accountsDifferingFromSource(2), QStringLiteral("0"));
+}
+
+// Opening item rows the batch drops although their account and currency are
+// converted, each told with its amounts and reason: an item not staged, an
+// item not converted, and the rows of an account that names a second item
+// class with no amounts.
+struct ItemDrop {
+    const char *what;
+    const char *edit;                // run after the vouchers are converted
+    std::vector<const char *> rows;  // of the detail table, without the captions
+};
+
+void PrintTo(const ItemDrop &d, std::ostream *os) { *os << d.what; }
+
+const char *const kItemBalance =
+    "INSERT INTO AIS_GLBal (FAcctID, FClsID, FObjID, FCyID, FPeriod, FBase, FBegBal, FDebit, FCredit, FYtdDebit, "
+    "FYtdCredit, FEndBal) VALUES ";
+
+const ItemDrop kItemDrops[] = {
+    {"an item not staged",
+     "('1122', 1, '0199', 'RMB', 1, 0, 500, 0, 0, 0, 0, 500)",
+     {"1\t1122\tRMB\t\t1 0199\t500\t0\t0\t0\t0\t500\t核算项目在核算项目表中不存在"}},
+    {"an item not converted",
+     "UPDATE AIS_GLObj SET FZ8InterID = NULL WHERE FClsID = 1 AND FObjID = '0102'",
+     {"1\t1122\tRMB\t\t1 0102\t65400\t0\t65400\t0\t65400\t0\t核算项目没有升级"}},
+    {"a second item class with no amounts",
+     "('1122', 2, '01', 'RMB', 1, 0, 0, 0, 0, 0, 0, 0)",
+     {"1\t1122\tRMB\t\t1 0101\t120000\t0\t120000\t0\t120000\t0\t科目的余额涉及多个核算项目类别",
+      "1\t1122\tRMB\t\t1 0102\t65400\t0\t65400\t0\t65400\t0\t科目的余额涉及多个核算项目类别",
+      "1\t1122\tRMB\t\t1 0104\t56800\t110459.48\t0\t110459.48\t0\t167259.48\t科目的余额涉及多个核算项目类别",
+      "1\t1122\tRMB\t\t1 0105\t23000\t0\t0\t0\t0\t23000\t科目的余额涉及多个核算项目类别"}},
+};
+
+class LedgerItemDropTest : public LedgerBalanceTest, public ::testing::WithParamInterface<ItemDrop> {};
+
+TEST_P(LedgerItemDropTest, ItemRowsTheBatchDropsAreToldWithTheirAmountsAndReasons) {
+    const ItemDrop &d = GetParam();
+    convert();
+    const QString edit = QString::fromUtf8(d.edit);
+    run(edit.startsWith(QLatin1Char('(')) ? QString::fromLatin1(kItemBalance) + edit : edit);
+    EXPECT_EQ(LedgerPhaseProbe::run(LedgerPhaseProbe::balance), 1);
+    const QStringList log = pending();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_EQ(status(log.first()), QStringLiteral("警告"));
+    EXPECT_TRUE(description(log.first())
+                    .startsWith(QStringLiteral("核算项目不存在、没有升级或科目涉及多个核算项目类别的期初余额记录数：") +
+                                QString::number(d.rows.size()) + QStringLiteral("，")))
+        << description(log.first()).toStdString();
+    QStringList rows;
+    for (const char *row : d.rows) rows << QString::fromUtf8(row);
+    const QStringList detail = detailOf(QStringLiteral("科目余额"));
+    ASSERT_FALSE(detail.isEmpty());
+    EXPECT_EQ(detail.mid(1), rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, LedgerItemDropTest, ::testing::ValuesIn(kItemDrops));
+
+// An account whose mapping is 0 has its rows written on no account: they are
+// told with the rows off the chart.
+TEST_F(LedgerBalanceTest, AnAccountMappedToZeroIsToldWithTheRowsOffTheChart) {
+    convert();
+    run(QStringLiteral("UPDATE AIS_GLAcct SET FZ8InterID = 0 WHERE FAcctID = '1001'"));
+    EXPECT_EQ(LedgerPhaseProbe::run(LedgerPhaseProbe::balance), 1);
+    const QStringList log = pending();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(description(log.first()).startsWith(QStringLiteral("科目或币别不存在或没有升级的余额记录数：")))
+        << description(log.first()).toStdString();
+    const QStringList detail = detailOf(QStringLiteral("科目余额"));
+    const QStringList told = detail.filter(QStringLiteral("\t1001\t"));
+    EXPECT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.filter(QStringLiteral("科目没有升级")).size(), told.size());
 }
 
 // A row of year 0 already in the balances is filed under the year with the

@@ -36,6 +36,34 @@ TEST_F(LedgerProfitRateTest, ActualsAreCarriedWithTheirItemsAndBaseAmounts) {
               QStringList({QStringLiteral("10\t20\t71\t142")}));
 }
 
+// An actual of an account no longer in the chart, and one of an account not
+// converted, are written on no account (0), as they always were, and told
+// with their amounts.
+TEST_F(LedgerProfitRateTest, ActualsOnNoAccountAreToldWithTheirAmounts) {
+    run(QStringLiteral("INSERT INTO AIS_GLPnl (FPeriod, FAcctID, FClsID, FObjID, FCyID, FBase, FAmt, FYtd) VALUES (4, "
+                       "'6999', NULL, NULL, 'RMB', 0, 12.5, 30)"));
+    run(QStringLiteral("UPDATE AIS_GLAcct SET FZ8InterID = NULL WHERE FAcctID = '6603'"));
+    const QStringList unconverted = target(QStringLiteral(
+        "SELECT CAST(FPeriod AS varchar(5)) + '|' + FCyID FROM AIS_GLPnl WHERE FAcctID = '6603' AND FBase = 0"));
+    ASSERT_FALSE(unconverted.isEmpty());
+    EXPECT_EQ(LedgerPhaseProbe::run(LedgerPhaseProbe::profitAndLoss), 1);
+    const QStringList log = logOf(QStringLiteral("损益类科目实际发生额"));
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_EQ(status(log.first()), QStringLiteral("警告"));
+    EXPECT_EQ(description(log.first()),
+              QStringLiteral("科目不存在或没有升级的损益类科目实际发生额记录数：%1，这些记录升级后没有对应的科目。")
+                  .arg(unconverted.size() + 1));
+    const QStringList detail = detailOf(QStringLiteral("损益类科目实际发生额"));
+    EXPECT_TRUE(detail.contains(QStringLiteral("4\t6999\t\tRMB\t12.5\t30\t科目在科目表中不存在")))
+        << detail.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(detail.filter(QStringLiteral("\t6603\t")).size(), unconverted.size());
+    EXPECT_EQ(detail.filter(QStringLiteral("\t6603\t")).filter(QStringLiteral("科目没有升级")).size(),
+              unconverted.size());
+    // Written as before: on account 0.
+    EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM T_ProfitAndLoss WHERE FAccountID = 0")),
+              QString::number(unconverted.size() + 1));
+}
+
 TEST_F(LedgerProfitRateTest, AnUninitialisedSetTakesNoActuals) {
     run(QStringLiteral("UPDATE t_SystemProfile SET FValue = '0' WHERE FCategory = 'GL' AND FKey = 'InitClosed'"));
     EXPECT_EQ(LedgerPhaseProbe::run(LedgerPhaseProbe::profitAndLoss), 0);
