@@ -482,8 +482,9 @@ TEST_F(RunPagesTest, UpgradeRunEndings) {
             EXPECT_EQ(report.lines().last().project, GetStepName(codes.last().toInt()));
         }
         // A raised error's cause stays in the run's closing entry.
-        if (c.outcome == RunOutcome::Error)
+        if (c.outcome == RunOutcome::Error) {
             EXPECT_EQ(report.lines().last().description, QStringLiteral("升级过程中出现错误,升级中断。原因：磁盘已满"));
+        }
         EXPECT_EQ(script.count(), c.outcome == RunOutcome::Error ? 1 : 0);
         m_logPage = nullptr;
 

@@ -178,7 +178,7 @@ int clsEboFa::UpgradeFAInitCards(StepKit &kit) {
     }
     QString emptyError;
     if (!kit.execute(SqlBatch(kEmptyCards), emptyError)) {
-        m_errorText = prefix + emptyError;
+        kit.failWith(prefix + emptyError);
         return 2;
     }
     std::optional<ado::Recordset> cards;
