@@ -39,6 +39,9 @@ private:
     void finalize(int period, std::vector<Voucher> &vouchers);
     // The broad set's voucher shapes: -1 quantities, a blanks-only group.
     void broadShapes(int period, std::vector<Voucher> &vouchers);
+    // Sets whose periods are not calendar months: vouchers dated where no
+    // period of the set's table holds them.
+    void periodTableShapes(int period, std::vector<Voucher> &vouchers);
     void post(const Voucher &v);
 
     Entry entry(const std::string &acct, Cents debit, Cents credit, const std::string &exp) const;

@@ -96,7 +96,8 @@ QString DescribeGenerated(const std::vector<Period> &generated) {
     QStringList parts;
     for (size_t i = 0; i < years.size();) {
         size_t j = i;
-        while (j + 1 < years.size() && years[j + 1].first == years[j].first + 1 && years[j + 1].second == years[i].second)
+        while (j + 1 < years.size() && years[j + 1].first == years[j].first + 1 &&
+               years[j + 1].second == years[i].second)
             ++j;
         parts << (i == j ? QStringLiteral("%1年%2").arg(years[i].first).arg(years[i].second)
                          : QStringLiteral("%1年至%2年%3").arg(years[i].first).arg(years[j].first).arg(years[i].second));
