@@ -10,7 +10,7 @@ namespace {
 
 // The standard sample's 2025 as periods of the 26th to the 25th (2025/1
 // from 26 December 2024), and FA005's increase of 1,500.00 moved to period
-// 1, dated 2024-12-26; a transfer of FA005 follows in period 9.
+// 1, dated 2024-12-26.
 QString decemberIncrease() {
     QString sql = QStringLiteral("DELETE FROM t_PeriodDate\n");
     for (int period = 1; period <= 12; ++period) {
@@ -22,14 +22,14 @@ QString decemberIncrease() {
     }
     return sql +
            QStringLiteral("UPDATE AIS_FAVch SET FPeriod = 1, FDate = '2024-12-26' WHERE FAssetID = 'FA005' AND FType = "
-                          "2\n") +
-           FaAlteration(QStringLiteral("FA005"), 9, 2, QStringLiteral("0"));
+                          "2\n");
 }
 
 class FaAlterationPeriodTest : public FaFixture {};
 
 TEST_F(FaAlterationPeriodTest, AnAlterationInTheDecemberDaysOfPeriodOneIsOfTheCurrentYear) {
-    upgradeSeeded(0, decemberIncrease());
+    // A transfer of FA005 follows in period 9.
+    upgradeSeeded(0, decemberIncrease() + FaAlteration(QStringLiteral("FA005"), 9, 2, QStringLiteral("0")));
     EXPECT_EQ(target(QStringLiteral("SELECT a.FYear, a.FPeriod, c.FOrgVal FROM t_FAAlter a INNER JOIN t_FACard c ON "
                                     "c.FAlterID = a.FAlterID WHERE a.FAssetID = 5 AND a.FNew = 0 ORDER BY a.FAlterID")),
               QStringList({QStringLiteral("2025\t1\t13500"), QStringLiteral("2025\t9\t13500")}));
