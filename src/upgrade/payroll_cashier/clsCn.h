@@ -85,6 +85,10 @@ private:
     // period, whose first day is then taken as the 1st of the month
     // numbered like it.
     void ReportStartOutsidePeriods(StepKit &kit);
+    // One warning naming the converted lines whose date no period of
+    // t_PeriodDate holds: they stand in their staged period, as their
+    // vouchers.
+    void ReportLinesOutsidePeriods(StepKit &kit);
     // Keeps a raised error's description for the driver's entry.
     void NoteRaised(const std::exception &e);
 

@@ -181,6 +181,23 @@ AND NOT EXISTS (SELECT 1 FROM t_PeriodDate WHERE FYear = CAST(@StartYear AS int)
              .arg(rs->Fields(0).Value.toString(), rs->Fields(1).Value.toString()));
 }
 
+void clsCn::ReportLinesOutsidePeriods(StepKit &kit) {
+    ReportRows(kit, SqlBatch(R"sql(SELECT r.FKind, r.FDate, r.FExp, r.FYear, r.FPeriod FROM (
+SELECT N'现金日记账' AS FKind, FDate, FExp, FYear, FPeriod FROM CN_XJRJZ
+UNION ALL SELECT N'银行存款日记账', FDate, FExp, FYear, FPeriod FROM CN_YHRJZ WHERE FJz = 0
+UNION ALL SELECT N'银行对账单', FDate, FExp, FYear, FPeriod FROM CN_YHDZD WHERE FJz = 0) r
+WHERE r.FYear <> 0 AND EXISTS (SELECT 1 FROM t_PeriodDate) AND NOT EXISTS (SELECT 1 FROM t_PeriodDate p WHERE r.FDate >= p.FStartDate AND r.FDate < p.FEndDate + 1)
+ORDER BY r.FDate
+)sql"),
+               QStringLiteral("日期不在会计期间表中的出纳记录"),
+               {{QStringLiteral("类别")},
+                {QStringLiteral("日期"), ReportColumn::Date},
+                {QStringLiteral("摘要")},
+                {QStringLiteral("会计年度")},
+                {QStringLiteral("会计期间")}},
+               QStringLiteral("有%1行日记账或对账单的日期不在会计期间表中，已按源账套的会计期间升级。"));
+}
+
 int clsCn::UpgradeCnJournals(StepKit &kit) {
     try {
         ado::Connection own;
@@ -240,6 +257,7 @@ int clsCn::UpgradeCnJournals(StepKit &kit) {
         if (!Run(kit, insertStatement(), QStringLiteral("错误代码34： 升级【出纳管理- - - 】的时候出错："))) return 2;
         own.Execute(QStringLiteral("UPDATE CN_YHDZD SET FOldID = FID WHERE FJz = 0"));
         ReportUnconverted(kit, QStringLiteral("AIS_TRBankChkNote"), QStringLiteral("银行对账单"), QString());
+        ReportLinesOutsidePeriods(kit);
 
         const QString startYear =
             QStringLiteral("(SELECT FValue FROM t_SystemProfile WHERE FCategory = 'cn' AND FKey = 'cn_Start_year')");

@@ -182,6 +182,10 @@ TEST_F(LedgerTargetPeriodsTest, FixedDaysWithoutTheSourcesTableFollowTheGenerate
         {TableEdit::set(QStringLiteral("GLPref"), QStringLiteral("FPeriodByMonth\tFDaysPerPeriod\n0\t29\n")),
          TableEdit::replace(QStringLiteral("GLPeriod"), QStringLiteral("FYear\tFPeriod\tFStartDate\tFEndDate\n"))},
         cases);
+    // The voucher no period holds is told.
+    EXPECT_TRUE(
+        detailOf(QStringLiteral("凭证"))
+            .contains(QStringLiteral("1\t记\t901\t日期2024-12-28不在会计期间表中，按源账套的期间升级到2025年第1期")));
 }
 
 TEST_F(LedgerTargetPeriodsTest, TheYearAfterAnOwnTableOfOneYearIsGeneratedAndHoldsItsVouchers) {
