@@ -2,9 +2,8 @@
 // periods from the 26th to the 25th: its record stands in the period whose
 // dates hold it, in the current year, so a later transfer takes the card
 // after it as the card before.
-#include <QDate>
-
 #include "FaFixture.h"
+#include "support/PeriodRows.h"
 
 namespace {
 
@@ -12,15 +11,7 @@ namespace {
 // from 26 December 2024), and FA005's increase of 1,500.00 moved to period
 // 1, dated 2024-12-26.
 QString decemberIncrease() {
-    QString sql = QStringLiteral("DELETE FROM t_PeriodDate\n");
-    for (int period = 1; period <= 12; ++period) {
-        const QDate start = QDate(2024, 12, 26).addMonths(period - 1);
-        sql += QStringLiteral("INSERT INTO t_PeriodDate (FYear, FPeriod, FStartDate, FEndDate) VALUES (2025, %1, '%2', "
-                              "'%3')\n")
-                   .arg(period)
-                   .arg(start.toString(Qt::ISODate), start.addMonths(1).addDays(-1).toString(Qt::ISODate));
-    }
-    return sql +
+    return PeriodsOf2025From26December() +
            QStringLiteral("UPDATE AIS_FAVch SET FPeriod = 1, FDate = '2024-12-26' WHERE FAssetID = 'FA005' AND FType = "
                           "2\n");
 }

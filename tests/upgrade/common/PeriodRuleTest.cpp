@@ -5,6 +5,7 @@
 #include <QDate>
 
 #include "kit/UpgradeStepFixture.h"
+#include "support/PeriodRows.h"
 #include "upgrade/common/PeriodTable.h"
 #include "upgrade/common/StepKit.h"
 
@@ -36,15 +37,7 @@ class PeriodRuleTest : public UpgradeStepFixture {};
 
 TEST_F(PeriodRuleTest, TheStatementAndTheClassPlaceEveryDatedCaseAlike) {
     createFrom(QStringLiteral("standard"));
-    QString sql = QStringLiteral("DELETE FROM t_PeriodDate\n");
-    for (int period = 1; period <= 12; ++period) {
-        const QDate start = QDate(2024, 12, 26).addMonths(period - 1);
-        sql += QStringLiteral("INSERT INTO t_PeriodDate (FYear, FPeriod, FStartDate, FEndDate) VALUES (2025, %1, '%2', "
-                              "'%3')\n")
-                   .arg(period)
-                   .arg(start.toString(Qt::ISODate), start.addMonths(1).addDays(-1).toString(Qt::ISODate));
-    }
-    run(sql);
+    run(PeriodsOf2025From26December());
     StepKit kit(nullptr, nullptr, QString());
     const PeriodTable table = PeriodTable::target(kit);
     for (const DatedCase &c : kCases) {
