@@ -129,6 +129,5 @@ int sourceCurrentYear(StepKit &kit) { return GetCurrentYear(kit.data(), kit.conn
 int sourceCurrentPeriod(StepKit &kit) { return GetCurrentPeriod(kit.data(), kit.connectString(), 2); }
 int sourceStartYear(StepKit &kit) { return GetStartYear(kit.data(), kit.connectString(), 2); }
 int targetStartPeriod(StepKit &kit) { return GetStartPeriod(kit.data(), kit.connectString(), 1); }
-int periodsPerYear() { return g_PeriodsPerYear; }
 
 }  // namespace ledger
