@@ -42,8 +42,17 @@ struct Invariant {
 // reconciled with a partner (y, of the other table, found by the voucher the
 // statement line names) dated on or after the start.
 #define PNW_E2E_CASHIER_START                                                                                          \
-    "(SELECT d.FStartDate AS FStart FROM AIS_GLPref r INNER JOIN AIS_GLPeriod d ON d.FYear = r.FCurrYear AND "         \
-    "d.FPeriod = CASE WHEN r.FStartYear = r.FCurrYear THEN r.FStartPeriod ELSE 1 END) p"
+    "(SELECT d.FStartDate AS FStart, d.FPeriod AS FStartPeriod FROM AIS_GLPref r INNER JOIN AIS_GLPeriod d ON "        \
+    "d.FYear "                                                                                                         \
+    "= r.FCurrYear AND d.FPeriod = CASE WHEN r.FStartYear = r.FCurrYear THEN r.FStartPeriod ELSE 1 END) p"
+// A line (x) from the start on: dated on or after it, or dated where no
+// period of the target's table holds it (nor, one year on, its staged
+// period: a line of the year before) and of a staged period from the start
+// period on (its voucher's period).
+#define PNW_E2E_FROM_START                                                                                             \
+    "(x.FDate >= p.FStart OR (x.FPeriod >= p.FStartPeriod AND NOT EXISTS (SELECT 1 FROM t_PeriodDate h WHERE x.FDate " \
+    ">= h.FStartDate AND x.FDate < h.FEndDate + 1) AND NOT EXISTS (SELECT 1 FROM t_PeriodDate b WHERE b.FPeriod = "    \
+    "x.FPeriod AND DATEADD(month, 12, x.FDate) >= b.FStartDate AND DATEADD(month, 12, x.FDate) < b.FEndDate + 1)))"
 #define PNW_E2E_JOURNAL_PARTNER                                                                                        \
     "AIS_TRBankChkNote y WHERE y.FVNum = x.FNum AND y.FVGroup = x.FGroup AND y.FVPeriod = x.FPeriod AND "              \
     "y.FVEntryID = x.FEntryID"
@@ -53,15 +62,16 @@ struct Invariant {
 #define PNW_E2E_OUTSTANDING_AT_START(partner)                                                                          \
     "((x.FChecked = 0 AND x.FAutoChecked = 0) OR EXISTS (SELECT 1 FROM " partner " AND x.FChecked = 1 AND "            \
     "y.FChecked = 1 AND y.FDate >= p.FStart))"
-#define PNW_E2E_CASHIER_LINE_KEPT(partner) "(x.FDate >= p.FStart OR " PNW_E2E_OUTSTANDING_AT_START(partner) ")"
+#define PNW_E2E_CASHIER_LINE_KEPT(partner) "(" PNW_E2E_FROM_START " OR " PNW_E2E_OUTSTANDING_AT_START(partner) ")"
 // The source lines (x) of a cashier account (a) in its currency (c) still
 // outstanding, and those of them dated before the start.
 #define PNW_E2E_OUTSTANDING(table)                                                                                     \
     " FROM " table " x WHERE x.FAcctID = REPLACE(a.FKmdm, '.', '') AND x.FCyID = c.FNumber AND x.FChecked = 0 "        \
     "AND x.FAutoChecked = 0"
 #define PNW_E2E_OUTSTANDING_BEFORE(table, partner)                                                                     \
-    " FROM " table " x WHERE x.FAcctID = REPLACE(a.FKmdm, '.', '') AND x.FCyID = c.FNumber AND x.FDate < p.FStart "    \
-    "AND " PNW_E2E_OUTSTANDING_AT_START(partner)
+    " FROM " table                                                                                                     \
+    " x WHERE x.FAcctID = REPLACE(a.FKmdm, '.', '') AND x.FCyID = c.FNumber AND NOT " PNW_E2E_FROM_START               \
+    " AND " PNW_E2E_OUTSTANDING_AT_START(partner)
 // A fixed-asset row's department column that names no department item;
 // an expense row's that names no item and is not 0 (none).
 #define PNW_E2E_NO_DEPARTMENT(column)                                                                                  \
@@ -296,6 +306,28 @@ inline const Invariant kInvariants[] = {
      "SELECT COUNT(*) FROM t_PANewData a LEFT JOIN t_PA_Item b ON b.FItemID = a.FEmpID AND b.FItemClassID = 3 WHERE "
      "b.FItemID IS NULL",
      nullptr},
+    // Every dated row stands in a period of the target's table, and an
+    // alteration in the period whose dates hold it.
+    {"vouchers stand in periods of the target's table", false, InBalancesOnly::Holds,
+     "SELECT COUNT(*) FROM T_Voucher v WHERE NOT EXISTS (SELECT 1 FROM t_PeriodDate p WHERE p.FYear = v.FYear AND "
+     "p.FPeriod = v.FPeriod)",
+     nullptr},
+    {"cashier lines stand in periods of the target's table", false, InBalancesOnly::Holds,
+     "SELECT COUNT(*) FROM (SELECT FYear, FPeriod FROM CN_XJRJZ UNION ALL SELECT FYear, FPeriod FROM CN_YHRJZ UNION "
+     "ALL SELECT FYear, FPeriod FROM CN_YHDZD) r WHERE r.FYear <> 0 AND NOT EXISTS (SELECT 1 FROM t_PeriodDate p "
+     "WHERE p.FYear = r.FYear AND p.FPeriod = r.FPeriod)",
+     nullptr},
+    {"alteration records stand in the period holding their date", true, InBalancesOnly::Holds,
+     "SELECT COUNT(*) FROM t_FAAlter a INNER JOIN t_PeriodDate p ON a.FDate >= p.FStartDate AND a.FDate < p.FEndDate "
+     "+ 1 WHERE a.FNew = 0 AND a.FPeriod > 0 AND (p.FYear <> a.FYear OR p.FPeriod <> a.FPeriod)",
+     nullptr},
+    // The ledger and the cashier place a voucher and its bank line alike:
+    // a line whose staged row names a voucher of the source keeps its link.
+    {"bank lines keep the voucher they name", false, InBalancesOnly::Skipped,
+     "SELECT COUNT(*) FROM CN_YHRJZ j WHERE j.FJz = 0 AND j.FYear <> 0 AND j.FGroup IS NULL AND EXISTS (SELECT 1 FROM "
+     "AIS_TRBankJnl x INNER JOIN AIS_GLVch v ON v.FPeriod = x.FPeriod AND v.FGroup = x.FGroup AND v.FNum = x.FNum "
+     "WHERE x.FDate = j.FDate AND x.FDebit = j.FDebit AND x.FCredit = j.FCredit AND ISNULL(x.FExp, '') = j.FExp)",
+     nullptr},
     // The invariants below that join the cashier start p would hold
     // vacuously without its one row.
     {"the cashier start is one period of the source's table", true, InBalancesOnly::Holds,
@@ -363,9 +395,12 @@ inline const Invariant kInvariants[] = {
     // period whose dates hold it (the bank lines carried forward, FJz 1,
     // keep their first date), and the item rows rebuilt from the vouchers
     // add up to their account's rows.
+    // A date no period holds keeps its staged period (below, in a period
+    // of the table all the same).
     {"every voucher in the period whose dates hold it", false, InBalancesOnly::Holds,
      "SELECT COUNT(*) FROM t_Voucher v WHERE NOT EXISTS (SELECT 1 FROM t_PeriodDate d WHERE d.FYear = v.FYear AND "
-     "d.FPeriod = v.FPeriod AND v.FDate >= d.FStartDate AND v.FDate <= d.FEndDate)",
+     "d.FPeriod = v.FPeriod AND v.FDate >= d.FStartDate AND v.FDate <= d.FEndDate) AND EXISTS (SELECT 1 FROM "
+     "t_PeriodDate h WHERE v.FDate >= h.FStartDate AND v.FDate <= h.FEndDate)",
      nullptr},
     {"every balance row in a period of the period table", false, InBalancesOnly::Holds,
      "SELECT COUNT(*) FROM (SELECT FYear, FPeriod FROM t_Balance UNION SELECT FYear, FPeriod FROM t_QuantityBalance) b "
@@ -407,11 +442,12 @@ inline const Invariant kInvariants[] = {
      "CN_YHRJZ WHERE FJz = 0 UNION ALL SELECT FYear, FPeriod, FDate FROM CN_YHDZD WHERE FJz = 0) x WHERE x.FYear <> 0 "
      "AND NOT EXISTS (SELECT 1 "
      "FROM t_PeriodDate d WHERE d.FYear = x.FYear AND d.FPeriod = x.FPeriod AND x.FDate >= d.FStartDate AND x.FDate "
-     "<= d.FEndDate)",
+     "<= d.FEndDate) AND EXISTS (SELECT 1 FROM t_PeriodDate h WHERE x.FDate >= h.FStartDate AND x.FDate <= "
+     "h.FEndDate)",
      nullptr},
     {"cash lines of the start period and later", true, InBalancesOnly::NoRows,
      "SELECT COUNT(*) FROM CN_XJRJZ",
-     "SELECT COUNT(*) FROM AIS_TRCashJnl x INNER JOIN " PNW_E2E_CASHIER_START " ON 1 = 1 WHERE x.FDate >= p.FStart"},
+     "SELECT COUNT(*) FROM AIS_TRCashJnl x INNER JOIN " PNW_E2E_CASHIER_START " ON 1 = 1 WHERE " PNW_E2E_FROM_START},
     {"every journal line's voucher link names a voucher of its period, group and number", true,
      InBalancesOnly::Holds,
      "SELECT COUNT(*) FROM (SELECT FYear, FPeriod, FVchYear, FVchPeriod, FGroup, FNum FROM CN_XJRJZ UNION ALL SELECT "
@@ -426,6 +462,7 @@ inline const Invariant kInvariants[] = {
 #undef PNW_E2E_NO_DEPARTMENT
 #undef PNW_E2E_NO_ITEM
 #undef PNW_E2E_CASHIER_LINE_KEPT
+#undef PNW_E2E_FROM_START
 #undef PNW_E2E_OUTSTANDING_AT_START
 #undef PNW_E2E_JOURNAL_PARTNER
 #undef PNW_E2E_STATEMENT_PARTNER

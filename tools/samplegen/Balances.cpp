@@ -47,7 +47,7 @@ std::vector<std::pair<int, std::string>> itemsOf(const Entry &e) {
 void writeVouchers(TableSet &set, const Ledger &l) {
     for (const auto &v : l.vouchers) {
         int entryId = 0;
-        const std::string day = l.dateOf(v.period, v.day);
+        const std::string day = l.dateOf(v);
         for (const auto &e : v.entries) {
             set.add("GLVch")("FSerialNum", integer(v.serial))("FDate", day)("FPeriod", integer(v.period))(
                 "FGroup", v.group ? jet::Cell(*v.group) : std::nullopt)("FNum", integer(v.num))(

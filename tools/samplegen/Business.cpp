@@ -582,6 +582,7 @@ void Business::finalize(int period, std::vector<Voucher> &vs) {
         vs.push_back(b);
     }
     if (p.broad && !p.large) broadShapes(period, vs);
+    if (!p.calendarMonths() && !p.large) periodTableShapes(period, vs);
     for (const auto &v : vs)
         if (v.posted) post(v);
 }
@@ -706,6 +707,29 @@ void Business::yenLoanAdjustment(int period, std::vector<Voucher> &vs) {
     v.checked = v.posted = period < ledger_.profile.currPeriod;
     v.preparer = "王芳";
     vs.push_back(v);
+}
+
+void Business::periodTableShapes(int period, std::vector<Voucher> &vs) {
+    const Profile &p = ledger_.profile;
+    // Cash drawn in period 2 but dated six days before the table's first
+    // day, with its bank line reconciled on that date.
+    if (period == 2) {
+        Voucher v = withdrawal(period);
+        v.date = dateOfDay(ledger_.periodStart(1) - 6);
+        v.entries[0].exp = v.entries[1].exp = "表前提取备用金";
+        v.checked = v.posted = period < p.currPeriod;
+        vs.push_back(v);
+    }
+    // With thirteen periods the table holds one year: a voucher of the next
+    // year's first period, still unposted, dated past the table's last day.
+    if (p.periods == PeriodKind::OwnTable13 && period == p.lastVoucherPeriod()) {
+        Voucher v = expense(period);
+        v.period = p.periodsPerYear() + 1;
+        v.date = dateOfDay(ledger_.periodEnd(p.periodsPerYear()) + 3);
+        v.checked = v.posted = false;
+        v.entries[0].exp = "次年第一期的报销单";
+        vs.push_back(v);
+    }
 }
 
 void Business::run() {

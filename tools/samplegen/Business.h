@@ -41,6 +41,9 @@ private:
     void broadShapes(int period, std::vector<Voucher> &vouchers);
     // A rate adjustment of the yen loan's project, booked on it.
     void yenLoanAdjustment(int period, std::vector<Voucher> &vs);
+    // Sets whose periods are not calendar months: vouchers dated where no
+    // period of the set's table holds them.
+    void periodTableShapes(int period, std::vector<Voucher> &vouchers);
     void post(const Voucher &v);
 
     Entry entry(const std::string &acct, Cents debit, Cents credit, const std::string &exp) const;

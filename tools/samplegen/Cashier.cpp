@@ -141,7 +141,7 @@ void writeCashier(TableSet &set, const Ledger &l) {
     long cashId = 0;
     for (const auto &v : l.vouchers) {
         if (!v.posted || v.deleted || v.period > periods) continue;
-        const std::string day = l.dateOf(v.period, v.day);
+        const std::string day = l.dateOf(v);
         for (size_t i = 0; i < v.entries.size(); ++i) {
             const Entry &e = v.entries[i];
             if (!books.count(e.acct) || (e.cy != "RMB" && e.fcy == 0)) continue;  // rate adjustments stay in the ledger

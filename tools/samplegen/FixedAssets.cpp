@@ -7,6 +7,10 @@ namespace samplegen {
 
 namespace {
 
+// The day of a value increase in its period: the 15th; where periods are
+// not calendar months, period 1's first day (in the calendar year before).
+int increaseDay(const Ledger &l, int period) { return !l.profile.calendarMonths() && period == 1 ? 1 : 15; }
+
 struct Mode {
     int id;
     const char *name;
@@ -100,7 +104,9 @@ FixedAssets::FixedAssets(const Ledger &ledger, Rng &rng, bool deprMade) : ledger
         c.depts = {{"0301", 50}, {"0302", 50}};
         c.expenseAcct = "660104";
         c.expenseCls = 0;
-        c.increasePeriod = 5;
+        // Where periods are not calendar months, on the first day of period 1
+        // (26 December, in the calendar year before).
+        c.increasePeriod = p.calendarMonths() ? 5 : 1;
         c.increase = 150000;
         cards_.push_back(c);
         c = card("FA006", "ThinkPad笔记本电脑", "X1 Carbon 14寸", "销售部", 3, 2024, 9, 9, 980000, 36);
@@ -356,7 +362,7 @@ std::vector<Voucher> FixedAssets::vouchers(int period) const {
                 for (size_t n = 0; n < increases.size(); ++n) {
                     Voucher v;
                     v.period = period;
-                    v.day = 15;
+                    v.day = increaseDay(ledger_, period);
                     v.module = "FAT";
                     v.tag = tagOf(c.id, 2) + (n ? ":" + std::to_string(n) : "");
                     v.entries.push_back(entry("1601", increases[n], 0, c.name + "原值调增"));
@@ -517,6 +523,7 @@ void FixedAssets::write(TableSet &set, const Ledger &ledger) const {
         } else if (more) {
             org = c.sameIncreases[static_cast<size_t>(a.more - 1)];
         } else if (!transfer) {
+            day = increaseDay(ledger, a.period);
             // In the addition period the addition row holds the first salvage.
             org = c.increase, salvage = s->salvage - (a.period == c.addedPeriod ? salvageOf(c.org) : before.salvage);
         }

@@ -71,6 +71,9 @@ struct Voucher {
     // given twice in one group and period).
     bool repeatsNumber = false;
     std::string tag;  // what made it, for the modules that link back to it
+    // Its own date where none of its period's days (a date no period of
+    // the set's table holds); else the day-th day of its period.
+    std::string date;
 };
 
 struct Employee {
@@ -171,6 +174,7 @@ struct Ledger {
     int daysIn(int period) const { return static_cast<int>(periodEnd(period) - periodStart(period) + 1); }
     // The date of the day-th day of a period (its last day when it is
     // shorter): the day of the month for calendar months.
+    std::string dateOf(const Voucher &v) const { return v.date.empty() ? dateOf(v.period, v.day) : v.date; }
     std::string dateOf(int period, int day) const {
         if (profile.calendarMonths()) return date(yearOf(period), monthOf(period), day);
         return dateOfDay(std::min(periodStart(period) + day - 1, periodEnd(period)));

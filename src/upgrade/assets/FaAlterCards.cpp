@@ -9,6 +9,7 @@
 #include "upgrade/assets/FaCardColumns.h"
 #include "upgrade/assets/FaCommon.h"
 #include "upgrade/assets/clsEboFa.h"
+#include "upgrade/common/PeriodTable.h"
 #include "upgrade/common/RecordValues.h"
 #include "upgrade/common/StepKit.h"
 
@@ -27,7 +28,7 @@ const char *const kRowValues = R"sql(
 DECLARE @AssetNumber VARCHAR(40), @Date DATETIME, @Preparer VARCHAR(80), @Checker VARCHAR(50)
 DECLARE @Period INT, @Mode INT, @GroupID INT, @Status INT, @Life INT, @OrgVal MONEY, @Salvage MONEY, @DeprMethod INT, @AccumDepr MONEY
 DECLARE @AdjType TINYINT, @Type TINYINT, @VchGroup NVARCHAR(10), @VchNum INT
-DECLARE @AlterID INT, @VoucherID INT, @AssetID INT, @ModeID INT, @LifeA FLOAT, @LatestID INT, @ExpCount INT
+DECLARE @AlterID INT, @VoucherID INT, @AssetID INT, @ModeID INT, @LifeA FLOAT, @LatestID INT, @ExpCount INT, @AlterKey INT
 SET @AssetNumber = {FAssetID}
 SET @Date = {FDate}
 SET @Preparer = {FPreparer}
@@ -72,8 +73,9 @@ INSERT INTO t_FAVoucher (FAlterID, FVoucherID, FUserModified) VALUES (@AlterID, 
 )sql";
 
 // Any other alteration: marked as folded into the original card in the
-// addition's period, else a new record and card state built on the
-// asset's latest card. The life is the next period's balance's, else this
+// addition's period, else a new record, in the period that holds its date
+// (a year may begin in December), and card state built on the asset's
+// latest card. The life is the next period's balance's, else this
 // period's, else the latest one's; the INT variable cuts a fraction.
 const char *const kAlteration = R"sql(
 IF EXISTS (SELECT 1 FROM AIS_FAVch WHERE FAssetID = @AssetNumber AND FPeriod = @Period AND FType = 0)
@@ -82,9 +84,10 @@ ELSE
 BEGIN
 SELECT @AlterID = ISNULL(MAX(FAlterID), 0) + 1 FROM t_FAAlter
 SELECT @AssetID = FZ8InterID FROM AIS_FACard WHERE FAssetID = @AssetNumber
+SET @AlterKey = {alterKey}
 SET IDENTITY_INSERT t_FAAlter ON
 INSERT INTO t_FAAlter (FAlterID, FAssetID, FYear, FPeriod, FAlterNum, FDate, FNeedVoucher, FExplanation, FCleared, FNew, FOtherAlter, FPreparer, FChecker)
-VALUES (@AlterID, @AssetID, YEAR(@Date), @Period, 0, @Date, 0, '', CASE WHEN @Type = 10 THEN 1 ELSE 0 END, 0, 1, @Preparer, @Checker)
+VALUES (@AlterID, @AssetID, @AlterKey / 100, @AlterKey - @AlterKey / 100 * 100, 0, @Date, 0, '', CASE WHEN @Type = 10 THEN 1 ELSE 0 END, 0, 1, @Preparer, @Checker)
 SET IDENTITY_INSERT t_FAAlter OFF
 IF NOT EXISTS (SELECT 1 FROM t_FACardItem WHERE FAlterID = @AlterID)
 BEGIN
@@ -122,6 +125,7 @@ END
 
 QString alterationBody() {
     return SqlText(SqlBatch(kAlteration))
+        .raw("alterKey", PeriodKeyHolding(QStringLiteral("@Date"), QStringLiteral("@Period")))
         .raw("cardColumns", FaCardColumns())
         .raw("expenseRows", FaCardExpenseRows(QStringLiteral("@AlterID"), QStringLiteral("@AssetNumber"),
                                               QStringLiteral("@Period"), QStringLiteral("@ExpCount")))

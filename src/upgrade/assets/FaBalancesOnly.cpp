@@ -10,6 +10,7 @@
 #include "upgrade/assets/FaCardColumns.h"
 #include "upgrade/assets/FaCommon.h"
 #include "upgrade/assets/clsEboFa.h"
+#include "upgrade/common/PeriodTable.h"
 #include "upgrade/common/RecordValues.h"
 #include "upgrade/common/StepKit.h"
 
@@ -70,7 +71,7 @@ BEGIN
         SELECT @A = FAlterID FROM t_FAAlter WHERE FAssetID = @I
         IF @A IS NOT NULL
         BEGIN
-            UPDATE t_FAAlter SET FYear = YEAR(@Date), FPeriod = 0, FAlterNum = 0, FDate = @Date, FNeedVoucher = 0, FExplanation = '', FCleared = 0, FNew = 1, FOtherAlter = 0, FPreparer = '', FChecker = '' WHERE FAssetID = @I
+            UPDATE t_FAAlter SET FYear = {yearOfDate}, FPeriod = 0, FAlterNum = 0, FDate = @Date, FNeedVoucher = 0, FExplanation = '', FCleared = 0, FNew = 1, FOtherAlter = 0, FPreparer = '', FChecker = '' WHERE FAssetID = @I
             SET @G = NULL
             SET @S = NULL
             SELECT @G = FZ8InterID, @S = CASE WHEN @Status = 1 THEN 2 WHEN @Status = 2 THEN 7 WHEN @Status = 3 THEN 8 ELSE @Status END FROM AIS_FAGroup WHERE FGroupID = @Grp
@@ -106,6 +107,7 @@ DEALLOCATE curVch
 QString foldVouchersBatch() {
     return SqlText(SqlBatch(kFoldVouchers))
         .raw("removeCard", SqlBatch(kRemoveCard).chopped(2))
+        .raw("yearOfDate", PeriodKeyHolding(QStringLiteral("@Date"), QStringLiteral("@P")) + QStringLiteral(" / 100"))
         .raw("expenseRows", FaCardExpenseRows(QStringLiteral("@A"), QStringLiteral("@N"), QStringLiteral("@P"),
                                               QStringLiteral("@ExpCount")))
         .str();

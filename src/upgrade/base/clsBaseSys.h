@@ -46,6 +46,8 @@ private:
 
     // Checks (true: passed; false: a finding was logged or the check failed).
     bool CheckAccountPeriod(StepKit &kit);
+    // The period mode: -1, 0 or 1, the modes the periods phase knows.
+    bool CheckPeriodMode(StepKit &kit);
     bool CheckUser(StepKit &kit);
     bool CheckTransAccounts(StepKit &kit);
     bool CheckAccountNameQuote(StepKit &kit);

@@ -152,6 +152,27 @@ bool clsBaseSys::CheckAccountPeriod(StepKit &kit) {
     });
 }
 
+bool clsBaseSys::CheckPeriodMode(StepKit &kit) {
+    const QString project = QStringLiteral("检测会计期间设置");
+    return guarded(project, [&] {
+        const QString sql = QStringLiteral("SELECT FPeriodByMonth FROM AIS_GLPref");
+        const QString failure = noResult(QStringLiteral("获取会计期间方式时发生错误: "), sql);
+        ado::Recordset rs = openOrRaise(kit, sql, failure);
+        if (rs.Eof()) throw PnwError(-1, QStringLiteral("clsBaseSys"), failure);
+        // Any other mode would leave the target without periods, and every
+        // later step without the periods its rows stand in.
+        const QVariant mode = rs.value(QStringLiteral("FPeriodByMonth"));
+        if (!mode.isNull() && mode.toInt() >= -1 && mode.toInt() <= 1) return true;
+        WriteUpgradeLog(
+            project,
+            QStringLiteral("源账套的会计期间方式（AIS_GLPref.FPeriodByMonth）为%1，系统只能升级会计期间方式为"
+                           "-1（按自然月）、0（按固定天数）或1（按源账套的会计期间表）的账套。")
+                .arg(mode.isNull() ? QStringLiteral("空") : mode.toString()),
+            QString(), 2);
+        return false;
+    });
+}
+
 bool clsBaseSys::CheckUser(StepKit &kit) {
     const QString project = QStringLiteral("用户组及用户设置");
     return guarded(project, [&] {

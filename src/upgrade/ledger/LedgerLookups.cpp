@@ -128,6 +128,5 @@ int Lookups::singleItemDetail(int itemClass, const QString &item, const QString 
 int sourceCurrentYear(StepKit &kit) { return GetCurrentYear(kit.data(), kit.connectString(), 2); }
 int sourceCurrentPeriod(StepKit &kit) { return GetCurrentPeriod(kit.data(), kit.connectString(), 2); }
 int targetStartPeriod(StepKit &kit) { return GetStartPeriod(kit.data(), kit.connectString(), 1); }
-int periodsPerYear() { return g_PeriodsPerYear; }
 
 }  // namespace ledger

@@ -82,7 +82,5 @@ int sourceCurrentYear(StepKit &kit);
 int sourceCurrentPeriod(StepKit &kit);
 // The target's general-ledger start period (0 for none).
 int targetStartPeriod(StepKit &kit);
-// Periods per year of the source (set by the options phase).
-int periodsPerYear();
 
 }  // namespace ledger

@@ -110,21 +110,3 @@ int clsEboGL::UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConn
         return 2;
     }
 }
-
-int clsEboGL::GetVoucherPeriod(int year, int period, int currentYear, int periodsPerYear) {
-    const int yearsAhead = year - currentYear;
-    if (yearsAhead <= 0) return period;
-    return period - yearsAhead * periodsPerYear;
-}
-
-YearPeriod clsEboGL::VoucherYearPeriod(const QDate &date, int period, int currentYear, int periodsPerYear,
-                                       const SourcePeriods &periods) {
-    if (const std::optional<YearPeriod> held = periods.holding(date)) return *held;
-    // A date the table does not hold (past its end, before its first day or
-    // in a gap) is not a period of the table: the staged period counts on.
-    if (!periods.isEmpty()) {
-        const int yearsAhead = periodsPerYear > 0 && period > 0 ? (period - 1) / periodsPerYear : 0;
-        return {currentYear + yearsAhead, period - yearsAhead * periodsPerYear};
-    }
-    return {date.year(), GetVoucherPeriod(date.year(), period, currentYear, periodsPerYear)};
-}

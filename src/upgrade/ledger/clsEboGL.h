@@ -12,7 +12,6 @@
 
 #include "accounts/interface.h"
 #include "upgrade/common/StepKit.h"
-#include "upgrade/common/SourcePeriods.h"
 
 class StepKit;
 
@@ -22,17 +21,6 @@ public:
     int CheckData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnectString) override;
     // 0 done, 1 done with warnings, 2 failed (a phase's failure is logged).
     int UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnectString) override;
-
-    // The target period of a voucher dated in a year after the source's
-    // current year: the source numbers such periods on past the year's end.
-    static int GetVoucherPeriod(int year, int period, int currentYear, int periodsPerYear);
-    // The target year and period of a voucher of the staged period dated
-    // on date: those of the source period that holds the date; for a date
-    // the source's table does not hold, counted on from the staged period,
-    // which runs on past the current year's last; without a table, the
-    // date's year and GetVoucherPeriod.
-    static YearPeriod VoucherYearPeriod(const QDate &date, int period, int currentYear, int periodsPerYear,
-                                        const SourcePeriods &periods);
 
 private:
     // Lets the tests run one phase on a target they prepared.

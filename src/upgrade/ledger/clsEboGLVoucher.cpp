@@ -21,6 +21,7 @@
 #include "platform/ado/Recordset.h"
 #include "upgrade/common/DetailTable.h"
 #include "upgrade/common/IdentityMapping.h"
+#include "upgrade/common/PeriodTable.h"
 #include "upgrade/common/RecordValues.h"
 #include "upgrade/common/StepKit.h"
 #include "upgrade/ledger/LedgerLookups.h"
@@ -165,9 +166,9 @@ private:
     // Highest serial and number of the standard group per period, for the
     // vouchers that come without a group.
     QHash<int, StandardGroupMax> m_maxima;
-    int m_currentYear = 0;
-    int m_periodsPerYear = 0;
-    SourcePeriods m_sourcePeriods;
+    // The target's periods: a voucher stands in the period that holds its
+    // date, as the cashier's lines and the fixed assets' alterations.
+    PeriodTable m_periods;
 
     VoucherHeader m_header;
     bool m_haveHeader = false;
@@ -185,6 +186,9 @@ private:
     QList<Finding> m_unmapped;
     // Vouchers kept apart from a neighbour with the same normalised key.
     QList<Finding> m_merged;
+    // Vouchers whose date no period of the table holds, in their staged
+    // period.
+    QList<Finding> m_unheld;
 };
 
 bool VoucherConversion::open() {
@@ -219,9 +223,7 @@ bool VoucherConversion::open() {
  ORDER BY T1.FPeriod, T1.FGroup, T1.FGroup + N'.', T1.FNum, T1.FSerialNum, T1.FEntryID)sql"));
     if (!m_rows) return false;
 
-    m_currentYear = ledger::sourceCurrentYear(m_kit);
-    m_periodsPerYear = ledger::periodsPerYear();
-    m_sourcePeriods = SourcePeriods::load(m_kit);
+    m_periods = PeriodTable::target(m_kit);
     AddInterIDColumn(m_kit.data(), m_kit.connectString(), QStringLiteral("AIS_GLVch"), QStringLiteral("FZ8InterID"));
     AddInterIDColumn(m_kit.data(), m_kit.connectString(), QStringLiteral("AIS_GLVch"), QStringLiteral("FZ8InterID_2"));
     // The write-backs key into the staging copy voucher by voucher through
@@ -308,8 +310,14 @@ void VoucherConversion::takeHeader(const ado::Recordset &row) {
         h.targetNumber = max.number;
     }
     h.date = row.value(QStringLiteral("FDate"));
-    const YearPeriod target = clsEboGL::VoucherYearPeriod(h.date.toDateTime().date(), h.period, m_currentYear,
-                                                          m_periodsPerYear, m_sourcePeriods);
+    const QDate date = h.date.toDateTime().date();
+    const YearPeriod target = m_periods.place(date, h.period);
+    if (!m_periods.isEmpty() && !m_periods.holding(date))
+        m_unheld.append({h.period, h.trimmedGroup, h.number, -1,
+                         QStringLiteral("日期%1不在会计期间表中，按源账套的期间升级到%2年第%3期")
+                             .arg(date.toString(Qt::ISODate))
+                             .arg(target.year)
+                             .arg(target.period)});
     h.targetYear = target.year;
     h.targetPeriod = target.period;
     h.attachments = record::integer(row, "FAttachment");
@@ -523,7 +531,18 @@ bool VoucherConversion::markModules(QString &errorText) {
 }
 
 int VoucherConversion::reportFindings() const {
-    if (m_unmapped.isEmpty() && m_merged.isEmpty()) return 0;
+    if (!m_unheld.isEmpty()) {
+        DetailTable detail(
+            QStringLiteral("日期不在会计期间表中的凭证"),
+            {QStringLiteral("会计期间"), QStringLiteral("凭证字"), QStringLiteral("凭证号"), QStringLiteral("说明")});
+        for (const Finding &f : m_unheld)
+            detail.add({QString::number(f.period), f.group, QString::number(f.number), f.what});
+        WriteUpgradeLog(kProject,
+                        QStringLiteral("日期不在会计期间表（t_PeriodDate）中的凭证数：") +
+                            QString::number(m_unheld.size()) + QStringLiteral("，这些凭证按源账套的会计期间升级。"),
+                        QStringLiteral("日期不在会计期间表中的凭证"), 1, detail.packed());
+    }
+    if (m_unmapped.isEmpty() && m_merged.isEmpty()) return m_unheld.isEmpty() ? 0 : 1;
     DetailTable detail(QStringLiteral("需要检查的凭证"),
                        {QStringLiteral("会计期间"), QStringLiteral("凭证字"), QStringLiteral("凭证号"),
                         QStringLiteral("分录号"), QStringLiteral("说明")});

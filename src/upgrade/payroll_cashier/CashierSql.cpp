@@ -16,30 +16,12 @@ SELECT @StartDate = MIN(FStartDate) FROM t_PeriodDate WHERE FYear = CAST(@StartY
 IF @StartDate IS NULL SET @StartDate = convert(datetime, @StartYear + '-' + @StartPeriod + '-01')
 )sql");
 
-QString PeriodKeyHolding(const QString &rows, const QString &periodTable) {
-    // A period's year is within one of its dates' calendar year, which lets
-    // the lookup use the table's key. The source numbers the periods past
-    // its current year's last on (13 is period 1 of the next year with 12
-    // periods a year).
-    return SqlText("ISNULL((SELECT MIN(p.FYear * 100 + p.FPeriod) FROM {periodTable} p WHERE p.FYear BETWEEN "
-                   "YEAR({rows}.FDate) - 1 AND YEAR({rows}.FDate) + 1 AND {rows}.FDate >= p.FStartDate AND "
-                   "{rows}.FDate < p.FEndDate + 1), CASE WHEN {rows}.FDate >= (SELECT MAX(q.FEndDate) FROM "
-                   "{periodTable} q) + 1 THEN CASE WHEN {perYear} > 0 AND {rows}.FPeriod > 0 THEN ({year} + "
-                   "({rows}.FPeriod - 1) / {perYear}) * 100 + {rows}.FPeriod - ({rows}.FPeriod - 1) / {perYear} * "
-                   "{perYear} ELSE {year} * 100 + {rows}.FPeriod END ELSE YEAR({rows}.FDate) * 100 + "
-                   "MONTH({rows}.FDate) END)")
-        .raw("periodTable", periodTable)
-        .raw("rows", rows)
-        .raw("perYear", QStringLiteral("(SELECT FPeriodsPerYear FROM AIS_GLPref)"))
-        .raw("year", QStringLiteral("(SELECT FCurrYear FROM AIS_GLPref)"))
-        .str();
-}
-
 QString RowsWithPeriodKey(const QString &table, const QString &where) {
     // TOP keeps the server from merging the derived rows into the outer
     // query, which would repeat the lookup wherever the key is read.
-    return SqlText("(SELECT TOP 2147483647 x.*, {key} AS FPeriodKey FROM {table} x WHERE {where})")
-        .raw("key", PeriodKeyHolding(QStringLiteral("x"), QStringLiteral("t_PeriodDate")))
+    return SqlText("(SELECT TOP 2147483647 x.* FROM (SELECT TOP 2147483647 x.*, {key} AS FPeriodKey FROM {table} x) x "
+                   "WHERE {where})")
+        .raw("key", PeriodKeyHolding(QStringLiteral("x.FDate"), QStringLiteral("x.FPeriod")))
         .raw("table", table)
         .raw("where", where)
         .str();

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "upgrade/common/PeriodTable.h"
+
 // Declares @StartYear and @StartPeriod (text) from the 'cn' start keys: the
 // cashier start that every phase works from.
 extern const QString kStartKeys;
@@ -14,17 +16,12 @@ extern const QString kStartDate;
 // Declares @Year, the source's current year.
 extern const QString kSourceYear;
 
-// The period of a staged journal or statement row (alias `rows`, with FDate
-// and the staged FPeriod) as FYear * 100 + FPeriod (periods number below
-// 100): the period of `periodTable` whose dates hold FDate, the lowest
-// where a damaged table lets periods overlap. Past the table's last day,
-// the staged period counted on from the source's current year, as the
-// ledger places the vouchers there; before the table or in a gap, the
-// calendar year and month.
-QString PeriodKeyHolding(const QString &rows, const QString &periodTable);
-// The rows of a staged table (alias x) that `where` keeps, as a derived
-// table for FROM, with FPeriodKey: PeriodKeyHolding over t_PeriodDate. The
-// lookup runs once per row, however often the key is read.
+// The rows of a staged table (alias x) with FPeriodKey, the key of the
+// period that holds the row (PeriodKeyHolding over t_PeriodDate, the rule
+// PeriodTable::place states for the ledger and the fixed assets), those
+// that `where` keeps (over alias x, FPeriodKey included), as a derived
+// table for FROM. The lookup runs once per row, however often the key is
+// read.
 QString RowsWithPeriodKey(const QString &table, const QString &where);
 // The year and the period number of the key of the derived rows aliased
 // `rows`.

@@ -69,7 +69,8 @@ int clsCn::CheckData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnectSt
         // a year need not begin on 1 January.
         const QString sql = SqlText("select * from {table} x where {key} = {year} * 100 + {period}")
                                 .raw("table", table)
-                                .raw("key", PeriodKeyHolding(QStringLiteral("x"), QStringLiteral("AIS_GLPeriod")))
+                                .raw("key", PeriodKeyHolding(QStringLiteral("x.FDate"), QStringLiteral("x.FPeriod"),
+                                                             QStringLiteral("AIS_GLPeriod")))
                                 .arg("year", g_SourceCurrYear)
                                 .arg("period", g_SourceCurrPeriod);
         QString error;

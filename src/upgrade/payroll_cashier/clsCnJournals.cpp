@@ -33,9 +33,20 @@ const QString kHandlerJoin = SqlBatch(
     R"sql(LEFT JOIN (SELECT FName, MIN(FItemID) AS FItemID FROM t_Emp GROUP BY FName) t6 ON t1.FHandler = t6.FName
 )sql");
 
-// Rows from the first day of the cashier start period on.
-QString fromStart(const QString &rows) {
-    return SqlText("{rows}.FDate > @StartDate - 0.00001").raw("rows", rows).str();
+// Rows from the first day of the cashier start period on, and rows whose
+// period (key, PeriodKeyHolding) is the start period or later: a row dated
+// before the table's first day is of its staged period, as its voucher.
+QString fromStart(const QString &rows, const QString &key) {
+    return SqlText("({rows}.FDate > @StartDate - 0.00001 OR {key} >= CAST(@StartYear AS int) * 100 + "
+                   "CAST(@StartPeriod AS int))")
+        .raw("rows", rows)
+        .raw("key", key)
+        .str();
+}
+QString fromStart(const QString &rows) { return fromStart(rows, rows + QStringLiteral(".FPeriodKey")); }
+// The same over a staged table's own rows, which carry no key.
+QString stagedFromStart(const QString &rows) {
+    return fromStart(rows, PeriodKeyHolding(rows + QStringLiteral(".FDate"), rows + QStringLiteral(".FPeriod")));
 }
 
 QString insertCash() {
@@ -66,9 +77,11 @@ FROM {rows} t1
 // carry them as outstanding.
 QString fromStartOrOutstanding(const QString &table, const QString &partners) {
     return RowsWithPeriodKey(
-        table, SqlText("x.FDate > @StartDate - 0.00001 OR (x.FChecked = 0 AND x.FAutoChecked = 0) OR x.FZ8InterID IN "
-                       "(SELECT y.FZ8InterID FROM {partners} y WHERE y.FDate > @StartDate - 0.00001)")
+        table, SqlText("{fromStart} OR (x.FChecked = 0 AND x.FAutoChecked = 0) OR x.FZ8InterID IN (SELECT "
+                       "y.FZ8InterID FROM {partners} y WHERE {partnerFromStart})")
+                   .raw("fromStart", fromStart(QStringLiteral("x")))
                    .raw("partners", partners)
+                   .raw("partnerFromStart", stagedFromStart(QStringLiteral("y")))
                    .str());
 }
 
@@ -77,14 +90,15 @@ QString insertBank() {
                SqlBatch(
                    R"sql({startKeys}{startDate}INSERT INTO CN_YHRJZ (FOrderID, FKmID, FYear, FPeriod, FDate, FGroup, FNum, FExp, FJsfs, FJsh, FAccountID2, FAcctidside, FDebit, FCredit, FDebitB, FCreditB, FRate, FLyr, FDzAlready, FDzNumber, FJz, FSource, FOldID, FOperationDate, FWBbID, FWBAmount, FRemark, FVoucherID, FGenVch, FVchYear, FVchPeriod, FSourceID, FHandlerID)
 SELECT t1.FOrderID, t4.FID,
-CASE WHEN t1.FDate > @StartDate - 0.00001 THEN {FYear} ELSE 0 END,
-CASE WHEN t1.FDate > @StartDate - 0.00001 THEN {FPeriod} ELSE 0 END,
+CASE WHEN {fromStart} THEN {FYear} ELSE 0 END,
+CASE WHEN {fromStart} THEN {FPeriod} ELSE 0 END,
 t1.FDate, t1.FGroup, ISNULL(t1.FNum, ''), ISNULL(t1.FExp, ''), t1.FSettleCode, t1.FSettleNo, NULL, t1.FAcctIDSide, t1.FDebit, t1.FCredit, t1.FDebit, t1.FCredit, t1.FExchRate, ISNULL(t1.FPreparer, ISNULL(t1.FHandler, '')), t1.FAutoChecked, ISNULL(t1.FZ8InterID, -1), 0, 1, NULL, t1.FDate, 0, 0, NULL, NULL, NULL, {FYear}, {FPeriod}, NULL, t6.FItemID
 FROM {rows} t1
 {cashierAccountJoins}{handlerJoin}ORDER BY t1.FInterID
 )sql"))
         .raw("startKeys", kStartKeys)
         .raw("startDate", kStartDate)
+        .raw("fromStart", fromStart(QStringLiteral("t1")))
         .raw("FYear", YearOfPeriodKey(QStringLiteral("t1")))
         .raw("FPeriod", PeriodOfPeriodKey(QStringLiteral("t1")))
         .raw("rows", fromStartOrOutstanding(QStringLiteral("AIS_TRBankJnl"), QStringLiteral("AIS_TRBankChkNote")))
@@ -98,8 +112,8 @@ QString insertStatement() {
                SqlBatch(
                    R"sql({startKeys}{startDate}INSERT INTO CN_YHDZD (FKmID, FYear, FPeriod, FDate, FJsfs, FJsh, FExp, FDebit, FCredit, FLyr, FDzAlready, FDzNumber, FJz, FSource, FOldID, FRemark)
 SELECT t4.FID,
-CASE WHEN t1.FDate > @StartDate - 0.00001 THEN {FYear} ELSE 0 END,
-CASE WHEN t1.FDate > @StartDate - 0.00001 THEN {FPeriod} ELSE 0 END,
+CASE WHEN {fromStart} THEN {FYear} ELSE 0 END,
+CASE WHEN {fromStart} THEN {FPeriod} ELSE 0 END,
 t1.FDate, t1.FSettleCode, t1.FSettleNo, t1.FExp,
 CASE WHEN t1.FDC = 'D' THEN t1.FAmount ELSE 0 END, CASE WHEN t1.FDC = 'C' THEN t1.FAmount ELSE 0 END,
 ISNULL(t1.FPreparer, ''), t1.FAutoChecked, ISNULL(t1.FZ8InterID, -1), 0, 1, NULL, t1.FHandler
@@ -108,6 +122,7 @@ FROM {rows} t1
 )sql"))
         .raw("startKeys", kStartKeys)
         .raw("startDate", kStartDate)
+        .raw("fromStart", fromStart(QStringLiteral("t1")))
         .raw("FYear", YearOfPeriodKey(QStringLiteral("t1")))
         .raw("FPeriod", PeriodOfPeriodKey(QStringLiteral("t1")))
         .raw("rows", fromStartOrOutstanding(QStringLiteral("AIS_TRBankChkNote"), QStringLiteral("AIS_TRBankJnl")))
@@ -166,6 +181,23 @@ AND NOT EXISTS (SELECT 1 FROM t_PeriodDate WHERE FYear = CAST(@StartYear AS int)
              .arg(rs->Fields(0).Value.toString(), rs->Fields(1).Value.toString()));
 }
 
+void clsCn::ReportLinesOutsidePeriods(StepKit &kit) {
+    ReportRows(kit, SqlBatch(R"sql(SELECT r.FKind, r.FDate, r.FExp, r.FYear, r.FPeriod FROM (
+SELECT N'现金日记账' AS FKind, FDate, FExp, FYear, FPeriod FROM CN_XJRJZ
+UNION ALL SELECT N'银行存款日记账', FDate, FExp, FYear, FPeriod FROM CN_YHRJZ WHERE FJz = 0
+UNION ALL SELECT N'银行对账单', FDate, FExp, FYear, FPeriod FROM CN_YHDZD WHERE FJz = 0) r
+WHERE r.FYear <> 0 AND EXISTS (SELECT 1 FROM t_PeriodDate) AND NOT EXISTS (SELECT 1 FROM t_PeriodDate p WHERE r.FDate >= p.FStartDate AND r.FDate < p.FEndDate + 1)
+ORDER BY r.FDate
+)sql"),
+               QStringLiteral("日期不在会计期间表中的出纳记录"),
+               {{QStringLiteral("类别")},
+                {QStringLiteral("日期"), ReportColumn::Date},
+                {QStringLiteral("摘要")},
+                {QStringLiteral("会计年度")},
+                {QStringLiteral("会计期间")}},
+               QStringLiteral("有%1行日记账或对账单的日期不在会计期间表中，已按源账套的会计期间升级。"));
+}
+
 int clsCn::UpgradeCnJournals(StepKit &kit) {
     ado::Connection own;
     own.CursorLocation = ado::adUseClient;
@@ -212,7 +244,7 @@ int clsCn::UpgradeCnJournals(StepKit &kit) {
     if (!baseAmounts(QStringLiteral("CN_YHRJZ"), QStringLiteral("错误代码32： "), QStringLiteral("错误代码33： ")))
         return 2;
     ReportUnconverted(kit, QStringLiteral("AIS_TRCashJnl"), QStringLiteral("现金日记账"),
-                      SqlText("AND {fromStart}\r\n").raw("fromStart", fromStart(QStringLiteral("t1"))).str());
+                      SqlText("AND {fromStart}\r\n").raw("fromStart", stagedFromStart(QStringLiteral("t1"))).str());
     ReportUnconverted(kit, QStringLiteral("AIS_TRBankJnl"), QStringLiteral("银行存款日记账"), QString());
     ReportUnconvertible(kit, UnconvertibleRows(QStringLiteral("CN_XJRJZ")), QStringLiteral("现金日记账"));
     ReportUnconvertible(kit, UnconvertibleRows(QStringLiteral("CN_YHRJZ")), QStringLiteral("银行存款日记账"));
@@ -221,6 +253,7 @@ int clsCn::UpgradeCnJournals(StepKit &kit) {
     if (!Run(kit, insertStatement(), QStringLiteral("错误代码34： 升级【出纳管理- - - 】的时候出错："))) return 2;
     own.Execute(QStringLiteral("UPDATE CN_YHDZD SET FOldID = FID WHERE FJz = 0"));
     ReportUnconverted(kit, QStringLiteral("AIS_TRBankChkNote"), QStringLiteral("银行对账单"), QString());
+    ReportLinesOutsidePeriods(kit);
 
     const QString startYear =
         QStringLiteral("(SELECT FValue FROM t_SystemProfile WHERE FCategory = 'cn' AND FKey = 'cn_Start_year')");

@@ -12,6 +12,7 @@ public:
     clsBaseSys step;
 
     bool CheckAccountPeriod() { return call(&clsBaseSys::CheckAccountPeriod); }
+    bool CheckPeriodMode() { return call(&clsBaseSys::CheckPeriodMode); }
     bool CheckUser() { return call(&clsBaseSys::CheckUser); }
     bool CheckTransAccounts() { return call(&clsBaseSys::CheckTransAccounts); }
     bool CheckAccountNameQuote() { return call(&clsBaseSys::CheckAccountNameQuote); }

@@ -65,6 +65,26 @@ TEST_F(BaseSysChecksTest, PeriodsPerYear) {
     EXPECT_TRUE(rows[0].contains("SELECT FPeriodsPerYear FROM AIS_GLPref"));
 }
 
+// A period mode the periods phase does not know would leave the target
+// without periods: the check refuses it, naming the value and the modes.
+TEST_F(BaseSysChecksTest, PeriodModeOutsideTheThreeKnownOnesIsRefused) {
+    const QString refused = QStringLiteral("错误\t检测会计期间设置\t源账套的会计期间方式（AIS_GLPref."
+                                           "FPeriodByMonth）为%1，系统只能升级会计期间方式为-1（按"
+                                           "自然月）、0（按固定天数）或1（按源账套的会计期间表）的账套。");
+    struct Case {
+        const char *value;
+        bool passes;
+    } cases[] = {{"-1", true}, {"0", true}, {"1", true}, {"2", false}, {"-2", false}};
+    for (const Case &c : cases) {
+        ASSERT_EQ(targetRun(QStringLiteral("UPDATE AIS_GLPref SET FPeriodByMonth = ") + c.value), QString());
+        EXPECT_EQ(s.CheckPeriodMode(), c.passes) << c.value;
+        EXPECT_EQ(newLogRows(), c.passes ? QStringList() : QStringList{refused.arg(QString::fromLatin1(c.value))})
+            << c.value;
+    }
+    clsBaseSys step;
+    EXPECT_EQ(check(step), 2);
+}
+
 TEST_F(BaseSysChecksTest, FailedPeriodCheckStopsTheOtherChecks) {
     g_AcctLevelCount = 77;
     ASSERT_EQ(targetRun("UPDATE AIS_GLPref SET FPeriodsPerYear = 4"), QString());

@@ -265,8 +265,84 @@ TEST_F(BaseSysPeriodsTest, FixedDaysKeepTheSourcesOwnTableForTheYearsItHolds) {
     EXPECT_EQ(profile("GL", "PeriodDates").left(8), "12260123");
 }
 
+// Periods the source's own table lacks but its rows reach are generated
+// as the mode gives them, and named in a warning. The source's rows are
+// cut to one voucher of the staged period and date of the case.
+TEST_F(BaseSysPeriodsTest, PeriodsTheSourcesTableLacksAreGeneratedAndNamed) {
+    struct Case {
+        const char *name;
+        int mode, perYear, heldPeriods, voucherPeriod;
+        const char *voucherDate;
+        QStringList expected;  // the generated periods, as periods() shows them
+        const char *named;
+    };
+    // 2025 from 26 December 2024: of the 26th to the 25th, or of 30 days.
+    const Case cases[] = {
+        {"own table of one year, a voucher of the next",
+         1,
+         12,
+         12,
+         13,
+         "2025-12-28",
+         {"2026/1/2025-12-26/2026-01-25", "2026/2/2026-01-26/2026-02-25", "2026/12/2026-11-26/2026-12-25"},
+         "已按上一年度的期间顺延一年生成（没有上一年度同一期间的，按前一期间之后的一个月生成），请核对：2026年第1至12"
+         "期"},
+        {"own table to period 6, a voucher of period 13",
+         1,
+         13,
+         6,
+         13,
+         "2025-12-28",
+         {"2025/7/2025-06-26/2025-07-25", "2025/12/2025-11-26/2025-12-25", "2025/13/2025-12-26/2026-01-25"},
+         "已按上一年度的期间顺延一年生成（没有上一年度同一期间的，按前一期间之后的一个月生成），请核对：2025年第7至13"
+         "期"},
+        {"fixed days to period 8",
+         0,
+         12,
+         8,
+         13,
+         "2025-12-28",
+         {"2025/9/2025-08-23/2025-09-21", "2025/12/2025-11-21/2025-12-20", "2026/1/2025-12-21/2026-01-19"},
+         "已按每期固定天数生成，请核对：2025年第9至12期"},
+    };
+    for (const Case &c : cases) {
+        QStringList sql = {"DELETE FROM t_PeriodDate",
+                           "DELETE FROM AIS_GLPeriod",
+                           "DELETE FROM AIS_TRCashJnl",
+                           "DELETE FROM AIS_TRBankJnl",
+                           "DELETE FROM AIS_TRBankChkNote",
+                           "DELETE FROM AIS_GLVch WHERE FSerialNum <> (SELECT MIN(FSerialNum) FROM AIS_GLVch)",
+                           QStringLiteral("UPDATE AIS_GLVch SET FPeriod = %1, FDate = '%2'")
+                               .arg(c.voucherPeriod)
+                               .arg(QString::fromLatin1(c.voucherDate))};
+        for (int period = 1; period <= c.heldPeriods; ++period) {
+            const QDate start = c.mode == 1 ? QDate(2024, 12, 26).addMonths(period - 1)
+                                            : QDate(2024, 12, 26).addDays(30 * (period - 1));
+            const QDate end = c.mode == 1 ? start.addMonths(1).addDays(-1) : start.addDays(29);
+            sql << QStringLiteral("INSERT INTO AIS_GLPeriod (FYear, FPeriod, FStartDate, FEndDate) VALUES (2025, %1, "
+                                  "'%2', '%3')")
+                       .arg(period)
+                       .arg(start.toString(Qt::ISODate), end.toString(Qt::ISODate));
+        }
+        ASSERT_EQ(targetRun(sql.join("; ")), QString()) << c.name;
+        newLogRows();
+        EXPECT_EQ(s.UpgradePeriods(2025, c.perYear, c.mode, 12, 26, 29), 1) << c.name;
+        const QStringList all = periods();
+        for (const QString &period : c.expected)
+            EXPECT_TRUE(all.contains(period)) << c.name << ": " << period.toStdString();
+        EXPECT_EQ(periods("WHERE FYear = 2025").size(), c.perYear) << c.name;
+        EXPECT_EQ(newLogRows(),
+                  QStringList{QStringLiteral("警告\t基础资料-会计期间\t源账套的会计期间表（GLPeriod）没有源账套"
+                                             "数据所到的以下期间，") +
+                              QString::fromUtf8(c.named)})
+            << c.name;
+    }
+}
+
 TEST_F(BaseSysPeriodsTest, CopyModeOtherModesAndFailures) {
-    // Copy: the target holds the source's period table.
+    // Copy: the target holds the source's period table, which holds every
+    // row of the source (its vouchers of the next year left out).
+    ASSERT_EQ(targetRun("DELETE FROM AIS_GLVch WHERE FPeriod > 12"), QString());
     EXPECT_EQ(s.UpgradePeriods(2025, 12, 1, 1, 1, 30), 0);
     EXPECT_EQ(periods(), target("SELECT CAST(FYear AS varchar(4)) + '/' + CAST(FPeriod AS varchar(2)) + '/' + "
                                 "CONVERT(varchar(10), FStartDate, 120) + '/' + CONVERT(varchar(10), FEndDate, 120) "

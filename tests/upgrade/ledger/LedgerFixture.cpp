@@ -126,6 +126,14 @@ void LedgerFixture::seedBaseData() {
         }
         sql += QStringLiteral("UPDATE AIS_GLVchGroup SET FZ8InterID = %1 WHERE FGroup = N'%2'\r\n").arg(id).arg(group);
     }
+    // Periods: the source's own table, as the base-data step copies it;
+    // calendar months go on into the next year, as the step generates them.
+    sql +=
+        QStringLiteral("DELETE FROM t_PeriodDate\r\nINSERT INTO t_PeriodDate (FYear, FPeriod, FStartDate, FEndDate) "
+                       "SELECT FYear, FPeriod, FStartDate, FEndDate FROM AIS_GLPeriod\r\nINSERT INTO t_PeriodDate "
+                       "(FYear, FPeriod, FStartDate, FEndDate) SELECT FYear + 1, FPeriod, DATEADD(month, 12, "
+                       "FStartDate), DATEADD(month, 12, FEndDate) FROM AIS_GLPeriod WHERE (SELECT FPeriodByMonth FROM "
+                       "AIS_GLPref) = -1 AND FYear = (SELECT MAX(FYear) FROM AIS_GLPeriod)\r\n");
     // Users and settlement methods.
     next = 16394;
     for (const QString &user : target(QStringLiteral("SELECT FUser FROM AIS_SysUsers ORDER BY FUser")))

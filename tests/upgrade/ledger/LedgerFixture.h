@@ -55,8 +55,8 @@ protected:
         return rows;
     }
 
-    // Stands in for the base-data step until it converts: target currencies,
-    // voucher groups, users, settlement methods, items (custom class c
+    // Stands in for the base-data step until it converts: the period table
+    // (the source's own; calendar months one year further), target currencies, voucher groups, users, settlement methods, items (custom class c
     // becomes target class 3000 + c), accounts (FAccountID 1000 + position
     // in code order, quantity accounts with unit 1) with their mappings in
     // the staging copies, and TempGLAcctMapping as the base-data check

@@ -155,6 +155,56 @@ TEST_F(LedgerPeriodTableTest, ThirteenCalendarPeriodsEndTheYearOnTheLastDayOfDec
     expectYearPeriods(cases);
 }
 
+// Through the base-data step and the ledger, as the upgrade runs them: the
+// target's table is the one both read.
+class LedgerTargetPeriodsTest : public LedgerPeriodTableTest {
+protected:
+    template <size_t N>
+    void upgradeThenExpect(const QList<TableEdit> &edits, const DatedVoucher (&cases)[N]) {
+        QList<TableEdit> all = edits;
+        all << TableEdit::replace(QStringLiteral("GLVch"), kVoucherColumns + datedVouchers(cases));
+        createFrom(QStringLiteral("standard"), all);
+        upgradeBaseAndLedger();
+        int serial = 900;
+        for (const DatedVoucher &c : cases)
+            EXPECT_EQ(yearPeriodOf(++serial), QString::fromLatin1(c.expected))
+                << "period " << c.period << " dated " << c.date;
+    }
+};
+
+TEST_F(LedgerTargetPeriodsTest, FixedDaysWithoutTheSourcesTableFollowTheGeneratedTable) {
+    // 2025 of 30-day periods from 1 January: 2026/1 from 27 December 2025.
+    const DatedVoucher cases[] = {
+        {1, "2024-12-28", "2025/1"},   // before the table: the staged period
+        {10, "2026-01-05", "2026/1"},  // held by the next year's first period
+    };
+    upgradeThenExpect(
+        {TableEdit::set(QStringLiteral("GLPref"), QStringLiteral("FPeriodByMonth\tFDaysPerPeriod\n0\t29\n")),
+         TableEdit::replace(QStringLiteral("GLPeriod"), QStringLiteral("FYear\tFPeriod\tFStartDate\tFEndDate\n"))},
+        cases);
+    // The voucher no period holds is told.
+    EXPECT_TRUE(
+        detailOf(QStringLiteral("凭证"))
+            .contains(QStringLiteral("1\t记\t901\t日期2024-12-28不在会计期间表中，按源账套的期间升级到2025年第1期")));
+}
+
+TEST_F(LedgerTargetPeriodsTest, TheYearAfterAnOwnTableOfOneYearIsGeneratedAndHoldsItsVouchers) {
+    const DatedVoucher cases[] = {
+        {13, "2024-12-25", "2024/13"},
+        {14, "2024-12-28", "2025/1"},  // 2025/1 is 2024/1 one year on: 26 December to 25 January
+        {15, "2025-01-27", "2025/2"},
+    };
+    upgradeThenExpect(
+        {TableEdit::set(QStringLiteral("GLPref"),
+                        QStringLiteral("FPeriodsPerYear\tFPeriodByMonth\tFStartYear\tFCurrYear\tFAcctYearBeginMonth\t"
+                                       "FAcctYearBeginDay\n13\t1\t2024\t2024\t12\t26\n")),
+         TableEdit::replace(QStringLiteral("GLPeriod"), thirteenPeriodsFrom26December())},
+        cases);
+    EXPECT_EQ(targetValue(QStringLiteral("SELECT CONVERT(varchar(10), FStartDate, 120) + '/' + CONVERT(varchar(10), "
+                                         "FEndDate, 120) FROM t_PeriodDate WHERE FYear = 2025 AND FPeriod = 1")),
+              QStringLiteral("2024-12-26/2025-01-25"));
+}
+
 TEST_F(LedgerPeriodTableTest, ItemBalancesCountTheVouchersDatedBeforeTheCalendarYear) {
     // A supplier with an opening balance of -12,600.00 in period 1 is
     // credited 284,760.00 on 28 December 2023, in period 1 of 2024; the

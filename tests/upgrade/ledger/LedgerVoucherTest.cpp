@@ -106,7 +106,7 @@ TEST_F(LedgerVoucherTest, EntryValuesFollowTheirRows) {
     // Voucher 付 1 of period 1: entry 0 debit 6000 on 1001, entry 1 credit.
     const QString where = QStringLiteral("FPeriod = 1 AND FGroup = '付' AND FNum = 1");
     run(QStringLiteral("UPDATE AIS_GLVch SET FExp = N'it''s', FPrice = -3.5, FQty = NULL, FModule = 'FD', "
-                       "FDate = '2026-03-05' WHERE %1 AND FEntryID = 0 "
+                       "FDate = '2026-02-05' WHERE %1 AND FEntryID = 0 "
                        "UPDATE AIS_GLVch SET FQty = -1, FCredit = -6000 WHERE %1 AND FEntryID = 1 "
                        "UPDATE AIS_GLVch SET FPeriod = 14 WHERE %1")
             .arg(where));
@@ -117,7 +117,7 @@ TEST_F(LedgerVoucherTest, EntryValuesFollowTheirRows) {
                                          "FYear) + ' ' + CONVERT(NVARCHAR(28), FPeriod) + ' ' + FObjectName + ' ' + "
                                          "FParameter + ' ' + FInternalInd FROM T_Voucher WHERE FVoucherID = ")
                               .append(id)),
-              QStringLiteral("2026-03-05 2026 2 FA Depr FA"));
+              QStringLiteral("2026-02-05 2026 2 FA Depr FA"));
     EXPECT_EQ(
         target(QStringLiteral("SELECT FEntryID, FExplanation, FDC, FAmount, FQuantity, FUnitPrice FROM "
                               "T_VoucherEntry WHERE FVoucherID = %1 ORDER BY FEntryID")

@@ -205,7 +205,10 @@ TEST_F(CashierConversionTest, ItemsUnreconciledAtAYearEndReachPeriodOneOfTheNext
     seedStandardBase();
     run(QStringLiteral("DELETE FROM t_SystemProfile WHERE FCategory = 'cn' AND FKey IN ('CN_START_YEAR', "
                        "'CN_START_PERIOD')"));
-    run(QStringLiteral("UPDATE AIS_GLPref SET FStartYear = 2024, FStartPeriod = 11"));
+    // The periods start in 2024, as the base-data step generates them.
+    run(QStringLiteral("UPDATE AIS_GLPref SET FStartYear = 2024, FStartPeriod = 11\nINSERT INTO t_PeriodDate (FYear, "
+                       "FPeriod, FStartDate, FEndDate) SELECT FYear - 1, FPeriod, DATEADD(month, -12, FStartDate), "
+                       "DATEADD(month, -12, FEndDate) FROM AIS_GLPeriod"));
     clsCn step;
     ASSERT_EQ(upgrade(step), 0);
     EXPECT_EQ(targetValue(cnKey("CN_START_YEAR")), QStringLiteral("2024"));

@@ -43,7 +43,13 @@ void CashierFixture::seedStandardBase() {
         "UPDATE AIS_GLAcct SET FZ8InterID = 1004 WHERE FAcctID = '100202'\n"
         "UPDATE AIS_GLCy SET FZ8InterID = 1 WHERE FCyID = 'RMB'\n"
         "UPDATE AIS_GLCy SET FZ8InterID = 2 WHERE FCyID = 'USD'\n"
-        "UPDATE AIS_GLCy SET FZ8InterID = 3 WHERE FCyID = 'HKD'\n"));
+        "UPDATE AIS_GLCy SET FZ8InterID = 3 WHERE FCyID = 'HKD'\n"
+        // The calendar months of 2025 and 2026, as the step generates them.
+        "DELETE FROM t_PeriodDate\n"
+        "INSERT INTO t_PeriodDate (FYear, FPeriod, FStartDate, FEndDate) SELECT FYear, FPeriod, FStartDate, FEndDate "
+        "FROM AIS_GLPeriod\n"
+        "INSERT INTO t_PeriodDate (FYear, FPeriod, FStartDate, FEndDate) SELECT FYear + 1, FPeriod, DATEADD(month, 12, "
+        "FStartDate), DATEADD(month, 12, FEndDate) FROM AIS_GLPeriod\n"));
 }
 
 QString CashierFixture::cashierAccount(int accountId, int currencyId) {

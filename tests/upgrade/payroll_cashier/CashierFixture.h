@@ -17,7 +17,8 @@ protected:
     // The standard sample's cash and bank accounts and its currencies as
     // the base-data step converts them: 1001 (id 1001, RMB), 1002 (1002, a
     // parent), 1002.01 (1003, RMB), 1002.02 (1004, USD); RMB 1, USD 2,
-    // HKD 3. The other accounts are left out.
+    // HKD 3; the period table of 2025 and 2026. The other accounts are
+    // left out.
     void seedStandardBase();
     // The cashier account id of a ledger account id and currency id.
     QString cashierAccount(int accountId, int currencyId);

@@ -94,7 +94,7 @@ protected:
 };
 
 TEST_P(CashierPeriodTableTest, EveryLineFromTheStartPeriodOnIsInThePeriodHoldingItsDate) {
-    convert(GetParam());
+    convert(GetParam(), QString(), 1);  // the lines past the table are told
     EXPECT_EQ(target(QStringLiteral("SELECT FYear, FPeriod, FVchYear, FVchPeriod FROM CN_XJRJZ WHERE FExp = "
                                     "N'期初现金收入'")),
               QStringList{QStringLiteral("2025\t1\t2025\t1")});
@@ -118,7 +118,7 @@ TEST_P(CashierPeriodTableTest, EveryLineFromTheStartPeriodOnIsInThePeriodHolding
 // counts on from its current year (as the ledger converts their vouchers),
 // so a bank line keeps its voucher.
 TEST_P(CashierPeriodTableTest, LinesPastTheTableAreInThePeriodCountedOnFromTheCurrentYear) {
-    convert(GetParam());
+    convert(GetParam(), QString(), 1);  // the lines past the table are told
     EXPECT_EQ(target(QStringLiteral("SELECT FYear, FPeriod, FVchYear, FVchPeriod FROM CN_XJRJZ WHERE FExp = "
                                     "N'跨年现金'")),
               QStringList{QStringLiteral("2026\t1\t2026\t1")});
@@ -127,6 +127,28 @@ TEST_P(CashierPeriodTableTest, LinesPastTheTableAreInThePeriodCountedOnFromTheCu
               QStringList{QStringLiteral("2026\t1\t2026\t1\t付\t2")});
     EXPECT_EQ(target(QStringLiteral("SELECT FYear, FPeriod FROM CN_YHDZD WHERE FExp = N'跨年对账' AND FJz = 0")),
               QStringList{QStringLiteral("2026\t1")});
+}
+
+// A posted transfer of period 2 dated before the table's first day, its
+// bank line reconciled with a statement line of that date: no period holds
+// the date, so both stand in their staged period, where the ledger puts
+// the voucher, and the line keeps its voucher.
+TEST_P(CashierPeriodTableTest, LinesDatedBeforeTheTableAreInTheirStagedPeriod) {
+    convert(
+        GetParam(),
+        QString::fromUtf8(
+            R"sql(INSERT INTO AIS_TRBankJnl (FOrderID, FAcctID, FCyID, FDate, FPeriod, FGroup, FNum, FEntryID, FExp, FAcctIDSide, FDebit, FCredit, FExchRate, FSettleCode, FSettleNo, FPreparer, FHandler, FChecked, FAutoChecked) VALUES (1, '100201', 'RMB', '2024-12-20', 2, N'付', 3, 1, N'表前转账', '2202', 0, 20200, 1, N'网上银行', '', N'王芳', N'李娜', 1, 1)
+INSERT INTO AIS_TRBankChkNote (FAcctID, FCyID, FDate, FPeriod, FSettleCode, FSettleNo, FExp, FDC, FAmount, FPreparer, FHandler, FChecked, FAutoChecked, FVNum, FVGroup, FVPeriod, FVEntryID) VALUES ('100201', 'RMB', '2024-12-20', 2, N'网上银行', '', N'表前转账', 'D', 20200, N'李娜', N'李娜', 1, 1, 3, N'付', 2, 1)
+INSERT INTO T_Voucher (FVoucherID, FDate, FYear, FPeriod, FGroupID, FNumber, FEntryCount) SELECT 9004, '2024-12-20', 2025, 2, FGroupID, 3, 2 FROM T_VoucherGroup WHERE FName = N'付'
+)sql"),
+        1);
+    EXPECT_EQ(target(QStringLiteral("SELECT FYear, FPeriod, FVchYear, FVchPeriod, FGroup, FNum FROM CN_YHRJZ WHERE "
+                                    "FExp = N'表前转账' AND FJz = 0")),
+              QStringList{QStringLiteral("2025\t2\t2025\t2\t付\t3")});
+    EXPECT_EQ(target(QStringLiteral("SELECT FYear, FPeriod FROM CN_YHDZD WHERE FExp = N'表前转账' AND FJz = 0")),
+              QStringList{QStringLiteral("2025\t2")});
+    // One warning names them, with the lines past the table.
+    EXPECT_EQ(newLogRows().filter(QStringLiteral("的日期不在会计期间表中，已按源账套的会计期间升级。")).size(), 1);
 }
 
 // A start period the table does not hold begins on the 1st of the month

@@ -79,7 +79,7 @@ TEST_F(CashierProfileTest, RowsBeforeTheStartAreOpeningItemsOrLeftOut) {
     run(QStringLiteral("UPDATE AIS_TRBankJnl SET FDate = '2024-12-20', FPeriod = 12 WHERE FAcctID = '100201' AND "
                        "FDate = '2025-01-12'"));
     run(QStringLiteral("UPDATE AIS_TRBankJnl SET FChecked = 0, FAutoChecked = 0 WHERE FDate = '2024-12-20'"));
-    run(QStringLiteral("UPDATE AIS_TRCashJnl SET FDate = '2024-12-28' WHERE FID = 1"));
+    run(QStringLiteral("UPDATE AIS_TRCashJnl SET FDate = '2024-12-28', FPeriod = 12 WHERE FID = 1"));
     ASSERT_EQ(convert(), 0);
     EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM CN_XJRJZ")), QStringLiteral("27"));
     EXPECT_EQ(target(QStringLiteral("SELECT FYear, FPeriod, FCredit, FDzAlready, FDzNumber FROM CN_YHRJZ WHERE FDate "
