@@ -635,8 +635,12 @@ TEST_F(UpgradeRunTest, NothingIsLeftBehindAndALeftSetCanBeDeleted) {
     for (const bool registered : {true, false}) {
         const QString number = registered ? QStringLiteral("RunKill") : QStringLiteral("RunKillNoReg");
         const QStringList arguments = upgrade(source, number, {QStringLiteral("--name"), number});
+        // Answered, so the run goes on past the check into the upgrade
+        // (unanswered questions would end it, deleting the set, right after
+        // the check, and the kill could come too late).
         QProcess killed;
-        killed.start(kBin + QStringLiteral("upgraderun"), arguments);
+        killed.start(kBin + QStringLiteral("upgraderun"),
+                     arguments + QStringList{QStringLiteral("--answers"), answers});
         QByteArray seen;
         while (!seen.contains("check report\t") && killed.waitForReadyRead(120000))
             seen += killed.readAllStandardOutput();
