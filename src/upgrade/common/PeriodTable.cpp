@@ -68,8 +68,8 @@ YearPeriod PeriodTable::place(const QDate &date, int stagedPeriod) const {
 
 QString PeriodKeyHolding(const QString &date, const QString &period, const QString &periodTable) {
     return SqlText(
-               "ISNULL((SELECT MIN(p.FYear * 100 + p.FPeriod) FROM {periodTable} p WHERE p.FYear BETWEEN "
-               "YEAR({date}) - 1 AND YEAR({date}) + 1 AND {date} >= p.FStartDate AND {date} < p.FEndDate + 1), "
+               "ISNULL((SELECT MIN(p.FYear * 100 + p.FPeriod) FROM {periodTable} p WHERE {date} >= p.FStartDate AND "
+               "{date} < p.FEndDate + 1), "
                "ISNULL((SELECT MIN((b.FYear - 1) * 100 + b.FPeriod) FROM {periodTable} b WHERE b.FPeriod = {period} "
                "AND {date} < (SELECT MIN(f.FStartDate) FROM {periodTable} f) AND DATEADD(month, 12, {date}) >= "
                "b.FStartDate AND DATEADD(month, 12, {date}) < b.FEndDate + 1), "

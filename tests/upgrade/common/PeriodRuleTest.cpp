@@ -31,13 +31,16 @@ const DatedCase kCases[] = {
     {13, "2025-12-28", "2026/1"},   // past the table: counted on from the current year
     {26, "2027-01-05", "2027/2"},   // two years on
     {0, "2025-12-30", "2025/0"},    // a staged period 0 stays 0 of the current year
+    {4, "2027-03-05", "2030/1"},    // short fixed-day periods: a year far from the date's calendar year
 };
 
 class PeriodRuleTest : public UpgradeStepFixture {};
 
 TEST_F(PeriodRuleTest, TheStatementAndTheClassPlaceEveryDatedCaseAlike) {
     createFrom(QStringLiteral("standard"));
-    run(PeriodsOf2025From26December());
+    run(PeriodsOf2025From26December() +
+        QStringLiteral("INSERT INTO t_PeriodDate (FYear, FPeriod, FStartDate, FEndDate) VALUES (2030, 1, '2027-03-01', "
+                       "'2027-03-10')\n"));
     StepKit kit(nullptr, nullptr, QString());
     const PeriodTable table = PeriodTable::target(kit);
     for (const DatedCase &c : kCases) {
