@@ -145,6 +145,12 @@ protected:
         if (event->type() == QEvent::InputMethod &&
             m_grid->filterCommit(object, static_cast<QInputMethodEvent *>(event)))
             return true;
+        // An editor stays open while another window, a message box, has the
+        // focus: once that closes, typing goes on where it was, not in a
+        // new editor that replaces the cell's text.
+        if (event->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason)
+            return false;
         // The line edit of an editable combo gets the key filter only.
         if (object != m_grid->m_editor) return false;
         return QStyledItemDelegate::eventFilter(object, event);

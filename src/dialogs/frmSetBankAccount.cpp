@@ -102,11 +102,13 @@ void frmSetBankAccount::onKeyPress(int *keyAscii) {
 }
 
 void frmSetBankAccount::onPasting(QString *text) {
+    // A number copied from a spreadsheet cell ends in a line break: blanks
+    // and line breaks at either end are no part of it and go unmentioned.
     QString dropped;
-    *text = BankNumbers::digitsOf(*text, &dropped);
+    *text = BankNumbers::digitsOf(text->trimmed(), &dropped);
     if (dropped.isEmpty()) return;
     // Told once the digits are in the cell.
-    const QString word = QStringLiteral("银行帐号只能是数字，粘贴的内容中的%1未粘贴。").arg(CharacterNames(dropped));
+    const QString word = QStringLiteral("银行帐号只能是数字，粘贴的内容中的%1未粘贴。").arg(CharacterWords(dropped));
     QMetaObject::invokeMethod(
         this, [word] { DialogKit::tell(word); }, Qt::QueuedConnection);
 }
@@ -132,7 +134,7 @@ bool frmSetBankAccount::CheckData() {
         BankNumbers::digitsOf(number, &others);
         if (!others.isEmpty()) {
             DialogKit::tell(
-                QStringLiteral("第%1行，银行帐号只能是数字，不能含有%2。").arg(i).arg(CharacterNames(others)));
+                QStringLiteral("第%1行，银行帐号只能是数字，不能含有%2。").arg(i).arg(CharacterWords(others)));
             return false;
         }
         if (number.size() > BankNumbers::kMaxLength) {

@@ -10,6 +10,7 @@
 #include "controls/zqbutton.h"
 #include "dialogs/DialogKit.h"
 #include "dialogs/MeasureUnits.h"
+#include "foundation/CharacterNames.h"
 #include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/WaitCursor.h"
@@ -140,6 +141,10 @@ bool frmUnit::ResolveUnits(QString &reason, int &failingRow) {
             reason = QStringLiteral("非法的计量单位名称。");
         } else if (name == kReserved) {
             reason = kReservedText;
+        } else if (const QString hidden = HiddenCharacters(name); !hidden.isEmpty()) {
+            // "条" with a zero-width space after it would become a second
+            // unit that looks like "条".
+            reason = QStringLiteral("计量单位名称不能含有看不见的字符") + CharacterWords(hidden) + QStringLiteral("。");
         } else if (name.size() > MeasureUnits::kMaxNameLength) {
             // Refused before anything of it is written.
             reason = MeasureUnits::nameLengthRule() + QStringLiteral("。");

@@ -11,6 +11,15 @@ namespace {
 // and line separators print as nothing.
 bool canBeSeen(char32_t ch) { return QChar::isPrint(ch) && !QChar::isSpace(ch); }
 
+QString joined(const QString &text, QString (*name)(char32_t)) {
+    QStringList names;
+    for (const char32_t ch : text.toUcs4()) {
+        const QString n = name(ch);
+        if (!names.contains(n)) names << n;
+    }
+    return names.join(QStringLiteral("、"));
+}
+
 }  // namespace
 
 QString CharacterName(char32_t ch) {
@@ -18,11 +27,29 @@ QString CharacterName(char32_t ch) {
     return QStringLiteral("U+%1").arg(uint(ch), 4, 16, QLatin1Char('0')).toUpper();
 }
 
-QString CharacterNames(const QString &text) {
-    QStringList names;
-    for (const char32_t ch : text.toUcs4()) {
-        const QString name = CharacterName(ch);
-        if (!names.contains(name)) names << name;
+QString CharacterNames(const QString &text) { return joined(text, CharacterName); }
+
+QString CharacterWord(char32_t ch) {
+    switch (ch) {
+    case U' ': return QStringLiteral("空格");
+    case U'\u3000': return QStringLiteral("全角空格");
+    // A line copied on one system ends in CR LF, on another in LF: both
+    // are the one line break the user sees.
+    case U'\n':
+    case U'\r': return QStringLiteral("换行");
+    case U'\t': return QStringLiteral("制表符");
+    default: return CharacterName(ch);
     }
-    return names.join(QStringLiteral("、"));
+}
+
+QString CharacterWords(const QString &text) { return joined(text, CharacterWord); }
+
+QString HiddenCharacters(const QString &text) {
+    QString hidden;
+    for (const char32_t ch : text.toUcs4()) {
+        const QChar::Category category = QChar::category(ch);
+        if (!QChar::isPrint(ch) || category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+            hidden += QString::fromUcs4(&ch, 1);
+    }
+    return hidden;
 }

@@ -1,6 +1,7 @@
 // How one character is named to a person who must find it in a text: as
 // itself when it can be seen, by its code ("U+200B") when it cannot (blanks,
-// zero-width and other format characters, controls).
+// zero-width and other format characters, controls). A message of a dialog
+// names blanks, line breaks and tabs by the words a user reads them by.
 #pragma once
 
 #include <QString>
@@ -10,3 +11,16 @@ QString CharacterName(char32_t ch);
 // The names of text's characters, each named once, in order of first use,
 // joined by "、".
 QString CharacterNames(const QString &text);
+
+// As a user reads the character: "空格", "全角空格", "换行" (a carriage
+// return too), "制表符", the character in quotes, or its code.
+QString CharacterWord(char32_t ch);
+// The words of text's characters, each named once, in order of first use,
+// joined by "、".
+QString CharacterWords(const QString &text);
+
+// The characters of text that show nothing of their own, not even a gap:
+// controls (line breaks and tabs among them), format characters such as the
+// zero-width space, line and paragraph separators, unassigned code points.
+// A name holding one looks like another name that does not.
+QString HiddenCharacters(const QString &text);

@@ -1,5 +1,10 @@
+#include <functional>
+
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QHelpEvent>
+#include <QMessageBox>
+#include <QTimer>
 #include <QInputMethodEvent>
 #include <QToolTip>
 #include <QLabel>
@@ -229,12 +234,100 @@ TEST_F(frmSetBankAccountTest, CopyAndPasteKeysPassAndAPasteKeepsItsDigitsWithAWo
     EXPECT_EQ(editor->text(), "912");
     QApplication::processEvents();  // the word comes once the digits are in
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages.last().prompt, "银行帐号只能是数字，粘贴的内容中的“A”、“B”、U+0020未粘贴。");
+    EXPECT_EQ(messages.last().prompt, "银行帐号只能是数字，粘贴的内容中的“A”、“B”、空格未粘贴。");
     EXPECT_EQ(messages.last().buttons, 64);
     editor->selectAll();
     QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), "912");
     EXPECT_EQ(cellText(d->fpSpread(), 5, 2), "912");
+}
+
+// A paste is named as the user reads it: blanks and line breaks at either
+// end (a number copied from a spreadsheet cell ends in one) are dropped
+// without a word; what is left out inside is named, blanks, line breaks and
+// tabs by their words, a character that cannot be seen by its code.
+TEST_F(frmSetBankAccountTest, APasteIsToldInTheWordsAUserReadsItBy) {
+    const struct Case {
+        QString clipboard, number, says;
+    } cases[] = {
+        {QStringLiteral("4563512088\n"), "4563512088", ""},
+        {QStringLiteral(" \t4563512088\r\n"), "4563512088", ""},
+        {QStringLiteral("4563 5120\t8876\r\n"), "456351208876", "银行帐号只能是数字，粘贴的内容中的空格、制表符未粘贴。"},
+        {QStringLiteral("4563\r\n5120-8876"), "456351208876", "银行帐号只能是数字，粘贴的内容中的换行、“-”未粘贴。"},
+        {QStringLiteral("4563\u200B5120 "), "45635120", "银行帐号只能是数字，粘贴的内容中的U+200B未粘贴。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.number.toStdString());
+        auto d = open();
+        ASSERT_TRUE(active);
+        MessageScript messages;
+        QApplication::clipboard()->setText(c.clipboard);
+        d->fpSpread()->SetActiveCell(5, 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(cellText(d->fpSpread(), 5, 1), c.number);
+        EXPECT_EQ(messages.count(), c.says.isEmpty() ? 0 : 1);
+        if (messages.count() == 1) {
+            EXPECT_EQ(messages.last().prompt, c.says);
+        }
+    }
+}
+
+// A box that takes the focus from the number being entered (the word on a
+// paste, the close question answered 否) gives it back: the number's editor
+// is open again, the caret at its end, and the next digit goes after it.
+TEST_F(frmSetBankAccountTest, TypingGoesOnAfterTheNumberOnceABoxIsClosed) {
+    const MessageBoxSeam::Responder scripted = MessageBoxSeam::setResponder(nullptr);
+    const struct Case {
+        const char *how;
+        std::function<void()> raise;
+        QMessageBox::StandardButton answer;
+    } cases[] = {
+        {"the word on a paste",
+         [] {
+             QApplication::clipboard()->setText(QStringLiteral("4563 5120-8876"));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+         },
+         QMessageBox::Ok},
+        {"the close question",
+         [] {
+             QApplication::clipboard()->setText(QStringLiteral("456351208876"));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+         },
+         QMessageBox::No},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        auto d = open();
+        ASSERT_TRUE(active);
+        d->fpSpread()->SetActiveCell(5, 1);
+        // The operator presses the box's button once it shows.
+        bool answered = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            watch.stop();
+            answered = true;
+            QTest::mouseClick(box->button(c.answer), Qt::LeftButton);
+        });
+        watch.start(10);
+        c.raise();
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 2000);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        QApplication::processEvents();
+        QWidget *focus = QApplication::focusWidget();
+        auto *editor = qobject_cast<QLineEdit *>(focus);
+        EXPECT_NE(editor, nullptr);
+        if (editor) {
+            EXPECT_EQ(editor->cursorPosition(), 12);
+        }
+        QTest::keyClick(focus, '9');
+        EXPECT_EQ(cellText(d->fpSpread(), 5, 1), "4563512088769");
+        EXPECT_TRUE(d->isVisible());
+    }
+    MessageBoxSeam::setResponder(scripted);
 }
 
 // A number is stored as its digits however it was entered: typed, typed in

@@ -1,5 +1,6 @@
 #include <functional>
 
+#include <QClipboard>
 #include <QLabel>
 
 #include "DialogDriver.h"
@@ -266,6 +267,45 @@ TEST_F(frmUnitTest, AFailedCreationWritesNothingAndNamesTheCause) {
         EXPECT_EQ(count("SELECT COUNT(*) FROM T_Item") + "/" + count("SELECT COUNT(*) FROM T_UnitGroup") + "/" +
                       count("SELECT COUNT(*) FROM T_MeasureUnit") + "/" + count("SELECT COUNT(*) FROM AIS_GLUnit"),
                   before);
+    }
+}
+
+// A name pasted with a character that shows nothing would become a unit
+// that looks like another ("条" and "条" with a zero-width space): it is
+// refused, naming the character, and no unit is created. Blanks at either
+// end are dropped, and a name without such a character is taken.
+TEST_F(frmUnitTest, APastedNameWithACharacterThatCannotBeSeenIsRefused) {
+    const struct Case {
+        QString pasted, says;
+    } cases[] = {
+        {QStringLiteral("条\u200B"), QStringLiteral("计量单位名称不能含有看不见的字符U+200B。")},
+        {QStringLiteral(" 条\u2060码\t纸 \r\n"), QStringLiteral("计量单位名称不能含有看不见的字符U+2060、制表符。")},
+        {QStringLiteral(" 条 码\r\n"), QString()},
+    };
+    const QString units = QStringLiteral("SELECT COUNT(*) FROM T_MeasureUnit");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        data = PnwList();
+        auto d = open(1);
+        ASSERT_TRUE(active);
+        const QString before = count(units);
+        QApplication::clipboard()->setText(c.pasted);
+        d->GridUnit()->SetActiveCell(3, 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        MessageScript messages;
+        click(d->btn_OK());
+        if (c.says.isEmpty()) {
+            EXPECT_EQ(messages.count(), 0);
+            EXPECT_TRUE(d->ResultOK());
+            EXPECT_EQ(field(1, "FUnitName"), "条 码");
+            EXPECT_EQ(count(units).toInt(), before.toInt() + 1);
+            continue;
+        }
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_EQ(messages.last().prompt, kWrong + c.says);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_FALSE(d->ResultOK());
+        EXPECT_EQ(count(units), before);
     }
 }
 

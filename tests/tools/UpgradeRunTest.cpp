@@ -307,6 +307,9 @@ TEST_F(UpgradeRunTest, AnAnswerTheTargetCannotHoldIsRefusedBeforeAnythingIsCreat
          QStringLiteral("line 2: a bank account number is digits only (0-9, full-width ０-９ too), not U+200B: ")},
         {QStringLiteral("nature 1122 = 客户\u200B\n"),
          QStringLiteral("line 1: an account's nature is 客户 or 供应商 (it holds U+200B): ")},
+        // A unit that would look like "条" beside it.
+        {QStringLiteral("unit 14050101 = 条\u200B\n"),
+         QStringLiteral("line 1: a measure unit name holds no character that cannot be seen (it holds U+200B): ")},
         {QStringLiteral("bank 1002.01 人民币 = 1\nbank 1002.02 美元 = ") + QString(300, QLatin1Char('6')),
          QStringLiteral("line 2: a bank account number holds at most 255 digits, this one 300: bank 1002.02 美元 = 6")},
         {QStringLiteral("unit 14050101 = ") + QString(90, QChar(u'件')),

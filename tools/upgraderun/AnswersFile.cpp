@@ -41,6 +41,10 @@ QString refusal(const QString &dialog, const QString &answer) {
         return QStringLiteral("a data type is one of 逻辑 日期 文本 整数 实数 货币");
     if (dialog == QLatin1String("unit") && answer == QStringLiteral("*"))
         return QStringLiteral("the unit name \"*\" is reserved");
+    // The dialog's rule: a name with a character that shows nothing would
+    // create a unit that looks like another.
+    if (dialog == QLatin1String("unit") && !HiddenCharacters(answer).isEmpty())
+        return QStringLiteral("a measure unit name holds no character that cannot be seen");
     // Texts the target's columns hold: refused here, before anything is
     // created, not by the server in the middle of the upgrade.
     if (dialog == QLatin1String("unit") && answer.size() > MeasureUnits::kMaxNameLength)

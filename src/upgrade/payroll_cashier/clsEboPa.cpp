@@ -49,7 +49,7 @@ int clsEboPa::CheckPayItemNames(StepKit &kit) {
             WriteUpgradeLog(QStringLiteral("工资项目检测"),
                             QStringLiteral("存在") + QString::number(items.count()) +
                                 QStringLiteral("条工资项目与专业版名称相同，不再重复升级，直接取专业版中的数据"),
-                            QString(), 1, items.packed());
+                            QStringLiteral("与专业版名称相同的工资项目列表"), 1, items.packed());
         return 0;
     } catch (const std::exception &e) {
         WriteUpgradeLog(QStringLiteral("工资项目检测"), QStringLiteral("检测工资项目时出错：") + ErrorDescription(e),

@@ -26,6 +26,10 @@ TEST_P(PayrollCheckTest, WarnsOnceAboutItemNamesTheTargetHolds) {
     EXPECT_EQ(items.takeFirst(), QStringLiteral("工资项目"));
     items.sort();
     EXPECT_EQ(items, (QStringList{QStringLiteral("实发合计"), QStringLiteral("应发合计")}));
+    // The entry's log cell names the table, so its row leads there.
+    EXPECT_EQ(server.rows(QStringLiteral("AcctCtl"),
+                          QStringLiteral("select top 1 FDetail from AIS_UpgradeLog_Main order by FID desc")),
+              QStringList{QStringLiteral("与专业版名称相同的工资项目列表")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, PayrollCheckTest, ::testing::Values("standard", "mini"));
