@@ -12,7 +12,8 @@
 // edit, combo or check-box cell) to the next in reading order and, past the
 // last one or before the first, leave the grid for the dialog's next or
 // previous control; the arrow keys still reach every cell. An open cell
-// editor leaves Escape to the window, where a dialog makes it its close.
+// editor leaves Escape to the window, where a dialog makes it its close,
+// and stays open while another window (a message box) has the focus.
 // CheckChanged is raised for every change of a check box's value, by the
 // operator or by code. KeyPress is raised for every character typed into the
 // grid (Enter 13, Backspace 8, Ctrl+letter 1 to 26), text an input method

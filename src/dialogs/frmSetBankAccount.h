@@ -3,7 +3,8 @@
 // outputs: ResultOK and returndata (FYHZH, FKMID, FBB per row, as text).
 // A number is digits only (see BankNumbers): only digits, Backspace and the
 // copy and paste keys can be typed into it, full-width digits as the same
-// digits; a paste keeps its digits and tells what it left out; OK refuses a
+// digits; a paste keeps its digits and tells what it left out inside them
+// (blanks and line breaks at its ends go without a word); OK refuses a
 // number the target cannot hold. Enter moves on as Tab does, and on the last
 // number confirms. UI thread only.
 #pragma once

@@ -252,7 +252,8 @@ TEST_F(frmSetBankAccountTest, APasteIsToldInTheWordsAUserReadsItBy) {
     } cases[] = {
         {QStringLiteral("4563512088\n"), "4563512088", ""},
         {QStringLiteral(" \t4563512088\r\n"), "4563512088", ""},
-        {QStringLiteral("4563 5120\t8876\r\n"), "456351208876", "银行帐号只能是数字，粘贴的内容中的空格、制表符未粘贴。"},
+        {QStringLiteral("4563 5120\t8876\r\n"), "456351208876",
+         "银行帐号只能是数字，粘贴的内容中的空格、制表符未粘贴。"},
         {QStringLiteral("4563\r\n5120-8876"), "456351208876", "银行帐号只能是数字，粘贴的内容中的换行、“-”未粘贴。"},
         {QStringLiteral("4563\u200B5120 "), "45635120", "银行帐号只能是数字，粘贴的内容中的U+200B未粘贴。"},
     };
