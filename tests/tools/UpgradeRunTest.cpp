@@ -595,7 +595,8 @@ TEST_F(UpgradeRunTest, CheckOnlyJudgesTheAnswersAsTheFullRunDoes) {
           QStringLiteral(": line 3: the dialog shows no row for the answer payitem 基本工 = 实数")}},
     };
     for (const Case &c : cases) {
-        QStringList more{QStringLiteral("--check-only")};
+        // A name of its own: the file's name may belong to a set another case left.
+        QStringList more{QStringLiteral("--check-only"), QStringLiteral("--name"), QStringLiteral("试运行")};
         if (!c.answers.isEmpty())
             more << QStringLiteral("--answers") << writeFile(QStringLiteral("check.txt"), c.answers);
         const RunResult r = run(upgrade(source, QStringLiteral("RunDry"), more));
