@@ -233,6 +233,12 @@ TEST_F(UpgradeRunTest, RefusalsEndWithStatusTwoAndTheReason) {
     ASSERT_TRUE(a.open(QIODevice::WriteOnly));
     a.write("# the first question\nYes\nperhaps\n");
     a.close();
+    // "nature 1122 = 客户" saved as GBK, after a comment.
+    const QString gbk = m_dir.filePath(QStringLiteral("gbk.txt"));
+    QFile g(gbk);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write("# natures\nnature 1122 = \xBF\xCD\xBB\xA7\n");
+    g.close();
     const QString source = sample(QStringLiteral("standard"));
     // A file name that gives no account name.
     const QString unnamed = QFileInfo(source).dir().filePath(QStringLiteral(".ais"));
@@ -279,6 +285,23 @@ TEST_F(UpgradeRunTest, RefusalsEndWithStatusTwoAndTheReason) {
                                                                      "bank 1002.02 美元 = 4563 5120-8876\n"))}),
          QStringLiteral("line 2: a bank account number is digits only (0-9, full-width ０-９ too), not U+0020、“-”: "
                         "bank 1002.02 美元 = 4563 5120-8876")},
+        // Every line the file cannot take is told, in line order, in one form.
+        {withInstallation({QStringLiteral("--source"), source, QStringLiteral("--number"), QStringLiteral("N11"),
+                           QStringLiteral("--answers"),
+                           writeFile(QStringLiteral("bad.txt"), QStringLiteral("bank 1002.01 人民币 = 11\n"
+                                                                               "bank 1002.02 美元 = 4563-5120\n"
+                                                                               "bank 1002.03 美元 = 6222.0202\n"
+                                                                               "perhaps\n"))}),
+         QStringLiteral("bad.txt: line 2: a bank account number is digits only (0-9, full-width ０-９ too), not "
+                        "“-”: bank 1002.02 美元 = 4563-5120\nupgraderun: ") +
+             m_dir.filePath(QStringLiteral("bad.txt")) +
+             QStringLiteral(": line 3: a bank account number is digits only (0-9, full-width ０-９ too), not “.”: "
+                            "bank 1002.03 美元 = 6222.0202\nupgraderun: ") +
+             m_dir.filePath(QStringLiteral("bad.txt")) + QStringLiteral(": line 4: not a reply: perhaps")},
+        // A file saved in another encoding is told so, not read as wrong answers.
+        {withInstallation({QStringLiteral("--source"), source, QStringLiteral("--number"), QStringLiteral("N12"),
+                           QStringLiteral("--answers"), gbk}),
+         QStringLiteral("gbk.txt: line 2: not UTF-8")},
         {withInstallation({QStringLiteral("--source"), unnamed, QStringLiteral("--number"), QStringLiteral("N9")}),
          QStringLiteral("(the name \"\" comes from the file name: give one with --name)")},
         {withInstallation({QStringLiteral("--delete"), QStringLiteral("AcctCtl")}),
@@ -391,17 +414,23 @@ TEST_F(UpgradeRunTest, TheAnswersFileAnswersEveryMappingDialog) {
 
 // A business unit is answered by the code its tree shows, a dot inside its
 // own code included (the broad set's top unit 02.0201 beside the supplier
-// 0201 under 02), and the record prints it so.
+// 0201 under 02), and the record prints it so; pay items named apart only
+// by letter case are answered each by its own name.
 TEST_F(UpgradeRunTest, ABusinessUnitIsAnsweredByTheCodeItsTreeShows) {
+    // Its pay items KPI奖金 and kpi奖金 are two rows of their dialog, each
+    // answered by its own line.
     const QString answers =
         writeFile(QStringLiteral("units.txt"), QStringLiteral("businessunit 02.0201 = 客户\n"
-                                                              "bank 1002.001 人民币 = 1\nbank 1002.002 美元 = 2\n"));
+                                                              "bank 1002.001 人民币 = 1\nbank 1002.002 美元 = 2\n"
+                                                              "payitem KPI奖金 = 货币\npayitem kpi奖金 = 实数\n"));
     const RunResult r =
         run(upgrade(sample(QStringLiteral("broad")), QStringLiteral("RunDot"), {QStringLiteral("--answers"), answers}));
     ASSERT_EQ(r.code, 1) << r.output.toStdString();
-    EXPECT_TRUE(recordsOf(r.out, QStringLiteral("answer\t"))
-                    .contains(QStringLiteral("file\tbusinessunit 02.0201 = 客户  # 外协加工点（待定）")))
-        << r.out.toStdString();
+    for (const QString &expected :
+         {QStringLiteral("file\tbusinessunit 02.0201 = 客户  # 外协加工点（待定）"),
+          QStringLiteral("file\tpayitem KPI奖金 = 货币"), QStringLiteral("file\tpayitem kpi奖金 = 实数")})
+        EXPECT_TRUE(recordsOf(r.out, QStringLiteral("answer\t")).contains(expected)) << expected.toStdString() << "\n"
+                                                                                     << r.out.toStdString();
     EXPECT_TRUE(recordsOf(r.out, QStringLiteral("not reached\t")).isEmpty()) << r.out.toStdString();
     EXPECT_EQ(query(QStringLiteral("RunDot"),
                     QStringLiteral("select FItemClassID from t_Item where FName = N'外协加工点（待定）'")),
@@ -417,9 +446,13 @@ TEST_F(UpgradeRunTest, UnansweredQuestionsArePrintedToBeFilledIn) {
     struct Case {
         QString source, number;
         int questions;  // the open set's units and bank accounts alike
+        // The question of the business-unit dialog, confirmed with its
+        // units left open: they become both kinds, and the step goes on.
+        QString asked;
     } cases[] = {
-        {sample(QStringLiteral("standard")), QStringLiteral("RunBank"), 2},
-        {openQuestionsSample(), QStringLiteral("RunUnit"), 8},
+        {sample(QStringLiteral("standard")), QStringLiteral("RunBank"), 2, QString()},
+        {openQuestionsSample(), QStringLiteral("RunUnit"), 8,
+         QStringLiteral("你还没有进行往来单位转换，系统将把这些往来单位同时升级为客户和供应商，继续吗？")},
     };
     for (const Case &c : cases) {
         RunResult r = run(upgrade(c.source, c.number, {QStringLiteral("--name"), c.number}));
@@ -445,6 +478,15 @@ TEST_F(UpgradeRunTest, UnansweredQuestionsArePrintedToBeFilledIn) {
             upgrade(c.source, c.number, {QStringLiteral("--name"), c.number, QStringLiteral("--answers"), answers}));
         EXPECT_EQ(r.code, 1) << filled.toStdString() << r.output.toStdString();
         EXPECT_TRUE(recordsOf(r.out, QStringLiteral("unanswered\t")).isEmpty()) << r.out.toStdString();
+        if (c.asked.isEmpty()) continue;
+        EXPECT_TRUE(r.out.contains(QLatin1Char('\t') + c.asked + QStringLiteral("\tanswer 6"))) << r.out.toStdString();
+        EXPECT_TRUE(
+            r.out.contains(QStringLiteral("用户未指定往来单位的性质，因此系统将所有往来单位同时升级为客户和供应商。")))
+            << r.out.toStdString();
+        // The README tells it so.
+        QFile readme(QStringLiteral(PNW_SOURCE_DIR "/README.md"));
+        ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(readme.readAll()).contains(c.asked));
     }
 }
 
@@ -490,7 +532,7 @@ TEST_F(UpgradeRunTest, AnAnswerForARowItsDialogDoesNotShowFailsTheRun) {
             run(upgrade(source, number, {QStringLiteral("--name"), number, QStringLiteral("--answers"), answers}));
         EXPECT_EQ(r.code, 2) << r.output.toStdString();
         EXPECT_EQ(recordsOf(r.out, QStringLiteral("unmatched\t")), QStringList{stray}) << r.out.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral(".txt line 9: the dialog shows no row for the answer ") + stray))
+        EXPECT_TRUE(r.err.contains(QStringLiteral(".txt: line 9: the dialog shows no row for the answer ") + stray))
             << r.err.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("account set\t") + number + QStringLiteral("\tdeleted")))
             << r.out.toStdString();
@@ -509,7 +551,8 @@ TEST_F(UpgradeRunTest, AnAnswerForARowItsDialogDoesNotShowFailsTheRun) {
         EXPECT_TRUE(r.out.contains(QRegularExpression(QStringLiteral(
             "message\t[^\t]*\t第1行，工资项目“职员代码”的数据“0[0-9]+”不能存为“整数”类型，请指定其他类型"))))
             << r.out.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("the dialog refuses the answer payitem 职员代码 = 整数")))
+        EXPECT_TRUE(r.err.contains(
+            QStringLiteral("refused.txt: line 9: the dialog refuses the answer payitem 职员代码 = 整数")))
             << r.err.toStdString();
         EXPECT_FALSE(r.out.contains(QStringLiteral("answer\tdefault\tpayitem 职员代码"))) << r.out.toStdString();
         // The step's entry carries the cause, not the statement it sent last.
@@ -529,6 +572,75 @@ TEST_F(UpgradeRunTest, AnAnswerForARowItsDialogDoesNotShowFailsTheRun) {
     EXPECT_TRUE(recordsOf(r.out, QStringLiteral("unmatched\t")).isEmpty()) << r.out.toStdString();
     EXPECT_TRUE(recordsOf(r.out, QStringLiteral("not reached\t")).contains(QStringLiteral("bank 1002.02 美元 = 12")))
         << r.out.toStdString();
+}
+
+// --check-only judges the unit, pay-item and bank answers as the full run
+// does and stops where it would: a question left open or a row mistyped
+// late in the file is printed and ends the run with status 2; the lines the
+// dialogs do not show are told in line order, whatever dialog asks first.
+TEST_F(UpgradeRunTest, CheckOnlyJudgesTheAnswersAsTheFullRunDoes) {
+    const QString source = sample(QStringLiteral("standard"));
+    const struct Case {
+        QString answers;  // "" runs without a file
+        QStringList unanswered, unmatched, told;
+    } cases[] = {
+        {QString(),
+         {QStringLiteral("bank 1002.01 人民币 =  # 工商银行浦东支行"),
+          QStringLiteral("bank 1002.02 美元 =  # 中国银行美元户")},
+         {},
+         {QStringLiteral("2 question(s) have no answer")}},
+        {QStringLiteral("bank 1002.01 人民币 = 1\nbank 1002.02 美圆 = 2\npayitem 基本工 = 实数\n"),
+         {QStringLiteral("bank 1002.02 美元 =  # 中国银行美元户")},
+         {QStringLiteral("payitem 基本工 = 实数"), QStringLiteral("bank 1002.02 美圆 = 2")},
+         {QStringLiteral("check.txt: line 2: the dialog shows no row for the answer bank 1002.02 美圆 = 2\n"
+                         "upgraderun: ") +
+          m_dir.filePath(QStringLiteral("check.txt")) +
+          QStringLiteral(": line 3: the dialog shows no row for the answer payitem 基本工 = 实数")}},
+    };
+    for (const Case &c : cases) {
+        // A name of its own: the file's name may belong to a set another case left.
+        QStringList more{QStringLiteral("--check-only"), QStringLiteral("--name"), QStringLiteral("试运行")};
+        if (!c.answers.isEmpty())
+            more << QStringLiteral("--answers") << writeFile(QStringLiteral("check.txt"), c.answers);
+        const RunResult r = run(upgrade(source, QStringLiteral("RunDry"), more));
+        EXPECT_EQ(r.code, 2) << r.output.toStdString();
+        EXPECT_EQ(recordsOf(r.out, QStringLiteral("unanswered\t")), c.unanswered) << r.out.toStdString();
+        EXPECT_EQ(recordsOf(r.out, QStringLiteral("unmatched\t")), c.unmatched) << r.out.toStdString();
+        EXPECT_TRUE(recordsOf(r.out, QStringLiteral("not reached\t")).isEmpty()) << r.out.toStdString();
+        for (const QString &told : c.told) EXPECT_TRUE(r.err.contains(told)) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("account set\tRunDry\tdeleted"))) << r.out.toStdString();
+    }
+}
+
+// The README's first runs run as written, on an installation and samples
+// laid out where scripts/run lays them out: each gets through the check
+// (its account number taken) and ends as the README says.
+TEST_F(UpgradeRunTest, TheReadmesFirstRunsRunAsWritten) {
+    QFile readme(QStringLiteral(PNW_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    static const QRegularExpression example(QStringLiteral("(?m)^ +build/bin/upgraderun (.+)$"));
+    QList<QStringList> runs;
+    for (auto m = example.globalMatch(QString::fromUtf8(readme.readAll())); m.hasNext();)
+        runs << m.next().captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ASSERT_EQ(runs.size(), 2);
+    // A fresh installation: the sets the other cases made keep their names.
+    const QString root = m_dir.filePath(QStringLiteral("build/run"));
+    ASSERT_EQ(QProcess::execute(kBin + QStringLiteral("standin"), {root + QStringLiteral("/installation")}), 0);
+    for (const QString &set : {QStringLiteral("mini"), QStringLiteral("standard")})
+        CopySample(set, root + QStringLiteral("/samples/") + set, true);
+    const struct {
+        int code;
+        int unanswered;
+    } ends[] = {{1, 0}, {2, 2}};
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        QStringList arguments = runs.at(i);
+        for (QString &a : arguments)
+            if (a.startsWith(QStringLiteral("build/"))) a = m_dir.filePath(a);
+        const RunResult r = run(arguments);
+        EXPECT_EQ(r.code, ends[i].code) << r.output.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("check report\t"))) << r.output.toStdString();
+        EXPECT_EQ(recordsOf(r.out, QStringLiteral("unanswered\t")).size(), ends[i].unanswered) << r.out.toStdString();
+    }
 }
 
 // An upgrade that finished but logged an error entry (pay history of an
@@ -592,8 +704,11 @@ TEST_F(UpgradeRunTest, TheCommandLineAsAScriptMeetsIt) {
     const QString standard = sample(QStringLiteral("standard"));
     const QString source = QFileInfo(standard).dir().filePath(QStringLiteral("hidden2-bo.ais"));
     ASSERT_TRUE(QFile::rename(standard, source));
-    const RunResult r = run(upgrade(source, QStringLiteral("RunHid"), {QStringLiteral("--check-only")}),
-                            {{QStringLiteral("XDG_RUNTIME_DIR"), QString()}, {QStringLiteral("TMPDIR"), m_dir.path()}});
+    const QString banks =
+        writeFile(QStringLiteral("hid.txt"), QStringLiteral("bank 1002.01 人民币 = 1\nbank 1002.02 美元 = 2\n"));
+    const RunResult r = run(
+        upgrade(source, QStringLiteral("RunHid"), {QStringLiteral("--check-only"), QStringLiteral("--answers"), banks}),
+        {{QStringLiteral("XDG_RUNTIME_DIR"), QString()}, {QStringLiteral("TMPDIR"), m_dir.path()}});
     EXPECT_EQ(r.code, 1) << r.output.toStdString();
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("警告\t用户组及用户设置\t升级后需要重新设置操作员密码。\\r\\n\n")))

@@ -1,6 +1,7 @@
 #include "AnswersFile.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include "dialogs/BankNumbers.h"
 #include "dialogs/MeasureUnits.h"
@@ -90,47 +91,61 @@ QString AnswersFile::line(const QString &dialog, const QString &row, const QStri
     return text;
 }
 
-std::optional<AnswersFile> AnswersFile::parse(const QString &text, QString &error) {
+std::optional<AnswersFile> AnswersFile::parse(const QByteArray &bytes, QStringList &errors) {
     AnswersFile file;
-    // Message replies keep their line numbers: answer lines become blanks.
-    QStringList replyLines;
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    errors.clear();
+    const QList<QByteArray> lines = bytes.split('\n');
     for (int i = 0; i < lines.size(); ++i) {
-        const QString line = lines.at(i).trimmed();
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (line.startsWith(QLatin1Char('#')) || equals < 0) {
-            replyLines << line;
+        const auto refuse = [&](const QString &why) { errors << QStringLiteral("line %1: %2").arg(i + 1).arg(why); };
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString line = QString(utf8.decode(lines.at(i))).trimmed();
+        // A file saved in another encoding would read as wrong answers.
+        if (utf8.hasError()) {
+            refuse(QStringLiteral("not UTF-8: save the answers file as UTF-8"));
             continue;
         }
-        replyLines << QString();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0) {
+            QString notReply;
+            const QList<int> reply = MessageScript::parseReplies(line, &notReply);
+            if (notReply.isEmpty())
+                file.replies << reply;
+            else
+                refuse(QStringLiteral("not a reply: ") + line);
+            continue;
+        }
         const QString left = line.left(equals).simplified();
         const QString dialog = left.section(QLatin1Char(' '), 0, 0);
         const QString row = left.section(QLatin1Char(' '), 1);
-        const auto where = [&](const QString &why) {
-            error = QStringLiteral("line %1: %2: %3").arg(i + 1).arg(why, line);
-            return std::nullopt;
-        };
-        if (!dialogs().contains(dialog))
-            return where(QStringLiteral("not a dialog (") + dialogs().join(QStringLiteral(", ")) + QLatin1Char(')'));
-        if (row.isEmpty()) return where(QStringLiteral("no row named"));
+        const auto where = [&](const QString &why) { refuse(why + QStringLiteral(": ") + line); };
+        if (!dialogs().contains(dialog)) {
+            where(QStringLiteral("not a dialog (") + dialogs().join(QStringLiteral(", ")) + QLatin1Char(')'));
+            continue;
+        }
+        if (row.isEmpty()) {
+            where(QStringLiteral("no row named"));
+            continue;
+        }
         QString answer = withoutNote(line.mid(equals + 1));
         const QString why = refusal(dialog, answer);
-        if (!why.isEmpty()) return where(why + (dialog == QLatin1String("bank") ? QString() : unseen(answer)));
+        if (!why.isEmpty()) {
+            where(why + (dialog == QLatin1String("bank") ? QString() : unseen(answer)));
+            continue;
+        }
         // A number is stored as the dialog stores it: full-width digits as
         // the same digits.
         if (dialog == QLatin1String("bank")) answer = BankNumbers::digitsOf(answer);
         if (answer.isEmpty()) continue;  // left to be filled in
         const QString key = keyOf(dialog, row);
-        if (file.m_entries.contains(key)) return where(QStringLiteral("answered twice"));
+        if (file.m_entries.contains(key)) {
+            where(QStringLiteral("answered twice"));
+            continue;
+        }
         file.m_entries.insert(key, Entry{dialog, row.simplified(), answer, line, i + 1, false});
         file.m_order << key;
     }
-    QString replyError;
-    file.replies = MessageScript::parseReplies(replyLines.join(QLatin1Char('\n')), &replyError);
-    if (!replyError.isEmpty()) {
-        error = replyError;
-        return std::nullopt;
-    }
+    if (!errors.isEmpty()) return std::nullopt;
     return file;
 }
 

@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -25,8 +26,10 @@
 
 class AnswersFile {
 public:
-    // The file's text read, or none with the reason ("line 3: ...").
-    static std::optional<AnswersFile> parse(const QString &text, QString &error);
+    // The file read, or none with every line it cannot take, in line order
+    // ("line 3: ..."): a line that is not UTF-8, not a reply, not an answer
+    // the dialog could keep.
+    static std::optional<AnswersFile> parse(const QByteArray &bytes, QStringList &errors);
 
     // The message-box replies in order.
     QList<int> replies;

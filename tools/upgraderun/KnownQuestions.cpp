@@ -43,7 +43,7 @@ KnownDialog units(StepKit &kit) {
 KnownDialog payItems(StepKit &kit) {
     KnownDialog d = dialogOf(QStringLiteral("payitem"));
     d.asksEvery = false;
-    for (ado::Recordset rs = read(kit, NewPayItemNamesQuery()); !rs.Eof(); rs.MoveNext())
+    for (ado::Recordset rs = read(kit, NewPayItemsQuery()); !rs.Eof(); rs.MoveNext())
         add(d, record::text(rs, "FitemName").trimmed(), QString());
     return d;
 }

@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <QApplication>
@@ -78,17 +79,18 @@ int fail(const QString &why) {
 }
 
 // Tells the answers that named rows their dialog did not show, or that
-// their dialog refused, each with its place in the file; true when there
-// were any.
+// their dialog refused, each with its place in the file, in line order;
+// true when there were any.
 bool toldUnmatched(const DialogAnswerer &dialogs, const AnswersFile &answers, const QString &file) {
-    const auto where = [&answers, &file](const QString &line) {
-        return QStringLiteral("%1 line %2: ").arg(file).arg(answers.lineNumber(line));
-    };
+    QList<QPair<int, QString>> told;
     for (const QString &line : dialogs.unmatched())
-        tell(where(line) + QStringLiteral("the dialog shows no row for the answer ") + field(line));
+        told.append(
+            {answers.lineNumber(line), QStringLiteral("the dialog shows no row for the answer ") + field(line)});
     for (const QString &line : dialogs.refused())
-        tell(where(line) + QStringLiteral("the dialog refuses the answer ") + field(line));
-    return !dialogs.unmatched().isEmpty() || !dialogs.refused().isEmpty();
+        told.append({answers.lineNumber(line), QStringLiteral("the dialog refuses the answer ") + field(line)});
+    std::stable_sort(told.begin(), told.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[number, what] : told) tell(QStringLiteral("%1: line %2: %3").arg(file).arg(number).arg(what));
+    return !told.isEmpty();
 }
 
 // The business-unit and pay-item dialogs end well whatever they were
@@ -185,8 +187,12 @@ int main(int argc, char *argv[]) {
     if (!options->answers.isEmpty()) {
         QFile file(options->answers);
         if (!file.open(QIODevice::ReadOnly)) return fail(QStringLiteral("cannot read ") + options->answers);
-        std::optional<AnswersFile> read = AnswersFile::parse(QString::fromUtf8(file.readAll()), error);
-        if (!read) return fail(options->answers + QStringLiteral(": ") + error);
+        QStringList refused;
+        std::optional<AnswersFile> read = AnswersFile::parse(file.readAll(), refused);
+        if (!read) {
+            for (const QString &why : refused) tell(options->answers + QStringLiteral(": ") + why);
+            return kFailed;
+        }
         answers = *read;
     }
 
@@ -266,33 +272,46 @@ int main(int argc, char *argv[]) {
     g_WizardStep = 2;
     const RunOutcome check = RunDataCheck(&checkBar, &label);
     out() << "check report\t" << field(g_CheckReportPath) << Qt::endl;
-    if (check != RunOutcome::Passed || options->checkOnly || !dialogs.unmatched().isEmpty() ||
-        !dialogs.refused().isEmpty()) {
+    if (check != RunOutcome::Passed || !dialogs.unmatched().isEmpty() || !dialogs.refused().isEmpty()) {
         // Nothing is left behind that was not upgraded: the number stays free.
         deleteNewAccount(in.acctNumber);
         notReached();
-        const bool failed = toldUnmatched(dialogs, answers, options->answers) || check != RunOutcome::Passed;
-        return finish(failed ? kFailed : warned ? kWarnings : kDone);
+        toldUnmatched(dialogs, answers, options->answers);
+        return finish(kFailed);
     }
 
     // The source is staged: the questions it tells ahead are judged before
     // the long steps, so that a mistyped row or an open question stops the
-    // run here, all of them told at once, rather than at its step.
+    // run here, all of them told at once, rather than at its step. A
+    // check-only run judges them alike: it stops where the full run would.
     int open = 0;
+    QList<KnownDialog> known;
     try {
-        open = dialogs.judgeAhead(ReadKnownQuestions(WizardHooks::GetConnectString(in.acctNumber)));
+        known = ReadKnownQuestions(WizardHooks::GetConnectString(in.acctNumber));
+        open = dialogs.judgeAhead(known);
     } catch (const std::exception &e) {
         deleteNewAccount(in.acctNumber);
         return finish(fail(QStringLiteral("the questions of the upgrade could not be read: ") + ErrorDescription(e)));
     }
+    // The answers judged ahead were reached; the others wait for their dialog.
+    const auto judgedReached = [&answers, &known] {
+        for (const KnownDialog &d : known) answers.takeRest(d.dialog);
+    };
     if (open > 0 || !dialogs.unmatched().isEmpty()) {
         deleteNewAccount(in.acctNumber);
+        judgedReached();
         notReached();
         toldUnmatched(dialogs, answers, options->answers);
         if (open > 0)
             tell(QString::number(open) +
                  QStringLiteral(" question(s) have no answer: fill in the unanswered lines and run again"));
         return finish(kFailed);
+    }
+    if (options->checkOnly) {
+        deleteNewAccount(in.acctNumber);
+        judgedReached();
+        notReached();
+        return finish(warned ? kWarnings : kDone);
     }
 
     UpgradeBars bars{};

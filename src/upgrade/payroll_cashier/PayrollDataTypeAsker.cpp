@@ -27,10 +27,10 @@ PnwList AskPayrollDataTypes(ado::Recordset &items, const DataTypeValues::ItemVal
     return DefaultPayrollDataTypes(items);
 }
 
-QString NewPayItemNamesQuery() {
+QString NewPayItemsQuery() {
     // The step writes a name as its first 80 characters.
-    return QStringLiteral("SELECT DISTINCT left(FitemName,80) AS FitemName FROM ais_PAItem WHERE left(FitemName,80) "
-                          "NOT IN (SELECT FitemName FROM t_PAItem)");
+    return QStringLiteral("SELECT left(FitemName,80) AS FitemName, FIsPayrollData FROM ais_PAItem WHERE "
+                          "left(FitemName,80) NOT IN (SELECT FitemName FROM t_PAItem)");
 }
 
 PnwList DefaultPayrollDataTypes(ado::Recordset &items) {

@@ -22,9 +22,11 @@ using PayrollDataTypeAsker = std::function<PnwList(ado::Recordset &items, const 
 PayrollDataTypeAsker SetPayrollDataTypeAsker(PayrollDataTypeAsker asker);
 // Asks the installed asker.
 PnwList AskPayrollDataTypes(ado::Recordset &items, const DataTypeValues::ItemValues &values);
-// The names of the new pay items the asker will be asked about (FitemName):
-// the staged items the target does not hold, readable before the step.
-QString NewPayItemNamesQuery();
+// The rows of the data-type dialog (FitemName, FIsPayrollData): every staged
+// item whose name the target does not hold, one row per item, so that names
+// apart only by letter case stay two rows. The step asks with these rows and
+// the runner judges its answers by them, both before the items are inserted.
+QString NewPayItemsQuery();
 // The default answer described above.
 PnwList DefaultPayrollDataTypes(ado::Recordset &items);
 // The operator's answer: the data-type dialog shown modally (through the

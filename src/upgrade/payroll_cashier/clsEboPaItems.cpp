@@ -77,7 +77,7 @@ public:
 private:
     void addWorkColumn();
     bool logCutNames();
-    PnwList askDataTypes();
+    PnwList askDataTypes(ado::Recordset &toType);
     DataTypeValues::ItemValues newItemValues();
     // Types the new items as answered and gives each a data column; the
     // number of items typed.
@@ -94,9 +94,11 @@ int NewPayItems::bringIn() {
     try {
         int result = 0;
         addWorkColumn();
+        // The dialog's rows, read as the runner reads them ahead.
+        ado::Recordset toType = m_session.execute(NewPayItemsQuery());
         m_session.execute(SqlBatch(kInsertNewItems));
         if (logCutNames()) result = 1;
-        const PnwList answer = askDataTypes();
+        const PnwList answer = askDataTypes(toType);
         ado::Recordset items =
             m_session.execute(QStringLiteral("select FitemId,FItemName,FEmpField from t_PaItem where tempsign=1 "
                                              "order by FitemId"));
@@ -160,10 +162,7 @@ bool NewPayItems::logCutNames() {
 
 // The operator's answer on the new items' data types (none without a new
 // item).
-PnwList NewPayItems::askDataTypes() {
-    ado::Recordset toType = m_session.execute(
-        QStringLiteral("SELECT left(FitemName,80) as FitemName,FIsPayrollData  FROM ais_PAItem  where "
-                       "left(FitemName,80)  in (select FitemName from t_PAItem t_PAItem where tempsign=1 )"));
+PnwList NewPayItems::askDataTypes(ado::Recordset &toType) {
     if (toType.RecordCount() < 1) return PnwList();
     return AskPayrollDataTypes(toType, newItemValues());
 }
