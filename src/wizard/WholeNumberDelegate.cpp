@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStyle>
 
 namespace {
@@ -37,17 +38,19 @@ QString WholeNumberDelegate::elide(const QString &text, const QFontMetrics &metr
     // A number wider than the cell cannot show whole.
     if (headRoom < 0) return plain;
     QString shown = metrics.elidedText(text.left(start), Qt::ElideRight, headRoom) + number;
-    if (!after.isEmpty())
-        shown += metrics.elidedText(after, Qt::ElideRight, width - metrics.horizontalAdvance(shown));
+    if (!after.isEmpty()) shown += metrics.elidedText(after, Qt::ElideRight, width - metrics.horizontalAdvance(shown));
     return shown;
 }
 
-void WholeNumberDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                const QModelIndex &index) const {
+void WholeNumberDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    // Text of more than one line is laid out by the style.
-    if (!opt.text.contains(QLatin1Char('\n')) && !opt.text.contains(QLatin1Char('\r'))) {
+    // A text of more lines shows its first in the one-line row, "…" saying
+    // that more follows, as the style would show it.
+    const qsizetype lineEnd = opt.text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    if (lineEnd >= 0)
+        opt.text = opt.text.left(lineEnd) + (opt.text.mid(lineEnd).trimmed().isEmpty() ? QString() : kEllipsis);
+    {
         const QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
         // The style's own text room: its text rectangle less the margin it
         // keeps on either side.

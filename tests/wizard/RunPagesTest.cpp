@@ -327,6 +327,7 @@ TEST_F(RunPagesTest, ACutTextKeepsItsCountWhole) {
     } cases[] = {
         {QStringLiteral("升级固定资产卡片成功数目：1000"), QStringLiteral("1000")},
         {QStringLiteral("升级总账凭证分录成功数目：200,000条"), QStringLiteral("200,000")},
+        {QStringLiteral("升级往来业务余额成功数目：4000\r\n往来业务核算记录数：12"), QStringLiteral("4000")},
     };
     for (const auto &c : cases)
         page->addLogLine({QStringLiteral("成功"), QStringLiteral("2018/3/27 15:30:45"), QStringLiteral("固定资产卡片"),
@@ -336,7 +337,7 @@ TEST_F(RunPagesTest, ACutTextKeepsItsCountWhole) {
     list->setStyle(&style);
     list->grab();
     list->setStyle(nullptr);
-    for (int row = 0; row < 2; ++row) {
+    for (int row = 0; row < 3; ++row) {
         const DrawnTexts::Drawn shown = style.drawn.value({row, 3});
         SCOPED_TRACE(cases[row].description.toStdString());
         EXPECT_TRUE(shown.fits) << shown.text.toStdString();

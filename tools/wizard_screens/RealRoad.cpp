@@ -65,7 +65,8 @@ int RunRealRoad(const QString &out, const QString &source, const QString &acctNu
     QDir().mkpath(dbDir);
     window.ctlSetting1()->txtSource()->setText(source);
     window.ctlSetting1()->txtAcctNumber()->setText(acctNum);
-    window.ctlSetting1()->txtAcctName()->setText(QStringLiteral("升级账套"));
+    // One name per set: a second road on the same installation needs its own.
+    window.ctlSetting1()->txtAcctName()->setText(QStringLiteral("升级账套") + acctNum);
     window.ctlSetting1()->txtDBDir()->setText(dbDir);
     saveShot(&window, out, QStringLiteral("real1-settings"));
 
