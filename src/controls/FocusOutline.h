@@ -14,8 +14,6 @@ public:
     explicit FocusOutline(QWidget *parent);
 
     void watch(QWidget *widget);
-    // The widget framed now; nullptr while none of the watched has the focus.
-    QWidget *framed() const { return m_framed; }
 
     static constexpr int Width = 2;
 

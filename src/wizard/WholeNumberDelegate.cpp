@@ -47,17 +47,15 @@ void WholeNumberDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     initStyleOption(&opt, index);
     // A text of more lines shows its first in the one-line row, "…" saying
     // that more follows, as the style would show it.
-    const qsizetype lineEnd = opt.text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    static const QRegularExpression lineBreak(QStringLiteral("[\r\n]"));
+    const qsizetype lineEnd = opt.text.indexOf(lineBreak);
     if (lineEnd >= 0)
         opt.text = opt.text.left(lineEnd) + (opt.text.mid(lineEnd).trimmed().isEmpty() ? QString() : kEllipsis);
-    {
-        const QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
-        // The style's own text room: its text rectangle less the margin it
-        // keeps on either side.
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
-        const int room = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget).width() - 2 * margin;
-        opt.text = elide(opt.text, opt.fontMetrics, room);
-    }
     const QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+    // The style's own text room: its text rectangle less the margin it keeps
+    // on either side.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+    const int room = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget).width() - 2 * margin;
+    opt.text = elide(opt.text, opt.fontMetrics, room);
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 }
