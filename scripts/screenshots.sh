@@ -9,7 +9,9 @@
 #           shows it with the set's own rows. "open" (the default) is the
 #           standard sample generated with the questions its usage leaves
 #           open (samplegen --open-questions), so that the unit and
-#           business-unit dialogs appear too.
+#           business-unit dialogs appear too. With "open" the road is then
+#           walked once more on the large generated set, pictures in
+#           build/screenshots/large/ (the log page of a long run).
 #   --demo  walks the window with demonstration stages instead (no server);
 #           pictures step*.png and dialog-*.png in build/screenshots/demo/.
 set -euo pipefail
@@ -25,7 +27,7 @@ if [[ "${1:-}" == "--demo" ]]; then
 else
     [[ "${1:-}" == "--real" ]] && shift
     cmake --build build --target wizard_screens standin samples samplegen aisbuild -j4
-    rm -rf build/screenshots/installation build/screenshots/source build/screenshots/real*.png
+    rm -rf build/screenshots/installation build/screenshots/source build/screenshots/large build/screenshots/real*.png
     # shellcheck disable=SC1091
     source <(build/bin/standin build/screenshots/installation)
     sample="${1:-open}"
@@ -38,5 +40,12 @@ else
     fi
     timeout 300 xvfb-run -a -s "-screen 0 1280x900x24" \
         build/bin/wizard_screens --real build/screenshots "build/screenshots/source/$sample.ais" A01
+    if [[ "$sample" == "open" ]]; then
+        build/bin/samplegen --edition standard --size large build/screenshots/source/large-tables
+        build/bin/aisbuild build/screenshots/source/large-tables build/screenshots/source/large.ais
+        timeout 300 xvfb-run -a -s "-screen 0 1280x900x24" \
+            build/bin/wizard_screens --real build/screenshots/large build/screenshots/source/large.ais A02 --any-dialogs
+        ls build/screenshots/large
+    fi
     ls build/screenshots
 fi

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
@@ -86,6 +87,21 @@ public:
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        paintCell(painter, option, index);
+        // The style marks the current cell of a focused grid by a faint
+        // frame only: a cell without an editor (a box, a static text)
+        // would hardly show that the focus is on it.
+        if (!(option.state & QStyle::State_HasFocus) || !m_grid || !m_grid->hasFocus()) return;
+        const QColor colour = option.palette.color(QPalette::Active, QPalette::Highlight);
+        const QRect r = option.rect;
+        constexpr int w = SpreadsheetGrid::FocusFrameWidth;
+        painter->fillRect(QRect(r.left(), r.top(), r.width(), w), colour);
+        painter->fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), colour);
+        painter->fillRect(QRect(r.left(), r.top(), w, r.height()), colour);
+        painter->fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), colour);
+    }
+
+    void paintCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {
         if (typeOf(index) != SpreadsheetGrid::CellType::CheckBox ||
             index.data(kAlignRole).toInt() != int(SpreadsheetGrid::HAlign::Center)) {
             QStyledItemDelegate::paint(painter, option, index);
@@ -413,6 +429,16 @@ double SpreadsheetGrid::ColWidth(int col) const {
         return verticalHeader()->isVisible() ? double(verticalHeader()->width() - kWidthPadding) / charWidth() : 0;
     if (col < 1 || col > columnCount() || isColumnHidden(col - 1)) return 0;
     return double(columnWidth(col - 1) - kWidthPadding) / charWidth();
+}
+
+int SpreadsheetGrid::widthFor(const QString &text) const {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.text = text;
+    option.features = QStyleOptionViewItem::HasDisplay;
+    const int cell = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width();
+    // The grid line takes the column's last pixel.
+    return cell + (showGrid() ? 1 : 0);
 }
 
 void SpreadsheetGrid::SetActiveCell(int col, int row) {

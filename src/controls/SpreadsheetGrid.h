@@ -22,7 +22,8 @@
 // combo cell is raised with the clipboard's text before it lands; a handler
 // may change what lands. A paste is taken as the cell's first key too, on a
 // current cell whose editor is not open yet. A cell too narrow for its text
-// shows the whole text as its tooltip. UI thread only.
+// shows the whole text as its tooltip. The current cell of a focused grid is
+// framed in the highlight colour. UI thread only.
 #pragma once
 
 #include <QStringList>
@@ -35,6 +36,10 @@ class SpreadsheetGrid : public QTableWidget {
 public:
     enum class CellType { Edit, StaticText, CheckBox, ComboBox };
     enum class HAlign { Left, Center };
+
+    // The current cell of a grid that has the focus is framed this wide in
+    // the palette's highlight colour.
+    static constexpr int FocusFrameWidth = 2;
 
     explicit SpreadsheetGrid(QWidget *parent = nullptr);
     ~SpreadsheetGrid() override;
@@ -64,6 +69,8 @@ public:
     void setColWidth(int col, double units);
     double ColWidth(int col) const;
     bool isColumnShown(int col) const { return col >= 1 && col <= columnCount() && !isColumnHidden(col - 1); }
+    // The width in pixels a column needs to show text whole on one line.
+    int widthFor(const QString &text) const;
 
     // Formats of the addressed cells.
     void setCellType(CellType type);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QTreeWidget>
 
+#include "controls/FocusOutline.h"
 #include "controls/zqbutton.h"
 #include "dialogs/DialogKit.h"
 #include "foundation/Messages.h"
@@ -93,6 +94,10 @@ frmBussinessUnits::frmBussinessUnits(QWidget *parent)
     for (zqbutton *b : m_supplierButtons) order.append(b);
     order << m_customerTree << m_supplierTree << m_ok << m_cancel;
     for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order.at(i - 1), order.at(i));
+    // A tree draws no mark of its own for the focus, none at all while it
+    // is empty (the customers and suppliers at first): a frame shows it.
+    auto *outline = new FocusOutline(this);
+    for (QTreeWidget *tree : {m_pool, m_customerTree, m_supplierTree}) outline->watch(tree);
 }
 
 frmBussinessUnits::~frmBussinessUnits() = default;

@@ -1,6 +1,8 @@
 #include "dialogs/frmSetBankAccount.h"
 
-#include <QHeaderView>
+#include <algorithm>
+
+#include <QEvent>
 
 #include "controls/SpreadsheetGrid.h"
 #include "controls/zqbutton.h"
@@ -11,7 +13,12 @@
 
 namespace {
 
+constexpr int kNameCol = 3;
 constexpr int kNumberCol = 5;
+constexpr double kWidths[] = {0, 10, 12, 8, 15};
+// The number keeps room for this many digits, the length of the longest
+// usual bank account numbers, before a long name takes more.
+constexpr int kShownDigits = 19;
 
 }  // namespace
 
@@ -20,9 +27,9 @@ frmSetBankAccount::frmSetBankAccount(QWidget *parent)
       m_rs(server::ResultSet{}, nullptr) {
     m_grid = new SpreadsheetGrid(this);
     m_grid->setObjectName(QStringLiteral("fpSpread"));
-    // The number, the last column, takes the room the grid has to its
-    // right: a long number is not cut beside empty space.
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    // The grid's room beyond the designed widths is shared out whenever
+    // the room changes (a scroll bar, the row numbers' width).
+    m_grid->viewport()->installEventFilter(this);
     m_ok = DialogKit::button(QStringLiteral("确定"), this, 344, 220);
     connect(m_ok, &zqbutton::Click, this, &frmSetBankAccount::cmdOK_Click);
     connect(this, &DialogFrame::closeClicked, this, &frmSetBankAccount::ConfirmClose);
@@ -62,13 +69,41 @@ void frmSetBankAccount::showEvent(QShowEvent *event) {
 void frmSetBankAccount::placeGrid() {
     // 120 twips from the left, 480 from the top.
     m_grid->setGeometry(8, 32, width() - 16, 180);
-    static const double widths[] = {0, 10, 12, 8, 15};
     static const char *const headers[] = {"总账科目ID", "科目代码", "科目名称", "币别", "银行帐号"};
-    for (int col = 1; col <= 5 && col <= m_grid->MaxCols(); ++col) {
-        m_grid->setColWidth(col, widths[col - 1]);
+    for (int col = 1; col <= 5 && col <= m_grid->MaxCols(); ++col)
         m_grid->SetText(col, 0, QString::fromUtf8(headers[col - 1]));
-    }
+    shareRoom();
     setTabOrder(m_grid, m_ok);
+}
+
+void frmSetBankAccount::shareRoom() {
+    if (m_grid->MaxCols() < kNumberCol) return;
+    int used = 0;
+    for (int col = 1; col <= kNumberCol; ++col) {
+        m_grid->setColWidth(col, kWidths[col - 1]);
+        if (m_grid->isColumnShown(col)) used += m_grid->columnWidth(col - 1);
+    }
+    const int spare = m_grid->viewport()->width() - used;
+    if (spare <= 0) return;
+    // The name, which tells two accounts of one code apart, and the number
+    // share the room: the name grows as far as its longest text needs
+    // while the number keeps room for a usual number; the number takes
+    // the rest.
+    const int nameWidth = m_grid->columnWidth(kNameCol - 1);
+    const int numberWidth = m_grid->columnWidth(kNumberCol - 1);
+    int nameNeeds = nameWidth;
+    for (int row = 0; row < m_grid->rowCount(); ++row)
+        if (const QTableWidgetItem *name = m_grid->item(row, kNameCol - 1))
+            nameNeeds = std::max(nameNeeds, m_grid->widthFor(name->text()));
+    const int numberNeeds = std::max(numberWidth, m_grid->widthFor(QString(kShownDigits, QLatin1Char('0'))));
+    const int forName = std::min(nameNeeds - nameWidth, std::max(0, spare - (numberNeeds - numberWidth)));
+    m_grid->setColumnWidth(kNameCol - 1, nameWidth + forName);
+    m_grid->setColumnWidth(kNumberCol - 1, numberWidth + spare - forName);
+}
+
+bool frmSetBankAccount::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_grid->viewport() && event->type() == QEvent::Resize) shareRoom();
+    return DialogFrame::eventFilter(watched, event);
 }
 
 void frmSetBankAccount::onKeyPress(int *keyAscii) {

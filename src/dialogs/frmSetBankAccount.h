@@ -33,9 +33,11 @@ public:
 protected:
     void Load() override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void placeGrid();
+    void shareRoom();
     void cmdOK_Click();
     void onKeyPress(int *keyAscii);
     void onPasting(QString *text);

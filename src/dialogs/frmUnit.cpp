@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QHeaderView>
 #include <QLabel>
 
 #include "controls/SpreadsheetGrid.h"
@@ -32,6 +33,9 @@ frmUnit::frmUnit(QWidget *parent) : DialogFrame(QStringLiteral("为会计科目�
     m_grid = new SpreadsheetGrid(this);
     m_grid->setObjectName(QStringLiteral("GridUnit"));
     m_grid->setGeometry(14, 80, 555, 300);
+    // The unit, the last column, takes the room the grid has to its right:
+    // a long unit name is not cut beside empty space.
+    m_grid->horizontalHeader()->setStretchLastSection(true);
 
     m_batchEdit = DialogKit::button(QStringLiteral("批量填充"), this, 14, 394);
     m_ok = DialogKit::button(QStringLiteral("确定"), this, 405, 394);

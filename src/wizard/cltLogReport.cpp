@@ -3,14 +3,16 @@
 #include <exception>
 #include <memory>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDateTime>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QTableWidget>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include "controls/ProgressBar.h"
@@ -23,6 +25,7 @@
 #include "foundation/UsageStatistics.h"
 #include "platform/PnwError.h"
 #include "wizard/UpgradeRuns.h"
+#include "wizard/WholeNumberDelegate.h"
 #include "wizard/WizardFonts.h"
 #include "wizard/WizardHooks.h"
 
@@ -68,6 +71,13 @@ QString wholeTextTip(const QString &text) {
            kDoubleClickTip + QStringLiteral("</p>");
 }
 
+// The tool tip on show, a window of its own; nullptr when none shows.
+QWidget *shownTip() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible()) return w;
+    return nullptr;
+}
+
 bool isEnter(const QEvent *event) {
     if (event->type() != QEvent::KeyPress) return false;
     const int key = static_cast<const QKeyEvent *>(event)->key();
@@ -79,12 +89,14 @@ bool isEnter(const QEvent *event) {
 cltLogReport::cltLogReport(QWidget *parent) : QWidget(parent) {
     m_grid = new QTableWidget(this);
     m_list = new QTreeWidget(this);
+    m_list->setItemDelegate(new WholeNumberDelegate(m_list));
     setUp();
     m_grid->hide();  // the list is in front; the grid keeps what the list has no column for
     connect(m_list, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem *item, int) { onListDoubleClick(item); });
     // Enter on a selected row opens its report, as a double click does.
     m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
     connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int column) {
         if (column + 1 == kLogColumn) openReportAtRow(row + 1);
     });
@@ -93,6 +105,10 @@ cltLogReport::cltLogReport(QWidget *parent) : QWidget(parent) {
 cltLogReport::~cltLogReport() = default;
 
 bool cltLogReport::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_list->viewport() && event->type() == QEvent::ToolTip) {
+        showTip(*static_cast<QHelpEvent *>(event));
+        return true;
+    }
     if (watched == m_list && isEnter(event)) {
         // The list selects one row at most. The key is taken here rather
         // than through itemActivated, which would pass Enter on to the
@@ -104,6 +120,34 @@ bool cltLogReport::eventFilter(QObject *watched, QEvent *event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void cltLogReport::showTip(const QHelpEvent &event) {
+    QTreeWidgetItem *item = m_list->itemAt(event.pos());
+    const int column = m_list->header()->logicalIndexAt(event.pos().x());
+    QString tip = item ? item->toolTip(column) : QString();
+    QRect area;  // where the pointer may move without the tip changing
+    if (!tip.isEmpty())
+        area = m_list->visualItemRect(item).intersected(QRect(m_list->header()->sectionViewportPosition(column), 0,
+                                                              m_list->header()->sectionSize(column),
+                                                              m_list->viewport()->height()));
+    else
+        tip = m_list->toolTip();
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(event.globalPos(), tip, m_list->viewport(), area);
+    // Below the pointer, a tall tip of a row near the page's foot would
+    // lie over the window's buttons, and the first click there would only
+    // close it: such a tip goes above the row instead.
+    QWidget *label = shownTip();
+    if (!label) return;
+    const int foot = m_list->mapToGlobal(QPoint(0, m_list->height())).y();
+    if (label->geometry().bottom() < foot) return;
+    const int rowTop =
+        item ? m_list->viewport()->mapToGlobal(m_list->visualItemRect(item).topLeft()).y() : event.globalPos().y();
+    label->move(label->x(), rowTop - label->height() - 2);
 }
 
 void cltLogReport::setUp() {

@@ -13,6 +13,7 @@
 #include "foundation/UpgradeLog.h"
 
 class ProgressBar;
+class QHelpEvent;
 class QLabel;
 class QTableWidget;
 class QTreeWidget;
@@ -65,6 +66,9 @@ private:
     void runDataCheck();
     void endRun(RunOutcome outcome);
     void onListDoubleClick(QTreeWidgetItem *item);
+    // The tool tip of the list where the pointer rests: the cell's own or
+    // the list's, kept off the window below the page.
+    void showTip(const QHelpEvent &event);
 
     bool m_active = false;
     bool m_running = false;

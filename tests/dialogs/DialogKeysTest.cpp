@@ -185,6 +185,74 @@ TEST(DialogKeysTab, BusinessUnitsTabFollowsTheLayout) {
 
 namespace {
 
+// The four edges of r in the picture are drawn in the highlight colour
+// (looked at half-way along each edge, one pixel in).
+bool framedInHighlight(const QImage &picture, const QRect &r, const QColor &highlight) {
+    const QPoint at[] = {{r.left() + 1, r.center().y()},
+                         {r.right() - 1, r.center().y()},
+                         {r.center().x(), r.top() + 1},
+                         {r.center().x(), r.bottom() - 1}};
+    for (const QPoint &p : at)
+        if (picture.pixelColor(p).rgb() != highlight.rgb()) return false;
+    return true;
+}
+
+QColor highlightOf(const QWidget *w) { return w->palette().color(QPalette::Active, QPalette::Highlight); }
+
+}  // namespace
+
+// Every stop of Tab shows where the focus is. In the business-unit dialog
+// a tree is framed while it has the focus, the empty customer and supplier
+// trees too, and only then; the buttons have their own focus look.
+TEST(DialogKeysLook, EveryTreeStopShowsTheFocus) {
+    ensureQtApp();
+    frmBussinessUnits d;
+    d.setBussinessUnits(businessUnits());
+    ASSERT_TRUE(showActive(d));
+    const QList<QTreeWidget *> trees{d.TvBussinessUnits(), d.TvCustomer(), d.TvSupplier()};
+    d.TvBussinessUnits()->setFocus(Qt::TabFocusReason);
+    for (int stop = 0; stop < 13; ++stop) {
+        QApplication::processEvents();
+        const QImage picture = d.grab().toImage();
+        for (QTreeWidget *tree : trees) {
+            const QRect around = tree->geometry().adjusted(-2, -2, 2, 2);
+            EXPECT_EQ(framedInHighlight(picture, around, highlightOf(&d)), QApplication::focusWidget() == tree)
+                << tree->objectName().toStdString() << " at stop " << stop;
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+}
+
+// In a grid of boxes the current cell is framed while the grid has the
+// focus: Tab from box to box shows which box Space ticks.
+TEST(DialogKeysLook, TheCurrentBoxOfAGridShowsTheFocus) {
+    ensureQtApp();
+    frmSubLedgerNature d;
+    PnwList list = accounts("应收账款");
+    list.Add(record({{"FAcctID", "2202"}, {"FAcctName", "其他往来"}, {"FIsCustomer", 0}, {"FIsSupplier", 0}}));
+    d.setData(QVariant::fromValue(list));
+    ASSERT_TRUE(showActive(d));
+    SpreadsheetGrid *grid = d.GridSubLedger();
+    grid->SetActiveCell(3, 1);
+    const QPoint cells[] = {{3, 1}, {4, 1}, {3, 2}, {4, 2}};
+    for (const QPoint &cell : cells) {
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+        ASSERT_EQ(QPoint(grid->ActiveCol(), grid->ActiveRow()), cell);
+        // Drawn whether or not the cell is also drawn selected (it is not
+        // after a click elsewhere, or where the selection is drawn pale).
+        grid->selectionModel()->clearSelection();
+        const QImage picture = grid->viewport()->grab().toImage();
+        for (const QPoint &other : cells)
+            EXPECT_EQ(framedInHighlight(picture, grid->cellRect(other.x(), other.y()), highlightOf(grid)),
+                      other == cell)
+                << "on (" << cell.x() << ", " << cell.y() << "), cell (" << other.x() << ", " << other.y() << ")";
+        QTest::keyClick(grid, Qt::Key_Tab);
+    }
+}
+
+namespace {
+
 // A dialog as the operator meets it: the controls Tab reaches after its
 // grid, in the order the layout shows them, and the grid's first and last
 // cells that take input.

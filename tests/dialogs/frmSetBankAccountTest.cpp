@@ -186,7 +186,7 @@ TEST_F(frmSetBankAccountTest, TheFocusOnOkIsSeen) {
 }
 
 // A cell too narrow for its text shows all of it as a tooltip; a cell whose
-// text fits shows none. The designed widths stay.
+// text fits shows none. The designed widths stay the least.
 TEST_F(frmSetBankAccountTest, ACutCellShowsItsFullTextAsATooltip) {
     frmSetBankAccount d;
     const QString longName = QStringLiteral("中国工商银行上海市分行浦东支行营业部");
@@ -194,14 +194,14 @@ TEST_F(frmSetBankAccountTest, ACutCellShowsItsFullTextAsATooltip) {
                       {{11, "1002.01", longName, "人民币"}, {12, "1002.02", "中行", "美元"}}));
     ASSERT_TRUE(showActive(d));
     SpreadsheetGrid *g = d.fpSpread();
-    EXPECT_NEAR(g->ColWidth(3), 12, 0.5);
+    EXPECT_GE(g->ColWidth(3), 12 - 0.5);
     const auto tooltipAt = [g](int col, int row) { return tipOf(g, col, row); };
     EXPECT_EQ(tooltipAt(3, 1), longName);
     EXPECT_EQ(tooltipAt(3, 2), QString());
     EXPECT_EQ(tooltipAt(2, 1), QString());
     g->SetText(5, 1, QStringLiteral("6222 0202 0000 1234 5678 9012"));
     EXPECT_EQ(tooltipAt(5, 1), QStringLiteral("6222 0202 0000 1234 5678 9012"));
-    EXPECT_NEAR(g->ColWidth(3), 12, 0.5);
+    EXPECT_GE(g->ColWidth(3), 12 - 0.5);
     QToolTip::hideText();
 }
 
@@ -220,6 +220,30 @@ TEST_F(frmSetBankAccountTest, ATypedNumberIsShownWholeWhileTheGridHasRoom) {
     EXPECT_GE(g->cellRect(5, 1).width(), g->fontMetrics().horizontalAdvance(number) + 8);
     EXPECT_GE(g->ColWidth(5), 15 - 0.5);
     EXPECT_EQ(tipOf(g, 5, 1), QString());
+}
+
+// The account name, which tells two accounts of one code apart, and the
+// number share the grid's room: at the dialog's size the names of a bank
+// account and a number of 19 digits show whole, and the columns fill the
+// grid. The designed widths are the least each column gets.
+TEST_F(frmSetBankAccountTest, TheNameAndTheNumberShareTheRoom) {
+    frmSetBankAccount d;
+    d.setRs(recordset({"FKMID", "FKMdm", "FKMmc", "FBB"},
+                      {{11, "1002.01", "工商银行浦东支行", "人民币"}, {12, "1002.02", "中国银行美元户", "美元"}}));
+    ASSERT_TRUE(showActive(d));
+    SpreadsheetGrid *g = d.fpSpread();
+    const QString number = QStringLiteral("6222020200112233445");
+    g->SetText(5, 1, number);
+    for (int row = 1; row <= 2; ++row) {
+        EXPECT_EQ(tipOf(g, 3, row), QString()) << "row " << row;
+        EXPECT_GE(g->cellRect(3, row).width(), g->fontMetrics().horizontalAdvance(cellText(g, 3, row)) + 6)
+            << "row " << row;
+    }
+    EXPECT_EQ(tipOf(g, 5, 1), QString());
+    EXPECT_GE(g->cellRect(5, 1).width(), g->fontMetrics().horizontalAdvance(number) + 6);
+    const double designed[] = {0, 10, 12, 8, 15};
+    for (int col = 2; col <= 5; ++col) EXPECT_GE(g->ColWidth(col), designed[col - 1] - 0.5) << "column " << col;
+    EXPECT_EQ(g->columnViewportPosition(4) + g->columnWidth(4), g->viewport()->width());
 }
 
 TEST_F(frmSetBankAccountTest, CopyAndPasteKeysPassAndAPasteKeepsItsDigitsWithAWord) {

@@ -85,6 +85,19 @@ TEST_F(frmUnitTest, LoadingListsTheTargetsUnitsAndOneEmptyRowPerAccount) {
     EXPECT_EQ(d->lblCaption()->text(), "为会计科目指定计量单位");
 }
 
+// The unit, the last column, takes the room the grid has to its right: a
+// unit name of twelve characters shows whole, not cut beside empty space.
+TEST_F(frmUnitTest, TheUnitColumnTakesTheRoomToItsRight) {
+    auto d = open(2);
+    ASSERT_TRUE(active);
+    SpreadsheetGrid *g = d->GridUnit();
+    const QString name = QStringLiteral("条条条条条条条条条条条条");
+    type(*d, 2, name);
+    EXPECT_EQ(g->columnViewportPosition(2) + g->columnWidth(2), g->viewport()->width());
+    EXPECT_GE(g->ColWidth(3), 9 - 0.5);  // the grid's default width at least
+    EXPECT_GE(g->cellRect(3, 2).width(), g->fontMetrics().horizontalAdvance(name) + 6);
+}
+
 TEST_F(frmUnitTest, OkResolvesKnownUnitsAndCreatesEachNewNameOnce) {
     auto d = open(4);
     ASSERT_TRUE(active);

@@ -2,6 +2,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QToolTip>
 #include <QTableWidget>
 #include <QTest>
@@ -289,6 +290,60 @@ TEST_F(RunPagesTest, TheLogListShowsEveryTextWholeAndInvitesADoubleClick) {
     }
     EXPECT_EQ(list->topLevelItem(1)->text(4), QStringLiteral("职员代码重复：3 个\r\n已改为新代码"));
     EXPECT_EQ(tipAt(list, 1, 4), QStringLiteral("职员代码重复：3 个\n已改为新代码\n双击可以查看明细"));
+}
+
+// The style of a list that records the text each cell hands it to draw,
+// and whether that text fits the room the style gives it (a text that does
+// not fit, the style cuts at its end).
+class DrawnTexts : public QProxyStyle {
+public:
+    struct Drawn {
+        QString text;
+        bool fits = false;
+    };
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override {
+        if (const auto *cell = qstyleoption_cast<const QStyleOptionViewItem *>(option);
+            cell && element == CE_ItemViewItem) {
+            const int margin = pixelMetric(PM_FocusFrameHMargin, nullptr, widget) + 1;
+            const int room = subElementRect(SE_ItemViewItemText, cell, widget).width() - 2 * margin;
+            drawn[{cell->index.row(), cell->index.column()}] = {
+                cell->text, cell->fontMetrics.horizontalAdvance(cell->text) <= room};
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    mutable QMap<QPair<int, int>, Drawn> drawn;
+};
+
+// A count in a text that its cell cuts is shown whole, the words in front of
+// it giving way: "升级固定资产卡片成功数目：1000" in the description column of
+// the log list does not read "…：1…".
+TEST_F(RunPagesTest, ACutTextKeepsItsCountWhole) {
+    auto page = checkPage();
+    page->resize(609, 330);  // the page in the window
+    page->show();
+    const struct {
+        QString description, count;
+    } cases[] = {
+        {QStringLiteral("升级固定资产卡片成功数目：1000"), QStringLiteral("1000")},
+        {QStringLiteral("升级总账凭证分录成功数目：200,000条"), QStringLiteral("200,000")},
+        {QStringLiteral("升级往来业务余额成功数目：4000\r\n往来业务核算记录数：12"), QStringLiteral("4000")},
+    };
+    for (const auto &c : cases)
+        page->addLogLine({QStringLiteral("成功"), QStringLiteral("2018/3/27 15:30:45"), QStringLiteral("固定资产卡片"),
+                          c.description, QStringLiteral("查看详细"), QStringLiteral("AIS_UpgradeLog_卡片")});
+    QTreeWidget *list = page->lvwDetail();
+    DrawnTexts style;
+    list->setStyle(&style);
+    list->grab();
+    list->setStyle(nullptr);
+    for (int row = 0; row < 3; ++row) {
+        const DrawnTexts::Drawn shown = style.drawn.value({row, 3});
+        SCOPED_TRACE(cases[row].description.toStdString());
+        EXPECT_TRUE(shown.fits) << shown.text.toStdString();
+        EXPECT_TRUE(shown.text.contains(cases[row].count)) << shown.text.toStdString();
+        EXPECT_EQ(list->topLevelItem(row)->text(3), cases[row].description);
+    }
 }
 
 // Enter on the selected row opens its report, as a double click does; with

@@ -5,7 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "WizardFixture.h"
 #include "TestStages.h"
@@ -293,6 +296,51 @@ TEST_F(frmMainTest, ACancelledUpgradeEndsOnTheReportWithRetry) {
     EXPECT_TRUE(m_usage.events().contains(QStringLiteral("FAIL")));
     EXPECT_EQ(script.count(), 1);
     EXPECT_EQ(quits, 0);
+}
+
+// The tool tip of a failure row near the foot of the report page, shown
+// where the pointer rests on the row, does not lie over "重  试" and
+// "关  闭": the first click on either reaches the button.
+TEST_F(frmMainTest, ARowsToolTipKeepsOffTheButtons) {
+    // A failure told over several lines, as a server's message is.
+    const QString failure = QStringLiteral(
+        "写入银行存款初始余额失败。\r\n原因：违反了 PRIMARY KEY 约束。\r\n不能在对象 t_cn_bankacct 中插入重复键。"
+        "\r\n语句已终止。\r\n行：1002.01 人民币");
+    auto w = throughCheck();
+    plans[StageRegistry::Cashier].during = [&] {
+        for (int i = 1; i <= 20; ++i)
+            WizardHooks::WriteUpgradeLog(QStringLiteral("出纳管理"), QStringLiteral("银行帐户%1").arg(i), QString(), 0);
+        WizardHooks::WriteUpgradeLog(QStringLiteral("出纳管理"), failure, QString(), 2);
+    };
+    plans[StageRegistry::Cashier].result = StepFailed;
+    w->show();
+    w->move(0, 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->btnNext_Click();
+    ASSERT_EQ(g_WizardStep, 4);
+    ASSERT_EQ(next(*w), QStringLiteral("重  试"));
+    QTreeWidget *list = w->ctlLogReport()->lvwDetail();
+    QTreeWidgetItem *row = nullptr;
+    for (int i = 0; i < list->topLevelItemCount() && !row; ++i)
+        if (list->topLevelItem(i)->toolTip(3).contains(QStringLiteral("语句已终止"))) row = list->topLevelItem(i);
+    ASSERT_NE(row, nullptr);
+    list->scrollToItem(row);
+    const QRect cell = list->visualItemRect(row);
+    const QPoint at(list->header()->sectionViewportPosition(3) + 20, cell.center().y());
+    QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &help);
+    QWidget *tip = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->inherits("QTipLabel") && top->isVisible()) tip = top;
+    ASSERT_NE(tip, nullptr);
+    const QRect shown = tip->geometry();
+    for (zqbutton *button : {w->btnNext(), w->btnPrevious()}) {
+        const QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
+        EXPECT_FALSE(shown.intersects(place)) << button->Caption().toStdString();
+    }
+    // The row itself stays in sight.
+    EXPECT_FALSE(shown.intersects(QRect(list->viewport()->mapToGlobal(cell.topLeft()), cell.size())));
+    tip->hide();
 }
 
 TEST_F(frmMainTest, ClicksWhileTheBusyPointerShowsAreDropped) {

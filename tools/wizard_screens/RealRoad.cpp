@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTextStream>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include "controls/ProgressBar.h"
@@ -20,6 +21,7 @@
 #include "wizard/MappingDialogs.h"
 #include "wizard/WizardHooks.h"
 #include "wizard/WizardServices.h"
+#include "wizard/cltLogReport.h"
 #include "wizard/ctlSetting.h"
 #include "wizard/ctlUpgrade.h"
 #include "wizard/frmMain.h"
@@ -37,7 +39,7 @@ void saveShot(QWidget *widget, const QString &out, const QString &name) {
 
 }  // namespace
 
-int RunRealRoad(const QString &out, const QString &source, const QString &acctNum) {
+int RunRealRoad(const QString &out, const QString &source, const QString &acctNum, bool everyDialog) {
     QDir().mkpath(out);
     ConnectWizardServices();
     WizardHooks::OpenReport = [](const QString &, const QString &) {};  // no browser under Xvfb
@@ -63,7 +65,8 @@ int RunRealRoad(const QString &out, const QString &source, const QString &acctNu
     QDir().mkpath(dbDir);
     window.ctlSetting1()->txtSource()->setText(source);
     window.ctlSetting1()->txtAcctNumber()->setText(acctNum);
-    window.ctlSetting1()->txtAcctName()->setText(QStringLiteral("升级账套"));
+    // One name per set: a second road on the same installation needs its own.
+    window.ctlSetting1()->txtAcctName()->setText(QStringLiteral("升级账套") + acctNum);
     window.ctlSetting1()->txtDBDir()->setText(dbDir);
     saveShot(&window, out, QStringLiteral("real1-settings"));
 
@@ -114,6 +117,15 @@ int RunRealRoad(const QString &out, const QString &source, const QString &acctNu
     window.btnNext_Click();
     watcher.stop();
     saveShot(&window, out, QStringLiteral("real4-report"));
+    // The list ends on the last entries; the cards' count, told half-way
+    // down, in a picture of its own.
+    QTreeWidget *list = window.ctlLogReport()->lvwDetail();
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (!list->topLevelItem(i)->text(3).startsWith(QStringLiteral("升级固定资产卡片成功数目"))) continue;
+        list->scrollToItem(list->topLevelItem(i), QAbstractItemView::PositionAtCenter);
+        saveShot(&window, out, QStringLiteral("real4-report-cards"));
+        break;
+    }
     // A run whose stages let no events through: the page's bars as the run
     // left them.
     if (!taken) window.ctlUpgrade1()->grab().save(out + QStringLiteral("/real3-upgrading.png"));
@@ -122,6 +134,7 @@ int RunRealRoad(const QString &out, const QString &source, const QString &acctNu
         return 1;
     }
     window.btnNext_Click();
+    if (!everyDialog) return 0;
     int missing = 0;
     for (const char *name :
          {"subledgernature", "unit", "bussinessunits", "papointdatatype", "datatype", "setbankaccount"})

@@ -6,5 +6,6 @@
 #include <QString>
 
 // Saves step pictures of a run on source into out; 0 when the run reached
-// its last page, else 1 (the reason on stderr).
-int RunRealRoad(const QString &out, const QString &source, const QString &acctNum);
+// its last page (and, with everyDialog, showed every mapping dialog), else
+// 1 (the reason on stderr).
+int RunRealRoad(const QString &out, const QString &source, const QString &acctNum, bool everyDialog = true);

@@ -3,10 +3,11 @@
 // mapping dialogs) into the
 // folder given as the only argument. Runs on any Qt platform; under Xvfb it
 // shows the real window. Uses a registry store and data folder of its own.
-//   wizard_screens --real <folder> <source.ais> [account number]
+//   wizard_screens --real <folder> <source.ais> [account number [--any-dialogs]]
 // instead walks the real road on the stand-in installation the environment
 // points at (see scripts/screenshots.sh). Either walk fails when a step it
-// wanted was not reached.
+// wanted was not reached; the real road also when a mapping dialog was not
+// shown, unless --any-dialogs says the set need not ask every question.
 #include <memory>
 
 #include <QApplication>
@@ -88,9 +89,11 @@ int notReached(const QString &what, const MessageScript &answers) {
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
-    if (argc > 3 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--real"))
+    if (argc > 3 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--real")) {
+        const bool anyDialogs = argc > 5 && QString::fromLocal8Bit(argv[5]) == QLatin1String("--any-dialogs");
         return RunRealRoad(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                           argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("A01"));
+                           argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("A01"), !anyDialogs);
+    }
     g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(g_out);
 
