@@ -147,6 +147,24 @@ TEST_F(frmSetBankAccountTest, APasteAsTheFirstKeyLandsInTheFirstNumber) {
     EXPECT_EQ(cellText(d->fpSpread(), 5, 1), "6222021001");
 }
 
+// Enter on an empty last number names the empty row and closes the box; a
+// paste then opens the box of the current cell, as a typed digit does.
+TEST_F(frmSetBankAccountTest, APasteAfterEnterOnAnEmptyNumberStillLands) {
+    QApplication::clipboard()->setText("6222021001");
+    auto d = open();
+    ASSERT_TRUE(active);
+    MessageScript messages;
+    d->fpSpread()->SetActiveCell(5, 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(messages.count(), 1);
+    ASSERT_EQ(QApplication::focusWidget(), d->fpSpread());  // no box open
+    const int row = d->fpSpread()->ActiveRow();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(cellText(d->fpSpread(), 5, row), "6222021001");
+}
+
 // Enter on the last number confirms: with a number missing the dialog
 // names the row and stays; with every number typed it ends accepted.
 TEST_F(frmSetBankAccountTest, EnterOnTheLastNumberConfirms) {

@@ -284,12 +284,13 @@ inline const Invariant kInvariants[] = {
      "b.FPeriod WHERE b.FPeriod > 0 AND ISNULL(b.FWorkload, -1) <> j.FJob",
      nullptr},
     // A period in which a card did not depreciate (fully depreciated, cleared,
-    // not in use) adds no depreciated period: the count stays the source's.
-    // The current period takes the period before it's.
+    // not in use) adds no depreciated period: it keeps the count of the
+    // card's period before it. No count falls from one period to the next.
     {"fixed-asset depreciated periods grow only with depreciation", true, InBalancesOnly::Skipped,
-     "SELECT COUNT(*) FROM t_FABalance b INNER JOIN AIS_FABal s ON s.FZ8InterID = b.FAssetID AND s.FPeriod = "
-     "b.FPeriod WHERE b.FPeriod > 0 AND b.FPeriod <> (SELECT FCurrPeriod FROM AIS_GLPref) AND s.FDepr = 0 AND "
-     "b.FDeprPeriods <> s.FPeriods",
+     "SELECT COUNT(*) FROM t_FABalance b INNER JOIN t_FABalance p ON p.FAssetID = b.FAssetID AND p.FYear = b.FYear "
+     "AND p.FPeriod = b.FPeriod - 1 INNER JOIN AIS_FABal s ON s.FZ8InterID = b.FAssetID AND s.FPeriod = b.FPeriod "
+     "WHERE b.FPeriod > 0 AND (b.FDeprPeriods < p.FDeprPeriods OR (s.FDepr = 0 AND b.FDeprPeriods <> "
+     "p.FDeprPeriods))",
      nullptr},
     {"payroll rows per employee, period and category", false, InBalancesOnly::Holds,
      "SELECT COUNT(*) FROM t_PANewData",

@@ -74,14 +74,25 @@ DEALLOCATE curAlloc
 
 // A key without its row leaves its variable NULL, so the statements that
 // depend on it change nothing. A period counts one more only when the card
-// depreciated in it: a card fully depreciated or cleared in an earlier year
-// keeps its count, and the opening row gives back only what its start
-// period added.
+// depreciated in it; a period without depreciation keeps the count of the
+// card's period before it (period 1 the year-start row's, the period a
+// card enters its own), taken in period order so that a run of them keeps
+// one count and the count never falls. A card fully depreciated or cleared
+// in an earlier year keeps its count, and the opening row gives back only
+// what its start period added.
 const char *const kDeprPeriods = R"sql(
-DECLARE @S INT, @C INT
+DECLARE @S INT, @C INT, @P INT, @Last INT
 SELECT @S = ISNULL(FValue, 1) FROM t_SystemProfile WHERE FCategory = 'FA' AND FKey = 'StartPeriod'
 SELECT @C = ISNULL(FValue, 1) FROM t_SystemProfile WHERE FCategory = 'FA' AND FKey = 'CurrentPeriod'
 UPDATE t_FABalance SET FDeprPeriods = FDeprPeriods + 1 WHERE FHasDepr = 1 AND FDepr <> 0 AND FPeriod > 0 AND FPeriod <> @C
+SELECT @P = 1
+SELECT @Last = ISNULL(MAX(FPeriod), 0) FROM t_FABalance
+WHILE @P <= @Last
+BEGIN
+    IF @P <> @C
+        UPDATE t SET FDeprPeriods = p.FDeprPeriods FROM t_FABalance t INNER JOIN t_FABalance p ON p.FAssetID = t.FAssetID AND p.FYear = t.FYear AND p.FPeriod = @P - 1 WHERE t.FPeriod = @P AND (t.FHasDepr = 0 OR t.FDepr = 0)
+    SET @P = @P + 1
+END
 IF @C > 1
     UPDATE t SET FDeprPeriods = p.FDeprPeriods FROM t_FABalance t INNER JOIN t_FABalance p ON p.FAssetID = t.FAssetID AND p.FYear = t.FYear AND p.FPeriod = @C - 1 WHERE t.FPeriod = @C
 IF @C > @S

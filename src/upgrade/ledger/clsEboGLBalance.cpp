@@ -393,12 +393,23 @@ QStringList leftOutShown(int which) {
     return out;
 }
 
-// The select list of those queries over the staged balances B.
-const char *const kLeftOutColumns =
+// The select list of those queries over the staged balances B: the row's
+// keys, then its amounts.
+const char *const kLeftOutKeys =
     R"sql(SELECT B.FPeriod, B.FAcctID, B.FCyID, CASE WHEN B.FBase <> 0 THEN N'是' ELSE N'' END AS FKind,
  CASE WHEN ISNULL(B.FClsID, 0) = 0 THEN N'' ELSE CAST(B.FClsID AS NVARCHAR(10)) + N' ' + ISNULL(B.FObjID, N'') END AS FItem,
- ISNULL(B.FBegBal, 0) AS FBegBal, ISNULL(B.FDebit, 0) AS FDebit, ISNULL(B.FCredit, 0) AS FCredit,
+)sql";
+const char *const kLeftOutAmounts =
+    R"sql( ISNULL(B.FBegBal, 0) AS FBegBal, ISNULL(B.FDebit, 0) AS FDebit, ISNULL(B.FCredit, 0) AS FCredit,
  ISNULL(B.FYtdDebit, 0) AS FYtdDebit, ISNULL(B.FYtdCredit, 0) AS FYtdCredit, ISNULL(B.FEndBal, 0) AS FEndBal,
+)sql";
+// An item row of the start period is left out only as the position before
+// the period: its own movement still arrives through the vouchers, so it
+// is not told as lost.
+const char *const kLeftOutOpening =
+    R"sql( ISNULL(B.FBegBal, 0) AS FBegBal, 0 AS FDebit, 0 AS FCredit,
+ ISNULL(B.FYtdDebit, 0) - ISNULL(B.FDebit, 0) AS FYtdDebit, ISNULL(B.FYtdCredit, 0) - ISNULL(B.FCredit, 0) AS FYtdCredit,
+ ISNULL(B.FBegBal, 0) AS FEndBal,
 )sql";
 
 // Logs the rows of the query (status 1) under the count text and the
@@ -426,7 +437,7 @@ int reportLeftOut(StepKit &kit, const QString &sql, const QString &countText, co
 int reportBalancesOffTheChart(StepKit &kit) {
     return reportLeftOut(
         kit,
-        SqlBatch(kLeftOutColumns) +
+        SqlBatch(kLeftOutKeys) + SqlBatch(kLeftOutAmounts) +
             SqlBatch(
                 R"sql( CASE WHEN A.FAcctID IS NULL THEN N'科目在科目表中不存在' WHEN ISNULL(A.FZ8InterID, 0) = 0 THEN N'科目没有升级'
   WHEN C.FCyID IS NULL THEN N'币别在币别表中不存在' ELSE N'币别没有升级' END AS FReason
@@ -456,7 +467,7 @@ int reportBalancesOffTheChart(StepKit &kit) {
 int reportItemRowsLeftOut(StepKit &kit) {
     return reportLeftOut(
         kit,
-        SqlBatch(kLeftOutColumns) +
+        SqlBatch(kLeftOutKeys) + SqlBatch(kLeftOutOpening) +
             SqlBatch(
                 R"sql( CASE WHEN O.FObjID IS NULL THEN N'核算项目在核算项目表中不存在' WHEN ISNULL(O.FZ8InterID, 0) <= 0 THEN N'核算项目没有升级'
   ELSE N'科目的余额涉及多个核算项目类别' END AS FReason

@@ -108,6 +108,22 @@ TEST_F(FaClosingTest, ACardThatNoLongerDepreciatesKeepsItsDepreciatedPeriods) {
                      QStringLiteral("FA003\t0\t16"), QStringLiteral("FA003\t1\t16"), QStringLiteral("FA003\t2\t16")}));
 }
 
+TEST_F(FaClosingTest, ACardThatStopsDepreciatingKeepsItsCount) {
+    // FA001 depreciates in periods 1 and 2 only; the current period is 4,
+    // its depreciation made.
+    createSeeded(QStringLiteral(
+        "UPDATE t_SystemProfile SET FValue = '4' WHERE FCategory = 'FA' AND FKey = 'CurrentPeriod';"
+        "UPDATE AIS_FABal SET FPeriods = CASE WHEN FPeriod = 0 THEN 9 WHEN FPeriod = 1 THEN 10 ELSE 11 END, "
+        "FPeriodsA = CASE WHEN FPeriod = 0 THEN 9 WHEN FPeriod = 1 THEN 10 ELSE 11 END, FDepr = CASE WHEN FPeriod "
+        "IN (1, 2) THEN FDepr ELSE 0 END WHERE FAssetID = 'FA001'"));
+    ASSERT_EQ(runUpgrade(0), 0) << newLogRows().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(
+        target(QStringLiteral("SELECT b.FPeriod, b.FDeprPeriods FROM t_FABalance b INNER JOIN AIS_FACard s ON "
+                              "s.FZ8InterID = b.FAssetID WHERE s.FAssetID = 'FA001' AND b.FPeriod <= 4 ORDER BY 1")),
+        QStringList({QStringLiteral("0\t10"), QStringLiteral("1\t11"), QStringLiteral("2\t12"), QStringLiteral("3\t12"),
+                     QStringLiteral("4\t12")}));
+}
+
 TEST_F(FaClosingTest, TheCardReportListsEveryCardState) {
     createSeeded(QStringLiteral("UPDATE AIS_FACard SET FLocation = '' WHERE FAssetID = 'FA002'"));
     ASSERT_EQ(runUpgrade(0), 0);

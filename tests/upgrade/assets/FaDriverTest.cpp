@@ -3,6 +3,10 @@
 // profile follow the option.
 #include "kit/UpgradeStepFixture.h"
 
+#include <ostream>
+#include <string>
+#include <string_view>
+
 #include "foundation/Globals.h"
 #include "platform/PnwDictionary.h"
 #include "platform/PnwList.h"
@@ -143,20 +147,43 @@ TEST_F(FaDriverTest, NoListOfCardsAfterTheCurrentPeriodEndsTheStepBeforeAnyPhase
     EXPECT_EQ(faKey(QStringLiteral("StartYear")), startYear);
 }
 
-// A refused write of the assets' keys fails the step with the server's
-// cause; the set would otherwise keep the base set's keys.
-TEST_F(FaDriverTest, ARefusedWriteOfTheKeysFailsTheStepWithItsCause) {
-    createSeeded();
-    server::FailStatementWhen([](std::string_view sql) { return server::WritesTable(sql, "t_SystemProfile"); }, 8152);
+// A refused write of the step's own fails it with the server's cause: the
+// set would otherwise keep the base set's keys or cards, or cards of after
+// the current period.
+struct RefusedWrite {
+    const char *what;
+    const char *changes;  // to the seeded target
+    const char *table;    // the first statement of the step that writes it is refused
+    const char *entry;
+};
+
+void PrintTo(const RefusedWrite &w, std::ostream *os) { *os << w.what; }
+
+const RefusedWrite kRefusedWrites[] = {
+    {"the keys", "", "t_SystemProfile", "错误\t固定资产\t写入固定资产系统参数时发生错误：将截断字符串或二进制数据。"},
+    {"the emptied cards", "", "t_FAAlter",
+     "错误\t固定资产\t升级【固定资产-原始卡片-基本入账信息】时出错：将截断字符串或二进制数据。"},
+    {"the removal of a future card", "UPDATE AIS_FACard SET FServiceDate = '2026-01-01' WHERE FAssetID = 'FA003'",
+     "AIS_FACard", "错误\t固定资产\t删除当前期间以后的固定资产卡片（FA003）时发生错误：将截断字符串或二进制数据。"},
+};
+
+class FaRefusedWriteTest : public FaDriverTest, public ::testing::WithParamInterface<RefusedWrite> {};
+
+TEST_P(FaRefusedWriteTest, ARefusedWriteFailsTheStepWithItsCause) {
+    const RefusedWrite &w = GetParam();
+    createSeeded(QString::fromUtf8(w.changes));
+    const std::string table = w.table;
+    server::FailStatementWhen([table](std::string_view sql) { return server::WritesTable(sql, table); }, 8152);
     clsEboFa stage;
     EXPECT_EQ(upgrade(stage), 2);
     EXPECT_TRUE(server::FaultFired());
     server::ResetFaults();
     const QStringList rows = newLogRows();
     ASSERT_FALSE(rows.isEmpty());
-    EXPECT_EQ(rows.last(),
-              QStringLiteral("错误\t固定资产\t写入固定资产系统参数时发生错误：将截断字符串或二进制数据。"));
+    EXPECT_EQ(rows.last(), QString::fromUtf8(w.entry));
 }
+
+INSTANTIATE_TEST_SUITE_P(Writes, FaRefusedWriteTest, ::testing::ValuesIn(kRefusedWrites));
 
 // Either option leaves them out and says so.
 class FaRowsWithoutCardTest : public FaDriverTest, public ::testing::WithParamInterface<int> {};

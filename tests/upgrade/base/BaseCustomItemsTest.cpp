@@ -5,10 +5,15 @@
 
 #include <QDir>
 
+#include <cerrno>
+#include <string>
+#include <string_view>
+
 #include "foundation/Globals.h"
 #include "jet/JetWriter.h"
 #include "jet/TableText.h"
 #include "jet/Workgroup.h"
+#include "kit/SystemCallFaults.h"
 #include "kit/UpgradeStepFixture.h"
 #include "server/FaultInjection.h"
 #include "upgrade/base/BaseSysAccess.h"
@@ -109,6 +114,37 @@ TEST_F(BaseCustomItemsTest, AFailedReadOfTheClassesSaysWhy) {
     const QStringList log = newLogRows();
     ASSERT_EQ(log.size(), 1);
     EXPECT_EQ(log[0], QStringLiteral("错误\t自定义核算项目\t发生错误：将截断字符串或二进制数据。"));
+}
+
+// The disk refuses the write of the items' numbering column: the server's
+// statement seam sees no DDL, so the log's next write after the class's
+// look for a class of its name (a read) is refused. The class fails with
+// the column and the full disk, not with a later statement's missing column.
+TEST_F(BaseCustomItemsTest, ARefusedWriteOfTheNumberingColumnFailsTheClassWithItsCause) {
+    const std::string wal =
+        server.value(QStringLiteral("master"), QStringLiteral("select filename from sysdatabases where name = 'A01'"))
+            .toStdString() +
+        "-wal";
+    bool armed = false;
+    server::FailStatementWhen(
+        [&armed, wal](std::string_view sql) {
+            if (!armed && sql.find("\"t_ItemClass\".\"FName\"") != std::string_view::npos) {
+                armed = true;
+                syscall_faults::FailWrites(wal, ENOSPC, 0, 1);
+            }
+            return false;
+        },
+        8152);
+    EXPECT_EQ(access.UpgradeCustomItems(), 2);
+    server::ResetFaults();
+    EXPECT_TRUE(armed);
+    EXPECT_EQ(syscall_faults::Reset(), 1);
+    const QStringList log = newLogRows();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().startsWith(
+        QStringLiteral("错误\t核算项目-销售项目\t发生错误：为AIS_GLObj增加列FInterID时发生错误：")))
+        << log.last().toStdString();
+    EXPECT_TRUE(log.last().contains(QStringLiteral("'PRIMARY' 文件组已满"))) << log.last().toStdString();
 }
 
 TEST_F(BaseCustomItemsTest, TheClassBecomesAnItemClassWithPropertiesRightsAndItems) {

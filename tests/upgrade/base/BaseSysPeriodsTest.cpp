@@ -275,6 +275,7 @@ TEST_F(BaseSysPeriodsTest, PeriodsTheSourcesTableLacksAreGeneratedAndNamed) {
         const char *voucherDate;
         QStringList expected;  // the generated periods, as periods() shows them
         const char *named;
+        int ownDays = 0;  // an own table's periods of so many days, else of a month
     };
     // 2025 from 26 December 2024: of the 26th to the 25th, or of 30 days.
     const Case cases[] = {
@@ -304,6 +305,34 @@ TEST_F(BaseSysPeriodsTest, PeriodsTheSourcesTableLacksAreGeneratedAndNamed) {
          "2025-12-28",
          {"2025/9/2025-08-23/2025-09-21", "2025/12/2025-11-21/2025-12-20", "2026/1/2025-12-21/2026-01-19"},
          "已按每期固定天数生成，请核对：2025年第9至12期"},
+        {"own table of 28-day periods, a voucher of the next year's period 1",
+         1,
+         13,
+         13,
+         14,
+         "2026-01-05",
+         {"2026/1/2025-12-26/2026-01-22", "2026/13/2026-11-27/2026-12-24"},
+         "已按上一年度的期间顺延一年生成（没有上一年度同一期间的，按前一期间之后的一个月生成），请核对：2026年第1至13"
+         "期",
+         28},
+        {"own table of one year, a voucher of its last period dated past it",
+         1,
+         12,
+         12,
+         12,
+         "2025-12-28",
+         {"2026/1/2025-12-26/2026-01-25"},
+         "已按上一年度的期间顺延一年生成（没有上一年度同一期间的，按前一期间之后的一个月生成），请核对：2026年第1至12"
+         "期"},
+        {"own table of one year, a voucher of the next dated before it",
+         1,
+         12,
+         12,
+         13,
+         "2024-12-20",
+         {"2026/1/2025-12-26/2026-01-25"},
+         "已按上一年度的期间顺延一年生成（没有上一年度同一期间的，按前一期间之后的一个月生成），请核对：2026年第1至12"
+         "期"},
     };
     for (const Case &c : cases) {
         QStringList sql = {"DELETE FROM t_PeriodDate",
@@ -316,9 +345,10 @@ TEST_F(BaseSysPeriodsTest, PeriodsTheSourcesTableLacksAreGeneratedAndNamed) {
                                .arg(c.voucherPeriod)
                                .arg(QString::fromLatin1(c.voucherDate))};
         for (int period = 1; period <= c.heldPeriods; ++period) {
-            const QDate start = c.mode == 1 ? QDate(2024, 12, 26).addMonths(period - 1)
-                                            : QDate(2024, 12, 26).addDays(30 * (period - 1));
-            const QDate end = c.mode == 1 ? start.addMonths(1).addDays(-1) : start.addDays(29);
+            const int days = c.mode == 1 ? c.ownDays : 30;
+            const QDate start = days == 0 ? QDate(2024, 12, 26).addMonths(period - 1)
+                                          : QDate(2024, 12, 26).addDays(days * (period - 1));
+            const QDate end = days == 0 ? start.addMonths(1).addDays(-1) : start.addDays(days - 1);
             sql << QStringLiteral("INSERT INTO AIS_GLPeriod (FYear, FPeriod, FStartDate, FEndDate) VALUES (2025, %1, "
                                   "'%2', '%3')")
                        .arg(period)

@@ -131,7 +131,9 @@ TEST_F(LedgerBalanceTest, BalancesTheBatchCannotPlaceAreToldWithTheirAmountsAndR
 // Opening item rows the batch drops although their account and currency are
 // converted, each told with its amounts and reason: an item not staged, an
 // item not converted, and the rows of an account that names a second item
-// class with no amounts.
+// class with no amounts. What is told is the position before the start
+// period (its opening and the year to date before it): the period's own
+// movement arrives through its vouchers.
 struct ItemDrop {
     const char *what;
     const char *edit;                // run after the vouchers are converted
@@ -150,13 +152,23 @@ const ItemDrop kItemDrops[] = {
      {"1\t1122\tRMB\t\t1 0199\t500\t0\t0\t0\t0\t500\t核算项目在核算项目表中不存在"}},
     {"an item not converted",
      "UPDATE AIS_GLObj SET FZ8InterID = NULL WHERE FClsID = 1 AND FObjID = '0102'",
-     {"1\t1122\tRMB\t\t1 0102\t65400\t0\t65400\t0\t65400\t0\t核算项目没有升级"}},
+     {"1\t1122\tRMB\t\t1 0102\t65400\t0\t0\t0\t0\t65400\t核算项目没有升级"}},
     {"a second item class with no amounts",
      "('1122', 2, '01', 'RMB', 1, 0, 0, 0, 0, 0, 0, 0)",
-     {"1\t1122\tRMB\t\t1 0101\t120000\t0\t120000\t0\t120000\t0\t科目的余额涉及多个核算项目类别",
-      "1\t1122\tRMB\t\t1 0102\t65400\t0\t65400\t0\t65400\t0\t科目的余额涉及多个核算项目类别",
-      "1\t1122\tRMB\t\t1 0104\t56800\t110459.48\t0\t110459.48\t0\t167259.48\t科目的余额涉及多个核算项目类别",
+     {"1\t1122\tRMB\t\t1 0101\t120000\t0\t0\t0\t0\t120000\t科目的余额涉及多个核算项目类别",
+      "1\t1122\tRMB\t\t1 0102\t65400\t0\t0\t0\t0\t65400\t科目的余额涉及多个核算项目类别",
+      "1\t1122\tRMB\t\t1 0104\t56800\t0\t0\t0\t0\t56800\t科目的余额涉及多个核算项目类别",
       "1\t1122\tRMB\t\t1 0105\t23000\t0\t0\t0\t0\t23000\t科目的余额涉及多个核算项目类别"}},
+    {"started in period 4, an employee with movement from then on",
+     "UPDATE AIS_GLPref SET FStartPeriod = 4\r\n"
+     "DELETE FROM AIS_GLBal WHERE FClsID = 3\r\n"
+     "INSERT INTO AIS_GLBal (FAcctID, FClsID, FObjID, FCyID, FPeriod, FBase, FBegBal, FDebit, FCredit, FYtdDebit, "
+     "FYtdCredit, FEndBal) VALUES ('1122', 3, '001', 'RMB', 4, 0, 0, 1600, 0, 1600, 0, 1600)",
+     {"4\t1122\tRMB\t\t1 0101\t0\t0\t0\t34900.05\t154900.05\t0\t科目的余额涉及多个核算项目类别",
+      "4\t1122\tRMB\t\t1 0102\t0\t0\t0\t232830.85\t298230.85\t0\t科目的余额涉及多个核算项目类别",
+      "4\t1122\tRMB\t\t1 0103\t0\t0\t0\t279156.17\t279156.17\t0\t科目的余额涉及多个核算项目类别",
+      "4\t1122\tRMB\t\t1 0104\t110459.54\t0\t0\t110459.48\t56799.94\t110459.54\t科目的余额涉及多个核算项目类别",
+      "4\t1122\tRMB\t\t1 0105\t118709.33\t0\t0\t118709.33\t23000\t118709.33\t科目的余额涉及多个核算项目类别"}},
 };
 
 class LedgerItemDropTest : public LedgerBalanceTest, public ::testing::WithParamInterface<ItemDrop> {};

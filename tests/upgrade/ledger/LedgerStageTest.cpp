@@ -7,7 +7,13 @@
 #include <QLabel>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <string>
+#include <string_view>
+
 #include "controls/ProgressBar.h"
+#include "kit/SystemCallFaults.h"
+#include "server/FaultInjection.h"
 
 namespace {
 
@@ -114,6 +120,41 @@ TEST_P(LedgerStageTest, AFailedPhaseStopsTheRestAndTheWorkTableStillGoes) {
     EXPECT_FALSE(names.contains(QStringLiteral("损益类科目实际发生额")));
     EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM sysobjects WHERE name = 'Tmp_Mult_Item'")),
               QStringLiteral("0"));
+}
+
+// The disk refuses the drop of the work table at the step's end: the
+// server's statement seam sees no DDL, so the log's next write after the
+// last phase's closing read (of the transactions' openings) is refused. The
+// step fails naming the table and the full disk, not leaving the table in
+// the new set unsaid.
+TEST_P(LedgerStageTest, ARefusedDropOfTheWorkTableFailsTheStepWithItsCause) {
+    const std::string wal =
+        server
+            .value(QStringLiteral("master"),
+                   QStringLiteral("select filename from sysdatabases where name = '") + kTarget + QLatin1Char('\''))
+            .toStdString() +
+        "-wal";
+    bool armed = false;
+    server::FailStatementWhen(
+        [this, &armed, wal](std::string_view sql) {
+            if (!armed && label->text().startsWith(QStringLiteral("升级往来业务")) &&
+                sql.find("\"T_TransInitBalance\"") != std::string_view::npos &&
+                sql.find("IS NULL") != std::string_view::npos) {
+                armed = true;
+                syscall_faults::FailWrites(wal, ENOSPC, 0, 1);
+            }
+            return false;
+        },
+        8152);
+    clsEboGL step;
+    EXPECT_EQ(upgrade(step), 2);
+    server::ResetFaults();
+    EXPECT_TRUE(armed);
+    EXPECT_EQ(syscall_faults::Reset(), 1);
+    const QStringList rows = pending().filter(QStringLiteral("删除临时表Tmp_Mult_Item时发生错误："));
+    ASSERT_EQ(rows.size(), 1) << pending().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(status(rows.first()), QStringLiteral("错误"));
+    EXPECT_TRUE(rows.first().contains(QStringLiteral("'PRIMARY' 文件组已满"))) << rows.first().toStdString();
 }
 
 // The bar moves with the vouchers converted, from where the phase found it

@@ -148,8 +148,8 @@ TEST_F(PayrollItemsTest, FailingAskerIsLoggedAndTheWorkColumnRemoved) {
     EXPECT_EQ(upgradePayroll(), 2);
     const QStringList rows = newLogRows();
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_TRUE(rows.first().startsWith(QStringLiteral("错误\t工资管理\t升级【工资管理-工资项目】时出错：对话框失败")))
-        << rows.first().toStdString();
+    // The dialog's cause alone: no statement was sent for it.
+    EXPECT_EQ(rows.first(), QStringLiteral("错误\t工资管理\t升级【工资管理-工资项目】时出错：对话框失败"));
     EXPECT_EQ(targetValue(kNoTempsign), QStringLiteral("0"));
     EXPECT_EQ(targetValue(QStringLiteral("select count(*) from t_PAFormula")), QStringLiteral("1"));
 }
