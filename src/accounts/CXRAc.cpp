@@ -240,13 +240,21 @@ bool CXRAc::DeleteAcct(const QString &sAcctNum) {
                 .text("name", n)
                 .raw("database", n));
         QString error;
-        clsDataInfo().ExecuteSQL(g_AcctCtlConnectString,
-                                 SqlText("delete from t_ad_xrAccount_gl where FAcctNumber={number}").text("number", n),
-                                 error);
+        const bool unregistered = clsDataInfo().ExecuteSQL(
+            g_AcctCtlConnectString,
+            SqlText("delete from t_ad_xrAccount_gl where FAcctNumber={number}").text("number", n), error);
         closeConnection();
         m_restoredAccount.clear();
         EndWaitCursor();
-        return true;
+        if (unregistered) return true;
+        // The database is gone, but its row still names it: the deletion is
+        // not done, and the operator is told which row is left.
+        ShowMessage(
+            QStringLiteral("创建的数据库删除不成功，请手动删除。\r\n账套登记未能删除：AcctCtl..t_ad_xrAccount_gl "
+                           "中账套号为 %1 的行。原因可能是：%2")
+                .arg(n, error),
+            16, kMessageTitle);
+        return false;
     } catch (...) {
         closeConnection();
         EndWaitCursor();

@@ -80,7 +80,8 @@ public:
     bool ExistFile(QString &sSpec);
     // Ends the sessions on the account set, drops its database and deletes
     // its registry row, but only for the account set this object restored;
-    // any other name is left alone (False). True when dropped.
+    // any other name is left alone (False). True when dropped and
+    // unregistered; a row that stays is told with its cause (False).
     bool DeleteAcct(const QString &sAcctNum);
     // Takes charge of an account set an earlier run restored and could not
     // delete (it was killed), so that DeleteAcct may drop it; the operator

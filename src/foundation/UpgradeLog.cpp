@@ -7,6 +7,7 @@
 #include "foundation/Globals.h"
 #include "foundation/Messages.h"
 #include "foundation/SqlText.h"
+#include "foundation/TextLog.h"
 #include "foundation/clsDataInfo.h"
 #include "platform/PlatformSettings.h"
 #include "platform/PnwDictionary.h"
@@ -20,6 +21,11 @@ constexpr int kStatusLength = 10;
 constexpr int kTimeLength = 40;
 
 UpgradeLogSink &sink() {
+    static UpgradeLogSink s;
+    return s;
+}
+
+UpgradeLogSink &lostSink() {
     static UpgradeLogSink s;
     return s;
 }
@@ -134,25 +140,65 @@ QString writeDetailTable(const DetailLog &detailLog) {
     return table.name();
 }
 
+// The detail table of a packed detail log as text: a line per row, its
+// cells separated by tabs; what cannot be read of it is left out.
+QStringList detailLines(const PnwList &detailLog) {
+    QStringList lines;
+    try {
+        const PnwList rows = listItem(detailLog, 2, "rows");
+        for (int r = 1; r <= rows.Count(); ++r) {
+            const PnwList row = listItem(rows, r, "row");
+            QStringList cells;
+            for (int c = 1; c <= row.Count(); ++c)
+                cells << row.DictionaryItem(c).Item(QStringLiteral("Value")).toString();
+            lines << cells.join(QLatin1Char('\t'));
+        }
+    } catch (const PnwError &) {}
+    return lines;
+}
+
+QStringList detailLines(const DetailLog &detailLog) {
+    QStringList lines;
+    for (int r = 0; r < detailLog.rowCount(); ++r) lines << detailLog.row(r).join(QLatin1Char('\t'));
+    return lines;
+}
+
+// An entry whose row could not be written would be lost with the box that
+// says so: the box names it, the day's text log keeps it whole (its detail
+// table too), and the receiver of lost entries is told.
+void tellLostEntry(const QString &reason, const UpgradeLogLine &line, const QString &description, const QString &detail,
+                   const QStringList &detailRows) {
+    const QString entry = QStringLiteral("未能写入的日志条目：项目：") + line.project + QStringLiteral("，状态：") +
+                          line.status + QStringLiteral("，说明：");
+    QString full = QStringLiteral("写入日志出现错误：") + reason + QStringLiteral("\r\n") + entry + description;
+    if (!detail.isEmpty()) full += QStringLiteral("\r\n详细信息：") + detail;
+    if (!detailRows.isEmpty()) full += QStringLiteral("\r\n") + detailRows.join(QStringLiteral("\r\n"));
+    WriteTextLog(full);
+    if (lostSink()) lostSink()(line);
+    ShowMessage(QStringLiteral("写入日志出现错误。原因可能是：") + reason + QStringLiteral("\r\n") + entry +
+                    line.description,
+                MsgBox::Exclamation, kMessageTitle);
+}
+
 // Records one entry whose detail table (if any) `writeDetail` writes,
-// giving its name.
+// giving its name; `detailRows` gives the table as text.
 void writeEntry(const QString &project, const QString &description, const QString &detail, int status,
-                const std::function<QString()> &writeDetail) {
+                const std::function<QString()> &writeDetail, const std::function<QStringList()> &detailRows) {
     // A cancel deletes the new account set under the stage that is running;
     // what the stage then fails at is the cancel's doing, and the run's own
     // cancel entry is what the log shows for it.
     if (status == 2 && g_CancelRequested) return;
     // Counted whether or not the row can be written: the error happened.
     if (status == 2) ++errorEntries();
+    UpgradeLogLine line;
+    line.status = GetStatusName(status).left(kStatusLength);
+    line.project = project.left(kLogProjectLength);
+    line.description = description.left(kLogDescriptionLength);
+    line.detail = detail.left(kLogDetailLength);
+    line.forCheckPage = g_WizardStep == 2;
+    QString reason;
     try {
-        const QString link = writeDetail();
-
-        UpgradeLogLine line;
-        line.status = GetStatusName(status).left(kStatusLength);
-        line.project = project.left(kLogProjectLength);
-        line.description = description.left(kLogDescriptionLength);
-        line.detail = detail.left(kLogDetailLength);
-        line.link = link;
+        line.link = writeDetail();
         const QString time = RegionalFormat::now().left(kTimeLength);
         const QString sql =
             SqlText("insert into AIS_UpgradeLog_Main (FStatus,FTime,FProject,FDescription,FDetail,FLink) values "
@@ -162,22 +208,23 @@ void writeEntry(const QString &project, const QString &description, const QStrin
                 .arg("FProject", SqlEmptyIfNull(line.project))
                 .arg("FDescription", SqlEmptyIfNull(line.description))
                 .arg("FDetail", SqlEmptyIfNull(line.detail))
-                .arg("FLink", SqlEmptyIfNull(link));
+                .arg("FLink", SqlEmptyIfNull(line.link));
         clsDataInfo data;
         QString error;
         if (!data.ExecuteSQL(g_AcctCtlConnectString, sql, error))
             throw PnwError(-1, QStringLiteral("WriteUpgradeLog"), error);
 
         line.time = RegionalFormat::now();
-        line.forCheckPage = g_WizardStep == 2;
         if (sink()) sink()(line);
+        return;
     } catch (const PnwError &e) {
-        ShowMessage(QStringLiteral("写入日志出现错误。原因可能是：") + e.description(), MsgBox::Exclamation,
-                    kMessageTitle);
+        reason = e.description();
     } catch (const std::exception &e) {
-        ShowMessage(QStringLiteral("写入日志出现错误。原因可能是：") + QString::fromLocal8Bit(e.what()),
-                    MsgBox::Exclamation, kMessageTitle);
+        reason = QString::fromLocal8Bit(e.what());
     }
+    line.time = RegionalFormat::now();
+    line.link.clear();
+    tellLostEntry(reason, line, description, detail, detailRows());
 }
 
 }  // namespace
@@ -207,6 +254,12 @@ UpgradeLogLine UpgradeLogLine::fromText(const QString &text) {
 UpgradeLogSink SetUpgradeLogSink(UpgradeLogSink s) {
     UpgradeLogSink previous = std::move(sink());
     sink() = std::move(s);
+    return previous;
+}
+
+UpgradeLogSink SetLostUpgradeLogSink(UpgradeLogSink s) {
+    UpgradeLogSink previous = std::move(lostSink());
+    lostSink() = std::move(s);
     return previous;
 }
 
@@ -270,12 +323,16 @@ void InitUpgradeLog() {
 
 void WriteUpgradeLog(const QString &project, const QString &description, const QString &detail, int status,
                      const PnwList &detailLog) {
-    writeEntry(project, description, detail, status,
-               [&] { return detailLog.Count() > 0 ? writeDetailTable(detailLog) : QString(); });
+    writeEntry(
+        project, description, detail, status,
+        [&] { return detailLog.Count() > 0 ? writeDetailTable(detailLog) : QString(); },
+        [&] { return detailLog.Count() > 0 ? detailLines(detailLog) : QStringList(); });
 }
 
 void WriteUpgradeLog(const QString &project, const QString &description, const QString &detail, int status,
                      const DetailLog &detailLog) {
-    writeEntry(project, description, detail, status,
-               [&] { return detailLog.isNull() ? QString() : writeDetailTable(detailLog); });
+    writeEntry(
+        project, description, detail, status,
+        [&] { return detailLog.isNull() ? QString() : writeDetailTable(detailLog); },
+        [&] { return detailLog.isNull() ? QStringList() : detailLines(detailLog); });
 }

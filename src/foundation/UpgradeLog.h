@@ -36,6 +36,10 @@ using UpgradeLogSink = std::function<void(const UpgradeLogLine &line)>;
 // wizard connects its pages here; none: lines go nowhere).
 UpgradeLogSink SetUpgradeLogSink(UpgradeLogSink sink);
 
+// Installs the receiver of the entries whose row could not be written (no
+// link; time of the failure) and returns the previous one.
+UpgradeLogSink SetLostUpgradeLogSink(UpgradeLogSink sink);
+
 // Column widths of the log tables; longer values are cut to them.
 constexpr int kLogProjectLength = 50;
 constexpr int kLogDescriptionLength = 3000;
@@ -49,7 +53,9 @@ void InitUpgradeLog();
 
 // Records one entry. detailLog is a packed detail log (clsDetailLogInfo),
 // or an empty list for none. Never raises: a failure is told
-// ("写入日志出现错误。原因可能是：" ...) and the entry gives no line. While a
+// ("写入日志出现错误。原因可能是：" ..., then the entry's project, status and
+// description) and the entry gives no line; the day's text log keeps the
+// lost entry whole and the receiver of lost entries gets it. While a
 // cancel is under way a failure (status 2) is not recorded: the cancel has
 // deleted the account set the failing statement worked on.
 void WriteUpgradeLog(const QString &project, const QString &description, const QString &detail, int status,

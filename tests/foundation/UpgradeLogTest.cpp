@@ -5,9 +5,11 @@
 
 #include "kit/StandinServer.h"
 #include "foundation/DetailLog.h"
+#include "foundation/TextLog.h"
 #include "foundation/Globals.h"
 #include "foundation/UpgradeLog.h"
 #include "foundation/clsDetailLogInfo.h"
+#include "platform/AnsiCodec.h"
 #include "platform/MessageScript.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformSettings.h"
@@ -123,6 +125,41 @@ TEST_F(UpgradeLogTest, AnEntryThatCannotBeWrittenIsToldAndGivesNoLine) {
     EXPECT_EQ(messages.last().buttons, 48);
     EXPECT_EQ(messages.last().title, QStringLiteral("岫禾提示"));
     EXPECT_TRUE(lines.isEmpty());
+}
+
+// An entry that cannot be written is in no report: the box names it, the
+// day's text log keeps it whole with its detail table, and the receiver of
+// lost entries gets it.
+TEST_F(UpgradeLogTest, ALostEntryIsNamedInTheBoxKeptInTheTextLogAndHandedOn) {
+    QFile::remove(TextLogPath(QDate(2018, 3, 7)));
+    QList<UpgradeLogLine> lost;
+    const UpgradeLogSink before = SetLostUpgradeLogSink([&lost](const UpgradeLogLine &line) { lost.append(line); });
+    MessageScript messages;  // no main table
+    const QString description =
+        QStringLiteral("存在凭证缺少凭证字。") + QString(3000, QLatin1Char('x')) + QStringLiteral("尾");
+    WriteUpgradeLog(QStringLiteral("凭证"), description, QStringLiteral("缺少凭证字的凭证列表"), 1,
+                    detail(QStringLiteral("缺少凭证字的凭证列表"), {QStringLiteral("序列号"), QStringLiteral("凭证号")},
+                           {{QStringLiteral("17"), QStringLiteral("3")}}));
+    SetLostUpgradeLogSink(before);
+
+    ASSERT_EQ(messages.count(), 1);
+    const QString prompt = messages.last().prompt;
+    EXPECT_TRUE(prompt.startsWith(QStringLiteral("写入日志出现错误。原因可能是："))) << prompt.toStdString();
+    for (const QString &part : {QStringLiteral("凭证"), QStringLiteral("警告"), QStringLiteral("存在凭证缺少凭证字。")})
+        EXPECT_TRUE(prompt.contains(part)) << prompt.toStdString();
+    EXPECT_TRUE(lines.isEmpty());
+    ASSERT_EQ(lost.size(), 1);
+    EXPECT_EQ(lost.at(0).status, QStringLiteral("警告"));
+    EXPECT_EQ(lost.at(0).project, QStringLiteral("凭证"));
+    EXPECT_EQ(lost.at(0).description, description.left(3000));
+
+    QFile log(TextLogPath(QDate(2018, 3, 7)));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = AnsiCodec::decode(log.readAll());
+    for (const QString &part :
+         {QStringLiteral("警告"), QStringLiteral("凭证"), description, QStringLiteral("缺少凭证字的凭证列表"),
+          QStringLiteral("序列号\t凭证号"), QStringLiteral("17\t3")})
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
 }
 
 TEST_F(UpgradeLogTest, ADetailLogWithoutCaptionsWritesNothing) {

@@ -663,6 +663,26 @@ TEST_F(UpgradeRunTest, AFinishedUpgradeThatLoggedAnErrorEndsWithStatusThree) {
     EXPECT_FALSE(r.out.contains(QStringLiteral("account set\t"))) << r.out.toStdString();
 }
 
+// The log table cannot be made again (an object of its name that is no
+// table stands in AcctCtl), so no entry of the run can be written: each is
+// told on stderr as it is lost, and the run cannot end as a clean one.
+TEST_F(UpgradeRunTest, EntriesTheLogCannotWriteAreToldAndTheRunEndsWithStatusThree) {
+    query(QStringLiteral("AcctCtl"), QStringLiteral("CREATE PROCEDURE AIS_UpgradeLog_Main AS SELECT 1 AS x"));
+    ASSERT_EQ(query(QStringLiteral("AcctCtl"),
+                    QStringLiteral("SELECT xtype FROM sysobjects WHERE name = 'AIS_UpgradeLog_Main'")),
+              QStringList({QStringLiteral("P")}));
+    const RunResult r =
+        run(upgrade(sample(QStringLiteral("mini")), QStringLiteral("RunLost"),
+                    {QStringLiteral("--name"), QStringLiteral("RunLost"), QStringLiteral("--check-only")}));
+    query(QStringLiteral("AcctCtl"), QStringLiteral("DROP PROCEDURE AIS_UpgradeLog_Main"));
+    EXPECT_EQ(r.code, 3) << r.output.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("写入日志出现错误。原因可能是："))) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("警告\t用户组及用户设置\t"))) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral(
+        "upgraderun: a log entry could not be written: 警告: 用户组及用户设置: 升级后需要重新设置操作员密码。")))
+        << r.err.toStdString();
+}
+
 // A text pay value longer than its text column in bytes (41 Chinese
 // characters, 82 bytes, for varchar(80)) is kept cut to fit, and the run
 // ends with the warning that names it, not with an error entry.

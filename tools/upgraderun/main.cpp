@@ -5,7 +5,8 @@
 // then with their default button, and the dialogs' questions from the same
 // file (see DialogAnswerer). Every log entry is printed as it is written
 // ("status <tab> project <tab> description"), then the report paths. A
-// finished upgrade that logged an error entry ends with its own status.
+// finished upgrade that logged an error entry ends with its own status; so
+// does a run that did not fail but lost an entry the log could not write.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -205,6 +206,15 @@ int main(int argc, char *argv[]) {
         if (line.status == GetStatusName(2)) errors << line.project + QStringLiteral(": ") + line.description;
         out() << field(line.status) << '\t' << field(line.project) << '\t' << field(line.description) << Qt::endl;
     });
+    // An entry the log could not keep is in no report: it is told here, and
+    // the run cannot end as a clean one.
+    int lost = 0;
+    SetLostUpgradeLogSink([&lost](const UpgradeLogLine &line) {
+        ++lost;
+        tell(QStringLiteral("a log entry could not be written: ") + field(line.status) + QStringLiteral(": ") +
+             field(line.project) + QStringLiteral(": ") + field(line.description));
+    });
+    const auto ending = [&lost](int status) { return lost > 0 && status != kFailed ? kErrors : status; };
     MessageBoxSeam::setResponder([&answers](const MessageRequest &request) {
         const int reply =
             answers.replies.isEmpty() ? MessageBoxSeam::defaultResult(request.buttons) : answers.replies.takeFirst();
@@ -311,7 +321,7 @@ int main(int argc, char *argv[]) {
         deleteNewAccount(in.acctNumber);
         judgedReached();
         notReached();
-        return finish(warned ? kWarnings : kDone);
+        return finish(ending(warned ? kWarnings : kDone));
     }
 
     UpgradeBars bars{};
@@ -334,5 +344,5 @@ int main(int argc, char *argv[]) {
     }
     for (const QString &error : errors)
         tell(QStringLiteral("the upgrade finished with an error entry: ") + field(error));
-    return finish(!errors.isEmpty() ? kErrors : warned ? kWarnings : kDone);
+    return finish(ending(!errors.isEmpty() ? kErrors : warned ? kWarnings : kDone));
 }

@@ -41,6 +41,8 @@ private:
     bool CheckAutoTransferGroup(StepKit &kit, bool &warned);
     bool CheckVoucherGroup(StepKit &kit, bool &warned);
     bool CheckVoucherTotals(StepKit &kit, bool &warned);
+    bool CheckVoucherRates(StepKit &kit, bool &warned);
+    bool CheckVoucherItemBalances(StepKit &kit, bool &warned);
     bool CheckVoucherBalance(StepKit &kit, bool &warned);
     bool CheckParentAccountEntries(StepKit &kit, bool &warned);
 

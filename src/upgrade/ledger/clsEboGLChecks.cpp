@@ -243,6 +243,87 @@ bool clsEboGL::CheckVoucherTotals(StepKit &kit, bool &warned) {
     return runCheck(kit, check, sql, warned);
 }
 
+// The upgrade adds an item's posted lines to its opening balance: a voucher
+// whose item line could carry that balance past what money holds would
+// fail the balances with the server's overflow alone. Every amount is
+// counted by its size (added as decimals), so the sum bounds whatever the
+// lines and the opening add up to; only amounts near money's limit reach
+// it. The upgrade stops before it starts and names each such voucher.
+bool clsEboGL::CheckVoucherItemBalances(StepKit &kit, bool &warned) {
+    const Check check{
+        QStringLiteral("凭证"),
+        QStringLiteral("存在核算项目分录与该核算项目的期初余额及其他已过账分录累计可能超出金额范围"
+                       "（绝对值不能超过 922337203685477.5807）的凭证，这些凭证无法升级，"
+                       "请在源账套中检查并修改。"),
+        QStringLiteral("核算项目余额可能超出金额范围的凭证列表"),
+        QStringLiteral("核算项目余额可能超出金额范围的凭证列表"),
+        {QStringLiteral("会计期间"), QStringLiteral("凭证字"), QStringLiteral("凭证号"), QStringLiteral("序列号")},
+        {QStringLiteral("FPeriod"), QStringLiteral("FGroup"), QStringLiteral("FNum"), QStringLiteral("FSerialNum")},
+        QStringLiteral("获取凭证资料时发生错误: "),
+        2};
+    // Per item: the sizes of its posted lines and of its opening amounts.
+    const QString sizes = lines({
+        QStringLiteral(" SELECT X.FAcctID, X.FClsID, X.FObjID, SUM(X.FBase) AS FBase, SUM(X.FFor) AS FFor FROM ( "),
+        QStringLiteral("  SELECT FAcctID, FClsID, FObjID, "),
+        QStringLiteral(
+            "   CAST(ABS(ISNULL(FDebit, 0)) AS DECIMAL(38,4)) + CAST(ABS(ISNULL(FCredit, 0)) AS DECIMAL(38,4)) "
+            "AS FBase, CAST(ABS(ISNULL(FFCyAmt, 0)) AS DECIMAL(38,4)) AS FFor "),
+        QStringLiteral("  FROM AIS_GLVch WHERE FPosted <> 0 AND FClsID > 0 "),
+        QStringLiteral("  UNION ALL "),
+        QStringLiteral("  SELECT B.FAcctID, B.FClsID, B.FObjID, "),
+        QStringLiteral("   CAST(ABS(ISNULL(B.FBegBal, 0)) AS DECIMAL(38,4)) "
+                       "+ CAST(ABS(ISNULL(B.FYtdDebit, 0) - ISNULL(B.FDebit, 0)) AS DECIMAL(38,4)) "
+                       "+ CAST(ABS(ISNULL(B.FYtdCredit, 0) - ISNULL(B.FCredit, 0)) AS DECIMAL(38,4)) AS FBase, "
+                       "CAST(0 AS DECIMAL(38,4)) AS FFor "),
+        QStringLiteral("  FROM AIS_GLBal B WHERE B.FClsID > 0 AND B.FPeriod = "),
+        QStringLiteral("   (SELECT CASE WHEN FCurrYear = FStartYear THEN FStartPeriod ELSE 1 END FROM AIS_GLPref) "),
+        QStringLiteral(" ) AS X GROUP BY X.FAcctID, X.FClsID, X.FObjID "),
+        QStringLiteral(" HAVING SUM(X.FBase) > 922337203685477.5807 OR SUM(X.FFor) > 922337203685477.5807 "),
+    });
+    // A voucher is named for a line on such an item that the others leave
+    // no room for, or that is half of money's range by itself.
+    const QString sql = lines({
+        QStringLiteral(" SELECT V.FPeriod, MIN(V.FGroup) AS FGroup, V.FNum, V.FSerialNum FROM AIS_GLVch V "),
+        QStringLiteral(" INNER JOIN ( ") + sizes + QStringLiteral(" ) AS T "),
+        QStringLiteral(" ON T.FAcctID = V.FAcctID AND T.FClsID = V.FClsID AND T.FObjID = V.FObjID "),
+        QStringLiteral(" WHERE V.FPosted <> 0 AND ( "),
+        QStringLiteral("  CAST(ABS(ISNULL(V.FDebit, 0)) AS DECIMAL(38,4)) + CAST(ABS(ISNULL(V.FCredit, 0)) AS "
+                       "DECIMAL(38,4)) > T.FBase - 922337203685477.5807 "),
+        QStringLiteral("  OR CAST(ABS(ISNULL(V.FFCyAmt, 0)) AS DECIMAL(38,4)) > T.FFor - 922337203685477.5807 "),
+        QStringLiteral("  OR CAST(ABS(ISNULL(V.FDebit, 0)) AS DECIMAL(38,4)) * 2 >= 922337203685477.5807 "),
+        QStringLiteral("  OR CAST(ABS(ISNULL(V.FCredit, 0)) AS DECIMAL(38,4)) * 2 >= 922337203685477.5807 "),
+        QStringLiteral("  OR CAST(ABS(ISNULL(V.FFCyAmt, 0)) AS DECIMAL(38,4)) * 2 >= 922337203685477.5807 ) "),
+        QStringLiteral(" GROUP BY V.FPeriod, V.FGroup + N'.', V.FNum, V.FSerialNum "),
+        QStringLiteral(" ORDER BY V.FPeriod, V.FSerialNum, V.FNum "),
+    });
+    return runCheck(kit, check, sql, warned);
+}
+
+// A rate past what money holds cannot be a rate of any amount the target
+// keeps (the statement that writes the line cannot even carry one of
+// hundreds of digits): the upgrade stops before it starts and names each
+// such voucher with the rate.
+bool clsEboGL::CheckVoucherRates(StepKit &kit, bool &warned) {
+    const Check check{QStringLiteral("凭证"),
+                      QStringLiteral("存在汇率超出范围（绝对值不能超过 922337203685477.5807）的凭证，"
+                                     "这些凭证无法升级，请在源账套中检查并修改。"),
+                      QStringLiteral("汇率超出范围的凭证列表"),
+                      QStringLiteral("汇率超出范围的凭证列表"),
+                      {QStringLiteral("会计期间"), QStringLiteral("凭证字"), QStringLiteral("凭证号"),
+                       QStringLiteral("序列号"), QStringLiteral("汇率")},
+                      {QStringLiteral("FPeriod"), QStringLiteral("FGroup"), QStringLiteral("FNum"),
+                       QStringLiteral("FSerialNum"), QStringLiteral("FExchRate")},
+                      QStringLiteral("获取凭证资料时发生错误: "),
+                      2};
+    const QString sql = lines({
+        QStringLiteral(" SELECT FPeriod, MIN(FGroup) AS FGroup, FNum, FSerialNum, MAX(ABS(FExchRate)) AS FExchRate "),
+        QStringLiteral(" FROM AIS_GLVch WHERE ABS(FExchRate) > 922337203685477.5807 "),
+        QStringLiteral(" GROUP BY FPeriod, FGroup + N'.', FNum, FSerialNum "),
+        QStringLiteral(" ORDER BY FPeriod, FSerialNum, FNum "),
+    });
+    return runCheck(kit, check, sql, warned);
+}
+
 // Source vouchers whose debits and credits differ arrive as they are: the
 // operator is told which, and whether they are posted.
 bool clsEboGL::CheckVoucherBalance(StepKit &kit, bool &warned) {

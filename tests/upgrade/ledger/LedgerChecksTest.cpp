@@ -223,6 +223,48 @@ TEST_F(LedgerChecksTest, AVoucherWhoseTotalsMoneyCannotHoldStopsTheUpgradeNaming
                            QStringLiteral("1\t付\t1\t%1\t1844674407370955.2\t1844674407370955.2").arg(serial)}));
 }
 
+// Amounts the totals check lets pass but the upgrade cannot write or add
+// up: each stops the upgrade before it starts, naming the voucher. The
+// edits stay: the rate is checked before the items' balances.
+TEST_F(LedgerChecksTest, HostileAmountsStopTheUpgradeNamingTheirVoucher) {
+    const struct {
+        const char *name;
+        const char *voucher;  // its rows
+        const char *update;   // on those rows
+        const char *description;
+        const char *detail;  // its row's start
+    } cases[] = {
+        // 收 1 of period 12: the bank debit and the customer's credit at the
+        // least money, which the customer's balance cannot take besides
+        // its other amounts.
+        {"least money on an item line", "FPeriod = 12 AND FGroup = N'收' AND FNum = 1",
+         "UPDATE AIS_GLVch SET FDebit = CASE WHEN FDebit <> 0 THEN -922337203685477.5807 ELSE 0 END, FCredit = CASE "
+         "WHEN FCredit <> 0 THEN -922337203685477.5807 ELSE 0 END, FFCyAmt = -922337203685477.5807 WHERE %1",
+         "存在核算项目分录与该核算项目的期初余额及其他已过账分录累计可能超出金额范围（绝对值不能超过 "
+         "922337203685477.5807）的凭证，这些凭证无法升级，请在源账套中检查并修改。",
+         "12\t收\t1\t"},
+        {"a rate of hundreds of digits", "FPeriod = 1 AND FGroup = N'付' AND FNum = 1",
+         "UPDATE AIS_GLVch SET FExchRate = 1e300 WHERE %1",
+         "存在汇率超出范围（绝对值不能超过 922337203685477.5807）的凭证，这些凭证无法升级，请在源账套中检查并修改。",
+         "1\t付\t1\t"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString voucher = QString::fromUtf8(c.voucher);
+        run(QString::fromUtf8(c.update).arg(voucher));
+        clsEboGL step;
+        EXPECT_EQ(check(step), 2);
+        const QStringList vouchers = logOf(QStringLiteral("凭证"));
+        ASSERT_FALSE(vouchers.isEmpty());
+        EXPECT_EQ(status(vouchers.last()), QStringLiteral("错误"));
+        EXPECT_EQ(description(vouchers.last()), QString::fromUtf8(c.description));
+        const QStringList detail = detailOf(QStringLiteral("凭证"));
+        ASSERT_EQ(detail.size(), 2) << detail.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(detail.at(1).startsWith(QString::fromUtf8(c.detail))) << detail.at(1).toStdString();
+        pending().clear();
+    }
+}
+
 TEST_F(LedgerChecksTest, AFailingQueryIsLoggedWithItsTextAndStopsTheChecks) {
     run(QStringLiteral("DROP TABLE AIS_GLRecur"));
     clsEboGL step;
