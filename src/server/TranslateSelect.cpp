@@ -118,8 +118,7 @@ bool Translator::systemView(const ObjectName &n, Source &out) {
         sql = "(SELECT o.id AS id, 2 AS indid, substr(m.name, length(m.tbl_name) + 2) AS name FROM " + q +
               "sqlite_master m INNER JOIN " + q +
               "__pnw_objects o ON o.name = m.tbl_name AND o.xtype = 'U' WHERE m.type = 'index' AND "
-              "substr(m.name, 1, "
-              "length(m.tbl_name) + 1) = m.tbl_name || '$')";
+              "substr(m.name, 1, length(m.tbl_name) + 1) = m.tbl_name || '$')";
         out.columns = {col("id", SqlType::of(Base::Int)), col("indid", SqlType::of(Base::SmallInt)),
                        col("name", SqlType::of(Base::NVarChar, 128))};
     } else if (name == "sysdatabases") {
