@@ -1,5 +1,6 @@
 #include "accounts/AISINFO.h"
 
+#include "foundation/ErrorText.h"
 #include "foundation/SqlText.h"
 #include "foundation/TextLog.h"
 #include "platform/ado/AdoError.h"
@@ -67,9 +68,7 @@ void AISINFO::SetProfileValue(const QString &category, const QString &key, const
             .text("FCategory", SqlEmptyIfNull(category))
             .text("FKey", SqlEmptyIfNull(key))
             .text("FValue", SqlEmptyIfNull(text));
-    try {
-        m_Connection->Execute(sql);
-    } catch (...) {}
+    writeProfileRow(sql, QStringLiteral("写入t_SystemProfile的FValue"), category, key);
 }
 
 QString AISINFO::GetProfileValue(const QString &category, const QString &key, const QVariant &defaultValue) {
@@ -87,11 +86,22 @@ QString AISINFO::GetProfileValue(const QString &category, const QString &key, co
 }
 
 void AISINFO::DeleteProfileValue(const QString &category, const QString &key) {
+    writeProfileRow(SqlText("Delete From t_SystemProfile WHERE  FCategory={FCategory} AND Fkey={FKey}\r\n")
+                        .text("FCategory", SqlEmptyIfNull(category))
+                        .text("FKey", SqlEmptyIfNull(key)),
+                    QStringLiteral("删除t_SystemProfile的行"), category, key);
+}
+
+void AISINFO::writeProfileRow(const QString &sql, const QString &action, const QString &category, const QString &key) {
+    // A refused write would leave the new set with other options than the
+    // ones it reports: it fails the creation, naming the row.
     try {
-        m_Connection->Execute(SqlText("Delete From t_SystemProfile WHERE  FCategory={FCategory} AND Fkey={FKey}\r\n")
-                                  .text("FCategory", SqlEmptyIfNull(category))
-                                  .text("FKey", SqlEmptyIfNull(key)));
-    } catch (...) {}
+        m_Connection->Execute(sql);
+    } catch (const std::exception &e) {
+        throw ado::AdoError(ErrorNumber(e), QStringLiteral("AISINFO"),
+                            action + QStringLiteral("（FCategory = ") + category + QStringLiteral("，FKey = ") + key +
+                                QStringLiteral("）时发生错误：") + ErrorDescription(e));
+    }
 }
 
 void AISINFO::SetUserMainIsShow(const QString &unused) {

@@ -38,10 +38,12 @@ public:
     int CompanyType = 0;
 
     // Writes the options, then runs UpgradeDB; its result, False when the
-    // connection cannot be opened or the engine raises.
+    // connection cannot be opened, an option cannot be written or the engine
+    // raises (lastError says why).
     bool UpdateAISINFO(ProgressBar *objProBar);
     // Runs the service packs above the account set's level and records the
-    // level reached; True when the whole list ran.
+    // level reached; True when the whole list ran. A level the server refuses
+    // to record raises.
     bool UpgradeDB(ProgressBar *objProBar, const QString &sConnectString);
 
     // The last failure text of the engine ("" when none).
@@ -59,9 +61,12 @@ private:
     // holds the one being gathered, for the text log when it fails. Raises
     // the failure or the cancel.
     void runScriptBatches(const QStringList &lines, ado::Connection &connection, QString &batch);
+    // The option writes raise a refused write as an ado::AdoError naming
+    // the row; a failed read gives the default.
     void SetProfileValue(const QString &category, const QString &key, const QVariant &value);
     QString GetProfileValue(const QString &category, const QString &key, const QVariant &defaultValue);
     void DeleteProfileValue(const QString &category, const QString &key);
+    void writeProfileRow(const QString &sql, const QString &action, const QString &category, const QString &key);
     void SetUserMainIsShow(const QString &unused);
 
     std::unique_ptr<ado::Connection> m_Connection;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "accounts/AISINFO.h"
+#include "foundation/ErrorText.h"
 #include "foundation/SqlText.h"
 #include "controls/ProgressBar.h"
 #include "foundation/Messages.h"
@@ -96,11 +97,18 @@ void letTheLogGrow(ado::Connection &connection) {
 
 bool AISINFO::UpgradeDB(ProgressBar *objProBar, const QString &sConnectString) {
     m_LastError.clear();
+    // A connection the server refuses (a file it cannot open, ...) is
+    // told with the server's words.
+    const auto refused = [this](const std::exception &e) {
+        m_LastError = ErrorDescription(e);
+        WriteTextLog(m_LastError);
+        return false;
+    };
     ado::Connection connection;
     try {
         connection.Open(sConnectString);
-    } catch (...) {
-        return false;
+    } catch (const std::exception &e) {
+        return refused(e);
     }
     letTheLogGrow(connection);
 
@@ -110,9 +118,9 @@ bool AISINFO::UpgradeDB(ProgressBar *objProBar, const QString &sConnectString) {
         try {
             m_Connection = std::make_unique<ado::Connection>();
             m_Connection->Open(sConnectString);
-        } catch (...) {
+        } catch (const std::exception &e) {
             m_Connection.reset();
-            return false;
+            return refused(e);
         }
     }
     const QString level = GetProfileValue(QStringLiteral("Base"), QStringLiteral("ServicePack"), QString());

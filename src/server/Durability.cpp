@@ -70,7 +70,8 @@ void Instance::setDelayedDurability(const std::string &path, bool delayed) {
     OpenTarget target = openTarget(path);
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(target.name.c_str(), &db, target.flags, nullptr) != SQLITE_OK) {
-        SqlError e = sqliteError(db, sqlite3_errcode(db));
+        // A handle whose open failed knows no file: the one refused is named.
+        SqlError e = makeError(5120, path, systemErrorText(db));
         sqlite3_close(db);
         throw e;
     }

@@ -75,8 +75,8 @@ std::shared_ptr<const TableInfo> Translator::resolveTable(const ObjectName &n, b
 
 bool Translator::systemView(const ObjectName &n, Source &out) {
     std::string name = lowerAscii(n.name);
-    if (name != "sysobjects" && name != "syscolumns" && name != "sysdatabases" && name != "sysprocesses" &&
-        name != "sysfiles")
+    if (name != "sysobjects" && name != "syscolumns" && name != "sysindexes" && name != "sysdatabases" &&
+        name != "sysprocesses" && name != "sysfiles")
         return false;
     if (!n.schema.empty() && !iequals(n.schema, "dbo")) return false;
     std::string sql;
@@ -110,6 +110,17 @@ bool Translator::systemView(const ObjectName &n, Source &out) {
                            col("scale", SqlType::of(Base::Int)),          col("status", SqlType::of(Base::TinyInt)),
                            col("usertype", SqlType::of(Base::SmallInt))};
         }
+    } else if (name == "sysindexes") {
+        // The indexes CREATE INDEX made: SQLite holds them as "<table>$<index>".
+        std::string schema = schemaFor(n);
+        if (schema == "temp") cacheable_ = false;
+        std::string q = quoteIdent(schema) + ".";
+        sql = "(SELECT o.id AS id, 2 AS indid, substr(m.name, length(m.tbl_name) + 2) AS name FROM " + q +
+              "sqlite_master m INNER JOIN " + q +
+              "__pnw_objects o ON o.name = m.tbl_name AND o.xtype = 'U' WHERE m.type = 'index' AND "
+              "substr(m.name, 1, length(m.tbl_name) + 1) = m.tbl_name || '$')";
+        out.columns = {col("id", SqlType::of(Base::Int)), col("indid", SqlType::of(Base::SmallInt)),
+                       col("name", SqlType::of(Base::NVarChar, 128))};
     } else if (name == "sysdatabases") {
         if (!n.db.empty() && !iequals(n.db, "master") && collateCompare(n.db, ctx_.currentDatabase()) != 0)
             throw makeError(208, n.display());

@@ -922,6 +922,103 @@ TEST_F(CreateAcctEndToEnd, ABrokenServicePackEndsTheCreationWithItsEntryAndMessa
     }
 }
 
+// A write of the new set's options that the disk refuses (its log full),
+// whether an option of the company, the last of them or the level the
+// scripts reached: the creation fails naming the row and the server's
+// cause, and the set can be deleted with nothing left registered.
+TEST_F(CreateAcctEndToEnd, ARefusedWriteOfAnOptionFailsTheCreationNamingTheRowAndTheCause) {
+    struct Case {
+        int write;  // of the set's option rows, counted from the first; the one that meets the full disk
+        QString row;
+    };
+    const QString write = QStringLiteral("写入t_SystemProfile的FValue（FCategory = ");
+    const Case cases[] = {
+        {4, write + QStringLiteral("General，FKey = CompanyType）")},
+        {17, write + QStringLiteral("IC，FKey = MakeZanGuVoucher）")},
+        // After the scripts' own row.
+        {19, write + QStringLiteral("Base，FKey = ServicePack）")},
+    };
+    const QString cause = QStringLiteral("'PRIMARY' 文件组已满");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row.toStdString());
+        server.run(QStringLiteral("AcctCtl"), QStringLiteral("delete from AIS_UpgradeLog_Main"));
+        useSettings(copySample(QStringLiteral("standard"), true), kNumber);
+        MessageScript script;
+        // The statement seam only watches: the write of the row arms the
+        // fault on the data file's log, whose next write is its commit.
+        const std::string log =
+            QFile::encodeName(server.dbFolder() + QStringLiteral("/A01_Data.mdf-wal")).toStdString();
+        bool armed = false;
+        int writes = 0;
+        server::FailStatementWhen(
+            [&](std::string_view sql) {
+                if (armed || !server::WritesTable(sql, "t_SystemProfile") || ++writes < c.write) return false;
+                armed = true;
+                syscall_faults::FailWrites(log, ENOSPC, 0, 1);
+                return false;
+            },
+            50000);
+        const int result = runCreation();
+        server::ResetFaults();
+        ASSERT_TRUE(armed);
+        EXPECT_EQ(syscall_faults::Reset(), 1);
+        EXPECT_EQ(result, 2);
+        const QStringList entries = logRows();
+        ASSERT_FALSE(entries.isEmpty());
+        const QString told = QStringLiteral("\r\n") + c.row + QStringLiteral("时发生错误：");
+        EXPECT_TRUE(entries.last().startsWith(
+            QStringLiteral("错误\t创建目标账套\t执行升级脚本发生错误，升级账套中止。") + told))
+            << entries.last().toStdString();
+        EXPECT_TRUE(entries.last().contains(cause)) << entries.last().toStdString();
+        ASSERT_EQ(script.count(), 1);
+        EXPECT_TRUE(script.last().prompt.startsWith(QStringLiteral("【发生错误】执行升级脚本发生错误。") + told))
+            << script.last().prompt.toStdString();
+        EXPECT_TRUE(script.last().prompt.contains(cause)) << script.last().prompt.toStdString();
+        dropIfCreated();
+        EXPECT_TRUE(registryRows().isEmpty());
+        EXPECT_FALSE(server.databaseExists(kNumber));
+    }
+}
+
+// The script engine's own connection finds the data file, or its log, one
+// file too many for the system to open: the creation fails with the
+// server's words, which name the file and the cause.
+TEST_F(CreateAcctEndToEnd, AFileTheScriptsConnectionCannotOpenIsNamedWithItsCause) {
+    const QString file = server.dbFolder() + QStringLiteral("/A01_Data.mdf");
+    for (const QString &side : {QString(), QStringLiteral("-wal")}) {
+        SCOPED_TRACE(side.toStdString());
+        server.run(QStringLiteral("AcctCtl"), QStringLiteral("delete from AIS_UpgradeLog_Main"));
+        useSettings(copySample(QStringLiteral("standard"), true), kNumber);
+        MessageScript script;
+        // Armed at the last option row (the 17th write), the write just
+        // before the engine opens its connection.
+        bool armed = false;
+        int writes = 0;
+        server::FailStatementWhen(
+            [&](std::string_view sql) {
+                if (armed || !server::WritesTable(sql, "t_SystemProfile") || ++writes < 17) return false;
+                armed = true;
+                syscall_faults::FailOpens(QFile::encodeName(file + side).toStdString(), EMFILE, 1);
+                return false;
+            },
+            50000);
+        const int result = runCreation();
+        server::ResetFaults();
+        ASSERT_TRUE(armed);
+        EXPECT_EQ(syscall_faults::Reset(), 1);
+        EXPECT_EQ(result, 2);
+        const QString told = QStringLiteral("\r\n无法打开物理文件 \"") + file +
+                             QStringLiteral("\"。操作系统错误 4(打开的文件过多，系统无法打开文件。)。");
+        const QStringList entries = logRows();
+        ASSERT_FALSE(entries.isEmpty());
+        EXPECT_EQ(entries.last(), QStringLiteral("错误\t创建目标账套\t执行升级脚本发生错误，升级账套中止。") + told);
+        ASSERT_EQ(script.count(), 1);
+        EXPECT_EQ(script.last().prompt, QStringLiteral("【发生错误】执行升级脚本发生错误。") + told);
+        dropIfCreated();
+        EXPECT_TRUE(registryRows().isEmpty());
+    }
+}
+
 // Quotes, ";" and blanks in the source's folder reach OpenDataSource intact
 // (the provider's text quotes such a value), and a quote in the server
 // folder reaches RESTORE's MOVE. A "\\" in the file's own name is no folder

@@ -1,6 +1,7 @@
 // After the whole upgrade run, the target agrees with the staged source, for
 // every sample and, on the sample whose current period holds no movement,
 // for an upgrade of balances only too.
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -10,6 +11,8 @@
 #include "foundation/HtmlReport.h"
 #include "foundation/UpgradeLog.h"
 #include "platform/AnsiCodec.h"
+#include "platform/PlatformSettings.h"
+#include "support/QStringPrint.h"
 #include "wizard/WizardHooks.h"
 
 namespace {
@@ -24,6 +27,19 @@ QString warningSections(const QString &report) {
         sections += report.mid(start, report.indexOf(QStringLiteral("</table>"), start) - start);
     }
     return sections;
+}
+
+// The failed statements the text log holds (all its days).
+QStringList failedStatements() {
+    QStringList found;
+    const QDir folder(PlatformSettings::dataFolder() + QStringLiteral("/LOG"));
+    for (const QString &name : folder.entryList({QStringLiteral("*.log")}, QDir::Files)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        for (const QString &line : AnsiCodec::decode(file.readAll()).split(QStringLiteral("\r\n")))
+            if (line.contains(QStringLiteral("执行SQL语句发生错误"))) found << line;
+    }
+    return found;
 }
 
 struct Run {
@@ -46,6 +62,9 @@ TEST_P(UpgradeInvariantsTest, TheTargetAgreesWithTheStagedSource) {
     };
     ASSERT_EQ(checkAndUpgrade(), RunOutcome::Passed) << lines.join(QLatin1Char('\n')).toStdString();
     for (const QString &line : lines) EXPECT_FALSE(line.startsWith(QStringLiteral("错误"))) << line.toStdString();
+    // Nothing a good run sends the server fails, the check run's work done
+    // again by the upgrade run included.
+    EXPECT_EQ(failedStatements(), QStringList());
     e2e::ExpectInvariants(sample, balancesOnly, [this](const QString &sql) { return targetValue(sql); });
     if (balancesOnly) return;
 

@@ -138,5 +138,8 @@ TEST_F(UsageStatisticsTest, AnUnreachableOrSilentServiceIsAnErrorWithinTheTimeOu
     PlatformSettings::setUsageTimeoutMs(200);
     EXPECT_EQ(errorNumber([] { SendUsageStatistic(QStringLiteral("K"), QStringLiteral("LOAD"), QString()); }), -1);
     ReportUsage(QStringLiteral("LOAD"));
+    // Both were sent; on a busy machine the service may read them only after
+    // the sender gave up.
+    EXPECT_TRUE(silent.waitForRequests(2));
     EXPECT_EQ(silent.requests().size(), 2);
 }

@@ -68,7 +68,10 @@ bool openFails(int fd) {
     Fault &f = fault();
     errno = saved;
     if (!isTarget(fd)) return false;
-    if (f.opens && f.times != 0) {
+    if (f.opens) ++f.calls;
+    if (f.opens && f.times != 0 && f.passing > 0) {
+        --f.passing;
+    } else if (f.opens && f.times != 0) {
         ++f.failed;
         if (f.times > 0) --f.times;
         return true;
@@ -179,7 +182,9 @@ void FailReadsAt(const std::string &path, int err, long long from, long long len
     arm(path, err, {.reads = true}, passing, from, length);
 }
 
-void FailOpens(const std::string &path, int err, int times) { arm(path, err, {.opens = true}, 0, 0, -1, times); }
+void FailOpens(const std::string &path, int err, int times, int passing) {
+    arm(path, err, {.opens = true}, passing, 0, -1, times);
+}
 
 void FailWrites(const std::string &path, int err, int passing, int times) {
     arm(path, err, {.writes = true}, passing, 0, -1, times);

@@ -24,14 +24,14 @@ void FailReadsAt(const std::string &path, int err, long long from, long long len
 // more writes of it have succeeded: `times` of them (-1: until Reset), as
 // a disk that filled up, or ran out of room once, would fail them.
 void FailWrites(const std::string &path, int err, int passing = 0, int times = -1);
-// From now on, opening the file at path fails with err: `times` opens (-1:
-// until Reset).
-void FailOpens(const std::string &path, int err, int times = -1);
+// From now on, opening the file at path fails with err once `passing` more
+// opens of it have succeeded: `times` opens (-1: until Reset).
+void FailOpens(const std::string &path, int err, int times = -1, int passing = 0);
 // Disarms; the calls failed since arming.
 int Reset();
 // The calls failed since arming.
 int Failed();
-// The reads (or writes) of the file since arming, failed or not.
+// The reads (writes, opens) of the file since arming, failed or not.
 int Calls();
 
 }  // namespace syscall_faults

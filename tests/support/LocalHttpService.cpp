@@ -1,7 +1,10 @@
 #include "support/LocalHttpService.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 LocalHttpService::LocalHttpService(QByteArray body, bool answer) : m_body(std::move(body)), m_answer(answer) {
@@ -27,3 +30,12 @@ LocalHttpService::LocalHttpService(QByteArray body, bool answer) : m_body(std::m
 }
 
 QString LocalHttpService::url() const { return QStringLiteral("http://127.0.0.1:%1/stat/").arg(m_server.serverPort()); }
+
+bool LocalHttpService::waitForRequests(qsizetype count, int limitMs) {
+    const QDeadlineTimer limit(limitMs);
+    QTimer tick;  // wakes the wait below to look at the limit
+    tick.start(10);
+    while (m_requests.size() < count && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return m_requests.size() >= count;
+}

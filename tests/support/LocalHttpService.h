@@ -18,6 +18,10 @@ public:
     QString url() const;
     // The request lines, as sent.
     const QList<QByteArray> &requests() const { return m_requests; }
+    // Lets events run until `count` requests have arrived, or `limitMs`
+    // passed; whether they arrived. A request the sender gave up on may
+    // still be on its way: a test counts what arrived, not what came in time.
+    bool waitForRequests(qsizetype count, int limitMs = 30000);
     // The "FFunctionValue" of each usage record received; tests may clear it.
     QStringList &events() { return m_events; }
 

@@ -93,10 +93,16 @@ bool IndexItemCodes(clsDataInfo &dataInfo, const QString &connectString, QString
             connectString, SqlText("UPDATE AIS_GLObj SET {column} = REPLACE(FObjID,'.','')").raw("column", kCodeColumn),
             error))
         return false;
-    QString ignored;  // already there from an earlier run of the phase
+    // Made once: an earlier run of the phase (the data check) leaves it.
+    // Without it the lookups are only slower.
+    QString ignored;
     dataInfo.ExecuteSQL(
         connectString,
-        SqlText("CREATE INDEX ix_AIS_GLObj_CodeNoDots ON AIS_GLObj ({column}, FClsID)").raw("column", kCodeColumn),
+        SqlText(
+            SqlBatch(
+                R"sql(IF NOT EXISTS(SELECT 1 FROM sysindexes WHERE id = OBJECT_ID('AIS_GLObj') AND name = 'ix_AIS_GLObj_CodeNoDots')
+ CREATE INDEX ix_AIS_GLObj_CodeNoDots ON AIS_GLObj ({column}, FClsID))sql"))
+            .raw("column", kCodeColumn),
         ignored);
     return true;
 }
