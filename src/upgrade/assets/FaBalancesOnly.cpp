@@ -10,7 +10,7 @@
 #include "upgrade/assets/FaCardColumns.h"
 #include "upgrade/assets/FaCommon.h"
 #include "upgrade/assets/clsEboFa.h"
-#include "upgrade/common/PeriodTable.h"
+#include "foundation/PeriodTable.h"
 #include "upgrade/common/RecordValues.h"
 #include "upgrade/common/StepKit.h"
 
