@@ -22,11 +22,12 @@ PeriodTable::PeriodTable(std::vector<Period> periods, YearPeriod current, int pe
 std::optional<std::vector<PeriodTable::Period>> PeriodTable::read(clsDataInfo &data, const QString &connectString,
                                                                   const QString &table) {
     QString error;
-    auto rs = data.GetRs(connectString,
-                         SqlText("SELECT FYear, FPeriod, FStartDate, FEndDate FROM {table} WHERE FStartDate IS NOT NULL "
-                                 "AND FEndDate IS NOT NULL")
-                             .raw("table", table),
-                         true, error);
+    auto rs =
+        data.GetRs(connectString,
+                   SqlText("SELECT FYear, FPeriod, FStartDate, FEndDate FROM {table} WHERE FStartDate IS NOT NULL "
+                           "AND FEndDate IS NOT NULL")
+                       .raw("table", table),
+                   true, error);
     if (!rs) return std::nullopt;
     std::vector<Period> periods;
     for (; !rs->Eof(); rs->MoveNext()) {
@@ -42,8 +43,9 @@ PeriodTable PeriodTable::of(clsDataInfo &data, const QString &connectString, con
     YearPeriod current;
     int periodsPerYear = 0;
     QString error;
-    if (auto rs = data.GetRs(connectString, QStringLiteral("SELECT FCurrYear, FCurrPeriod, FPeriodsPerYear FROM AIS_GLPref"),
-                             true, error);
+    if (auto rs =
+            data.GetRs(connectString, QStringLiteral("SELECT FCurrYear, FCurrPeriod, FPeriodsPerYear FROM AIS_GLPref"),
+                       true, error);
         rs && !rs->Eof()) {
         current = {integerOf(*rs, "FCurrYear"), integerOf(*rs, "FCurrPeriod")};
         periodsPerYear = integerOf(*rs, "FPeriodsPerYear");
@@ -84,8 +86,7 @@ YearPeriod PeriodTable::place(const QDate &date, int stagedPeriod) const {
 }
 
 std::optional<PeriodTable::Period> PeriodTable::span(YearPeriod key) const {
-    const auto found =
-        std::find_if(m_periods.begin(), m_periods.end(), [&](const Period &p) { return p.key == key; });
+    const auto found = std::find_if(m_periods.begin(), m_periods.end(), [&](const Period &p) { return p.key == key; });
     if (found == m_periods.end()) return std::nullopt;
     return *found;
 }

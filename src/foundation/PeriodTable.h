@@ -92,15 +92,13 @@ private:
 //
 // The key of the period the row dated `date` of the staged period `period`
 // is in, with the current year and periods per year of AIS_GLPref.
-QString PeriodKeyHolding(const QString &date, const QString &period,
-                         const QString &periodTable = kTargetPeriodTable);
+QString PeriodKeyHolding(const QString &date, const QString &period, const QString &periodTable = kTargetPeriodTable);
 // The key of the period whose dates hold `date`; NULL where none does.
 QString PeriodKeyHeld(const QString &date, const QString &periodTable = kTargetPeriodTable);
 // True where the table holds periods and none of them holds `date`.
 QString HeldByNoPeriod(const QString &date, const QString &periodTable = kTargetPeriodTable);
 // The first and the last day of a period; NULL where the table lacks it.
-QString PeriodFirstDay(const QString &year, const QString &period,
-                       const QString &periodTable = kTargetPeriodTable);
+QString PeriodFirstDay(const QString &year, const QString &period, const QString &periodTable = kTargetPeriodTable);
 QString PeriodLastDay(const QString &year, const QString &period, const QString &periodTable = kTargetPeriodTable);
 // True where the table holds periods but not this one.
 QString NoSuchPeriod(const QString &year, const QString &period, const QString &periodTable = kTargetPeriodTable);

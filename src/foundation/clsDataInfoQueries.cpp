@@ -208,8 +208,9 @@ QString clsDataInfo::GetPeriodDate(const QString &sDsn, const QString &strCatego
         year = profileNumber(GetSysProfileValue(sDsn, strCategory, yearKey), source);
         period = profileNumber(GetSysProfileValue(sDsn, strCategory, periodKey), source);
     }
-    const PeriodTable periods(PeriodTable::read(*this, sDsn, kTargetPeriodTable).value_or(std::vector<PeriodTable::Period>()),
-                              {year, period}, 0);
+    const PeriodTable periods(
+        PeriodTable::read(*this, sDsn, kTargetPeriodTable).value_or(std::vector<PeriodTable::Period>()), {year, period},
+        0);
     const std::optional<PeriodTable::Period> held = periods.span({year, period});
     // Today's date where the table lacks the period.
     if (!held) return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));

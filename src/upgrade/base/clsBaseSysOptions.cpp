@@ -191,7 +191,9 @@ int clsBaseSys::UpgradePeriods(StepKit &kit) {
     // Periods the source's own table lacks, generated and named in a warning.
     std::vector<PeriodTable::Period> generated;
     if (periodByMonth == 1) {
-        const std::vector<PeriodTable::Period> held = PeriodTable::read(kit.data(), kit.connectString(), kStagedPeriodTable).value_or(std::vector<PeriodTable::Period>());
+        const std::vector<PeriodTable::Period> held =
+            PeriodTable::read(kit.data(), kit.connectString(), kStagedPeriodTable)
+                .value_or(std::vector<PeriodTable::Period>());
         const Reach reach = sourceReach(kit, periodsPerYear);
         generated = FillOwnTable(held, periodsPerYear, reach.year, reach.date);
         QStringList rows = {kCopySourcePeriods};
@@ -211,7 +213,9 @@ int clsBaseSys::UpgradePeriods(StepKit &kit) {
             // taken as it holds them (its periods are the ones its
             // vouchers were posted in), its last year completed by the
             // day count (named in a warning); the generated years follow.
-            const std::vector<PeriodTable::Period> held = PeriodTable::read(kit.data(), kit.connectString(), kStagedPeriodTable).value_or(std::vector<PeriodTable::Period>());
+            const std::vector<PeriodTable::Period> held =
+                PeriodTable::read(kit.data(), kit.connectString(), kStagedPeriodTable)
+                    .value_or(std::vector<PeriodTable::Period>());
             if (!held.empty()) {
                 rows << kCopySourcePeriods;
                 const int last = periodsPerYear > 0 ? periodsPerYear : 12;

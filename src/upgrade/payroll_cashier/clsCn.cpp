@@ -102,17 +102,17 @@ bool clsCn::ConvertsCashier(StepKit &kit) { return !noCashierTables(kit) && Cash
 bool clsCn::CashierInUse(StepKit &kit) {
     // The last day of the start period; the last day of the calendar month
     // numbered like it where the table lacks the period.
-    const QString closedAfterStartMonth = SqlText(SqlBatch(
-                                                      R"sql(declare @StartDate datetime
+    const QString closedAfterStartMonth =
+        SqlText(SqlBatch(
+                    R"sql(declare @StartDate datetime
 declare @EndDate datetime
 select @EndDate = {lastDay} from AIS_GLPref g
 if @EndDate is null select @StartDate = convert(datetime, cast(FStartYear as varchar(10)) + '-' + cast(FStartPeriod as varchar(10)) + '-01') from AIS_GLPref
 if @EndDate is null set @EndDate = dateadd(month, datediff(month, '19991231', @StartDate), '19991231')
 select case when FTRClosedDate >= @EndDate then 1 else 0 end as returndata from AIS_GLPref
 )sql"))
-                                              .raw("lastDay", PeriodLastDay(QStringLiteral("g.FStartYear"),
-                                                                            QStringLiteral("g.FStartPeriod")))
-                                              .str();
+            .raw("lastDay", PeriodLastDay(QStringLiteral("g.FStartYear"), QStringLiteral("g.FStartPeriod")))
+            .str();
     if (kit.scalar(closedAfterStartMonth).toDouble() > 0) return true;
     if (auto rs = kit.query(QStringLiteral("select * from AIS_TRBankAccount")); rs && rs->RecordCount() > 0)
         return true;

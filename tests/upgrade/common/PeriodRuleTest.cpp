@@ -85,9 +85,9 @@ TEST_F(PeriodRuleTest, TheStatementAndTheClassPlaceEveryDatedCaseAlike) {
         EXPECT_EQ(text(table.place(day, c.stagedPeriod)), QString::fromLatin1(c.expected))
             << "class: period " << c.stagedPeriod << " dated " << c.date;
         const QString dated = QStringLiteral("CAST('%1' AS datetime)").arg(date);
-        EXPECT_EQ(targetValue(QStringLiteral("SELECT ") +
-                              keyText(PeriodKeyHolding(dated, QString::number(c.stagedPeriod)))),
-                  QString::fromLatin1(c.expected))
+        EXPECT_EQ(
+            targetValue(QStringLiteral("SELECT ") + keyText(PeriodKeyHolding(dated, QString::number(c.stagedPeriod)))),
+            QString::fromLatin1(c.expected))
             << "statement: period " << c.stagedPeriod << " dated " << c.date;
         // The half that finds the period holding the date, and its absence.
         const std::optional<YearPeriod> held = table.holding(day);
@@ -102,16 +102,16 @@ TEST_F(PeriodRuleTest, TheStatementAndTheClassGiveEveryPeriodsDatesAlike) {
     const PeriodTable table = tableOf2025From26December();
     for (const PeriodCase &c : kPeriods) {
         const std::optional<PeriodTable::Period> span = table.span(c.period);
-        const QString dates = span ? span->start.toString(Qt::ISODate) + QLatin1Char(' ') + span->end.toString(Qt::ISODate)
-                                   : QString();
-        const QString expected = *c.first ? QString::fromLatin1(c.first) + QLatin1Char(' ') + QString::fromLatin1(c.last)
-                                          : QString();
+        const QString dates =
+            span ? span->start.toString(Qt::ISODate) + QLatin1Char(' ') + span->end.toString(Qt::ISODate) : QString();
+        const QString expected =
+            *c.first ? QString::fromLatin1(c.first) + QLatin1Char(' ') + QString::fromLatin1(c.last) : QString();
         EXPECT_EQ(dates, expected) << "class: " << text(c.period).toStdString();
         const QString year = QString::number(c.period.year), period = QString::number(c.period.period);
-        EXPECT_EQ(targetValue(QStringLiteral("SELECT ISNULL(CONVERT(varchar(10), %1, 23) + ' ' + CONVERT(varchar(10), "
-                                             "%2, 23), '') + CASE WHEN %3 THEN 'lacking' ELSE '' END")
-                                  .arg(PeriodFirstDay(year, period), PeriodLastDay(year, period),
-                                       NoSuchPeriod(year, period))),
+        EXPECT_EQ(targetValue(
+                      QStringLiteral("SELECT ISNULL(CONVERT(varchar(10), %1, 23) + ' ' + CONVERT(varchar(10), "
+                                     "%2, 23), '') + CASE WHEN %3 THEN 'lacking' ELSE '' END")
+                          .arg(PeriodFirstDay(year, period), PeriodLastDay(year, period), NoSuchPeriod(year, period))),
                   expected.isEmpty() ? QStringLiteral("lacking") : expected)
             << "statement: " << text(c.period).toStdString();
         EXPECT_EQ(text(table.before(c.period)), QString::fromLatin1(c.before)) << text(c.period).toStdString();
