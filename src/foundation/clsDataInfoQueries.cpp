@@ -209,8 +209,7 @@ QString clsDataInfo::GetPeriodDate(const QString &sDsn, const QString &strCatego
         period = profileNumber(GetSysProfileValue(sDsn, strCategory, periodKey), source);
     }
     const PeriodTable periods(
-        PeriodTable::read(*this, sDsn, kTargetPeriodTable).value_or(std::vector<PeriodTable::Period>()), {year, period},
-        0);
+        PeriodTable::read(*this, sDsn, kTargetPeriodTable).value_or(std::vector<PeriodTable::Period>()), {}, 0);
     const std::optional<PeriodTable::Period> held = periods.span({year, period});
     // Today's date where the table lacks the period.
     if (!held) return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));

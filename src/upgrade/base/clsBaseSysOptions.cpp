@@ -8,13 +8,13 @@
 #include <QDate>
 #include <QStringList>
 
+#include "foundation/PeriodTable.h"
 #include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
 #include "platform/PnwError.h"
 #include "upgrade/base/BaseSysKit.h"
 #include "upgrade/base/clsBaseSys.h"
 #include "upgrade/base/PeriodFill.h"
-#include "foundation/PeriodTable.h"
 #include "upgrade/common/StepKit.h"
 #include "upgrade/common/UpgradeGlobals.h"
 
