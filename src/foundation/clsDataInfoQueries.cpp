@@ -6,6 +6,7 @@
 #include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/Messages.h"
+#include "foundation/PeriodTable.h"
 #include "foundation/SqlText.h"
 #include "foundation/clsDataInfo.h"
 #include "platform/PnwConvert.h"
@@ -207,16 +208,10 @@ QString clsDataInfo::GetPeriodDate(const QString &sDsn, const QString &strCatego
         year = profileNumber(GetSysProfileValue(sDsn, strCategory, yearKey), source);
         period = profileNumber(GetSysProfileValue(sDsn, strCategory, periodKey), source);
     }
-    QString ignored;
-    std::optional<ado::Recordset> rs =
-        GetRs(sDsn,
-              SqlText("select FStartDate,FEndDate from t_PeriodDate where FYear={year}  and FPeriod={period}")
-                  .arg("year", year)
-                  .arg("period", period),
-              true, ignored);
-    if (!rs || rs->State() != ado::adStateOpen || rs->RecordCount() == 0)
-        return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    return rs->value(IsStart ? QStringLiteral("FStartDate") : QStringLiteral("FEndDate"))
-        .toDate()
-        .toString(QStringLiteral("yyyy-MM-dd"));
+    const PeriodTable periods(
+        PeriodTable::read(*this, sDsn, kTargetPeriodTable).value_or(std::vector<PeriodTable::Period>()), {}, 0);
+    const std::optional<PeriodTable::Period> held = periods.span({year, period});
+    // Today's date where the table lacks the period.
+    if (!held) return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return (IsStart ? held->start : held->end).toString(QStringLiteral("yyyy-MM-dd"));
 }

@@ -4,12 +4,12 @@
 // (built on the asset's latest card) with its departments, expenses,
 // foreign values and voucher link; an alteration in the addition's period
 // is marked as folded into the original card.
+#include "foundation/PeriodTable.h"
 #include "foundation/SqlText.h"
 #include "platform/ado/Recordset.h"
 #include "upgrade/assets/FaCardColumns.h"
 #include "upgrade/assets/FaCommon.h"
 #include "upgrade/assets/clsEboFa.h"
-#include "upgrade/common/PeriodTable.h"
 #include "upgrade/common/RecordValues.h"
 #include "upgrade/common/StepKit.h"
 

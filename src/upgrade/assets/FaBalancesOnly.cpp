@@ -3,6 +3,7 @@
 // asset gets an opening and a latest balance row with balance cards and
 // details, and the cards take their accumulated depreciation and periods
 // used from the balances.
+#include "foundation/PeriodTable.h"
 #include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
 #include "platform/ado/Recordset.h"
@@ -10,7 +11,6 @@
 #include "upgrade/assets/FaCardColumns.h"
 #include "upgrade/assets/FaCommon.h"
 #include "upgrade/assets/clsEboFa.h"
-#include "upgrade/common/PeriodTable.h"
 #include "upgrade/common/RecordValues.h"
 #include "upgrade/common/StepKit.h"
 

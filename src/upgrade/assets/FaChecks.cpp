@@ -6,6 +6,7 @@
 
 #include "foundation/ErrorText.h"
 #include "foundation/Messages.h"
+#include "foundation/PeriodTable.h"
 #include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
 #include "platform/ado/AdoError.h"
@@ -142,11 +143,12 @@ void warnAlterationsWithoutCard(StepKit &kit) {
                 QStringLiteral("的变动记录没有对应的固定资产卡片，本次升级将不处理这些变动记录。"));
 }
 
-// Cards in service after the current period.
+// Cards in service after the current period, by the source's period table
+// as staged: the check runs before the base-data step fills the target's.
 bool warnFutureServiceDates(StepKit &kit) {
     const QString sql = SqlText("SELECT FAssetID, FAssetName, CONVERT(varchar(100), FServiceDate, 23) AS "
                                 "FServiceDate FROM AIS_FACard WHERE {afterCurrentPeriod}")
-                            .raw("afterCurrentPeriod", FaAfterCurrentPeriod(kit));
+                            .raw("afterCurrentPeriod", FaAfterCurrentPeriod(kit, kStagedPeriodTable));
     return cardWarning(kit, sql, QStringLiteral("固定资产入账日期检测"),
                        {QStringLiteral("固定资产代码"), QStringLiteral("固定资产名称"), QStringLiteral("入账日期")},
                        {QStringLiteral("FAssetID"), QStringLiteral("FAssetName"), QStringLiteral("FServiceDate")},
@@ -279,7 +281,7 @@ bool clsEboFa::CheckFAClasses(StepKit &kit) {
     try {
         DetailTable detail(project, {QStringLiteral("固定资产代码"), QStringLiteral("固定资产名称"),
                                      QStringLiteral("固定资产类别"), QStringLiteral("变动期间")});
-        const QString cards = FaCardsWithoutClass(kit, &detail);
+        const QString cards = FaCardsWithoutClass(kit, kStagedPeriodTable, &detail);
         if (cards.isEmpty()) return true;
         WriteUpgradeLog(project, cards, kDetail, 2, detail.packed());
         return false;

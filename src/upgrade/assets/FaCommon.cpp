@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include <QDate>
@@ -10,6 +11,7 @@
 
 #include "controls/ProgressBar.h"
 #include "foundation/Globals.h"
+#include "foundation/PeriodTable.h"
 #include "foundation/Progress.h"
 #include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
@@ -27,35 +29,22 @@ int FaOption() {
     return StepKit::UpgradeOption().value_or(QVariant(0)).toInt();
 }
 
-namespace {
-
-QVariant periodEnd(StepKit &kit, const QString &sql) {
+QVariant FaDayAfterCurrentPeriod(StepKit &kit, const QString &periodTable) {
+    std::optional<PeriodTable::Period> current;
     try {
-        const QVariant end = kit.scalar(sql);
-        if (!end.isNull()) return end;
+        const PeriodTable periods = PeriodTable::of(kit.data(), kit.connectString(), periodTable);
+        current = periods.span(periods.current());
     } catch (const std::exception &) {
-        // The table is missing from this source: try the next one.
+        // The table is missing from this source: as when it lacks the period.
     }
-    return QVariant();
+    if (!current) return QVariant();
+    return current->end.addDays(1);
 }
 
-}  // namespace
-
-QVariant FaDayAfterCurrentPeriod(StepKit &kit) {
-    QVariant end = periodEnd(kit, QStringLiteral("SELECT p.FEndDate FROM AIS_GLPeriod p INNER JOIN AIS_GLPref r "
-                                                 "ON p.FYear = r.FCurrYear AND p.FPeriod = r.FCurrPeriod"));
-    if (end.isNull())
-        end = periodEnd(kit, QStringLiteral("SELECT p.FEndDate FROM t_PeriodDate p INNER JOIN AIS_GLPref r "
-                                            "ON p.FYear = r.FCurrYear AND p.FPeriod = r.FCurrPeriod"));
-    if (end.isNull()) return QVariant();
-    const QDate day = end.toDateTime().date();
-    if (!day.isValid()) return QVariant();
-    return day.addDays(1);
-}
-
-QString FaAfterCurrentPeriod(StepKit &kit) {
-    const QVariant after = FaDayAfterCurrentPeriod(kit);
+QString FaAfterCurrentPeriod(StepKit &kit, const QString &periodTable) {
+    const QVariant after = FaDayAfterCurrentPeriod(kit, periodTable);
     if (!after.isNull()) return SqlText("FServiceDate >= {after}").arg("after", after).str();
+    // A calendar month after the current period where the table lacks it.
     return QStringLiteral("datediff(month, FServiceDate, (SELECT CONVERT(datetime, CAST(FCurrYear AS varchar) + '-' + "
                           "CAST(FCurrPeriod AS varchar) + '-1', 111) FROM AIS_GLPref)) < 0");
 }
@@ -175,7 +164,8 @@ void FaReportAlterationsWithoutCard(StepKit &kit) {
     }
 }
 
-QString FaCardsWithoutClass(StepKit &kit, DetailTable *detail) {
+QString FaCardsWithoutClass(StepKit &kit, const QString &periodTable, DetailTable *detail) {
+    const QString afterCurrentPeriod = FaAfterCurrentPeriod(kit, periodTable);
     // The class as the original card takes it: the addition's, else the
     // earliest balance row's. A card that fails names the balance row's
     // class, else its addition's: no class only when neither names one.
@@ -188,7 +178,7 @@ QString FaCardsWithoutClass(StepKit &kit, DetailTable *detail) {
                 "ON g.FGroupID = v.FGroupID WHERE v.FAssetID = c.FAssetID AND v.FType = 0) AND NOT EXISTS (SELECT 1 "
                 "FROM AIS_FAGroup g WHERE g.FGroupID = b.FGroupID) AND NOT EXISTS (SELECT 1 FROM AIS_FACard f WHERE "
                 "f.FAssetID = c.FAssetID AND {afterCurrentPeriod}) ORDER BY c.FAssetID")
-            .raw("afterCurrentPeriod", FaAfterCurrentPeriod(kit))
+            .raw("afterCurrentPeriod", afterCurrentPeriod)
             .str());
     if (!rs) return QString();
     QStringList gone;
@@ -212,7 +202,7 @@ QString FaCardsWithoutClass(StepKit &kit, DetailTable *detail) {
                 "v.FGroupID IS NOT NULL AND NOT EXISTS (SELECT 1 FROM AIS_FAGroup g WHERE g.FGroupID = v.FGroupID) "
                 "AND NOT EXISTS (SELECT 1 FROM AIS_FACard f WHERE f.FAssetID = c.FAssetID AND {afterCurrentPeriod}) "
                 "ORDER BY v.FAssetID, v.FPeriod")
-            .raw("afterCurrentPeriod", FaAfterCurrentPeriod(kit))
+            .raw("afterCurrentPeriod", afterCurrentPeriod)
             .str());
     for (; rs && !rs->Eof(); rs->MoveNext()) {
         const QString code = record::text(*rs, QStringLiteral("FAssetID"));

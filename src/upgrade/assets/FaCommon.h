@@ -19,16 +19,18 @@ class Recordset;
 // "Option" of the settings record: 0 all data, anything else balances only.
 int FaOption();
 
-// The first day after the source's current period, read from the staged
-// period table (or the target's period dates), so a source with thirteen
-// periods or periods that are not calendar months is judged by its own
-// calendar. Null when neither table knows the period.
-QVariant FaDayAfterCurrentPeriod(StepKit &kit);
+// The first day after the source's current period as a period table
+// gives it (kTargetPeriodTable in the upgrade, as every step reads it; in
+// the check run, before the base-data step fills that one,
+// kStagedPeriodTable), so a source with thirteen periods or periods that
+// are not calendar months is judged by its own calendar. Null when the
+// table lacks the period.
+QVariant FaDayAfterCurrentPeriod(StepKit &kit, const QString &periodTable);
 // The condition on a card's FServiceDate for a card in service after the
-// current period: on or after that day, or, when no period table knows the
+// current period: on or after that day, or, when the table lacks the
 // period, in a calendar month after the current period taken as a month of
 // the current year.
-QString FaAfterCurrentPeriod(StepKit &kit);
+QString FaAfterCurrentPeriod(StepKit &kit, const QString &periodTable);
 
 // The status label shows caption + "i / n)" and the bar base + span * i / n
 // rounded half to even; pending events run.
@@ -50,12 +52,13 @@ QString FaCardExpenseRows(const QString &alterId, const QString &number, const Q
 // class of the class table, and an earliest balance row that names a class
 // the table lacks (a class deleted in the source), or names none; and the
 // alterations that move a card into a class the table lacks. Cards in
-// service after the current period are left out: the upgrade drops them.
-// detail, when given, gets a row per card (code, name, class or "<空>") and
-// per alteration (code, name, class, period).
+// service after the current period (by periodTable, as FaAfterCurrentPeriod)
+// are left out: the upgrade drops them. detail, when given, gets a row per
+// card (code, name, class or "<空>") and per alteration (code, name, class,
+// period).
 // The text names the cards of each kind with its own cause ("" when every
 // card finds its class). Raises when the cards cannot be read.
-QString FaCardsWithoutClass(StepKit &kit, DetailTable *detail = nullptr);
+QString FaCardsWithoutClass(StepKit &kit, const QString &periodTable, DetailTable *detail = nullptr);
 
 // Alteration rows whose card the source does not hold are left out by both
 // options; one warning names their cards.

@@ -10,6 +10,7 @@
 
 #include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
+#include "foundation/PeriodTable.h"
 #include "foundation/UpgradeLog.h"
 #include "platform/ado/Recordset.h"
 #include "upgrade/assets/FaCommon.h"
@@ -167,7 +168,7 @@ int clsEboFa::UpgradeFAInitCards(StepKit &kit) {
     // The check names cards whose class is gone; should the upgrade meet
     // one anyway, it says which, before any card is written.
     try {
-        const QString withoutClass = FaCardsWithoutClass(kit);
+        const QString withoutClass = FaCardsWithoutClass(kit, kTargetPeriodTable);
         if (!withoutClass.isEmpty()) {
             kit.failWith(prefix + withoutClass);
             return 2;

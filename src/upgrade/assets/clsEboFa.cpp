@@ -6,6 +6,7 @@
 
 #include "foundation/Globals.h"
 #include "foundation/Messages.h"
+#include "foundation/PeriodTable.h"
 #include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
 #include "platform/PnwError.h"
@@ -71,7 +72,7 @@ void clsEboFa::IndexStagingCopies(StepKit &kit, bool fixedAssetTablesOnly) {
 
 bool clsEboFa::RemoveFutureCards(StepKit &kit) {
     auto cards = kit.query(SqlText("SELECT FAssetID FROM AIS_FACard WHERE {afterCurrentPeriod}")
-                               .raw("afterCurrentPeriod", FaAfterCurrentPeriod(kit)));
+                               .raw("afterCurrentPeriod", FaAfterCurrentPeriod(kit, kTargetPeriodTable)));
     if (!cards) return false;
     QStringList ids;
     for (; !cards->Eof(); cards->MoveNext()) ids << record::text(*cards, QStringLiteral("FAssetID"));

@@ -9,7 +9,7 @@
 #include <QDate>
 #include <QString>
 
-#include "upgrade/common/PeriodTable.h"
+#include "foundation/PeriodTable.h"
 
 // Own table (period mode 1): each missing period is the previous year's
 // period of its number one year on (a year of the 26th to the 25th stays

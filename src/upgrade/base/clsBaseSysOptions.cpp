@@ -8,13 +8,13 @@
 #include <QDate>
 #include <QStringList>
 
+#include "foundation/PeriodTable.h"
 #include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
 #include "platform/PnwError.h"
 #include "upgrade/base/BaseSysKit.h"
 #include "upgrade/base/clsBaseSys.h"
 #include "upgrade/base/PeriodFill.h"
-#include "upgrade/common/PeriodTable.h"
 #include "upgrade/common/StepKit.h"
 #include "upgrade/common/UpgradeGlobals.h"
 
@@ -84,13 +84,14 @@ Reach sourceReach(StepKit &kit, int periodsPerYear) {
         if (!kit.scalar(SqlText("SELECT OBJECT_ID({table})").arg("table", QString::fromLatin1(table))).isNull())
             parts << QStringLiteral("SELECT FPeriod, FDate FROM %1").arg(QString::fromLatin1(table));
     Reach reach;
-    reach.year = kit.scalar(QStringLiteral("SELECT FCurrYear FROM AIS_GLPref")).toInt();
+    const int currentYear = kit.scalar(QStringLiteral("SELECT FCurrYear FROM AIS_GLPref")).toInt();
+    reach.year = currentYear;
     if (parts.isEmpty()) return reach;
     auto rs = kit.query(QStringLiteral("SELECT MAX(FPeriod) AS FPeriod, MAX(FDate) AS FDate FROM (") +
                         parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") r"));
     if (!rs || rs->Eof()) return reach;
     const int period = record::integer(*rs, QStringLiteral("FPeriod"));
-    if (periodsPerYear > 0 && period > 0) reach.year += (period - 1) / periodsPerYear;
+    reach.year = PeriodTable({}, {currentYear, 0}, periodsPerYear).staged(period).year;
     reach.date = rs->value(QStringLiteral("FDate")).toDateTime().date();
     return reach;
 }
@@ -190,7 +191,9 @@ int clsBaseSys::UpgradePeriods(StepKit &kit) {
     // Periods the source's own table lacks, generated and named in a warning.
     std::vector<PeriodTable::Period> generated;
     if (periodByMonth == 1) {
-        const std::vector<PeriodTable::Period> held = PeriodTable::read(kit, QStringLiteral("AIS_GLPeriod"));
+        const std::vector<PeriodTable::Period> held =
+            PeriodTable::read(kit.data(), kit.connectString(), kStagedPeriodTable)
+                .value_or(std::vector<PeriodTable::Period>());
         const Reach reach = sourceReach(kit, periodsPerYear);
         generated = FillOwnTable(held, periodsPerYear, reach.year, reach.date);
         QStringList rows = {kCopySourcePeriods};
@@ -210,7 +213,9 @@ int clsBaseSys::UpgradePeriods(StepKit &kit) {
             // taken as it holds them (its periods are the ones its
             // vouchers were posted in), its last year completed by the
             // day count (named in a warning); the generated years follow.
-            const std::vector<PeriodTable::Period> held = PeriodTable::read(kit, QStringLiteral("AIS_GLPeriod"));
+            const std::vector<PeriodTable::Period> held =
+                PeriodTable::read(kit.data(), kit.connectString(), kStagedPeriodTable)
+                    .value_or(std::vector<PeriodTable::Period>());
             if (!held.empty()) {
                 rows << kCopySourcePeriods;
                 const int last = periodsPerYear > 0 ? periodsPerYear : 12;

@@ -128,15 +128,6 @@ int StepKit::result() const {
     return m_warned ? 1 : 0;
 }
 
-bool StepKit::execute(const QString &sql, const QString &project, const QString &failureText, bool withStatement) {
-    QString error;
-    if (m_data.ExecuteSQL(m_connectString, sql, error)) return true;
-    QString description = failureText + error;
-    if (withStatement) description += QStringLiteral("\r\n") + sql;
-    WriteUpgradeLog(project, description, QString(), 2);
-    return false;
-}
-
 bool StepKit::execute(const QString &sql, QString &error) { return m_data.ExecuteSQL(m_connectString, sql, error); }
 
 bool StepKit::execute(const QString &sql, const std::vector<QVariant> &values, QString &error) {

@@ -146,12 +146,8 @@ public:
     const QString &failureText() const { return m_failureText; }
     const QString &stepFailure() const { return m_stepFailure; }
 
-    // One batch in its own transaction (clsDataInfo::ExecuteSQL). On failure
-    // a log entry with status 2: project, failureText followed by the
-    // server's error, and the statement when withStatement; false.
-    bool execute(const QString &sql, const QString &project, const QString &failureText, bool withStatement = true);
-    // One batch; on failure error holds the server's text and nothing is
-    // logged.
+    // One batch in its own transaction (clsDataInfo::ExecuteSQL); on failure
+    // error holds the server's text and nothing is logged.
     bool execute(const QString &sql, QString &error);
     // The same with the batch's ? markers bound to values, in order.
     bool execute(const QString &sql, const std::vector<QVariant> &values, QString &error);

@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include "foundation/ErrorText.h"
+#include "foundation/PeriodTable.h"
 #include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
 #include "platform/PnwError.h"
@@ -62,15 +63,17 @@ QString openItemsQuery() {
 }
 
 // The date a check record carries until its transaction's first: the end
-// of the period before the current one, today where there is none. Nothing
-// when it cannot be read.
+// of the period before the current one. Nothing when the table cannot be
+// read.
 std::optional<QVariant> previousPeriodEnd(StepKit &kit) {
-    auto ends = kit.query(SqlText("SELECT FEndDate FROM T_PeriodDate WHERE FYear = {year} AND FPeriod = {period}")
-                              .arg("year", ledger::sourceCurrentYear(kit))
-                              .arg("period", ledger::sourceCurrentPeriod(kit) - 1)
-                              .str());
-    if (!ends) return std::nullopt;
-    return ends->Eof() ? QVariant(QDateTime(QDate::currentDate(), QTime())) : ends->value(QStringLiteral("FEndDate"));
+    const YearPeriod current{ledger::sourceCurrentYear(kit), ledger::sourceCurrentPeriod(kit)};
+    const std::optional<std::vector<PeriodTable::Period>> rows =
+        PeriodTable::read(kit.data(), kit.connectString(), kTargetPeriodTable);
+    if (!rows) return std::nullopt;
+    const PeriodTable periods(*rows, current, 0);
+    const std::optional<PeriodTable::Period> previous = periods.span(periods.before(current));
+    // Today's date where the table lacks that period.
+    return QVariant(QDateTime(previous ? previous->end : QDate::currentDate(), QTime()));
 }
 
 // Voucher rows name the target entry they became; every row is kept, equal

@@ -15,13 +15,13 @@
 
 #include "foundation/ExactAmount.h"
 #include "foundation/Globals.h"
+#include "foundation/PeriodTable.h"
 #include "foundation/Progress.h"
 #include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
 #include "platform/ado/Recordset.h"
 #include "upgrade/common/DetailTable.h"
 #include "upgrade/common/IdentityMapping.h"
-#include "upgrade/common/PeriodTable.h"
 #include "upgrade/common/RecordValues.h"
 #include "upgrade/common/StepKit.h"
 #include "upgrade/ledger/LedgerLookups.h"
@@ -223,7 +223,7 @@ bool VoucherConversion::open() {
  ORDER BY T1.FPeriod, T1.FGroup, T1.FGroup + N'.', T1.FNum, T1.FSerialNum, T1.FEntryID)sql"));
     if (!m_rows) return false;
 
-    m_periods = PeriodTable::target(m_kit);
+    m_periods = PeriodTable::target(m_kit.data(), m_kit.connectString());
     AddInterIDColumn(m_kit.data(), m_kit.connectString(), QStringLiteral("AIS_GLVch"), QStringLiteral("FZ8InterID"));
     AddInterIDColumn(m_kit.data(), m_kit.connectString(), QStringLiteral("AIS_GLVch"), QStringLiteral("FZ8InterID_2"));
     // The write-backs key into the staging copy voucher by voucher through

@@ -11,10 +11,14 @@ SELECT @StartYear = FValue FROM t_SystemProfile WHERE FCategory = 'cn' AND FKey 
 SELECT @StartPeriod = FValue FROM t_SystemProfile WHERE FCategory = 'cn' AND FKey = 'cn_Start_period'
 )sql");
 
-const QString kStartDate = SqlBatch(R"sql(DECLARE @StartDate datetime
-SELECT @StartDate = MIN(FStartDate) FROM t_PeriodDate WHERE FYear = CAST(@StartYear AS int) AND FPeriod = CAST(@StartPeriod AS int)
+// The first day of the month numbered like the period where the table lacks it.
+const QString kStartDate = SqlText(SqlBatch(R"sql(DECLARE @StartDate datetime
+SET @StartDate = {firstDay}
 IF @StartDate IS NULL SET @StartDate = convert(datetime, @StartYear + '-' + @StartPeriod + '-01')
-)sql");
+)sql"))
+                               .raw("firstDay", PeriodFirstDay(QStringLiteral("CAST(@StartYear AS int)"),
+                                                               QStringLiteral("CAST(@StartPeriod AS int)")))
+                               .str();
 
 QString RowsWithPeriodKey(const QString &table, const QString &where) {
     // TOP keeps the server from merging the derived rows into the outer

@@ -3,22 +3,22 @@
 
 #include <QString>
 
-#include "upgrade/common/PeriodTable.h"
+#include "foundation/PeriodTable.h"
 
 // Declares @StartYear and @StartPeriod (text) from the 'cn' start keys: the
 // cashier start that every phase works from.
 extern const QString kStartKeys;
 // After kStartKeys: @StartDate, the first day of the cashier start period by
-// the period table (t_PeriodDate); the first day of the month numbered like
-// the period where the table holds no such period (the journals phase
-// warns of it when the table holds other periods).
+// the target's period table; the first day of the month numbered like the
+// period where the table holds no such period (the journals phase warns of
+// it when the table holds other periods).
 extern const QString kStartDate;
 // Declares @Year, the source's current year.
 extern const QString kSourceYear;
 
 // The rows of a staged table (alias x) with FPeriodKey, the key of the
-// period that holds the row (PeriodKeyHolding over t_PeriodDate, the rule
-// PeriodTable::place states for the ledger and the fixed assets), those
+// period that holds the row (PeriodKeyHolding over the target's period
+// table, the rule PeriodTable::place states for the ledger), those
 // that `where` keeps (over alias x, FPeriodKey included), as a derived
 // table for FROM. The lookup runs once per row, however often the key is
 // read.

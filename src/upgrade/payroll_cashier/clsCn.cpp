@@ -70,7 +70,7 @@ int clsCn::CheckData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnectSt
         const QString sql = SqlText("select * from {table} x where {key} = {year} * 100 + {period}")
                                 .raw("table", table)
                                 .raw("key", PeriodKeyHolding(QStringLiteral("x.FDate"), QStringLiteral("x.FPeriod"),
-                                                             QStringLiteral("AIS_GLPeriod")))
+                                                             kStagedPeriodTable))
                                 .arg("year", g_SourceCurrYear)
                                 .arg("period", g_SourceCurrPeriod);
         QString error;
@@ -100,13 +100,19 @@ int clsCn::CheckData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnectSt
 bool clsCn::ConvertsCashier(StepKit &kit) { return !noCashierTables(kit) && CashierInUse(kit); }
 
 bool clsCn::CashierInUse(StepKit &kit) {
-    const QString closedAfterStartMonth = SqlBatch(
-        R"sql(declare @StartDate datetime
+    // The last day of the start period; the last day of the calendar month
+    // numbered like it where the table lacks the period.
+    const QString closedAfterStartMonth =
+        SqlText(SqlBatch(
+                    R"sql(declare @StartDate datetime
 declare @EndDate datetime
-select @StartDate = convert(datetime, cast(FStartYear as varchar(10)) + '-' + cast(FStartPeriod as varchar(10)) + '-01') from AIS_GLPref
-set @EndDate = dateadd(month, datediff(month, '19991231', @StartDate), '19991231')
+select @EndDate = {lastDay} from AIS_GLPref g
+if @EndDate is null select @StartDate = convert(datetime, cast(FStartYear as varchar(10)) + '-' + cast(FStartPeriod as varchar(10)) + '-01') from AIS_GLPref
+if @EndDate is null set @EndDate = dateadd(month, datediff(month, '19991231', @StartDate), '19991231')
 select case when FTRClosedDate >= @EndDate then 1 else 0 end as returndata from AIS_GLPref
-)sql");
+)sql"))
+            .raw("lastDay", PeriodLastDay(QStringLiteral("g.FStartYear"), QStringLiteral("g.FStartPeriod")))
+            .str();
     if (kit.scalar(closedAfterStartMonth).toDouble() > 0) return true;
     if (auto rs = kit.query(QStringLiteral("select * from AIS_TRBankAccount")); rs && rs->RecordCount() > 0)
         return true;

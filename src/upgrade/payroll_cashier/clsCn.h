@@ -83,8 +83,8 @@ private:
     // period, whose first day is then taken as the 1st of the month
     // numbered like it.
     void ReportStartOutsidePeriods(StepKit &kit);
-    // One warning naming the converted lines whose date no period of
-    // t_PeriodDate holds: they stand in their staged period, as their
+    // One warning naming the converted lines whose date no period of the
+    // target's table holds: they stand in their staged period, as their
     // vouchers.
     void ReportLinesOutsidePeriods(StepKit &kit);
     // A phase logged a warning of its own.

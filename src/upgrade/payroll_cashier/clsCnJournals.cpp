@@ -171,10 +171,11 @@ void clsCn::ReportUnconverted(StepKit &kit, const QString &table, const QString 
 }
 
 void clsCn::ReportStartOutsidePeriods(StepKit &kit) {
-    auto rs =
-        kit.query(kStartKeys + SqlBatch(R"sql(SELECT @StartYear, @StartPeriod WHERE EXISTS (SELECT 1 FROM t_PeriodDate)
-AND NOT EXISTS (SELECT 1 FROM t_PeriodDate WHERE FYear = CAST(@StartYear AS int) AND FPeriod = CAST(@StartPeriod AS int))
-)sql"));
+    auto rs = kit.query(kStartKeys + SqlText(SqlBatch(R"sql(SELECT @StartYear, @StartPeriod WHERE {noSuchPeriod}
+)sql"))
+                                         .raw("noSuchPeriod", NoSuchPeriod(QStringLiteral("CAST(@StartYear AS int)"),
+                                                                           QStringLiteral("CAST(@StartPeriod AS int)")))
+                                         .str());
     if (!rs || rs->RecordCount() == 0) return;
     Warn(QStringLiteral("出纳启用期间（%1年第%2期）不在会计期间表（t_PeriodDate）中，日记账和对账单按%1年%2月1日区分"
                         "启用前后的记录。")
@@ -182,13 +183,16 @@ AND NOT EXISTS (SELECT 1 FROM t_PeriodDate WHERE FYear = CAST(@StartYear AS int)
 }
 
 void clsCn::ReportLinesOutsidePeriods(StepKit &kit) {
-    ReportRows(kit, SqlBatch(R"sql(SELECT r.FKind, r.FDate, r.FExp, r.FYear, r.FPeriod FROM (
+    ReportRows(kit,
+               SqlText(SqlBatch(R"sql(SELECT r.FKind, r.FDate, r.FExp, r.FYear, r.FPeriod FROM (
 SELECT N'现金日记账' AS FKind, FDate, FExp, FYear, FPeriod FROM CN_XJRJZ
 UNION ALL SELECT N'银行存款日记账', FDate, FExp, FYear, FPeriod FROM CN_YHRJZ WHERE FJz = 0
 UNION ALL SELECT N'银行对账单', FDate, FExp, FYear, FPeriod FROM CN_YHDZD WHERE FJz = 0) r
-WHERE r.FYear <> 0 AND EXISTS (SELECT 1 FROM t_PeriodDate) AND NOT EXISTS (SELECT 1 FROM t_PeriodDate p WHERE r.FDate >= p.FStartDate AND r.FDate < p.FEndDate + 1)
+WHERE r.FYear <> 0 AND {heldByNoPeriod}
 ORDER BY r.FDate
-)sql"),
+)sql"))
+                   .raw("heldByNoPeriod", HeldByNoPeriod(QStringLiteral("r.FDate")))
+                   .str(),
                QStringLiteral("日期不在会计期间表中的出纳记录"),
                {{QStringLiteral("类别")},
                 {QStringLiteral("日期"), ReportColumn::Date},

@@ -11,6 +11,7 @@
 #include "platform/PnwDictionary.h"
 #include "platform/PnwList.h"
 #include "server/FaultInjection.h"
+#include "support/PeriodRows.h"
 #include "upgrade/assets/clsEboFa.h"
 
 #include "FaFixture.h"
@@ -102,6 +103,20 @@ TEST_F(FaDriverTest, CardsAfterTheCurrentPeriodGoAlsoWithoutAPeriodTable) {
                                        "DELETE FROM t_PeriodDate;"
                                        "UPDATE AIS_FACard SET FServiceDate = '2025-12-31' WHERE FAssetID = 'FA001';"
                                        "UPDATE AIS_FACard SET FServiceDate = '2026-01-01' WHERE FAssetID = 'FA003'")),
+              QString());
+    EXPECT_EQ(runUpgrade(), 0);
+    EXPECT_EQ(stagedRowsOf(QStringLiteral("FA003")), 0);
+    EXPECT_GT(stagedRowsOf(QStringLiteral("FA001")), 0);
+}
+
+TEST_F(FaDriverTest, CardsAfterTheCurrentPeriodGoByTheTargetsPeriodTable) {
+    // The target's table ends period 12 on 25 December, as the ledger places
+    // a voucher of the 28th in the next year; the staged table still says
+    // 31 December.
+    createSeeded();
+    ASSERT_EQ(targetRun(PeriodsOf2025From26December() +
+                        QStringLiteral("UPDATE AIS_FACard SET FServiceDate = '2025-12-25' WHERE FAssetID = 'FA001';"
+                                       "UPDATE AIS_FACard SET FServiceDate = '2025-12-28' WHERE FAssetID = 'FA003'")),
               QString());
     EXPECT_EQ(runUpgrade(), 0);
     EXPECT_EQ(stagedRowsOf(QStringLiteral("FA003")), 0);

@@ -5,6 +5,7 @@
 
 #include "controls/ProgressBar.h"
 #include "foundation/Globals.h"
+#include "support/PeriodRows.h"
 #include "upgrade/payroll_cashier/clsCn.h"
 
 using CashierDriverTest = CashierFixture;
@@ -148,6 +149,23 @@ TEST_F(CashierDriverTest, AClosingDateAfterTheStartMonthMakesTheModuleUsed) {
               QStringLiteral("1"));
     newLogRows();
     run(QStringLiteral("UPDATE AIS_GLPref SET FTRClosedDate = '2025-01-30'"));
+    run(QStringLiteral("UPDATE t_SystemProfile SET FValue = '0' WHERE FCategory = 'cn' AND FKey = 'CN_INIT_DONE'"));
+    EXPECT_EQ(upgrade(step), 0);
+    EXPECT_EQ(newLogRows(), QStringList{QStringLiteral("警告\t出纳管理\t未启用出纳管理模块，不升级出纳管理")});
+}
+
+// The start period is asked of the period table: with periods of the 26th
+// to the 25th, period 1 of 2025 ends on 25 January.
+TEST_F(CashierDriverTest, AClosingDateAfterTheStartPeriodOfThePeriodTableMakesTheModuleUsed) {
+    createFrom(QStringLiteral("mini"));
+    run(PeriodsOf2025From26December() + QStringLiteral("UPDATE AIS_GLPref SET FTRClosedDate = '2025-01-25'"));
+    clsCn step;
+    EXPECT_EQ(upgrade(step), 0);
+    EXPECT_EQ(targetValue(QStringLiteral("SELECT FValue FROM t_SystemProfile WHERE FCategory = 'cn' AND FKey = "
+                                         "'CN_INIT_DONE'")),
+              QStringLiteral("1"));
+    newLogRows();
+    run(QStringLiteral("UPDATE AIS_GLPref SET FTRClosedDate = '2025-01-24'"));
     run(QStringLiteral("UPDATE t_SystemProfile SET FValue = '0' WHERE FCategory = 'cn' AND FKey = 'CN_INIT_DONE'"));
     EXPECT_EQ(upgrade(step), 0);
     EXPECT_EQ(newLogRows(), QStringList{QStringLiteral("警告\t出纳管理\t未启用出纳管理模块，不升级出纳管理")});
