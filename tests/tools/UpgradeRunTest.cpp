@@ -437,6 +437,52 @@ TEST_F(UpgradeRunTest, ABusinessUnitIsAnsweredByTheCodeItsTreeShows) {
               QStringList({QStringLiteral("1")}));
 }
 
+// The runner asks ahead exactly the bank accounts the cashier's dialog
+// shows: an account under the preferences' bank account is a bank account
+// whatever its own flags say, and one under the preferences' cash account a
+// cash account, whose number the dialog does not ask.
+TEST_F(UpgradeRunTest, TheBankAccountsAskedAheadAreTheOnesTheDialogShows) {
+    const QString columns = QStringLiteral(
+        "FAcctID\tFAcctName\tFGroup\tFDC\tFForCy\tFRateAdj\tFJrnl\tFDetail\tFIsCash\tFIsBankAc\tFBank\tFTrans\t"
+        "FQtyAux\tFUnit\tFClsID\tFLevel\tFMutiCls\tFCustomer\tFDepartment\tFEmployee\n");
+    const QString banks = QStringLiteral("bank 1002.01 人民币 = 11\nbank 1002.02 美元 = 12\n");
+    const struct Case {
+        QString number;
+        QList<TableEdit> edits;
+        QString answers;
+        QStringList numbers;  // cn_Account's FKmdm, FBb and FYHZH of the bank accounts
+    } cases[] = {
+        {QStringLiteral("RunBankUnder"),
+         {TableEdit::add(
+             QStringLiteral("GLAcct"),
+             columns + QStringLiteral("100203\t建设银行基本户\t101\tD\t\t0\t1\t1\t0\t0\t0\t0\t0\t\t0\t2\t0\t0\t0\t0"))},
+         banks + QStringLiteral("bank 1002.03 人民币 = 13\n"),
+         {QStringLiteral("1002.01\t人民币\t11"), QStringLiteral("1002.02\t美元\t12"),
+          QStringLiteral("1002.03\t人民币\t13")}},
+        {QStringLiteral("RunCashUnder"),
+         {TableEdit::set(QStringLiteral("GLPref"), QStringLiteral("FCashAc\n1012")),
+          TableEdit::add(QStringLiteral("GLAcct"),
+                         columns +
+                             QStringLiteral("1012\t其他货币资金\t101\tD\t\t0\t0\t0\t0\t0\t0\t0\t0\t\t0\t1\t0\t0\t0\t0\n"
+                                            "101201\t外埠存款\t101\tD\t\t0\t1\t1\t0\t1\t1\t0\t0\t\t0\t2\t0\t0\t0\t0"))},
+         banks,
+         {QStringLiteral("1002.01\t人民币\t11"), QStringLiteral("1002.02\t美元\t12")}},
+    };
+    for (const Case &c : cases) {
+        const QString source =
+            BuildEditedSample(m_dir.filePath(c.number), QStringLiteral("standard"), TableEdits(c.edits));
+        const QString answers = writeFile(c.number + QStringLiteral(".txt"), c.answers);
+        const RunResult r =
+            run(upgrade(source, c.number, {QStringLiteral("--name"), c.number, QStringLiteral("--answers"), answers}));
+        EXPECT_EQ(r.code, 1) << r.output.toStdString();
+        EXPECT_TRUE(recordsOf(r.out, QStringLiteral("unanswered\t")).isEmpty()) << r.out.toStdString();
+        EXPECT_TRUE(recordsOf(r.out, QStringLiteral("unmatched\t")).isEmpty()) << r.out.toStdString();
+        EXPECT_EQ(query(c.number, QStringLiteral("select FKmdm, FBb, FYHZH from cn_Account where FIsCash = 0 order by "
+                                                 "FKmdm, FBbID")),
+                  c.numbers);
+    }
+}
+
 // A question that neither the file nor the dialog answers is never given a
 // made-up answer: the run prints every such question the staged source
 // tells, all at once, as lines to fill in, and stops before the first

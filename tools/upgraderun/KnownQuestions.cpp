@@ -9,6 +9,7 @@
 #include "upgrade/common/RecordValues.h"
 #include "upgrade/common/StepKit.h"
 #include "upgrade/common/UpgradeGlobals.h"
+#include "upgrade/payroll_cashier/CashierBankAccounts.h"
 #include "upgrade/payroll_cashier/PayrollDataTypeAsker.h"
 #include "upgrade/payroll_cashier/clsCn.h"
 
@@ -86,22 +87,23 @@ private:
     QStringList m_every;
 };
 
-// Rows: every detail bank account that is no cash account, by its target
-// number and currency, with its name.
+// Rows: the cashier's bank accounts, by their target number and currency,
+// with their names.
 KnownDialog bankAccounts(StepKit &kit) {
     KnownDialog d = dialogOf(QStringLiteral("bank"));
     clsCn cashier;
     if (!cashier.ConvertsCashier(kit)) return d;
     const CurrencyNames currencies(kit);
-    ado::Recordset rs = read(kit, QStringLiteral("SELECT FAcctID, FAcctName, ISNULL(FForCy, '') AS FForCy FROM "
-                                                 "AIS_GLAcct WHERE FDetail <> 0 AND FIsBankAc <> 0 AND FBank <> 0 AND "
-                                                 "ISNULL(FIsCash, 0) = 0 ORDER BY FAcctID"));
+    ado::Recordset rs =
+        read(kit, QStringLiteral("SELECT a.FAcctID, a.FAcctName, ISNULL(a.FForCy, '') AS FForCy FROM "
+                                 "AIS_GLAcct a WHERE ") +
+                      CashierBankAccountCondition(QStringLiteral("a")) + QStringLiteral(" ORDER BY a.FAcctID"));
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString number =
             ParseAccountNumber(g_AcctLevelCount, g_AcctLevelLengths, record::text(rs, "FAcctID").trimmed(), kit.data(),
                                kit.connectString())
                 .number;
-        if (number.isEmpty() || number.left(4) == QLatin1String("1001")) continue;
+        if (number.isEmpty() || IsCashAccountNumber(number)) continue;
         for (const QString &currency : currencies.of(record::text(rs, "FForCy").trimmed()))
             add(d, number + QLatin1Char(' ') + currency, record::text(rs, "FAcctName"));
         for (const QString &currency : currencies.every())

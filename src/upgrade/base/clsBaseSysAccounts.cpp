@@ -192,7 +192,7 @@ QString accountInsert(StepKit &kit, const ado::Recordset &rs, const QString &cod
         currency = whole(rs.value(QStringLiteral("FCurrencyID")));
         if (currency == -1) unmapped << code + QStringLiteral("（币别）");
     }
-    const bool cash = info.number.left(4) == QLatin1String("1001") || flag(rs.value(QStringLiteral("FIsCash")));
+    const bool cash = IsCashAccountNumber(info.number) || flag(rs.value(QStringLiteral("FIsCash")));
     const QVariant unitValue = rs.value(QStringLiteral("FUnit"));
     const QString unit = text(unitValue);
     const bool quantities =

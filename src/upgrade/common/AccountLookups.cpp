@@ -101,6 +101,8 @@ AccountNumberInfo ParseAccountNumber(int levelCount, const PnwDictionary &levelL
     return info;
 }
 
+bool IsCashAccountNumber(const QString &number) { return number.left(4) == QLatin1String("1001"); }
+
 int GetStartYear(clsDataInfo &dataInfo, const QString &connectString, int source) {
     return yearOrPeriod(dataInfo, connectString, source,
                         QStringLiteral(" SELECT FValue AS FStartYear FROM t_SystemProfile WHERE FKey = N'StartYear' "

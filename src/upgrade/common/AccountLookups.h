@@ -32,6 +32,9 @@ int GetAccountDefaultUnit(clsDataInfo &dataInfo, const QString &connectString, i
 AccountNumberInfo ParseAccountNumber(int levelCount, const PnwDictionary &levelLengths, const QString &code,
                                      clsDataInfo &dataInfo, const QString &connectString);
 
+// An account numbered under 1001 is a cash account, whatever its flags say.
+bool IsCashAccountNumber(const QString &number);
+
 // source 1 reads the target's GL profile, any other value the staged source
 // options. 0 when there is no value or it is no number.
 int GetStartYear(clsDataInfo &dataInfo, const QString &connectString, int source);

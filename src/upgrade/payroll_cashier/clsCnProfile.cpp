@@ -5,18 +5,18 @@
 #include "foundation/SqlText.h"
 #include "platform/ado/Connection.h"
 #include "upgrade/common/StepKit.h"
+#include "upgrade/payroll_cashier/CashierBankAccounts.h"
 #include "upgrade/payroll_cashier/CashierSql.h"
 #include "upgrade/payroll_cashier/clsCn.h"
 
 namespace {
 
-QString accountFlag(const QString &flag, const QString &codeColumn) {
-    return SqlText(
-               SqlBatch(
-                   R"sql(UPDATE t1 SET t1.{flag} = 1 FROM t_Account t1, AIS_GLPref t2 Where t2.{codeColumn} = Left(t1.FNumber, t2.FAcLen1) 
-)sql"))
+// Marks the accounts under the account the preferences name in
+// preference (FCashAc, FBankAc) with flag.
+QString accountFlag(const QString &flag, const QString &preference) {
+    return SqlText("UPDATE t1 SET t1.{flag} = 1 FROM t_Account t1 WHERE {under}")
         .raw("flag", flag)
-        .raw("codeColumn", codeColumn)
+        .raw("under", UnderPreferenceAccount(preference, QStringLiteral("t1.FNumber")))
         .str();
 }
 
