@@ -289,11 +289,15 @@ int clsBaseSys::UpgradeBusinessUnits(StepKit &kit) {
                                                  "WHERE FClsID = 1 AND FObjID <> '*' ORDER BY FFullPath"),
                                   true, error);
     if (!units || units->RecordCount() == 0) {
-        // The later lookups of items by code still go through the index;
-        // without it they work the codes out as well.
-        QString ignored;
-        IndexItemCodes(kit.data(), kit.connectString(), ignored);
-        return 0;
+        // The later lookups of items by code still go through the column:
+        // one left unfilled would find none of them.
+        QString indexError;
+        if (IndexItemCodes(kit.data(), kit.connectString(), indexError)) return 0;
+        WriteUpgradeLog(kProject,
+                        QStringLiteral("发生错误：为AIS_GLObj写入不带点的代码（FObjCodeNoDots）时发生错误：") +
+                            indexError,
+                        QString(), 2);
+        return 2;
     }
     const int unitCount = units->RecordCount();
 

@@ -94,17 +94,14 @@ bool IndexItemCodes(clsDataInfo &dataInfo, const QString &connectString, QString
             error))
         return false;
     // Made once: an earlier run of the phase (the data check) leaves it.
-    // Without it the lookups are only slower.
-    QString ignored;
-    dataInfo.ExecuteSQL(
+    return dataInfo.ExecuteSQL(
         connectString,
         SqlText(
             SqlBatch(
                 R"sql(IF NOT EXISTS(SELECT 1 FROM sysindexes WHERE id = OBJECT_ID('AIS_GLObj') AND name = 'ix_AIS_GLObj_CodeNoDots')
  CREATE INDEX ix_AIS_GLObj_CodeNoDots ON AIS_GLObj ({column}, FClsID))sql"))
             .raw("column", kCodeColumn),
-        ignored);
-    return true;
+        error);
 }
 
 void AddInterIDColumn(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,

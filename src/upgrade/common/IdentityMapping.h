@@ -36,7 +36,8 @@ QString GetZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, 
 // through the index instead of working out REPLACE(FObjID,'.','') on every
 // staged item. Filled once the staged codes are final (the business units
 // phase); the column goes with the staged table when the run ends. True when
-// the column is filled (the index may be there from an earlier run).
+// the column is filled and indexed; otherwise error holds the server's text
+// (a column left unfilled would find no item by its code).
 bool IndexItemCodes(clsDataInfo &dataInfo, const QString &connectString, QString &error);
 QString ItemCodeColumn();
 

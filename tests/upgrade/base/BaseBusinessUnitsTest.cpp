@@ -308,6 +308,24 @@ TEST_F(BaseBusinessUnitsTest, NoBusinessUnitsIsNothingToDo) {
     EXPECT_TRUE(numbers(1).isEmpty());
 }
 
+// Without business units the later lookups of items by code still read
+// the dotless codes: a fill the server refuses fails the phase with its
+// cause, not a column that finds no item.
+TEST_F(BaseBusinessUnitsTest, WithoutUnitsARefusedFillOfTheDotlessCodesFailsThePhase) {
+    ASSERT_EQ(targetRun(QStringLiteral("DELETE FROM AIS_GLObj WHERE FClsID = 1 AND FObjID <> '*'")), QString());
+    server::FailStatementWhen(
+        [](std::string_view sql) {
+            return server::WritesTable(sql, "AIS_GLObj") && sql.find("FObjCodeNoDots") != std::string_view::npos;
+        },
+        8152);
+    EXPECT_EQ(access.UpgradeBusinessUnits(), 2);
+    EXPECT_TRUE(server::FaultFired());
+    server::ResetFaults();
+    EXPECT_EQ(newLogRows(),
+              QStringList({QStringLiteral("错误\t核算项目-往来单位\t发生错误：为AIS_GLObj写入不带点的代码（"
+                                          "FObjCodeNoDots）时发生错误：将截断字符串或二进制数据。")}));
+}
+
 TEST_F(BaseBusinessUnitsTest, PathsAreRebuiltLevelByLevel) {
     // Stale paths, and a third level under 0301 whose parent path is stale
     // too; a child whose parent is missing.
