@@ -1,5 +1,7 @@
 // Entry point: the wizard's main window does the start-up; a second copy
-// brings the first to the front and ends at once.
+// brings the first to the front, says so on stderr and ends at once.
+#include <cstdio>
+
 #include <QApplication>
 
 #include "wizard/MappingDialogs.h"
@@ -13,7 +15,10 @@ int main(int argc, char *argv[]) {
     ConnectWizardServices();
     InstallMappingDialogs();
     frmMain window;
-    if (!window.Form_Load()) return 0;
+    if (!window.Form_Load()) {
+        std::fputs("AcctUpgrade: the wizard is already running; its window was brought to the front\n", stderr);
+        return 0;
+    }
     if (!window.ended()) window.show();
     return QApplication::exec();
 }

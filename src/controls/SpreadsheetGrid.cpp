@@ -1,15 +1,22 @@
 #include "controls/SpreadsheetGrid.h"
 
+#include <memory>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -92,7 +99,11 @@ public:
         // frame only: a cell without an editor (a box, a static text)
         // would hardly show that the focus is on it.
         if (!(option.state & QStyle::State_HasFocus) || !m_grid || !m_grid->hasFocus()) return;
-        const QColor colour = option.palette.color(QPalette::Active, QPalette::Highlight);
+        // Over a selected cell, drawn in the selection's own colour, the
+        // frame takes the selected text's colour instead.
+        const bool selected = option.state & QStyle::State_Selected;
+        const QColor colour =
+            option.palette.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Highlight);
         const QRect r = option.rect;
         constexpr int w = SpreadsheetGrid::FocusFrameWidth;
         painter->fillRect(QRect(r.left(), r.top(), r.width(), w), colour);
@@ -161,6 +172,24 @@ protected:
         if (event->type() == QEvent::InputMethod &&
             m_grid->filterCommit(object, static_cast<QInputMethodEvent *>(event)))
             return true;
+        // The other ways text lands in an editor go through the paste rule
+        // too: its menu's paste, a drop, the middle button's selection.
+        if (auto *edit = qobject_cast<QLineEdit *>(object); edit && !edit->isReadOnly()) {
+            switch (event->type()) {
+            case QEvent::ContextMenu:
+                m_grid->showEditorMenu(edit, static_cast<QContextMenuEvent *>(event)->globalPos());
+                return true;
+            case QEvent::Drop: return m_grid->filterDrop(edit, static_cast<QDropEvent *>(event));
+            case QEvent::MouseButtonRelease: {
+                const auto *mouse = static_cast<QMouseEvent *>(event);
+                if (mouse->button() != Qt::MiddleButton || !QApplication::clipboard()->supportsSelection()) break;
+                edit->setCursorPosition(edit->cursorPositionAt(mouse->position().toPoint()));
+                m_grid->pasteThroughRule(edit, QApplication::clipboard()->text(QClipboard::Selection));
+                return true;
+            }
+            default: break;
+            }
+        }
         // An editor stays open while another window, a message box, has the
         // focus: once that closes, typing goes on where it was, not in a
         // new editor that replaces the cell's text.
@@ -607,6 +636,47 @@ bool SpreadsheetGrid::filterPaste(QObject *target) {
     if (text == clipboard) return false;
     edit->insert(text);
     return true;
+}
+
+void SpreadsheetGrid::pasteThroughRule(QLineEdit *edit, QString text) {
+    emit Pasting(&text);
+    edit->insert(text);
+}
+
+void SpreadsheetGrid::showEditorMenu(QLineEdit *edit, const QPoint &at) {
+    const QPointer<QLineEdit> guarded(edit);
+    std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+    // The menu's paste is the action that pastes into the editor.
+    for (QAction *action : menu->actions()) {
+        const bool pastes = disconnect(action, &QAction::triggered, edit, &QLineEdit::paste) ||
+                            disconnect(action, SIGNAL(triggered()), edit, SLOT(paste()));
+        if (!pastes) continue;
+        connect(action, &QAction::triggered, this, [this, guarded] {
+            if (guarded && !filterPaste(guarded)) guarded->paste();
+        });
+    }
+    menu->exec(at);
+}
+
+bool SpreadsheetGrid::filterDrop(QLineEdit *edit, QDropEvent *event) {
+    if (!event->mimeData()->hasText()) return false;
+    const QString dropped = event->mimeData()->text();
+    QString text = dropped;
+    emit Pasting(&text);
+    if (text == dropped) return false;
+    edit->setCursorPosition(edit->cursorPositionAt(event->position().toPoint()));
+    edit->insert(text);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
+void SpreadsheetGrid::editAtEnd(int col, int row) {
+    SetActiveCell(col, row);
+    if (auto *edit = qobject_cast<QLineEdit *>(m_editor)) {
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->end(false);
+    }
 }
 
 bool SpreadsheetGrid::filterCommit(QObject *target, QInputMethodEvent *event) {

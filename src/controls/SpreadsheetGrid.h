@@ -18,18 +18,23 @@
 // operator or by code. KeyPress is raised for every character typed into the
 // grid (Enter 13, Backspace 8, Ctrl+letter 1 to 26), text an input method
 // commits included, one character at a time; a handler that sets the code
-// to 0 swallows the key. Pasting (Ctrl+V or Shift+Insert) into an edit or
-// combo cell is raised with the clipboard's text before it lands; a handler
-// may change what lands. A paste is taken as the cell's first key too, on a
+// to 0 swallows the key. Pasting is raised with the text before it lands in
+// an edit or combo cell, however it comes (Ctrl+V or Shift+Insert, the
+// editor's menu, a drop, the middle button); a handler may change what
+// lands. A paste is taken as the cell's first key too, on a
 // current cell whose editor is not open yet. A cell too narrow for its text
 // shows the whole text as its tooltip. The current cell of a focused grid is
-// framed in the highlight colour. UI thread only.
+// framed in the highlight colour (over a selected cell, drawn in that
+// colour, in the selected text's). UI thread only.
 #pragma once
 
 #include <QStringList>
 #include <QTableWidget>
 #include <QVariant>
 #include <QVector>
+
+class QDropEvent;
+class QLineEdit;
 
 class SpreadsheetGrid : public QTableWidget {
     Q_OBJECT
@@ -38,7 +43,7 @@ public:
     enum class HAlign { Left, Center };
 
     // The current cell of a grid that has the focus is framed this wide in
-    // the palette's highlight colour.
+    // the palette's highlight colour (the selected text's over a selection).
     static constexpr int FocusFrameWidth = 2;
 
     explicit SpreadsheetGrid(QWidget *parent = nullptr);
@@ -93,6 +98,9 @@ public:
 
     // Commits an open cell editor, so that reads see what was typed.
     void commitEditing();
+    // Makes the cell active with its editor open and the caret after its
+    // text: typing goes on where the number ends.
+    void editAtEnd(int col, int row);
     // Sends a key to the focused part of the grid as if typed (for example
     // Tab to move on to the next cell).
     void sendKey(int qtKey);
@@ -132,6 +140,13 @@ private:
     // True when a paste into the line edit target was changed by a handler
     // of Pasting and has landed as changed.
     bool filterPaste(QObject *target);
+    // Lands text in edit as a paste does, through the handlers of Pasting.
+    void pasteThroughRule(QLineEdit *edit, QString text);
+    // The editor's own menu, its paste going through the handlers of Pasting.
+    void showEditorMenu(QLineEdit *edit, const QPoint &at);
+    // True when text dropped on edit was changed by a handler of Pasting and
+    // has landed as changed.
+    bool filterDrop(QLineEdit *edit, QDropEvent *event);
     // Opens the current cell's editor for a paste that reaches the grid
     // itself and hands the key on to it; false when the cell takes none.
     bool pasteIntoNewEditor(QKeyEvent *event);

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include "foundation/CharacterNames.h"
+
 namespace BankNumbers {
 
 char16_t digitOf(char32_t ch) {
@@ -16,10 +18,12 @@ QString digitsOf(const QString &text, QString *dropped) {
         if (const char16_t d = digitOf(ch))
             digits += QChar(d);
         else if (dropped)
-            *dropped += QString::fromUcs4(&ch, 1);
+            *dropped += CharacterText(ch);
     }
     return digits;
 }
+
+QString withoutEnds(const QString &text) { return text.trimmed(); }
 
 QString lengthRule() { return QStringLiteral("银行帐号最长%1个字符").arg(kMaxLength); }
 

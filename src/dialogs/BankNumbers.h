@@ -17,6 +17,10 @@ char16_t digitOf(char32_t ch);
 // The digits of text as '0' to '9', in order; what else it holds goes into
 // *dropped when given.
 QString digitsOf(const QString &text, QString *dropped = nullptr);
+// text without the blanks and line breaks at its ends (a number copied from
+// a spreadsheet cell ends in a line break): no part of the number, they go
+// without a word.
+QString withoutEnds(const QString &text);
 // "银行帐号最长255个字符"
 QString lengthRule();
 

@@ -135,9 +135,20 @@ bool frmPApointDataType::HoldsValues(int row) {
 }
 
 void frmPApointDataType::accept_() {
-    if (!IsEmpty()) return;
+    // A refusal names a row: the operator goes on there, its list open.
+    if (!IsEmpty()) {
+        for (int row = 1; row <= m_grid->MaxRows(); ++row)
+            if (cellText(m_grid, kTypeCol, row).isEmpty()) {
+                m_grid->SetActiveCell(kTypeCol, row);
+                break;
+            }
+        return;
+    }
     for (int row = 1; row <= m_grid->MaxRows(); ++row)
-        if (!HoldsValues(row)) return;
+        if (!HoldsValues(row)) {
+            m_grid->SetActiveCell(kTypeCol, row);
+            return;
+        }
     hideDialog();
 }
 

@@ -131,8 +131,11 @@ void frmSetBankAccount::onKeyPress(int *keyAscii) {
         *keyAscii = digit;
         return;
     }
+    // The editing keys a user has everywhere pass: Backspace, select all
+    // (Ctrl+A), copy, paste, cut, redo and undo (Ctrl+C, V, X, Y, Z).
     // Escape types nothing; the dialog takes it as its close picture.
-    const bool passes = key == 8 || key == 3 || key == 22 || key == 27;
+    const bool passes =
+        key == 8 || key == 1 || key == 3 || key == 22 || key == 24 || key == 25 || key == 26 || key == 27;
     if (!passes) *keyAscii = 0;
 }
 
@@ -140,7 +143,7 @@ void frmSetBankAccount::onPasting(QString *text) {
     // A number copied from a spreadsheet cell ends in a line break: blanks
     // and line breaks at either end are no part of it and go unmentioned.
     QString dropped;
-    *text = BankNumbers::digitsOf(text->trimmed(), &dropped);
+    *text = BankNumbers::digitsOf(BankNumbers::withoutEnds(*text), &dropped);
     if (dropped.isEmpty()) return;
     // Told once the digits are in the cell.
     const QString word = QStringLiteral("银行帐号只能是数字，粘贴的内容中的%1未粘贴。").arg(CharacterWords(dropped));
@@ -155,27 +158,28 @@ void frmSetBankAccount::cmdOK_Click() {
 }
 
 bool frmSetBankAccount::CheckData() {
+    // The refused number's editor is open again, the caret at its end, so
+    // that the next key mends the number instead of replacing it.
+    const auto refuse = [this](int row, const QString &why) {
+        DialogKit::tell(why);
+        m_grid->editAtEnd(kNumberCol, row);
+        return false;
+    };
     for (int i = 1; i <= m_grid->MaxRows(); ++i) {
         m_grid->setCol(kNumberCol);
         m_grid->setRow(i);
-        const QString number = m_grid->Text();
-        if (number.isEmpty()) {
-            DialogKit::tell(QStringLiteral("第%1行，银行帐号为空！").arg(i));
-            return false;
-        }
-        // What no key filter saw (a number dropped in or pasted from the
-        // editor's menu) is held to the same rule here.
+        // Blanks and line breaks at either end go as a paste drops them.
+        const QString number = BankNumbers::withoutEnds(m_grid->Text());
+        if (number.isEmpty()) return refuse(i, QStringLiteral("第%1行，银行帐号为空！").arg(i));
+        // What no key filter saw (a number set by a program) is held to the
+        // same rule here.
         QString others;
         BankNumbers::digitsOf(number, &others);
-        if (!others.isEmpty()) {
-            DialogKit::tell(
-                QStringLiteral("第%1行，银行帐号只能是数字，不能含有%2。").arg(i).arg(CharacterWords(others)));
-            return false;
-        }
-        if (number.size() > BankNumbers::kMaxLength) {
-            DialogKit::tell(QStringLiteral("第%1行，").arg(i) + BankNumbers::lengthRule() + QStringLiteral("。"));
-            return false;
-        }
+        if (!others.isEmpty())
+            return refuse(
+                i, QStringLiteral("第%1行，银行帐号只能是数字，不能含有%2。").arg(i).arg(CharacterWords(others)));
+        if (number.size() > BankNumbers::kMaxLength)
+            return refuse(i, QStringLiteral("第%1行，").arg(i) + BankNumbers::lengthRule() + QStringLiteral("。"));
     }
     return true;
 }

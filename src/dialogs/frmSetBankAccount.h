@@ -2,11 +2,12 @@
 // account of the source cashier data. Input: rs (FKMID, FKMdm, FKMmc, FBB);
 // outputs: ResultOK and returndata (FYHZH, FKMID, FBB per row, as text).
 // A number is digits only (see BankNumbers): only digits, Backspace and the
-// copy and paste keys can be typed into it, full-width digits as the same
-// digits; a paste keeps its digits and tells what it left out inside them
-// (blanks and line breaks at its ends go without a word); OK refuses a
-// number the target cannot hold. Enter moves on as Tab does, and on the last
-// number confirms. UI thread only.
+// editing keys (select all, cut, copy, paste, undo, redo) can be typed into
+// it, full-width digits as the same digits; a paste, however it comes, keeps
+// its digits and tells what it left out inside them (blanks and line breaks
+// at its ends go without a word, at OK too); OK refuses a number the target
+// cannot hold and leaves its editor open, the caret at its end. Enter moves
+// on as Tab does, and on the last number confirms. UI thread only.
 #pragma once
 
 #include "controls/DialogFrame.h"

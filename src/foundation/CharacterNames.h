@@ -6,14 +6,17 @@
 
 #include <QString>
 
+// The character as text, a lone U+FEFF too.
+QString CharacterText(char32_t ch);
 // The character in quotes ("“-”"), or its code.
 QString CharacterName(char32_t ch);
 // The names of text's characters, each named once, in order of first use,
 // joined by "、".
 QString CharacterNames(const QString &text);
 
-// As a user reads the character: "空格", "全角空格", "换行" (a carriage
-// return too), "制表符", the character in quotes, or its code.
+// As a user reads the character: "空格" (a no-break space and the other
+// blanks of a set width too), "全角空格", "换行" (a carriage return too),
+// "制表符", the character in quotes, or its code.
 QString CharacterWord(char32_t ch);
 // The words of text's characters, each named once, in order of first use,
 // joined by "、".
@@ -21,6 +24,9 @@ QString CharacterWords(const QString &text);
 
 // The characters of text that show nothing of their own, not even a gap:
 // controls (line breaks and tabs among them), format characters such as the
-// zero-width space, line and paragraph separators, unassigned code points.
-// A name holding one looks like another name that does not.
+// zero-width space and the byte-order mark, line and paragraph separators,
+// unassigned code points, every code point Unicode marks ignorable
+// (variation selectors, the grapheme joiner), and the letters that draw as
+// an empty cell (the Hangul fillers, the braille blank). A name holding one
+// looks like another name that does not, or like none.
 QString HiddenCharacters(const QString &text);

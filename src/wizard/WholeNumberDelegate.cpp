@@ -27,8 +27,16 @@ QString WholeNumberDelegate::elide(const QString &text, const QFontMetrics &metr
     // How much of the text the plain cut keeps, whatever its ellipsis.
     qsizetype kept = 0;
     while (kept < plain.size() && kept < text.size() && plain.at(kept) == text.at(kept)) ++kept;
-    if (!inNumber(text, kept)) return plain;
-    qsizetype start = kept, end = kept;
+    qsizetype start = kept;
+    if (!inNumber(text, kept)) {
+        // The cut falls in a count's label ("凭证分录数目：201650"): the count
+        // is kept, the label's words give way. Past a separator the words
+        // are a text of their own, not a label.
+        static const QString separators = QStringLiteral(" \t\r\n,，;；。、");
+        while (start < text.size() && !inNumber(text, start) && !separators.contains(text.at(start))) ++start;
+        if (!inNumber(text, start)) return plain;
+    }
+    qsizetype end = start;
     while (inNumber(text, start - 1)) --start;
     while (inNumber(text, end)) ++end;
     const QString number = text.mid(start, end - start);

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -184,6 +185,13 @@ bool frmMain::Form_Load(const QString &instanceKey) {
         showNormal();
         raise();
         activateWindow();
+        // The window that has the user's attention comes to the front: an
+        // open modal dialog or message box stays above this window, which
+        // it blocks, and keeps the keys.
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this) {
+            modal->raise();
+            modal->activateWindow();
+        }
     });
     setWindowTitle(WindowTitle);
 

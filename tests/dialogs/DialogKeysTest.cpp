@@ -251,6 +251,33 @@ TEST(DialogKeysLook, TheCurrentBoxOfAGridShowsTheFocus) {
     }
 }
 
+// The frame of the current box stands out from a selected cell's own
+// colour: drawn in the selection's colour over a selection, it could not be
+// seen.
+TEST(DialogKeysLook, TheFocusFrameOnASelectedBoxCanBeSeen) {
+    ensureQtApp();
+    frmSubLedgerNature d;
+    d.setData(QVariant::fromValue(accounts("应收账款")));
+    ASSERT_TRUE(showActive(d));
+    SpreadsheetGrid *grid = d.GridSubLedger();
+    grid->SetActiveCell(3, 1);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    grid->selectionModel()->select(grid->currentIndex(), QItemSelectionModel::ClearAndSelect);
+    const QImage picture = grid->viewport()->grab().toImage();
+    const QRect cell = grid->cellRect(3, 1);
+    const QColor frame = picture.pixelColor(cell.left() + 1, cell.center().y());
+    const QColor fill = picture.pixelColor(cell.left() + SpreadsheetGrid::FocusFrameWidth + 2, cell.top() + 4);
+    const auto apartOf = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    // Drawn selected: in about the highlight colour.
+    ASSERT_LT(apartOf(fill, grid->palette().color(QPalette::Active, QPalette::Highlight)), 30)
+        << fill.name().toStdString();
+    const int apart = apartOf(frame, fill);
+    EXPECT_GT(apart, 150) << frame.name().toStdString() << " on " << fill.name().toStdString();
+}
+
 namespace {
 
 // A dialog as the operator meets it: the controls Tab reaches after its

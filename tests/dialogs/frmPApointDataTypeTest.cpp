@@ -82,6 +82,11 @@ TEST_F(frmPApointDataTypeTest, OkAndTheClosePictureHideOnlyWhenEveryRowHasAType)
         EXPECT_EQ(messages.last().prompt, "第3行，有未指定数据类型的项，请指定类型");
         EXPECT_EQ(messages.last().buttons, 64);
         EXPECT_TRUE(d->isVisible());
+        // The focus is on the row told, as the unit dialog puts it.
+        EXPECT_EQ(d->fpSpread()->ActiveRow(), 3);
+        EXPECT_EQ(d->fpSpread()->ActiveCol(), 3);
+        EXPECT_TRUE(d->fpSpread()->isAncestorOf(QApplication::focusWidget()) ||
+                    QApplication::focusWidget() == d->fpSpread());
         EXPECT_FALSE(d->IsEmpty());
         // The operator picks "逻辑" in the third row's list.
         d->fpSpread()->SetActiveCell(3, 3);
@@ -180,6 +185,7 @@ TEST_F(frmPApointDataTypeTest, ATypeThatCannotHoldAnItemsValuesIsRefused) {
         EXPECT_EQ(messages.last().prompt, QString::fromUtf8(c.refusal));
         EXPECT_EQ(messages.last().buttons, 64);
         EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->fpSpread()->ActiveRow(), c.row);
     }
     for (int row = 1; row <= 3; ++row) d->fpSpread()->SetText(3, row, holding[row - 1]);
     click(d->cmdOK());

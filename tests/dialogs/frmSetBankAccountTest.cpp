@@ -9,6 +9,8 @@
 #include <QToolTip>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QContextMenuEvent>
 #include <gtest/gtest.h>
 
 #include "DialogDriver.h"
@@ -147,8 +149,8 @@ TEST_F(frmSetBankAccountTest, APasteAsTheFirstKeyLandsInTheFirstNumber) {
     EXPECT_EQ(cellText(d->fpSpread(), 5, 1), "6222021001");
 }
 
-// Enter on an empty last number names the empty row and closes the box; a
-// paste then opens the box of the current cell, as a typed digit does.
+// Enter on an empty last number names the empty row and opens its editor;
+// a paste then lands there.
 TEST_F(frmSetBankAccountTest, APasteAfterEnterOnAnEmptyNumberStillLands) {
     QApplication::clipboard()->setText("6222021001");
     auto d = open();
@@ -158,7 +160,8 @@ TEST_F(frmSetBankAccountTest, APasteAfterEnterOnAnEmptyNumberStillLands) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
     ASSERT_EQ(messages.count(), 1);
-    ASSERT_EQ(QApplication::focusWidget(), d->fpSpread());  // no box open
+    // The refused number's editor is open, as it is after OK's refusal.
+    ASSERT_TRUE(d->fpSpread()->isAncestorOf(QApplication::focusWidget()));
     const int row = d->fpSpread()->ActiveRow();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -298,6 +301,8 @@ TEST_F(frmSetBankAccountTest, APasteIsToldInTheWordsAUserReadsItBy) {
          "银行帐号只能是数字，粘贴的内容中的空格、制表符未粘贴。"},
         {QStringLiteral("4563\r\n5120-8876"), "456351208876", "银行帐号只能是数字，粘贴的内容中的换行、“-”未粘贴。"},
         {QStringLiteral("4563\u200B5120 "), "45635120", "银行帐号只能是数字，粘贴的内容中的U+200B未粘贴。"},
+        // A no-break space shows as a blank.
+        {QStringLiteral("4563\u00A05120"), "45635120", "银行帐号只能是数字，粘贴的内容中的空格未粘贴。"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.number.toStdString());
@@ -430,6 +435,9 @@ TEST_F(frmSetBankAccountTest, OkRefusesANumberTheTargetCannotHold) {
     } cases[] = {
         {QStringLiteral("6222-0202"), QStringLiteral("第1行，银行帐号只能是数字，不能含有“-”。")},
         {QStringLiteral("6222\u200B"), QStringLiteral("第1行，银行帐号只能是数字，不能含有U+200B。")},
+        // Blanks by the words a user reads them by, not by their codes.
+        {QStringLiteral("6222 0202"), QStringLiteral("第1行，银行帐号只能是数字，不能含有空格。")},
+        {QStringLiteral("6222\u30000202"), QStringLiteral("第1行，银行帐号只能是数字，不能含有全角空格。")},
         {QString(256, QLatin1Char('6')), QStringLiteral("第1行，银行帐号最长255个字符。")},
     };
     for (const Case &c : cases) {
@@ -449,6 +457,133 @@ TEST_F(frmSetBankAccountTest, OkRefusesANumberTheTargetCannotHold) {
     click(d->cmdOK());
     EXPECT_TRUE(d->ResultOK());
     EXPECT_EQ(recordAt(d->returndata(), 2).Item("FYHZH").toString(), "95588");
+}
+
+// Blanks and line breaks at either end of a number are dropped at OK, as a
+// paste and the answers file drop them.
+TEST_F(frmSetBankAccountTest, OkDropsBlanksAtTheEnds) {
+    auto d = open();
+    MessageScript messages;
+    d->fpSpread()->SetText(5, 1, QStringLiteral(" 6222020200112233\r\n"));
+    d->fpSpread()->SetText(5, 2, QStringLiteral("\u30009558 "));
+    click(d->cmdOK());
+    EXPECT_EQ(messages.count(), 0);
+    EXPECT_TRUE(d->ResultOK());
+    EXPECT_EQ(recordAt(d->returndata(), 1).Item("FYHZH").toString(), "6222020200112233");
+    EXPECT_EQ(recordAt(d->returndata(), 2).Item("FYHZH").toString(), "9558");
+}
+
+// After OK's refusal the refused number's editor is open, the caret at its
+// end: the next digit goes after the number instead of replacing it.
+TEST_F(frmSetBankAccountTest, AfterOksRefusalTypingGoesOnInTheRefusedNumber) {
+    const struct Case {
+        QString first, second;
+        int row;
+        QString after;
+    } cases[] = {
+        {QStringLiteral("6222-0202"), QStringLiteral("1"), 1, QStringLiteral("6222-02029")},
+        {QStringLiteral("6222"), QString(), 2, QStringLiteral("9")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.after.toStdString());
+        auto d = open();
+        ASSERT_TRUE(active);
+        MessageScript messages;
+        d->fpSpread()->SetText(5, 1, c.first);
+        d->fpSpread()->SetText(5, 2, c.second);
+        click(d->cmdOK());
+        ASSERT_EQ(messages.count(), 1);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(d->fpSpread()->ActiveRow(), c.row);
+        EXPECT_EQ(editor->cursorPosition(), editor->text().size());
+        EXPECT_FALSE(editor->hasSelectedText());
+        QTest::keyClick(editor, '9');
+        EXPECT_EQ(cellText(d->fpSpread(), 5, c.row), c.after);
+    }
+}
+
+// The editing keys a user has everywhere work in a number (select all,
+// cut, undo), and every way of pasting goes through the one paste rule: the
+// editor's menu too. "Select all, paste the right number" replaces the
+// number.
+TEST_F(frmSetBankAccountTest, TheEditingKeysWorkAndEveryPasteKeepsTheRule) {
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::ControlModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, m);
+    };
+    const auto paste = [key](const QString &text) {
+        QApplication::clipboard()->setText(text);
+        key(Qt::Key_V);
+    };
+    // The editor's own right-click menu, its 粘贴 clicked.
+    const auto pasteFromMenu = [](const QString &text) {
+        QApplication::clipboard()->setText(text);
+        QWidget *editor = QApplication::focusWidget();
+        bool clicked = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu) return;
+            watch.stop();
+            for (QAction *action : menu->actions())
+                if (action->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste"))) {
+                    clicked = true;
+                    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+                }
+            if (menu->isVisible()) menu->close();
+        });
+        watch.start(10);
+        const QPoint at = editor->rect().center();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, editor->mapToGlobal(at));
+        QApplication::sendEvent(editor, &menuEvent);
+        EXPECT_TRUE(clicked);
+    };
+    const struct Case {
+        const char *how;
+        std::function<void()> keys;
+        QString number, clipboard, says;
+    } cases[] = {
+        {"Ctrl+A then a paste replaces the number",
+         [&] {
+             paste(QStringLiteral("6222020200112233"));
+             key(Qt::Key_A);
+             paste(QStringLiteral("6222020200112234"));
+         },
+         QStringLiteral("6222020200112234"), QStringLiteral("6222020200112234"), QString()},
+        {"Ctrl+A then Ctrl+X cuts the number",
+         [&] {
+             paste(QStringLiteral("6222"));
+             key(Qt::Key_A);
+             key(Qt::Key_X);
+         },
+         QString(), QStringLiteral("6222"), QString()},
+        {"Ctrl+Z undoes the last paste",
+         [&] {
+             paste(QStringLiteral("6222"));
+             key(Qt::Key_A);
+             paste(QStringLiteral("4563"));
+             key(Qt::Key_Z);
+         },
+         QStringLiteral("6222"), QStringLiteral("4563"), QString()},
+        {"the menu's paste keeps the digits and tells the rest", [&] { pasteFromMenu(QStringLiteral("4563 5120\n")); },
+         QStringLiteral("45635120"), QStringLiteral("4563 5120\n"),
+         QStringLiteral("银行帐号只能是数字，粘贴的内容中的空格未粘贴。")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        auto d = open();
+        ASSERT_TRUE(active);
+        MessageScript messages;
+        d->fpSpread()->SetActiveCell(5, 1);
+        c.keys();
+        QApplication::processEvents();  // a word on a paste comes once the digits are in
+        EXPECT_EQ(cellText(d->fpSpread(), 5, 1), c.number);
+        EXPECT_EQ(QApplication::clipboard()->text(), c.clipboard);
+        EXPECT_EQ(messages.count(), c.says.isEmpty() ? 0 : 1);
+        if (!c.says.isEmpty() && messages.count() == 1) {
+            EXPECT_EQ(messages.last().prompt, c.says);
+        }
+    }
 }
 
 TEST_F(frmSetBankAccountTest, OkTellsTheFirstEmptyRowThenHidesWithTheNumbers) {

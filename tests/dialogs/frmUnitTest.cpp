@@ -293,6 +293,20 @@ TEST_F(frmUnitTest, APastedNameWithACharacterThatCannotBeSeenIsRefused) {
     } cases[] = {
         {QStringLiteral("条\u200B"), QStringLiteral("计量单位名称不能含有看不见的字符U+200B。")},
         {QStringLiteral(" 条\u2060码\t纸 \r\n"), QStringLiteral("计量单位名称不能含有看不见的字符U+2060、制表符。")},
+        // What the first cell of a spreadsheet's UTF-8 export begins with.
+        {QStringLiteral("\uFEFF条"), QStringLiteral("计量单位名称不能含有看不见的字符U+FEFF。")},
+        // Marks Unicode lets a renderer ignore: each looks like "条".
+        {QStringLiteral("条\uFE0F"), QStringLiteral("计量单位名称不能含有看不见的字符U+FE0F。")},
+        {QStringLiteral("条\u034F"), QStringLiteral("计量单位名称不能含有看不见的字符U+034F。")},
+        {QStringLiteral("条\u180B"), QStringLiteral("计量单位名称不能含有看不见的字符U+180B。")},
+        // Letters that draw as an empty cell.
+        {QStringLiteral("\u3164"), QStringLiteral("计量单位名称不能含有看不见的字符U+3164。")},
+        {QStringLiteral("\u2800"), QStringLiteral("计量单位名称不能含有看不见的字符U+2800。")},
+        {QStringLiteral("\u115F\u1160\uFFA0"),
+         QStringLiteral("计量单位名称不能含有看不见的字符U+115F、U+1160、U+FFA0。")},
+        // A line or paragraph separator inside the name breaks nothing in a
+        // cell of one line, and shows nothing there.
+        {QStringLiteral("条\u2028码\u2029纸"), QStringLiteral("计量单位名称不能含有看不见的字符U+2028、U+2029。")},
         {QStringLiteral(" 条 码\r\n"), QString()},
     };
     const QString units = QStringLiteral("SELECT COUNT(*) FROM T_MeasureUnit");

@@ -239,6 +239,13 @@ TEST_F(UpgradeRunTest, RefusalsEndWithStatusTwoAndTheReason) {
     ASSERT_TRUE(g.open(QIODevice::WriteOnly));
     g.write("# natures\nnature 1122 = \xBF\xCD\xBB\xA7\n");
     g.close();
+    const QString utf16 = m_dir.filePath(QStringLiteral("utf16.txt"));
+    QFile u(utf16);
+    ASSERT_TRUE(u.open(QIODevice::WriteOnly));
+    const QString unicode = QStringLiteral("# natures\r\nnature 1122 = 客户\r\n");
+    u.write("\xFF\xFE");
+    u.write(reinterpret_cast<const char *>(unicode.utf16()), unicode.size() * 2);
+    u.close();
     const QString source = sample(QStringLiteral("standard"));
     // A file name that gives no account name.
     const QString unnamed = QFileInfo(source).dir().filePath(QStringLiteral(".ais"));
@@ -302,6 +309,10 @@ TEST_F(UpgradeRunTest, RefusalsEndWithStatusTwoAndTheReason) {
         {withInstallation({QStringLiteral("--source"), source, QStringLiteral("--number"), QStringLiteral("N12"),
                            QStringLiteral("--answers"), gbk}),
          QStringLiteral("gbk.txt: line 2: not UTF-8")},
+        // Notepad's "Unicode".
+        {withInstallation({QStringLiteral("--source"), source, QStringLiteral("--number"), QStringLiteral("N13"),
+                           QStringLiteral("--answers"), utf16}),
+         QStringLiteral("utf16.txt: the file is UTF-16 (Notepad's \"Unicode\"), not UTF-8")},
         {withInstallation({QStringLiteral("--source"), unnamed, QStringLiteral("--number"), QStringLiteral("N9")}),
          QStringLiteral("(the name \"\" comes from the file name: give one with --name)")},
         {withInstallation({QStringLiteral("--delete"), QStringLiteral("AcctCtl")}),
@@ -311,17 +322,28 @@ TEST_F(UpgradeRunTest, RefusalsEndWithStatusTwoAndTheReason) {
     for (const Case &c : cases) {
         const RunResult r = run(c.arguments);
         EXPECT_EQ(r.code, 2) << r.output.toStdString();
-        // A failure is told on stderr, nothing of it on stdout.
+        // A failure is told on stderr. A line of the answers file that
+        // cannot be taken is told after the check, with every other answer
+        // of the file, and no upgrade step runs; a file that cannot be read
+        // as text and every other refusal come before anything is done.
         EXPECT_TRUE(r.err.contains(c.says)) << r.output.toStdString();
-        EXPECT_EQ(r.out, QString()) << c.says.toStdString();
+        if (c.arguments.contains(QStringLiteral("--answers")) && !c.says.contains(QStringLiteral("UTF-16"))) {
+            EXPECT_FALSE(r.out.contains(QStringLiteral("upgrade report\t"))) << r.out.toStdString();
+        } else {
+            EXPECT_EQ(r.out, QString()) << c.says.toStdString();
+        }
+        // A UTF-16 file is told once, not line by line.
+        if (c.says.contains(QStringLiteral("UTF-16"))) {
+            EXPECT_EQ(r.err.count(QStringLiteral("upgraderun: ")), 1) << r.err.toStdString();
+        }
     }
 }
 
 // An answer the dialog would not keep, or longer than the target's column
-// it goes into, is refused before anything is created (nothing on stdout),
-// naming its line, what it holds besides digits (by its code where that
-// cannot be seen) or the column's length.
-TEST_F(UpgradeRunTest, AnAnswerTheTargetCannotHoldIsRefusedBeforeAnythingIsCreated) {
+// it goes into, is refused before any upgrade step, naming its line, what
+// it holds besides digits (by its code where that cannot be seen) or the
+// column's length.
+TEST_F(UpgradeRunTest, AnAnswerTheTargetCannotHoldIsRefusedBeforeAnyUpgradeStep) {
     const QString source = sample(QStringLiteral("standard"));
     const struct Case {
         QString answers, says;
@@ -333,6 +355,13 @@ TEST_F(UpgradeRunTest, AnAnswerTheTargetCannotHoldIsRefusedBeforeAnythingIsCreat
         // A unit that would look like "条" beside it.
         {QStringLiteral("unit 14050101 = 条\u200B\n"),
          QStringLiteral("line 1: a measure unit name holds no character that cannot be seen (it holds U+200B): ")},
+        // The dialog's rule, alike: a name that looks like "条", or like none.
+        {QStringLiteral("unit 14050101 = \uFEFF条\n"),
+         QStringLiteral("line 1: a measure unit name holds no character that cannot be seen (it holds U+FEFF): ")},
+        {QStringLiteral("unit 14050101 = 条\uFE0F\n"),
+         QStringLiteral("line 1: a measure unit name holds no character that cannot be seen (it holds U+FE0F): ")},
+        {QStringLiteral("unit 14050101 = \u3164\n"),
+         QStringLiteral("line 1: a measure unit name holds no character that cannot be seen (it holds U+3164): ")},
         {QStringLiteral("bank 1002.01 人民币 = 1\nbank 1002.02 美元 = ") + QString(300, QLatin1Char('6')),
          QStringLiteral("line 2: a bank account number holds at most 255 digits, this one 300: bank 1002.02 美元 = 6")},
         {QStringLiteral("unit 14050101 = ") + QString(90, QChar(u'件')),
@@ -344,7 +373,7 @@ TEST_F(UpgradeRunTest, AnAnswerTheTargetCannotHoldIsRefusedBeforeAnythingIsCreat
                         {QStringLiteral("--answers"), writeFile(QStringLiteral("hold.txt"), c.answers)}));
         EXPECT_EQ(r.code, 2) << r.output.toStdString();
         EXPECT_TRUE(r.err.contains(c.says)) << r.output.toStdString();
-        EXPECT_EQ(r.out, QString()) << c.says.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("upgrade report\t"))) << r.out.toStdString();
     }
 }
 
@@ -492,12 +521,13 @@ TEST_F(UpgradeRunTest, UnansweredQuestionsArePrintedToBeFilledIn) {
     struct Case {
         QString source, number;
         int questions;  // the open set's units and bank accounts alike
+        bool whole;     // the records copied whole, "unanswered" and tab included
         // The question of the business-unit dialog, confirmed with its
         // units left open: they become both kinds, and the step goes on.
         QString asked;
     } cases[] = {
-        {sample(QStringLiteral("standard")), QStringLiteral("RunBank"), 2, QString()},
-        {openQuestionsSample(), QStringLiteral("RunUnit"), 8,
+        {sample(QStringLiteral("standard")), QStringLiteral("RunBank"), 2, true, QString()},
+        {openQuestionsSample(), QStringLiteral("RunUnit"), 8, false,
          QStringLiteral("你还没有进行往来单位转换，系统将把这些往来单位同时升级为客户和供应商，继续吗？")},
     };
     for (const Case &c : cases) {
@@ -516,8 +546,8 @@ TEST_F(UpgradeRunTest, UnansweredQuestionsArePrintedToBeFilledIn) {
         for (const QString &line : unanswered) {
             // "bank 1002.01 人民币 =  # 工商银行浦东支行": the answer goes before the note.
             const qsizetype note = line.indexOf(QStringLiteral(" # "));
-            filled +=
-                line.left(note) + QStringLiteral(" 6") + QString::number(++n) + line.mid(note) + QLatin1Char('\n');
+            filled += (c.whole ? QStringLiteral("unanswered\t") : QString()) + line.left(note) + QStringLiteral(" 6") +
+                      QString::number(++n) + line.mid(note) + QLatin1Char('\n');
         }
         const QString answers = writeFile(c.number + QStringLiteral(".answers"), filled);
         r = run(
@@ -538,10 +568,10 @@ TEST_F(UpgradeRunTest, UnansweredQuestionsArePrintedToBeFilledIn) {
 
 // An answer naming a row that its dialog does not show (a mistyped code or
 // currency) is never taken for no answer: the run stops, told with the
-// answer's line, and leaves nothing behind. Where the staged source tells
-// the dialog's rows (units, pay items, bank accounts) it stops before the
-// first upgrade step; the natures stop the check, a business unit its step.
-// Answers for a dialog that never appears do no harm.
+// answer's line, and leaves nothing behind: the natures stop the check, the
+// rows the staged source tells (units, pay items, bank accounts, business
+// units) are judged before the first upgrade step. Answers for a dialog
+// that never appears do no harm.
 TEST_F(UpgradeRunTest, AnAnswerForARowItsDialogDoesNotShowFailsTheRun) {
     const QString source = openQuestionsSample();
     // Everything the set asks, so that only the stray answer is wrong.
@@ -565,7 +595,7 @@ TEST_F(UpgradeRunTest, AnAnswerForARowItsDialogDoesNotShowFailsTheRun) {
     } strays[] = {
         {QStringLiteral("nature 1222 = 供应商"), QString()},
         {QStringLiteral("unit 14050109 = 条"), QString()},
-        {QStringLiteral("businessunit 03.0309 = 客户"), QStringLiteral("基础资料")},
+        {QStringLiteral("businessunit 03.0309 = 客户"), QString()},
         {QStringLiteral("payitem 基本工 = 实数"), QString()},
         {QStringLiteral("bank 9999 人民币 = 1"), QString()},
         {QStringLiteral("bank 1002.02 美圆 = 1"), QString()},
@@ -585,8 +615,9 @@ TEST_F(UpgradeRunTest, AnAnswerForARowItsDialogDoesNotShowFailsTheRun) {
         stoppedAt(r, step);
     }
 
-    // A type that cannot hold the item's values is refused as the dialog
-    // refuses it (the codes' leading zeros), and the run fails the same way.
+    // A type that cannot hold the item's staged values is refused as the
+    // dialog refuses it (the codes' leading zeros), before the first upgrade
+    // step, naming the value.
     {
         const QString answers =
             writeFile(QStringLiteral("refused.txt"), answered + QStringLiteral("payitem 职员代码 = 整数\n"));
@@ -594,19 +625,13 @@ TEST_F(UpgradeRunTest, AnAnswerForARowItsDialogDoesNotShowFailsTheRun) {
             upgrade(source, QStringLiteral("RunRefused"),
                     {QStringLiteral("--name"), QStringLiteral("RunRefused"), QStringLiteral("--answers"), answers}));
         EXPECT_EQ(r.code, 2) << r.output.toStdString();
-        EXPECT_TRUE(r.out.contains(QRegularExpression(QStringLiteral(
-            "message\t[^\t]*\t第1行，工资项目“职员代码”的数据“0[0-9]+”不能存为“整数”类型，请指定其他类型"))))
-            << r.out.toStdString();
-        EXPECT_TRUE(r.err.contains(
-            QStringLiteral("refused.txt: line 9: the dialog refuses the answer payitem 职员代码 = 整数")))
+        EXPECT_TRUE(r.err.contains(QRegularExpression(
+            QStringLiteral("refused.txt: line 9: the dialog refuses the answer payitem 职员代码 = 整数: "
+                           "工资项目“职员代码”的数据“0[0-9]+”不能存为“整数”类型"))))
             << r.err.toStdString();
         EXPECT_FALSE(r.out.contains(QStringLiteral("answer\tdefault\tpayitem 职员代码"))) << r.out.toStdString();
-        // The step's entry carries the cause, not the statement it sent last.
-        EXPECT_TRUE(r.out.contains(QRegularExpression(QStringLiteral("^错误\t工资管理\t[^\n]*被对话框拒绝$"),
-                                                      QRegularExpression::MultilineOption)))
-            << r.out.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("account set\tRunRefused\tdeleted"))) << r.out.toStdString();
-        stoppedAt(r, QStringLiteral("工资管理"));
+        stoppedAt(r, QString());
     }
 
     // The same file, pay items typed, on a balances-only run of a set that
@@ -658,6 +683,56 @@ TEST_F(UpgradeRunTest, CheckOnlyJudgesTheAnswersAsTheFullRunDoes) {
     }
 }
 
+// After the check, the dry run and the full run alike judge every answer of
+// the file and tell all that cannot be taken in one run, in line order: a
+// line that cannot be read beside a mistyped row, a mistyped nature beside
+// later typos, a business unit the tree does not hold, a type that cannot
+// hold its item's values. What the check stopped before is said so by name.
+TEST_F(UpgradeRunTest, EveryAnswerOfTheFileIsJudgedInOneRun) {
+    const QString source = openQuestionsSample();
+    const QString answered = QStringLiteral("unit 14050101 = 条\nunit 14050102 = 块\nunit 14050103 = 套\n"
+                                            "unit 14050201 = 台\nunit 14050202 = 箱\nunit 14050203 = 只\n"
+                                            "bank 1002.01 人民币 = 11\nbank 1002.02 美元 = 12\n");
+    const struct Case {
+        QString more;      // lines 9 on
+        QStringList told;  // on stderr, after "<file>: "
+    } cases[] = {
+        {QStringLiteral("payitem 基本工资 = 金额\nunit 14050109 = 条\n"),
+         {QStringLiteral("line 9: a data type is one of 逻辑 日期 文本 整数 实数 货币: payitem 基本工资 = 金额"),
+          QStringLiteral("line 10: the dialog shows no row for the answer unit 14050109 = 条")}},
+        {QStringLiteral("nature 1222 = 供应商\nbank 9999 人民币 = 1\nbusinessunit 03.0301 = 客户\n"),
+         {QStringLiteral("line 9: the dialog shows no row for the answer nature 1222 = 供应商"),
+          QStringLiteral("line 10: the dialog shows no row for the answer bank 9999 人民币 = 1"),
+          QStringLiteral("line 11: cannot be judged before the check settles the accounts' natures: "
+                         "businessunit 03.0301 = 客户")}},
+        {QStringLiteral("businessunit 03.0310 = 客户\npayitem 职员代码 = 整数\n"),
+         {QStringLiteral("line 9: the dialog shows no row for the answer businessunit 03.0310 = 客户"),
+          QStringLiteral("line 10: the dialog refuses the answer payitem 职员代码 = 整数: 工资项目“职员代码”的数据")}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        for (const bool dry : {true, false}) {
+            const QString number = QStringLiteral("RunJudged") + QString::number(++n);
+            const QString file = writeFile(number + QStringLiteral(".txt"), answered + c.more);
+            QStringList more{QStringLiteral("--name"), number, QStringLiteral("--answers"), file};
+            if (dry) more << QStringLiteral("--check-only");
+            const RunResult r = run(upgrade(source, number, more));
+            SCOPED_TRACE((dry ? "check-only: " : "full: ") + c.more.toStdString());
+            EXPECT_EQ(r.code, 2) << r.output.toStdString();
+            qsizetype at = 0;
+            for (const QString &told : c.told) {
+                const qsizetype found = r.err.indexOf(file + QStringLiteral(": ") + told, at);
+                EXPECT_GE(found, at) << told.toStdString() << "\n" << r.err.toStdString();
+                if (found >= at) at = found;
+            }
+            EXPECT_FALSE(r.out.contains(QStringLiteral("upgrade report\t"))) << r.out.toStdString();
+            EXPECT_TRUE(recordsOf(r.out, QStringLiteral("not reached\t")).isEmpty()) << r.out.toStdString();
+            EXPECT_TRUE(r.out.contains(QStringLiteral("account set\t") + number + QStringLiteral("\tdeleted")))
+                << r.out.toStdString();
+        }
+    }
+}
+
 // The README's first runs run as written, on an installation and samples
 // laid out where scripts/run lays them out: each gets through the check
 // (its account number taken) and ends as the README says.
@@ -687,6 +762,16 @@ TEST_F(UpgradeRunTest, TheReadmesFirstRunsRunAsWritten) {
         EXPECT_TRUE(r.out.contains(QStringLiteral("check report\t"))) << r.output.toStdString();
         EXPECT_EQ(recordsOf(r.out, QStringLiteral("unanswered\t")).size(), ends[i].unanswered) << r.out.toStdString();
     }
+    // The first run's set leaves free the name the wizard fills in from the
+    // same file ("mini"), as a run without a name takes it.
+    const RunResult again = run({QStringLiteral("--standin"), root + QStringLiteral("/installation"),
+                                 QStringLiteral("--source"), root + QStringLiteral("/samples/mini/mini.ais"),
+                                 QStringLiteral("--number"), QStringLiteral("Mini02"), QStringLiteral("--check-only")});
+    EXPECT_FALSE(again.err.contains(QStringLiteral("已使用"))) << again.output.toStdString();
+    // And it is removed as the README says.
+    const RunResult removed = run({QStringLiteral("--standin"), root + QStringLiteral("/installation"),
+                                   QStringLiteral("--delete"), QStringLiteral("Mini01")});
+    EXPECT_TRUE(removed.out.contains(QStringLiteral("account set\tMini01\tdeleted"))) << removed.output.toStdString();
 }
 
 // An upgrade that finished but logged an error entry (pay history of an

@@ -1,3 +1,5 @@
+#include <iterator>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -323,11 +325,15 @@ TEST_F(RunPagesTest, ACutTextKeepsItsCountWhole) {
     page->resize(609, 330);  // the page in the window
     page->show();
     const struct {
-        QString description, count;
+        QString description, count, shown;  // shown: the whole text drawn, where it is known
     } cases[] = {
-        {QStringLiteral("升级固定资产卡片成功数目：1000"), QStringLiteral("1000")},
-        {QStringLiteral("升级总账凭证分录成功数目：200,000条"), QStringLiteral("200,000")},
-        {QStringLiteral("升级往来业务余额成功数目：4000\r\n往来业务核算记录数：12"), QStringLiteral("4000")},
+        {QStringLiteral("升级固定资产卡片成功数目：1000"), QStringLiteral("1000"), QString()},
+        {QStringLiteral("升级总账凭证分录成功数目：200,000条"), QStringLiteral("200,000"), QString()},
+        {QStringLiteral("升级往来业务余额成功数目：4000\r\n往来业务核算记录数：12"), QStringLiteral("4000"), QString()},
+        // The cut falls in the label of the second count.
+        {QStringLiteral("凭证数目：54926，凭证分录数目：201650"), QStringLiteral("201650"), QString()},
+        // An entry of two lines shows its first and "…" in the one-line row.
+        {QStringLiteral("职员代码重复：3\r\n已改为新代码"), QStringLiteral("3"), QStringLiteral("职员代码重复：3…")},
     };
     for (const auto &c : cases)
         page->addLogLine({QStringLiteral("成功"), QStringLiteral("2018/3/27 15:30:45"), QStringLiteral("固定资产卡片"),
@@ -337,11 +343,14 @@ TEST_F(RunPagesTest, ACutTextKeepsItsCountWhole) {
     list->setStyle(&style);
     list->grab();
     list->setStyle(nullptr);
-    for (int row = 0; row < 3; ++row) {
+    for (int row = 0; row < int(std::size(cases)); ++row) {
         const DrawnTexts::Drawn shown = style.drawn.value({row, 3});
         SCOPED_TRACE(cases[row].description.toStdString());
         EXPECT_TRUE(shown.fits) << shown.text.toStdString();
         EXPECT_TRUE(shown.text.contains(cases[row].count)) << shown.text.toStdString();
+        if (!cases[row].shown.isEmpty()) {
+            EXPECT_EQ(shown.text, cases[row].shown);
+        }
         EXPECT_EQ(list->topLevelItem(row)->text(3), cases[row].description);
     }
 }

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QProcess>
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include "foundation/WaitCursor.h"
 #include "platform/PnwDictionary.h"
 #include "wizard/Navigation.h"
+#include "wizard/SingleInstance.h"
 #include "wizard/TitleBar.h"
 #include "wizard/cltLogReport.h"
 #include "wizard/ctlSetting.h"
@@ -491,6 +494,60 @@ TEST_F(frmMainTest, ASecondCopyRaisesTheFirstAndEnds) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     EXPECT_TRUE(first->isVisible());
+}
+
+// Without a window manager the raised window is the top one: a second copy
+// brings the open modal dialog to the front above the window it blocks, and
+// the dialog keeps the keys.
+TEST_F(frmMainTest, ASecondCopyRaisesTheOpenModalDialogAboveTheWindow) {
+    auto first = load();
+    first->show();
+    QDialog dialog(first.get());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    // Which window was raised last.
+    struct Raises : QObject {
+        QObject *last = nullptr;
+        int count = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override {
+            if (event->type() == QEvent::ZOrderChange) {
+                last = watched;
+                ++count;
+            }
+            return false;
+        }
+    } raises;
+    first->installEventFilter(&raises);
+    dialog.installEventFilter(&raises);
+    frmMain second;
+    EXPECT_FALSE(second.Form_Load(instanceKey()));
+    for (int i = 0; i < 200 && raises.count == 0; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(raises.last, &dialog);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(QApplication::activeWindow(), &dialog);
+}
+
+// The second copy of the program says on stderr why it ends at once.
+TEST_F(frmMainTest, ASecondStartSaysTheWizardIsAlreadyRunning) {
+    // A user of the test's own: no wizard open on this desktop answers.
+    const QByteArray user = qgetenv("USER");
+    const QByteArray testUser = "wizard-test-" + QByteArray::number(QCoreApplication::applicationPid());
+    qputenv("USER", testUser);
+    SingleInstance running(frmMain::WindowTitle);
+    qputenv("USER", user);
+    ASSERT_TRUE(running.acquire());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("USER"), QString::fromLatin1(testUser));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(PNW_BINARY_DIR "/bin/AcctUpgrade"), {});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("already running")));
 }
 
 TEST_F(frmMainTest, LogLinesGoToThePageOfTheStep) {

@@ -72,7 +72,7 @@ QString refusal(const QString &dialog, const QString &answer) {
 QString unseen(const QString &answer) {
     QString hidden;
     for (const char32_t ch : answer.toUcs4())
-        if (ch != U' ' && CharacterName(ch).startsWith(QLatin1String("U+"))) hidden += QString::fromUcs4(&ch, 1);
+        if (ch != U' ' && CharacterName(ch).startsWith(QLatin1String("U+"))) hidden += CharacterText(ch);
     return hidden.isEmpty() ? QString() : QStringLiteral(" (it holds ") + CharacterNames(hidden) + QLatin1Char(')');
 }
 
@@ -91,14 +91,25 @@ QString AnswersFile::line(const QString &dialog, const QString &row, const QStri
     return text;
 }
 
-std::optional<AnswersFile> AnswersFile::parse(const QByteArray &bytes, QStringList &errors) {
+std::optional<AnswersFile> AnswersFile::parse(const QByteArray &bytes, QList<LineError> &errors) {
     AnswersFile file;
     errors.clear();
+    // Notepad's "Unicode": two bytes a character, a zero byte in every
+    // Latin one. Read as lines of UTF-8 it would be told line by line.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.contains('\0')) {
+        errors << LineError{0, QStringLiteral("the file is UTF-16 (Notepad's \"Unicode\"), not UTF-8: save the "
+                                              "answers file as UTF-8")};
+        return std::nullopt;
+    }
+    // The runner's record of a question left open, copied whole.
+    static const QRegularExpression unansweredRecord(QStringLiteral("^unanswered\\s+(?=\\S+\\s.*=)"));
     const QList<QByteArray> lines = bytes.split('\n');
     for (int i = 0; i < lines.size(); ++i) {
-        const auto refuse = [&](const QString &why) { errors << QStringLiteral("line %1: %2").arg(i + 1).arg(why); };
+        const auto refuse = [&](const QString &why) {
+            errors << LineError{i + 1, QStringLiteral("line %1: %2").arg(i + 1).arg(why)};
+        };
         QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString line = QString(utf8.decode(lines.at(i))).trimmed();
+        const QString line = QString(utf8.decode(lines.at(i))).trimmed().remove(unansweredRecord);
         // A file saved in another encoding would read as wrong answers.
         if (utf8.hasError()) {
             refuse(QStringLiteral("not UTF-8: save the answers file as UTF-8"));
@@ -145,7 +156,6 @@ std::optional<AnswersFile> AnswersFile::parse(const QByteArray &bytes, QStringLi
         file.m_entries.insert(key, Entry{dialog, row.simplified(), answer, line, i + 1, false});
         file.m_order << key;
     }
-    if (!errors.isEmpty()) return std::nullopt;
     return file;
 }
 
@@ -169,6 +179,16 @@ QStringList AnswersFile::takeRest(const QString &dialog) {
 
 bool AnswersFile::answers(const QString &dialog, const QString &row) const {
     return m_entries.contains(keyOf(dialog, row));
+}
+
+std::optional<QString> AnswersFile::peek(const QString &dialog, const QString &row) const {
+    const auto it = m_entries.constFind(keyOf(dialog, row));
+    if (it == m_entries.cend()) return std::nullopt;
+    return it->answer;
+}
+
+QString AnswersFile::lineOf(const QString &dialog, const QString &row) const {
+    return m_entries.value(keyOf(dialog, row)).line;
 }
 
 QStringList AnswersFile::takeStrays(const QString &dialog, const std::function<bool(const QString &row)> &isRow) {

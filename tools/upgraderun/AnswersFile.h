@@ -10,6 +10,8 @@
 //                                          full-width ones count>
 //     A "#" that begins the answer or follows a blank starts a note; an
 //     empty answer leaves the question unanswered.
+//     A line copied from the runner's "unanswered" record is taken with
+//     its "unanswered" and tab in front.
 //   - Any other line is a reply to the next message box (OK, Cancel, Abort,
 //     Retry, Ignore, Yes, No or the number 1 to 7).
 //   - Blank lines and lines starting with "#" are skipped.
@@ -21,15 +23,19 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
 class AnswersFile {
 public:
-    // The file read, or none with every line it cannot take, in line order
-    // ("line 3: ..."): a line that is not UTF-8, not a reply, not an answer
-    // the dialog could keep.
-    static std::optional<AnswersFile> parse(const QByteArray &bytes, QStringList &errors);
+    // A line the file cannot take: its number, and why with the line.
+    using LineError = QPair<int, QString>;
+    // The lines the file can take, with every line it cannot take in errors,
+    // in line order: a line that is not UTF-8, not a reply, not an answer
+    // the dialog could keep. None for a file that cannot be read as text at
+    // all (UTF-16), said in errors once, as line 0.
+    static std::optional<AnswersFile> parse(const QByteArray &bytes, QList<LineError> &errors);
 
     // The message-box replies in order.
     QList<int> replies;
@@ -44,6 +50,10 @@ public:
     QStringList takeRest(const QString &dialog);
     // The file gives an answer for the row of dialog (taken or not).
     bool answers(const QString &dialog, const QString &row) const;
+    // That answer, left untaken; none when the file gives none.
+    std::optional<QString> peek(const QString &dialog, const QString &row) const;
+    // The file's line of that answer ("" when the file gives none).
+    QString lineOf(const QString &dialog, const QString &row) const;
     // The answer lines of dialog not taken yet whose row named does not
     // pass isRow, in file order, now marked taken.
     QStringList takeStrays(const QString &dialog, const std::function<bool(const QString &row)> &isRow);

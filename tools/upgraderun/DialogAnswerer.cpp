@@ -4,6 +4,7 @@
 
 #include "controls/SpreadsheetGrid.h"
 #include "controls/zqbutton.h"
+#include "dialogs/DataTypeNames.h"
 #include "dialogs/frmBussinessUnits.h"
 #include "dialogs/frmPApointDataType.h"
 #include "dialogs/frmSetBankAccount.h"
@@ -20,6 +21,13 @@ const QString kSupplier = QStringLiteral("供应商");
 const QString kFile = QStringLiteral("file");
 const QString kDefault = QStringLiteral("default");
 const QString kRunner = QStringLiteral("runner");
+
+// The code of a data type the pay-item dialog offers; 0 for another text.
+int typeCode(const QString &name) {
+    for (const int code : DataTypeNames::kOffered)
+        if (DataTypeNames::GetDataTypeName(code) == name) return code;
+    return 0;
+}
 
 QString textAt(SpreadsheetGrid *grid, int col, int row) {
     grid->setCol(col);
@@ -96,6 +104,18 @@ int DialogAnswerer::judgeAhead(const QList<KnownDialog> &known) {
             m_file.takeStrays(d.dialog, [&d](const QString &row) { return d.named.contains(row); });
         for (const QString &line : stray) m_print({QStringLiteral("unmatched"), line});
         m_unmatched << stray;
+        // A type is judged by the values the step will hand the dialog, as
+        // its OK judges them.
+        for (const KnownRow &r : d.rows) {
+            const std::optional<QString> a = d.values.isEmpty() ? std::nullopt : m_file.peek(d.dialog, r.row);
+            const int code = a ? typeCode(*a) : 0;
+            if (code == 0) continue;
+            const std::optional<QString> value = DataTypeValues::FirstNotHeld(code, d.values.value(r.row));
+            if (!value) continue;
+            const QString line = m_file.lineOf(d.dialog, r.row);
+            m_refused << line;
+            m_whyRefused.insert(line, QStringLiteral("工资项目“%1”的数据“%2”不能存为“%3”类型").arg(r.row, *value, *a));
+        }
         if (!d.asksEvery) continue;
         for (const KnownRow &r : d.rows) {
             if (m_file.answers(d.dialog, r.row)) continue;

@@ -17,6 +17,7 @@
 
 #include <functional>
 
+#include <QHash>
 #include <QStringList>
 
 #include "AnswersFile.h"
@@ -42,13 +43,17 @@ public:
 
     // Before the first upgrade step, with the dialogs the upgrade will show:
     // each answer for one of them that names none of its rows is printed
-    // and kept as unmatched, and each of their rows the file leaves open
-    // is printed as unanswered. Returns how many rows were left open.
+    // and kept as unmatched, each pay-item type that cannot hold its item's
+    // staged values is kept as refused, and each of their rows the file
+    // leaves open is printed as unanswered. Returns how many rows were left
+    // open.
     int judgeAhead(const QList<KnownDialog> &known);
     // The answer lines that named a row their dialog did not show.
     const QStringList &unmatched() const { return m_unmatched; }
     // The answer lines whose type could not hold the values of their row.
     const QStringList &refused() const { return m_refused; }
+    // Why a refused line was refused, where it was judged ahead ("" else).
+    QString whyRefused(const QString &line) const { return m_whyRefused.value(line); }
 
 private:
     void answer(QDialog &dialog);
@@ -69,4 +74,5 @@ private:
     DialogSeam::Responder m_previous;
     QStringList m_unmatched;
     QStringList m_refused;
+    QHash<QString, QString> m_whyRefused;
 };

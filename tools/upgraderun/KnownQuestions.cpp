@@ -6,6 +6,8 @@
 #include "platform/PnwError.h"
 #include "upgrade/base/BaseDataAskers.h"
 #include "upgrade/common/AccountLookups.h"
+#include "upgrade/common/BusinessUnitTree.h"
+#include "upgrade/common/ItemDetail.h"
 #include "upgrade/common/RecordValues.h"
 #include "upgrade/common/StepKit.h"
 #include "upgrade/common/UpgradeGlobals.h"
@@ -40,12 +42,51 @@ KnownDialog units(StepKit &kit) {
     return d;
 }
 
-// Rows: the new pay items by name.
+// Rows: the new pay items by name, with their staged values (the values
+// the payroll step hands the dialog: of every source item the step brings
+// in under that name).
 KnownDialog payItems(StepKit &kit) {
     KnownDialog d = dialogOf(QStringLiteral("payitem"));
     d.asksEvery = false;
     for (ado::Recordset rs = read(kit, NewPayItemsQuery()); !rs.Eof(); rs.MoveNext())
         add(d, record::text(rs, "FitemName").trimmed(), QString());
+    if (d.rows.isEmpty()) return d;
+    for (ado::Recordset rs = read(kit, QStringLiteral("SELECT DISTINCT left(b.FitemName,80) AS FitemName, a.Fdata FROM "
+                                                      "ais_padata a INNER JOIN ais_PAItem b ON a.FItemID = b.FItemID "
+                                                      "WHERE a.Fdata IS NOT NULL AND left(b.FitemName,80) NOT IN "
+                                                      "(SELECT FitemName FROM t_PAItem)"));
+         !rs.Eof(); rs.MoveNext())
+        d.values[record::text(rs, "FitemName").trimmed()] << record::text(rs, "Fdata");
+    return d;
+}
+
+// Rows: the business units the base data leaves undecided, by the code the
+// dialog's tree shows, with their names. The base data sorts the units as
+// here: a unit used on a customer account is a customer, on a supplier
+// account a supplier, by the natures the check settled.
+KnownDialog businessUnits(StepKit &kit) {
+    KnownDialog d = dialogOf(QStringLiteral("businessunit"));
+    d.asksEvery = false;
+    ado::Recordset units = read(kit, QStringLiteral("SELECT FObjID, FObjName, ISNULL(FParentID, '*') AS FParentID, "
+                                                    "FFullPath, FObjID AS FShortID FROM AIS_GLObj "
+                                                    "WHERE FClsID = 1 AND FObjID <> '*' ORDER BY FFullPath"));
+    if (units.RecordCount() == 0) return d;
+    std::optional<ado::Recordset> used = GetUsedBusinessUnits(kit.data(), kit.connectString());
+    if (!used) throw PnwError(-1, QStringLiteral("upgraderun"), QStringLiteral("读取新账套失败：往来单位的使用情况"));
+    PnwDictionary customerKeys, supplierKeys;
+    for (; !used->Eof(); used->MoveNext()) {
+        const QString unit = record::text(*used, "FObjID");
+        const int nature = GetSubLedgerNature(record::text(*used, "FAcctID"));
+        if (nature != 1) customerKeys.setItem(unit, unit);
+        if (nature != 0) supplierKeys.setItem(unit, unit);
+    }
+    PnwList customerTree, supplierTree, undecided;
+    BuildBusinessUnitTreeData(&units, customerTree, supplierTree, undecided, customerKeys, supplierKeys);
+    for (int i = 1; i <= undecided.Count(); ++i) {
+        const PnwDictionary node = undecided.DictionaryItem(i);
+        add(d, NodeDisplayID(node.Item(QStringLiteral("FObjID")).toString()),
+            node.Item(QStringLiteral("FObjName")).toString());
+    }
     return d;
 }
 
@@ -114,10 +155,12 @@ KnownDialog bankAccounts(StepKit &kit) {
 
 }  // namespace
 
-QList<KnownDialog> ReadKnownQuestions(const QString &connectString) {
+QList<KnownDialog> ReadKnownQuestions(const QString &connectString, bool withBusinessUnits) {
     StepKit kit(nullptr, nullptr, connectString);
     QList<KnownDialog> known;
-    for (KnownDialog d : {units(kit), payItems(kit), bankAccounts(kit)})
+    QList<KnownDialog> read = {units(kit), payItems(kit), bankAccounts(kit)};
+    if (withBusinessUnits) read << businessUnits(kit);
+    for (const KnownDialog &d : read)
         if (!d.rows.isEmpty()) known << d;
     return known;
 }

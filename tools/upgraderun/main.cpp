@@ -35,7 +35,9 @@
 #include "upgrade/base/BaseDataAskers.h"
 #include "upgrade/payroll_cashier/PayrollDataTypeAsker.h"
 #include "wizard/MappingDialogs.h"
+#include "upgrade/common/UpgradeGlobals.h"
 #include "wizard/SettingsValidator.h"
+#include "wizard/StageRegistry.h"
 #include "wizard/StartUp.h"
 #include "wizard/UpgradeRuns.h"
 #include "upgrade/common/StepKit.h"
@@ -79,19 +81,41 @@ int fail(const QString &why) {
     return kFailed;
 }
 
-// Tells the answers that named rows their dialog did not show, or that
-// their dialog refused, each with its place in the file, in line order;
-// true when there were any.
-bool toldUnmatched(const DialogAnswerer &dialogs, const AnswersFile &answers, const QString &file) {
+// Tells every line of the answers file that cannot be taken, each with its
+// place in the file, in line order: the lines it could not read (lineErrors,
+// "line N: ..."), the answers that named rows their dialog did not show or
+// that their dialog refused, and those that could not be judged, with why
+// (notJudged); true when there were any.
+bool toldUnmatched(const DialogAnswerer &dialogs, const AnswersFile &answers, const QString &file,
+                   const QList<AnswersFile::LineError> &lineErrors = {},
+                   const QList<AnswersFile::LineError> &notJudged = {}) {
     QList<QPair<int, QString>> told;
+    for (const auto &[number, what] : lineErrors) told.append({number, field(what)});
     for (const QString &line : dialogs.unmatched())
-        told.append(
-            {answers.lineNumber(line), QStringLiteral("the dialog shows no row for the answer ") + field(line)});
-    for (const QString &line : dialogs.refused())
-        told.append({answers.lineNumber(line), QStringLiteral("the dialog refuses the answer ") + field(line)});
+        told.append({answers.lineNumber(line),
+                     QStringLiteral("line %1: the dialog shows no row for the answer ").arg(answers.lineNumber(line)) +
+                         field(line)});
+    for (const QString &line : dialogs.refused()) {
+        const QString why = dialogs.whyRefused(line);
+        told.append({answers.lineNumber(line),
+                     QStringLiteral("line %1: the dialog refuses the answer ").arg(answers.lineNumber(line)) +
+                         field(line) + (why.isEmpty() ? QString() : QStringLiteral(": ") + why)});
+    }
+    for (const auto &[number, what] : notJudged) told.append({number, field(what)});
     std::stable_sort(told.begin(), told.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (const auto &[number, what] : told) tell(QStringLiteral("%1: line %2: %3").arg(file).arg(number).arg(what));
+    for (const auto &entry : told) tell(file + QStringLiteral(": ") + entry.second);
     return !told.isEmpty();
+}
+
+// The answers of dialog that no run of this check could judge: each line
+// that is left, why, and marked taken.
+QList<AnswersFile::LineError> notJudgedAnswers(AnswersFile &answers, const QString &dialog, const QString &why) {
+    QList<AnswersFile::LineError> out;
+    for (const QString &line : answers.takeRest(dialog)) {
+        const int number = answers.lineNumber(line);
+        out.append({number, QStringLiteral("line %1: cannot be judged before %2: %3").arg(number).arg(why, line)});
+    }
+    return out;
 }
 
 // The business-unit and pay-item dialogs end well whatever they were
@@ -184,14 +208,16 @@ int main(int argc, char *argv[]) {
     for (const auto &[name, value] : StandinLayout::environmentOf(options->standin.toStdString()))
         qputenv(name.c_str(), QByteArray::fromStdString(value));
 
+    // The lines the file cannot take are told with every other answer it
+    // gives that the run can judge, after the check has staged the source.
     AnswersFile answers;
+    QList<AnswersFile::LineError> lineErrors;
     if (!options->answers.isEmpty()) {
         QFile file(options->answers);
         if (!file.open(QIODevice::ReadOnly)) return fail(QStringLiteral("cannot read ") + options->answers);
-        QStringList refused;
-        std::optional<AnswersFile> read = AnswersFile::parse(file.readAll(), refused);
+        std::optional<AnswersFile> read = AnswersFile::parse(file.readAll(), lineErrors);
         if (!read) {
-            for (const QString &why : refused) tell(options->answers + QStringLiteral(": ") + why);
+            for (const auto &error : lineErrors) tell(options->answers + QStringLiteral(": ") + error.second);
             return kFailed;
         }
         answers = *read;
@@ -282,36 +308,58 @@ int main(int argc, char *argv[]) {
     g_WizardStep = 2;
     const RunOutcome check = RunDataCheck(&checkBar, &label);
     out() << "check report\t" << field(g_CheckReportPath) << Qt::endl;
-    if (check != RunOutcome::Passed || !dialogs.unmatched().isEmpty() || !dialogs.refused().isEmpty()) {
-        // Nothing is left behind that was not upgraded: the number stays free.
-        deleteNewAccount(in.acctNumber);
-        notReached();
-        toldUnmatched(dialogs, answers, options->answers);
-        return finish(kFailed);
-    }
 
-    // The source is staged: the questions it tells ahead are judged before
-    // the long steps, so that a mistyped row or an open question stops the
-    // run here, all of them told at once, rather than at its step. A
-    // check-only run judges them alike: it stops where the full run would.
+    // Once the source is staged and its chart read, every answer of the file
+    // is judged before the long steps, whatever the check found, so that a
+    // mistyped row, a type that cannot hold its item's values or an open
+    // question stops the run here, all of them told at once, rather than at
+    // its step. A check-only run judges them alike: it stops where the full
+    // run would. The business units wait for the natures the check settles.
+    const bool staged = WizardHooks::ExistAcct(in.acctNumber) && g_AcctLevelCount > 0;
+    const bool naturesSettled = check == RunOutcome::Passed || g_CurrentModule > StageRegistry::BaseData;
     int open = 0;
     QList<KnownDialog> known;
-    try {
-        known = ReadKnownQuestions(WizardHooks::GetConnectString(in.acctNumber));
-        open = dialogs.judgeAhead(known);
-    } catch (const std::exception &e) {
+    QString unread;  // why the questions could not be read
+    if (staged) {
+        try {
+            known = ReadKnownQuestions(WizardHooks::GetConnectString(in.acctNumber), naturesSettled);
+            open = dialogs.judgeAhead(known);
+        } catch (const std::exception &e) {
+            unread = ErrorDescription(e);
+        }
+    }
+    if (check == RunOutcome::Passed && !unread.isEmpty()) {
         deleteNewAccount(in.acctNumber);
-        return finish(fail(QStringLiteral("the questions of the upgrade could not be read: ") + ErrorDescription(e)));
+        return finish(fail(QStringLiteral("the questions of the upgrade could not be read: ") + unread));
     }
     // The answers judged ahead were reached; the others wait for their dialog.
     const auto judgedReached = [&answers, &known] {
         for (const KnownDialog &d : known) answers.takeRest(d.dialog);
     };
-    if (open > 0 || !dialogs.unmatched().isEmpty()) {
+    if (check != RunOutcome::Passed || open > 0 || !lineErrors.isEmpty() || !dialogs.unmatched().isEmpty() ||
+        !dialogs.refused().isEmpty()) {
+        // Nothing is left behind that was not upgraded: the number stays free.
         deleteNewAccount(in.acctNumber);
         judgedReached();
+        // What the check stopped before is said, by its dialog.
+        QList<AnswersFile::LineError> notJudged;
+        if (check != RunOutcome::Passed) {
+            const QString before = !staged ? QStringLiteral("the check stages the source and reads its chart")
+                                   : !unread.isEmpty()
+                                       ? QStringLiteral("the new set can be read (") + unread + QLatin1Char(')')
+                                       : QString();
+            if (!naturesSettled)
+                notJudged << notJudgedAnswers(answers, QStringLiteral("nature"),
+                                              QStringLiteral("the check asks the accounts' natures"));
+            for (const QString &dialog : {QStringLiteral("unit"), QStringLiteral("payitem"), QStringLiteral("bank")})
+                if (!before.isEmpty()) notJudged << notJudgedAnswers(answers, dialog, before);
+            if (!before.isEmpty() || !naturesSettled)
+                notJudged << notJudgedAnswers(
+                    answers, QStringLiteral("businessunit"),
+                    before.isEmpty() ? QStringLiteral("the check settles the accounts' natures") : before);
+        }
         notReached();
-        toldUnmatched(dialogs, answers, options->answers);
+        toldUnmatched(dialogs, answers, options->answers, lineErrors, notJudged);
         if (open > 0)
             tell(QString::number(open) +
                  QStringLiteral(" question(s) have no answer: fill in the unanswered lines and run again"));
