@@ -320,14 +320,19 @@ TEST_F(UpgradeRunTest, RefusalsEndWithStatusTwoAndTheReason) {
         {{QStringLiteral("--delete"), QStringLiteral("N6")}, QStringLiteral("--delete needs --standin")},
     };
     for (const Case &c : cases) {
-        const RunResult r = run(c.arguments);
+        // A run with an answers file gets as far as the check: a name of its
+        // own, as the file's name may belong to a set another case left.
+        const bool answered = c.arguments.contains(QStringLiteral("--answers"));
+        const RunResult r =
+            run(c.arguments +
+                (answered ? QStringList{QStringLiteral("--name"), QStringLiteral("RunRefusal")} : QStringList{}));
         EXPECT_EQ(r.code, 2) << r.output.toStdString();
         // A failure is told on stderr. A line of the answers file that
         // cannot be taken is told after the check, with every other answer
         // of the file, and no upgrade step runs; a file that cannot be read
         // as text and every other refusal come before anything is done.
         EXPECT_TRUE(r.err.contains(c.says)) << r.output.toStdString();
-        if (c.arguments.contains(QStringLiteral("--answers")) && !c.says.contains(QStringLiteral("UTF-16"))) {
+        if (answered && !c.says.contains(QStringLiteral("UTF-16"))) {
             EXPECT_FALSE(r.out.contains(QStringLiteral("upgrade report\t"))) << r.out.toStdString();
         } else {
             EXPECT_EQ(r.out, QString()) << c.says.toStdString();
@@ -370,7 +375,8 @@ TEST_F(UpgradeRunTest, AnAnswerTheTargetCannotHoldIsRefusedBeforeAnyUpgradeStep)
     for (const Case &c : cases) {
         const RunResult r =
             run(upgrade(source, QStringLiteral("RunHold"),
-                        {QStringLiteral("--answers"), writeFile(QStringLiteral("hold.txt"), c.answers)}));
+                        {QStringLiteral("--name"), QStringLiteral("RunHold"), QStringLiteral("--answers"),
+                         writeFile(QStringLiteral("hold.txt"), c.answers)}));
         EXPECT_EQ(r.code, 2) << r.output.toStdString();
         EXPECT_TRUE(r.err.contains(c.says)) << r.output.toStdString();
         EXPECT_FALSE(r.out.contains(QStringLiteral("upgrade report\t"))) << r.out.toStdString();
