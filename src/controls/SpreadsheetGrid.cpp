@@ -1,7 +1,5 @@
 #include "controls/SpreadsheetGrid.h"
 
-#include <memory>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -645,7 +643,9 @@ void SpreadsheetGrid::pasteThroughRule(QLineEdit *edit, QString text) {
 
 void SpreadsheetGrid::showEditorMenu(QLineEdit *edit, const QPoint &at) {
     const QPointer<QLineEdit> guarded(edit);
-    std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+    // The menu is the editor's child: it goes with an editor the grid
+    // closes while it is open.
+    const QPointer<QMenu> menu = edit->createStandardContextMenu();
     // The menu's paste is the action that pastes into the editor.
     for (QAction *action : menu->actions()) {
         const bool pastes = disconnect(action, &QAction::triggered, edit, &QLineEdit::paste) ||
@@ -656,6 +656,7 @@ void SpreadsheetGrid::showEditorMenu(QLineEdit *edit, const QPoint &at) {
         });
     }
     menu->exec(at);
+    delete menu.data();
 }
 
 bool SpreadsheetGrid::filterDrop(QLineEdit *edit, QDropEvent *event) {
