@@ -283,7 +283,7 @@ TEST_F(UpgradeRunTest, RefusalsEndWithStatusTwoAndTheReason) {
                            writeFile(QStringLiteral("star.txt"), QStringLiteral("unit 14050101 = *\n"))}),
          QStringLiteral("line 1: the unit name \"*\" is reserved")},
         // The dialog's number cell keeps digits only: an answer it could not
-        // hold is refused before anything is created, naming what it holds
+        // hold is refused before any upgrade step, naming what it holds
         // besides digits (by its code where it cannot be seen).
         {withInstallation(
              {QStringLiteral("--source"), source, QStringLiteral("--number"), QStringLiteral("N10"),

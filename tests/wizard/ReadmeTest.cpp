@@ -18,6 +18,25 @@ QString readText(const QString &path) {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// The way the README and scripts/run give to see the wizard from another
+// machine serves it to this machine only: a VNC server started with
+// -localhost. Qt's own VNC platform listens on every address without a
+// password: where it is named, it is named as no such way.
+TEST(Readme, TheWayToWatchTheWizardIsReachableFromThisMachineOnly) {
+    const QString readme = readText(QStringLiteral(PNW_SOURCE_DIR "/README.md")).simplified();
+    const QString run = readText(QStringLiteral(PNW_SOURCE_DIR "/scripts/run"));
+    ASSERT_FALSE(readme.isEmpty());
+    static const QRegularExpression vncServer(QStringLiteral("x11vnc [^`]*"));
+    int servers = 0;
+    for (auto m = vncServer.globalMatch(readme); m.hasNext(); ++servers)
+        EXPECT_TRUE(m.next().captured().contains(QStringLiteral("-localhost"))) << readme.toStdString();
+    EXPECT_GT(servers, 0);
+    EXPECT_FALSE(run.contains(QStringLiteral("QT_QPA_PLATFORM=vnc"))) << run.toStdString();
+    for (qsizetype at = readme.indexOf(QStringLiteral("QT_QPA_PLATFORM=vnc")); at >= 0;
+         at = readme.indexOf(QStringLiteral("QT_QPA_PLATFORM=vnc"), at + 1))
+        EXPECT_TRUE(readme.mid(at, 200).contains(QStringLiteral("anyone on the network"))) << readme.toStdString();
+}
+
 TEST(Readme, NamesWhatTheSettingsPageShowsAndWhatScriptsRunLaysOut) {
     ensureQtApp();
     const QString readme = readText(QStringLiteral(PNW_SOURCE_DIR "/README.md"));
