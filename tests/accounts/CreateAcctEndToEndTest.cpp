@@ -934,6 +934,8 @@ TEST_F(CreateAcctEndToEnd, ARefusedWriteOfAnOptionFailsTheCreationNamingTheRowAn
     const QString write = QStringLiteral("写入t_SystemProfile的FValue（FCategory = ");
     const Case cases[] = {
         {4, write + QStringLiteral("General，FKey = CompanyType）")},
+        // The one row the options delete.
+        {9, QStringLiteral("删除t_SystemProfile的行（FCategory = IC，FKey = CloseInModule）")},
         {17, write + QStringLiteral("IC，FKey = MakeZanGuVoucher）")},
         // After the scripts' own row.
         {19, write + QStringLiteral("Base，FKey = ServicePack）")},

@@ -309,21 +309,43 @@ TEST_F(BaseBusinessUnitsTest, NoBusinessUnitsIsNothingToDo) {
 }
 
 // Without business units the later lookups of items by code still read
-// the dotless codes: a fill the server refuses fails the phase with its
-// cause, not a column that finds no item.
-TEST_F(BaseBusinessUnitsTest, WithoutUnitsARefusedFillOfTheDotlessCodesFailsThePhase) {
+// the dotless codes: a fill or an index of them the server refuses fails
+// the phase with its cause, not a column that finds no item.
+TEST_F(BaseBusinessUnitsTest, WithoutUnitsARefusedFillOrIndexOfTheDotlessCodesFailsThePhase) {
+    struct Case {
+        const char *name;
+        server::StatementMatch refused;
+        int error;
+        std::string text;  // "" for the server's own
+        QString cause;
+    };
+    const std::string full = "无法为数据库 'A01' 中的对象 'dbo.AIS_GLObj' 分配空间，因为 'PRIMARY' 文件组已满。";
+    const Case cases[] = {
+        {"the fill",
+         [](std::string_view sql) {
+             return server::WritesTable(sql, "AIS_GLObj") && sql.find("FObjCodeNoDots") != std::string_view::npos;
+         },
+         8152,
+         {},
+         QStringLiteral("将截断字符串或二进制数据。")},
+        {"the index",
+         [](std::string_view sql) {
+             return sql.find("CREATE INDEX ix_AIS_GLObj_CodeNoDots") != std::string_view::npos;
+         },
+         1105, full, QString::fromStdString(full)},
+    };
     ASSERT_EQ(targetRun(QStringLiteral("DELETE FROM AIS_GLObj WHERE FClsID = 1 AND FObjID <> '*'")), QString());
-    server::FailStatementWhen(
-        [](std::string_view sql) {
-            return server::WritesTable(sql, "AIS_GLObj") && sql.find("FObjCodeNoDots") != std::string_view::npos;
-        },
-        8152);
-    EXPECT_EQ(access.UpgradeBusinessUnits(), 2);
-    EXPECT_TRUE(server::FaultFired());
-    server::ResetFaults();
-    EXPECT_EQ(newLogRows(),
-              QStringList({QStringLiteral("错误\t核算项目-往来单位\t发生错误：为AIS_GLObj写入不带点的代码（"
-                                          "FObjCodeNoDots）时发生错误：将截断字符串或二进制数据。")}));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server::FailStatementWhen(c.refused, c.error, c.text);
+        EXPECT_EQ(access.UpgradeBusinessUnits(), 2);
+        EXPECT_TRUE(server::FaultFired());
+        server::ResetFaults();
+        EXPECT_EQ(newLogRows(),
+                  QStringList({QStringLiteral("错误\t核算项目-往来单位\t发生错误：为AIS_GLObj写入不带点的代码（"
+                                              "FObjCodeNoDots）时发生错误：") +
+                               c.cause}));
+    }
 }
 
 TEST_F(BaseBusinessUnitsTest, PathsAreRebuiltLevelByLevel) {
