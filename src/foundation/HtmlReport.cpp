@@ -47,7 +47,9 @@ std::optional<ado::Recordset> query(const QString &sql, QString &error) {
 
 // The report's lines as they are made, each closed by CR LF, encoded and
 // written a block at a time: a report of many detail rows is never held
-// whole. Blocks end between lines, so no character is cut.
+// whole. Blocks end between lines, so no character is cut. After the first
+// write that fails nothing more is written, and the system's words for it
+// are kept: closing the file would forget them.
 class ReportLines {
 public:
     explicit ReportLines(QFile &file) : m_file(file) {}
@@ -58,30 +60,36 @@ public:
         if (m_block.size() >= kBlockSize) writeBlock();
         return *this;
     }
-    // Writes what is left; false when any write failed.
+    // Writes what is left; false when any write failed (failure() says why).
     bool finish() {
         writeBlock();
-        return m_written && m_file.flush();
+        if (m_failure.isNull() && !m_file.flush()) m_failure = m_file.errorString();
+        return m_failure.isNull();
     }
+    const QString &failure() const { return m_failure; }
 
 private:
     static constexpr qsizetype kBlockSize = 64 * 1024;
 
     void writeBlock() {
         if (m_block.isEmpty()) return;
-        const QByteArray bytes = AnsiCodec::encode(m_block);
-        m_written = m_written && m_file.write(bytes) == bytes.size();
+        if (m_failure.isNull()) {
+            const QByteArray bytes = AnsiCodec::encode(m_block);
+            if (m_file.write(bytes) != bytes.size()) m_failure = m_file.errorString();
+        }
         m_block.resize(0);
     }
 
     QFile &m_file;
     QString m_block;
-    bool m_written = true;
+    QString m_failure;  // null while every write succeeded
 };
 
 bool hasRows(const std::optional<ado::Recordset> &rs) { return rs && rs->State() == ado::adStateOpen; }
 
-void writeDetailSection(ReportLines &out, const QString &link) {
+// Writes a detail section; true when its table was read (and may go once
+// the report is whole).
+bool writeDetailSection(ReportLines &out, const QString &link) {
     const QString heading = headingOf(link);
     out << QStringLiteral("</br><h2><a name=\"") + link.toHtmlEscaped() + QStringLiteral("\">") +
                heading.toHtmlEscaped() + QStringLiteral("</a></h2>");
@@ -89,7 +97,8 @@ void writeDetailSection(ReportLines &out, const QString &link) {
     QString error;
     std::optional<ado::Recordset> rs =
         query(SqlText("SELECT * FROM {table} order by FID").raw("table", SqlName(link)), error);
-    if (hasRows(rs)) {
+    const bool read = hasRows(rs);
+    if (read) {
         const QString width = heading.compare(QStringLiteral("固定资产卡片"), Qt::CaseInsensitive) == 0
                                   ? QString()
                                   : QStringLiteral("width=\"20%\"");
@@ -105,25 +114,27 @@ void writeDetailSection(ReportLines &out, const QString &link) {
             first = false;
         }
         rs->Close();
-        clsDataInfo data;
-        data.ExecuteSQL(g_AcctCtlConnectString, SqlText("DROP TABLE {table}").raw("table", SqlName(link)), error);
     }
     out << QStringLiteral("</table>");
+    return read;
 }
 
 }  // namespace
 
 namespace {
 
-// The cause said in Chinese; the system's own words go to the text log.
-void tellFileError(const QFile &file) {
-    WriteTextLog(QStringLiteral("写入升级报告 ") + file.fileName() + QStringLiteral(" 失败：") + file.errorString());
-    ShowMessage(SystemCause(file.errorString()), MsgBox::Exclamation, kMessageTitle);
+// A report not written whole: its path and the cause said in Chinese; the
+// system's own words go to the text log. The log tables stay, so nothing
+// of the run is lost with it.
+void tellUnwritten(const QString &path, const QString &systemText) {
+    WriteTextLog(QStringLiteral("写入升级报告 ") + path + QStringLiteral(" 失败：") + systemText);
+    ShowMessage(QStringLiteral("不能写入报告，可能原因是：") + SystemCause(systemText) + QStringLiteral("\r\n") + path,
+                MsgBox::Exclamation, kMessageTitle);
 }
 
 }  // namespace
 
-void WriteHtmlReport(const QString &title) {
+bool WriteHtmlReport(const QString &title) {
     const QString path = UpgradeReportFolder() + QLatin1Char('/') + title + QStringLiteral(".html");
     if (g_WizardStep == 2)
         g_CheckReportPath = path;
@@ -132,8 +143,8 @@ void WriteHtmlReport(const QString &title) {
 
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        tellFileError(file);
-        return;
+        tellUnwritten(path, file.errorString());
+        return false;
     }
     ReportLines out(file);
     out << QStringLiteral("<!DOCTYPE html>") << QStringLiteral("<html lang=\"zh - cn\">") << QStringLiteral("<head>")
@@ -171,21 +182,33 @@ void WriteHtmlReport(const QString &title) {
         rs->Close();
     }
     out << QStringLiteral("</table>");
-    for (const QString &link : links) writeDetailSection(out, link);
+    QStringList read;
+    for (const QString &link : links)
+        if (writeDetailSection(out, link)) read.append(link);
     out << QStringLiteral("</table>");
-    if (mainTable) {
-        clsDataInfo data;
-        QString ignored;
-        data.ExecuteSQL(g_AcctCtlConnectString, QStringLiteral("DROP TABLE AIS_UpgradeLog_Main"), ignored);
-    }
     out << QStringLiteral("</Br>") << QStringLiteral("</body>") << QStringLiteral("</html>");
 
-    const bool written = out.finish();
+    bool written = out.finish();
+    QString failure = out.failure();
     file.close();
-    if (!written)
-        tellFileError(file);
-    else if (!mainTable)
+    if (written && file.error() != QFileDevice::NoError) {
+        written = false;
+        failure = file.errorString();
+    }
+    if (!written) {
+        tellUnwritten(path, failure);
+        return false;
+    }
+    // Only a report written whole replaces the tables it was made from.
+    clsDataInfo data;
+    QString ignored;
+    for (const QString &link : read)
+        data.ExecuteSQL(g_AcctCtlConnectString, SqlText("DROP TABLE {table}").raw("table", SqlName(link)), ignored);
+    if (mainTable)
+        data.ExecuteSQL(g_AcctCtlConnectString, QStringLiteral("DROP TABLE AIS_UpgradeLog_Main"), ignored);
+    else
         ShowMessage(error, MsgBox::Exclamation, kMessageTitle);
+    return true;
 }
 
 QUrl ReportUrl(const QString &path, const QString &anchor) {

@@ -16,8 +16,11 @@
 // AIS_UpgradeLog_Main and its detail tables, then drops the tables. The path
 // goes to g_CheckReportPath on step 2, else to g_UpgradeReportPath. A detail
 // table that cannot be read leaves its section empty and the report goes on;
-// other failures are told ("岫禾提示", warning icon).
-void WriteHtmlReport(const QString &title);
+// other failures are told ("岫禾提示", warning icon). A report the disk
+// refuses, at its opening or part way, is told with its path and the cause,
+// and the tables stay, so that the report can be made again. True when the
+// report was written whole.
+bool WriteHtmlReport(const QString &title);
 
 // The address OpenReport opens: the file with anchor as its fragment ("#"
 // alone for an empty anchor).

@@ -148,7 +148,9 @@ RunOutcome RunDataCheck(ProgressBar *bar, QLabel *label) {
                 return RunOutcome::Cancelled;
             }
             status(label, GetStepName() + QStringLiteral("过程中出现错误！原因可能是：") + description);
-            WizardHooks::WriteUpgradeLog(GetStepName(), QStringLiteral("检测过程中出现错误"), QString(), 2);
+            // The entry keeps the cause: the message box below goes away.
+            WizardHooks::WriteUpgradeLog(GetStepName(), QStringLiteral("检测过程中出现错误。原因：") + description,
+                                         QString(), 2);
             WizardHooks::WriteHtmlReport(title);
         } catch (const std::exception &) {
             // The run is ending on its own error already.

@@ -930,10 +930,15 @@ TEST_F(CreateAcctEndToEnd, ARefusedWriteOfAnOptionFailsTheCreationNamingTheRowAn
     struct Case {
         int write;  // of the set's option rows, counted from the first; the one that meets the full disk
         QString row;
+        // The server refuses the statement itself: a delete of a row the
+        // new set does not hold writes nothing to the log.
+        bool statement = false;
     };
     const QString write = QStringLiteral("写入t_SystemProfile的FValue（FCategory = ");
     const Case cases[] = {
         {4, write + QStringLiteral("General，FKey = CompanyType）")},
+        // The one row the options delete.
+        {9, QStringLiteral("删除t_SystemProfile的行（FCategory = IC，FKey = CloseInModule）"), true},
         {17, write + QStringLiteral("IC，FKey = MakeZanGuVoucher）")},
         // After the scripts' own row.
         {19, write + QStringLiteral("Base，FKey = ServicePack）")},
@@ -954,14 +959,14 @@ TEST_F(CreateAcctEndToEnd, ARefusedWriteOfAnOptionFailsTheCreationNamingTheRowAn
             [&](std::string_view sql) {
                 if (armed || !server::WritesTable(sql, "t_SystemProfile") || ++writes < c.write) return false;
                 armed = true;
-                syscall_faults::FailWrites(log, ENOSPC, 0, 1);
-                return false;
+                if (!c.statement) syscall_faults::FailWrites(log, ENOSPC, 0, 1);
+                return c.statement;
             },
-            50000);
+            1105, "无法为数据库 'A01_Data' 中的对象 'dbo.t_SystemProfile' 分配空间，因为 'PRIMARY' 文件组已满。");
         const int result = runCreation();
         server::ResetFaults();
         ASSERT_TRUE(armed);
-        EXPECT_EQ(syscall_faults::Reset(), 1);
+        EXPECT_EQ(syscall_faults::Reset(), c.statement ? 0 : 1);
         EXPECT_EQ(result, 2);
         const QStringList entries = logRows();
         ASSERT_FALSE(entries.isEmpty());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -8,9 +10,11 @@
 #include <QFile>
 
 #include "kit/StandinServer.h"
+#include "kit/SystemCallFaults.h"
 #include "foundation/DetailLog.h"
 #include "foundation/Globals.h"
 #include "foundation/HtmlReport.h"
+#include "foundation/SystemCause.h"
 #include "foundation/TextLog.h"
 #include "foundation/UpgradeLog.h"
 #include "foundation/clsDetailLogInfo.h"
@@ -337,4 +341,53 @@ TEST_F(HtmlReportTest, AReportOfManyBlocksIsWrittenWholeAndInOrder) {
                               QStringLiteral("</table>\r\n")));
     EXPECT_TRUE(text.endsWith(kTail));
     EXPECT_EQ(messages.count(), 0);
+}
+
+// The disk refuses the report: the file cannot be made, or the disk fills
+// after its first block. The box names the report and the cause, the
+// function says the report is not whole, and the log tables stay, so that
+// the report is made whole once the disk takes it.
+TEST_F(HtmlReportTest, AReportTheDiskRefusesIsToldWithItsPathAndCauseAndTheLogStays) {
+    struct Case {
+        const char *name;
+        std::function<void(const std::string &path)> refuse;
+        int err;
+    };
+    const Case cases[] = {
+        {"the file cannot be made", [](const std::string &path) { syscall_faults::FailOpens(path, EACCES); }, EACCES},
+        {"the disk fills part way", [](const std::string &path) { syscall_faults::FailWrites(path, ENOSPC, 1); },
+         ENOSPC},
+    };
+    const QString path = UpgradeReportFolder() + QLatin1Char('/') + kTitle + QStringLiteral(".html");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        InitUpgradeLog();
+        DetailLog cards(QStringLiteral("固定资产卡片"), {QStringLiteral("代码"), QStringLiteral("名称")});
+        for (int i = 0; i < 3000; ++i) cards.addRow({QString::number(i), QStringLiteral("办公设备（第%1台）").arg(i)});
+        WriteUpgradeLog(QStringLiteral("固定资产卡片"), QStringLiteral("升级固定资产卡片成功数目：3000"),
+                        QStringLiteral("查看详细"), 0, cards);
+        const QStringList tables = logTables();
+        ASSERT_EQ(tables.size(), 2);
+        {
+            QFile before(path);  // the faults know the file by its inode
+            ASSERT_TRUE(before.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        }
+        MessageScript script;
+        c.refuse(QFile::encodeName(path).toStdString());
+        const bool written = WriteHtmlReport(kTitle);
+        EXPECT_GE(syscall_faults::Reset(), 1);
+        EXPECT_FALSE(written);
+        ASSERT_EQ(script.count(), 1);
+        EXPECT_EQ(script.last().prompt,
+                  QStringLiteral("不能写入报告，可能原因是：") + SystemCause(c.err) + QStringLiteral("\r\n") + path);
+        EXPECT_EQ(script.last().buttons, 48);
+        EXPECT_EQ(logTables(), tables);
+
+        MessageScript again;
+        EXPECT_TRUE(WriteHtmlReport(kTitle));
+        EXPECT_EQ(again.count(), 0);
+        EXPECT_TRUE(report().contains(QStringLiteral("<tr><td  >2999</td><td  >办公设备（第2999台）</td></tr>")));
+        EXPECT_TRUE(report().endsWith(kTail));
+        EXPECT_TRUE(logTables().isEmpty());
+    }
 }

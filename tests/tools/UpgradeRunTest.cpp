@@ -7,6 +7,7 @@
 #include "support/QtApp.h"
 #include "support/SampleFiles.h"
 #include "support/TableEdits.h"
+#include "support/UnwritableFolder.h"
 #include "wizard/SingleInstance.h"
 #include "wizard/frmMain.h"
 #include <QDir>
@@ -818,6 +819,52 @@ TEST_F(UpgradeRunTest, EntriesTheLogCannotWriteAreToldAndTheRunEndsWithStatusThr
     EXPECT_TRUE(r.err.contains(QStringLiteral(
         "upgraderun: a log entry could not be written: 警告: 用户组及用户设置: 升级后需要重新设置操作员密码。")))
         << r.err.toStdString();
+}
+
+// The report folder refuses the check report: the box names the report
+// and the cause, its path is told on stderr instead of printed as a report,
+// the run ends with status 3, and the log table stays for the report to be
+// made again.
+TEST_F(UpgradeRunTest, AReportTheFolderRefusesIsToldAndTheRunEndsWithStatusThree) {
+    const QString folder = s_dir->filePath(QStringLiteral("inst/data/AcctUpgradeLog"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    RunResult r;
+    {
+        UnwritableFolder locked(folder);
+        if (!locked.refusesWrites()) GTEST_SKIP() << "no folder can be made unwritable here";
+        r = run(upgrade(sample(QStringLiteral("mini")), QStringLiteral("RunNoRep"),
+                        {QStringLiteral("--name"), QStringLiteral("RunNoRep"), QStringLiteral("--check-only")}));
+    }
+    EXPECT_EQ(r.code, 3) << r.output.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("check report\t"))) << r.out.toStdString();
+    static const QRegularExpression told(QStringLiteral("upgraderun: check report could not be written whole: (.*"
+                                                        "标准版\\(迷你版\\)升级专业版数据检测\\.html)\n"));
+    const QRegularExpressionMatch match = told.match(r.err);
+    ASSERT_TRUE(match.hasMatch()) << r.err.toStdString();
+    // The cause as the system gives it: no permission, or, where the test
+    // runs as root, the folder made immutable.
+    const QRegularExpression box(
+        QStringLiteral("\nmessage\t[^\t]*\t不能写入报告，可能原因是：没有(访问|操作)权限\\\\r\\\\n") +
+        QRegularExpression::escape(match.captured(1)) + QStringLiteral("\t"));
+    EXPECT_TRUE(box.match(r.out).hasMatch()) << r.out.toStdString();
+    EXPECT_FALSE(QFile::exists(match.captured(1)));
+    EXPECT_EQ(query(QStringLiteral("AcctCtl"),
+                    QStringLiteral("SELECT COUNT(*) AS n FROM AIS_UpgradeLog_Main WHERE FDescription LIKE "
+                                   "N'升级后需要重新设置操作员密码。%'")),
+              QStringList({QStringLiteral("1")}));
+}
+
+// A deletion that dropped the set's database but could not remove its
+// registry row leaves the row alone: --delete removes it.
+TEST_F(UpgradeRunTest, ARegistryRowALostDeletionLeftIsDeleted) {
+    query(QStringLiteral("AcctCtl"), QStringLiteral("INSERT INTO t_ad_xrAccount_gl (FAcctNumber, FAcctName, FDBName) "
+                                                    "VALUES ('RunRowLeft', N'行', 'RunRowLeft')"));
+    const RunResult r = run(withInstallation({QStringLiteral("--delete"), QStringLiteral("RunRowLeft")}));
+    EXPECT_EQ(r.code, 0) << r.output.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("account set\tRunRowLeft\tdeleted"))) << r.out.toStdString();
+    EXPECT_EQ(query(QStringLiteral("AcctCtl"),
+                    QStringLiteral("SELECT COUNT(*) AS n FROM t_ad_xrAccount_gl WHERE FAcctNumber = 'RunRowLeft'")),
+              QStringList({QStringLiteral("0")}));
 }
 
 // A text pay value longer than its text column in bytes (41 Chinese

@@ -180,11 +180,12 @@ TEST_F(RunPagesTest, CheckRunEndings) {
          "警告",
          "用户取消了数据检测。",
          {}},
+        // The entry keeps the cause the box tells.
         {"payroll raises",
          [this] { plans[5].raise = true; },
          RunOutcome::Error,
          "工资管理",
-         "检测过程中出现错误",
+         "检测过程中出现错误。原因：磁盘已满",
          "错误",
          "工资管理过程中出现错误！原因可能是：磁盘已满",
          {}},

@@ -6,7 +6,8 @@
 // file (see DialogAnswerer). Every log entry is printed as it is written
 // ("status <tab> project <tab> description"), then the report paths. A
 // finished upgrade that logged an error entry ends with its own status; so
-// does a run that did not fail but lost an entry the log could not write.
+// does a run that did not fail but lost an entry the log could not write,
+// or a report the disk did not take whole (its path is not printed).
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -29,7 +30,10 @@
 #include "controls/ProgressBar.h"
 #include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
+#include "foundation/HtmlReport.h"
+#include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
+#include "foundation/clsDataInfo.h"
 #include "platform/MessageBoxSeam.h"
 #include "platform/PnwError.h"
 #include "upgrade/base/BaseDataAskers.h"
@@ -175,9 +179,25 @@ int deleteLeftAccount(const QString &number) {
     // The login account creation logs on with.
     if (!server->CheckRight(g_ServerUser, g_ServerPassword, server->GetDomainName().toUpper(), false))
         return fail(QStringLiteral("cannot log on to the server: ") + server->strMsg);
+    // A deletion that dropped the database but could not remove the
+    // registry row leaves the row alone: it goes the same way.
     if (!WizardHooks::ExistAcct(number)) {
-        out() << "account set\t" << field(number) << "\tnot found" << Qt::endl;
-        return kDone;
+        QString error;
+        std::optional<ado::Recordset> rs;
+        try {
+            rs = clsDataInfo().GetRs(g_AcctCtlConnectString,
+                                     SqlText("select count(*) as n from t_ad_xrAccount_gl where FAcctNumber={number}")
+                                         .text("number", number),
+                                     true, error);
+        } catch (const std::exception &e) {
+            error = ErrorDescription(e);
+        }
+        if (!rs) return fail(QStringLiteral("the account registry could not be read: ") + error);
+        const bool registered = rs->value(QStringLiteral("n")).toInt() > 0;
+        if (!registered) {
+            out() << "account set\t" << field(number) << "\tnot found" << Qt::endl;
+            return kDone;
+        }
     }
     if (!WizardHooks::DeleteAcct(number))
         return fail(QStringLiteral("the account set could not be deleted: ") + number);
@@ -240,7 +260,21 @@ int main(int argc, char *argv[]) {
         tell(QStringLiteral("a log entry could not be written: ") + field(line.status) + QStringLiteral(": ") +
              field(line.project) + QStringLiteral(": ") + field(line.description));
     });
-    const auto ending = [&lost](int status) { return lost > 0 && status != kFailed ? kErrors : status; };
+    // A report the disk did not take whole is no report to read: its path is
+    // told on stderr instead, and its log tables stay in AcctCtl.
+    QStringList unwritten;
+    WizardHooks::WriteHtmlReport = [&unwritten](const QString &title) {
+        if (!::WriteHtmlReport(title)) unwritten << (g_WizardStep == 2 ? g_CheckReportPath : g_UpgradeReportPath);
+    };
+    const auto report = [&unwritten](const char *which, const QString &path) {
+        if (unwritten.contains(path))
+            tell(QLatin1String(which) + QStringLiteral(" could not be written whole: ") + field(path));
+        else
+            out() << which << '\t' << field(path) << Qt::endl;
+    };
+    const auto ending = [&lost, &unwritten](int status) {
+        return (lost > 0 || !unwritten.isEmpty()) && status != kFailed ? kErrors : status;
+    };
     MessageBoxSeam::setResponder([&answers](const MessageRequest &request) {
         const int reply =
             answers.replies.isEmpty() ? MessageBoxSeam::defaultResult(request.buttons) : answers.replies.takeFirst();
@@ -307,7 +341,7 @@ int main(int argc, char *argv[]) {
     QLabel label;
     g_WizardStep = 2;
     const RunOutcome check = RunDataCheck(&checkBar, &label);
-    out() << "check report\t" << field(g_CheckReportPath) << Qt::endl;
+    report("check report", g_CheckReportPath);
 
     // Once the source is staged and its chart read, every answer of the file
     // is judged before the long steps, whatever the check found, so that a
@@ -380,7 +414,7 @@ int main(int argc, char *argv[]) {
     }
     g_WizardStep = 3;
     const RunOutcome upgrade = RunUpgrade(bars, &label);
-    out() << "upgrade report\t" << field(g_UpgradeReportPath) << Qt::endl;
+    report("upgrade report", g_UpgradeReportPath);
     notReached();
 
     // Answers a dialog could not place fail the run as an unanswered

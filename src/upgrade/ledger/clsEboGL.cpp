@@ -62,6 +62,7 @@ int clsEboGL::CheckData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnec
         if (state == 0 && !CheckVoucherGroup(kit, warned)) state = 2;
         if (state == 0 && !CheckVoucherTotals(kit, warned)) state = 2;
         if (state == 0 && !CheckVoucherRates(kit, warned)) state = 2;
+        if (state == 0 && !CheckVoucherQuantities(kit, warned)) state = 2;
         if (state == 0 && !CheckVoucherItemBalances(kit, warned)) state = 2;
         if (state == 0 && !CheckVoucherBalance(kit, warned)) state = 2;
         if (state == 0 && !CheckParentAccountEntries(kit, warned)) state = 2;

@@ -42,6 +42,7 @@ private:
     bool CheckVoucherGroup(StepKit &kit, bool &warned);
     bool CheckVoucherTotals(StepKit &kit, bool &warned);
     bool CheckVoucherRates(StepKit &kit, bool &warned);
+    bool CheckVoucherQuantities(StepKit &kit, bool &warned);
     bool CheckVoucherItemBalances(StepKit &kit, bool &warned);
     bool CheckVoucherBalance(StepKit &kit, bool &warned);
     bool CheckParentAccountEntries(StepKit &kit, bool &warned);

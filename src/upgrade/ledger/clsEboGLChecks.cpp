@@ -324,6 +324,31 @@ bool clsEboGL::CheckVoucherRates(StepKit &kit, bool &warned) {
     return runCheck(kit, check, sql, warned);
 }
 
+// A quantity or unit price past the same range cannot be written either:
+// the upgrade stops before it starts and names each such voucher with the
+// largest of them. A quantity of -1 is the source's "none" and passes.
+bool clsEboGL::CheckVoucherQuantities(StepKit &kit, bool &warned) {
+    const Check check{QStringLiteral("凭证"),
+                      QStringLiteral("存在数量或单价超出范围（绝对值不能超过 922337203685477.5807）的凭证，"
+                                     "这些凭证无法升级，请在源账套中检查并修改。"),
+                      QStringLiteral("数量或单价超出范围的凭证列表"),
+                      QStringLiteral("数量或单价超出范围的凭证列表"),
+                      {QStringLiteral("会计期间"), QStringLiteral("凭证字"), QStringLiteral("凭证号"),
+                       QStringLiteral("序列号"), QStringLiteral("数量"), QStringLiteral("单价")},
+                      {QStringLiteral("FPeriod"), QStringLiteral("FGroup"), QStringLiteral("FNum"),
+                       QStringLiteral("FSerialNum"), QStringLiteral("FQty"), QStringLiteral("FPrice")},
+                      QStringLiteral("获取凭证资料时发生错误: "),
+                      2};
+    const QString sql = lines({
+        QStringLiteral(" SELECT FPeriod, MIN(FGroup) AS FGroup, FNum, FSerialNum, MAX(ABS(FQty)) AS FQty, "),
+        QStringLiteral(" MAX(ABS(FPrice)) AS FPrice FROM AIS_GLVch "),
+        QStringLiteral(" WHERE ABS(FQty) > 922337203685477.5807 OR ABS(FPrice) > 922337203685477.5807 "),
+        QStringLiteral(" GROUP BY FPeriod, FGroup + N'.', FNum, FSerialNum "),
+        QStringLiteral(" ORDER BY FPeriod, FSerialNum, FNum "),
+    });
+    return runCheck(kit, check, sql, warned);
+}
+
 // Source vouchers whose debits and credits differ arrive as they are: the
 // operator is told which, and whether they are posted.
 bool clsEboGL::CheckVoucherBalance(StepKit &kit, bool &warned) {

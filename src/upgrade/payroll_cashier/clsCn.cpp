@@ -1,6 +1,8 @@
 // The cashier step's driver and its data check.
 #include "upgrade/payroll_cashier/clsCn.h"
 
+#include <algorithm>
+
 #include <QDate>
 
 #include "foundation/Progress.h"
@@ -180,8 +182,13 @@ int clsCn::UpgradeData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnect
 bool clsCn::Run(StepKit &kit, const QString &sql, const QString &message) {
     QString error;
     if (kit.execute(sql, error)) return true;
-    // The statement as the message names it, then the server's reason.
-    kit.failWith(message + sql + QStringLiteral("\r\n") + error);
+    // The statement as the message names it, then the server's reason. The
+    // entry holds kLogDescriptionLength characters: a long statement is cut
+    // so that the reason always fits whole.
+    const QString cut = QStringLiteral("…");
+    const qsizetype room = kLogDescriptionLength - message.size() - 2 - error.size();
+    const QString statement = sql.size() <= room ? sql : sql.left(std::max<qsizetype>(0, room - cut.size())) + cut;
+    kit.failWith(message + statement + QStringLiteral("\r\n") + error);
     return false;
 }
 

@@ -309,21 +309,41 @@ TEST_F(BaseBusinessUnitsTest, NoBusinessUnitsIsNothingToDo) {
 }
 
 // Without business units the later lookups of items by code still read
-// the dotless codes: a fill the server refuses fails the phase with its
-// cause, not a column that finds no item.
-TEST_F(BaseBusinessUnitsTest, WithoutUnitsARefusedFillOfTheDotlessCodesFailsThePhase) {
+// the dotless codes: a fill or an index of them the server refuses fails
+// the phase with its cause, not a column that finds no item. The index is
+// refused where the column was left as ntext, which no index takes.
+TEST_F(BaseBusinessUnitsTest, WithoutUnitsARefusedFillOrIndexOfTheDotlessCodesFailsThePhase) {
+    struct Case {
+        const char *name;
+        QString setUp;
+        server::StatementMatch refused;  // none: the server's own refusal
+        QString cause;
+    };
+    const QString asText = QStringLiteral(
+        "IF EXISTS(SELECT 1 FROM sysobjects T1 INNER JOIN syscolumns T2 ON T1.ID = T2.ID WHERE T1.Name = 'AIS_GLObj' "
+        "AND T2.Name = 'FObjCodeNoDots') ALTER TABLE AIS_GLObj DROP COLUMN FObjCodeNoDots\r\n"
+        "ALTER TABLE AIS_GLObj ADD FObjCodeNoDots NTEXT NULL");
+    const Case cases[] = {
+        {"the fill", QString(),
+         [](std::string_view sql) {
+             return server::WritesTable(sql, "AIS_GLObj") && sql.find("FObjCodeNoDots") != std::string_view::npos;
+         },
+         QStringLiteral("将截断字符串或二进制数据。")},
+        {"the index", asText, {}, QStringLiteral("表中的列 'FObjCodeNoDots' 的类型不能用作索引中的键列。")},
+    };
     ASSERT_EQ(targetRun(QStringLiteral("DELETE FROM AIS_GLObj WHERE FClsID = 1 AND FObjID <> '*'")), QString());
-    server::FailStatementWhen(
-        [](std::string_view sql) {
-            return server::WritesTable(sql, "AIS_GLObj") && sql.find("FObjCodeNoDots") != std::string_view::npos;
-        },
-        8152);
-    EXPECT_EQ(access.UpgradeBusinessUnits(), 2);
-    EXPECT_TRUE(server::FaultFired());
-    server::ResetFaults();
-    EXPECT_EQ(newLogRows(),
-              QStringList({QStringLiteral("错误\t核算项目-往来单位\t发生错误：为AIS_GLObj写入不带点的代码（"
-                                          "FObjCodeNoDots）时发生错误：将截断字符串或二进制数据。")}));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.setUp.isEmpty()) ASSERT_EQ(targetRun(c.setUp), QString());
+        if (c.refused) server::FailStatementWhen(c.refused, 8152);
+        EXPECT_EQ(access.UpgradeBusinessUnits(), 2);
+        EXPECT_EQ(server::FaultFired(), bool(c.refused));
+        server::ResetFaults();
+        EXPECT_EQ(newLogRows(),
+                  QStringList({QStringLiteral("错误\t核算项目-往来单位\t发生错误：为AIS_GLObj写入不带点的代码（"
+                                              "FObjCodeNoDots）时发生错误：") +
+                               c.cause}));
+    }
 }
 
 TEST_F(BaseBusinessUnitsTest, PathsAreRebuiltLevelByLevel) {

@@ -225,7 +225,8 @@ TEST_F(LedgerChecksTest, AVoucherWhoseTotalsMoneyCannotHoldStopsTheUpgradeNaming
 
 // Amounts the totals check lets pass but the upgrade cannot write or add
 // up: each stops the upgrade before it starts, naming the voucher. The
-// edits stay: the rate is checked before the items' balances.
+// edits stay: the rate is checked before the quantities and unit prices,
+// and they before the items' balances.
 TEST_F(LedgerChecksTest, HostileAmountsStopTheUpgradeNamingTheirVoucher) {
     const struct {
         const char *name;
@@ -242,6 +243,18 @@ TEST_F(LedgerChecksTest, HostileAmountsStopTheUpgradeNamingTheirVoucher) {
          "WHEN FCredit <> 0 THEN -922337203685477.5807 ELSE 0 END, FFCyAmt = -922337203685477.5807 WHERE %1",
          "存在核算项目分录与该核算项目的期初余额及其他已过账分录累计可能超出金额范围（绝对值不能超过 "
          "922337203685477.5807）的凭证，这些凭证无法升级，请在源账套中检查并修改。",
+         "12\t收\t1\t"},
+        // Line 0 of the same voucher: a quantity, then (the quantity gone)
+        // a unit price of hundreds of digits.
+        {"a quantity of hundreds of digits", "FPeriod = 12 AND FGroup = N'收' AND FNum = 1 AND FEntryID = 0",
+         "UPDATE AIS_GLVch SET FQty = 1e300 WHERE %1",
+         "存在数量或单价超出范围（绝对值不能超过 922337203685477.5807）的凭证，这些凭证无法升级，"
+         "请在源账套中检查并修改。",
+         "12\t收\t1\t"},
+        {"a unit price of hundreds of digits", "FPeriod = 12 AND FGroup = N'收' AND FNum = 1 AND FEntryID = 0",
+         "UPDATE AIS_GLVch SET FQty = -1, FPrice = -1e300 WHERE %1",
+         "存在数量或单价超出范围（绝对值不能超过 922337203685477.5807）的凭证，这些凭证无法升级，"
+         "请在源账套中检查并修改。",
          "12\t收\t1\t"},
         {"a rate of hundreds of digits", "FPeriod = 1 AND FGroup = N'付' AND FNum = 1",
          "UPDATE AIS_GLVch SET FExchRate = 1e300 WHERE %1",
@@ -263,6 +276,31 @@ TEST_F(LedgerChecksTest, HostileAmountsStopTheUpgradeNamingTheirVoucher) {
         EXPECT_TRUE(detail.at(1).startsWith(QString::fromUtf8(c.detail))) << detail.at(1).toStdString();
         pending().clear();
     }
+}
+
+// Three lines on one item, each at half of money's range (rounded up to
+// the ten-thousandth): together past the range, yet none leaves the others
+// no room; each is named for being half the range by itself.
+TEST_F(LedgerChecksTest, ItemLinesOfHalfTheRangeStopTheUpgradeNamingEachVoucher) {
+    const QString half = QStringLiteral("461168601842738.7904");
+    const QString item = QStringLiteral("FAcctID = '1221' AND FClsID = 3 AND FObjID = '006'");
+    run(QStringLiteral("UPDATE AIS_GLVch SET FDebit = CASE WHEN FDebit <> 0 THEN %1 ELSE 0 END, FCredit = CASE WHEN "
+                       "FCredit <> 0 THEN %1 ELSE 0 END, FFCyAmt = %1 WHERE %2 AND FPosted <> 0 AND "
+                       "(FPeriod = 1 AND FGroup = N'付' AND FNum = 5 OR FPeriod = 4 AND FGroup = N'记' AND FNum = 1 "
+                       "OR FPeriod = 7 AND FGroup = N'付' AND FNum = 7)")
+            .arg(half, item));
+    ASSERT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM AIS_GLVch WHERE FFCyAmt = ") + half +
+                          QStringLiteral(" AND ") + item),
+              QStringLiteral("3"));
+    clsEboGL step;
+    EXPECT_EQ(check(step), 2);
+    const QStringList vouchers = logOf(QStringLiteral("凭证"));
+    ASSERT_FALSE(vouchers.isEmpty());
+    EXPECT_EQ(status(vouchers.last()), QStringLiteral("错误"));
+    EXPECT_TRUE(description(vouchers.last()).startsWith(QStringLiteral("存在核算项目分录与该核算项目的期初余额")));
+    QStringList named;
+    for (const QString &row : detailOf(QStringLiteral("凭证")).mid(1)) named << row.section(QLatin1Char('\t'), 0, 2);
+    EXPECT_EQ(named, QStringList({QStringLiteral("1\t付\t5"), QStringLiteral("4\t记\t1"), QStringLiteral("7\t付\t7")}));
 }
 
 TEST_F(LedgerChecksTest, AFailingQueryIsLoggedWithItsTextAndStopsTheChecks) {

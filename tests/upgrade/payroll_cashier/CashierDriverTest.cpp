@@ -5,6 +5,8 @@
 
 #include "controls/ProgressBar.h"
 #include "foundation/Globals.h"
+#include "foundation/UpgradeLog.h"
+#include "server/FaultInjection.h"
 #include "support/PeriodRows.h"
 #include "upgrade/payroll_cashier/clsCn.h"
 
@@ -185,6 +187,27 @@ TEST_F(CashierDriverTest, AFailedJournalStatementEndsTheStepWithItsMessageAndSta
     EXPECT_EQ(bar->Value(), 10);
     EXPECT_EQ(askedCount, 0);
     EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM cn_Account")), QStringLiteral("3"));
+}
+
+// The bank journal's statement is longer than an entry holds: the entry
+// cuts the statement, never the server's reason after it.
+TEST_F(CashierDriverTest, AFailedLongStatementKeepsTheServersReasonWhole) {
+    createFrom(QStringLiteral("standard"));
+    seedStandardBase();
+    server::FailStatementWhen(
+        [](std::string_view sql) { return sql.starts_with("INSERT") && server::WritesTable(sql, "CN_YHRJZ"); }, 8152);
+    clsCn step;
+    EXPECT_EQ(upgrade(step), 2);
+    EXPECT_TRUE(server::FaultFired());
+    server::ResetFaults();
+    const QStringList rows = newLogRows();
+    ASSERT_FALSE(rows.isEmpty());
+    const QString entry = rows.last();
+    const QString head = QStringLiteral("错误\t出纳管理\t");
+    EXPECT_TRUE(entry.startsWith(head + QStringLiteral("错误代码29： 升级【出纳管理- - - 】的时候出错：")))
+        << entry.toStdString();
+    EXPECT_TRUE(entry.endsWith(QStringLiteral("…\r\n将截断字符串或二进制数据。"))) << entry.toStdString();
+    EXPECT_EQ(entry.size() - head.size(), kLogDescriptionLength);
 }
 
 TEST_F(CashierDriverTest, AClosedBankAccountDialogFailsTheStep) {
