@@ -10,6 +10,7 @@
 #include <QDateTime>
 
 #include "controls/ProgressBar.h"
+#include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/PeriodTable.h"
 #include "foundation/Progress.h"
@@ -117,8 +118,10 @@ int clsEboFa::rowStep(StepKit &kit, const QString &query, QString (*batch)(const
     std::optional<ado::Recordset> rows;
     try {
         rows = kit.stream(query);
-    } catch (const std::exception &) {
-        return 0;  // a step whose rows cannot be read has none
+    } catch (const std::exception &e) {
+        // Rows that cannot be read are not "no rows".
+        kit.failWith(prefix + ErrorDescription(e));
+        return 2;
     }
     if (!rows) return 0;
     int position = 0;
