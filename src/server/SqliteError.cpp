@@ -199,6 +199,15 @@ std::string uniqueIndexName(sqlite3 *db, const std::string &table, const std::ve
     return {};
 }
 
+bool stepRow(sqlite3 *db, sqlite3_stmt *st) {
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    SqlError e = sqliteError(db, rc);
+    sqlite3_reset(st);
+    throw e;
+}
+
 std::string systemErrorText(sqlite3 *db) { return systemError(db ? sqlite3_system_errno(db) : 0); }
 
 std::string systemErrorText(int err) { return systemError(err); }

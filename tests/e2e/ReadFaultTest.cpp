@@ -130,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Lookups, FailingLookupTest, ::testing::ValuesIn(kLookup
 // (PNW_READ_SWEEP_STEP=1 sweeps every read): the run fails naming the read,
 // or converts exactly what the clean run does.
 TEST_F(ReadFaultTest, NoRefusedReadEndsInSuccessWithAnotherTargetOrBlamesTheSource) {
-    useSample(QStringLiteral("mini"));
+    const char *sampleText = std::getenv("PNW_READ_SWEEP_SAMPLE");
+    useSample(sampleText ? QString::fromLatin1(sampleText) : QStringLiteral("mini"));
     struct Side {
         const char *suffix;
         int reads = 0;
