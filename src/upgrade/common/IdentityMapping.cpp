@@ -17,8 +17,9 @@ constexpr int kInvalidColumn = 207;
 
 QString mappingColumn(bool second) { return second ? QStringLiteral("FZ8InterID_2") : QStringLiteral("FZ8InterID"); }
 
+// keyText names the row in a failure ("FExpID = 3").
 QString getByWhere(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName, const QString &where,
-                   bool second, const QString &source) {
+                   const QString &keyText, bool second, const QString &source) {
     const QString sql = SqlText("SELECT {column}\r\n FROM {table}\r\n{where}")
                             .raw("column", mappingColumn(second))
                             .raw("table", tableName)
@@ -30,7 +31,7 @@ QString getByWhere(clsDataInfo &dataInfo, const QString &connectString, const QS
     } catch (const std::exception &e) {
         RaiseLookupFailure(source,
                            QStringLiteral("读取") + tableName + QStringLiteral("的") + mappingColumn(second) +
-                               QStringLiteral("（") + where.trimmed() + QStringLiteral("）"),
+                               QStringLiteral("（") + keyText + QStringLiteral("）"),
                            e);
     }
     if (!rs || rs->Eof()) return QStringLiteral("0");
@@ -137,7 +138,8 @@ void SetZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, con
 QString GetZ8InterIDByID(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
                          const QString &keyColumn, int key, bool second) {
     return getByWhere(dataInfo, connectString, tableName,
-                      SqlText(" WHERE {keyColumn} = {key}").raw("keyColumn", keyColumn).arg("key", key), second,
+                      SqlText(" WHERE {keyColumn} = {key}").raw("keyColumn", keyColumn).arg("key", key),
+                      keyColumn + QStringLiteral(" = ") + QString::number(key), second,
                       QStringLiteral("modBusiness.GetZ8InterIDByID"));
 }
 
@@ -145,7 +147,8 @@ QString GetZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, 
                            const QString &keyColumn, const QString &key, bool second) {
     return getByWhere(dataInfo, connectString, tableName,
                       SqlText(" WHERE {keyColumn} = {key}").raw("keyColumn", keyColumn).arg("key", SqlEmptyIfNull(key)),
-                      second, QStringLiteral("modBusiness.GetZ8InterIDByName"));
+                      keyColumn + QStringLiteral(" = ") + key, second,
+                      QStringLiteral("modBusiness.GetZ8InterIDByName"));
 }
 
 int GetObjZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int itemClass, const QString &objID, int which,
