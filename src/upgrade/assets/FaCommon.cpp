@@ -18,11 +18,19 @@
 #include "foundation/UpgradeLog.h"
 #include "platform/PnwDictionary.h"
 #include "platform/PnwList.h"
+#include "platform/ado/AdoError.h"
 #include "platform/ado/Recordset.h"
 #include "upgrade/assets/clsEboFa.h"
 #include "upgrade/common/DetailTable.h"
 #include "upgrade/common/RecordValues.h"
 #include "upgrade/common/StepKit.h"
+
+namespace {
+
+// The server's error for an object name it does not know.
+constexpr int kInvalidObject = 208;
+
+}  // namespace
 
 int FaOption() {
     // The fixed-asset step compares the value with 0; no settings record
@@ -35,8 +43,10 @@ QVariant FaDayAfterCurrentPeriod(StepKit &kit, const QString &periodTable) {
     try {
         const PeriodTable periods = PeriodTable::of(kit.data(), kit.connectString(), periodTable);
         current = periods.span(periods.current());
-    } catch (const std::exception &) {
+    } catch (const ado::AdoError &e) {
         // The table is missing from this source: as when it lacks the period.
+        // Any other failure is no answer.
+        if (e.number() != kInvalidObject) throw;
     }
     if (!current) return QVariant();
     return current->end.addDays(1);
