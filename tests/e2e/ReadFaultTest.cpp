@@ -95,6 +95,10 @@ const FailingLookup kLookups[] = {
     {"BusinessUnitMapping", 0, {R"("AIS_GLObj"."FZ8InterID" AS "__c0" FROM)"}, "读取AIS_GLObj的FZ8InterID"},
     {"SupplierMapping", 0, {R"("AIS_GLObj"."FZ8InterID_2" AS "__c0" FROM)"}, "读取AIS_GLObj的FZ8InterID_2"},
     {"AccountDefaultUnit", 0, {R"("T_Account"."FMeasureUnitID" AS "__c0" FROM)"}, "获取科目默认计量单位时发生错误"},
+    {"AlterationAmounts",
+     StageRegistry::FixedAssets,
+     {R"(SELECT "c"."FZ8InterID" AS "__c0")", "FAccumDepr", "ORDER BY"},
+     "升级【固定资产-变动数据】更新调整数据时出错："},
     {"StandardVoucherGroup", 0, {"T_VoucherGroup", "FStandard"}, "读取标准凭证字时发生错误"},
 };
 
