@@ -99,6 +99,10 @@ const FailingLookup kLookups[] = {
      StageRegistry::FixedAssets,
      {R"(SELECT "c"."FZ8InterID" AS "__c0")", "FAccumDepr", "ORDER BY"},
      "升级【固定资产-变动数据】更新调整数据时出错："},
+    {"ConvertedCards",
+     StageRegistry::FixedAssets,
+     {R"("c"."FAssetNumber" COLLATE TSQL AS "__c0")", "t_FALocation"},
+     "读取升级后的固定资产卡片时出错："},
     {"StandardVoucherGroup", 0, {"T_VoucherGroup", "FStandard"}, "读取标准凭证字时发生错误"},
 };
 
