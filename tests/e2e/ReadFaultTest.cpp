@@ -133,8 +133,9 @@ std::string lookupName(const ::testing::TestParamInfo<FailingLookup> &info) { re
 INSTANTIATE_TEST_SUITE_P(Lookups, FailingLookupTest, ::testing::ValuesIn(kLookups), lookupName);
 
 // One read of the data file or of its log refused (EIO) at a spread of
-// counts over the upgrade run of the mini sample, and at each of the first
-// reads after the run's first look at the source's current year
+// counts over the upgrade run of the mini sample, at each of the data file's
+// first reads, and at each of the first reads after the run's first look at
+// the source's current year
 // (PNW_READ_SWEEP_STEP=1 sweeps every read): the run fails naming the read,
 // or converts exactly what the clean run does.
 TEST_F(ReadFaultTest, NoRefusedReadEndsInSuccessWithAnotherTargetOrBlamesTheSource) {
@@ -161,6 +162,9 @@ TEST_F(ReadFaultTest, NoRefusedReadEndsInSuccessWithAnotherTargetOrBlamesTheSour
         // Counted from the run's start, then from its first look at the year.
         std::vector<std::pair<bool, int>> points;
         for (int passing = 0; passing < side.reads; passing += step) points.emplace_back(false, passing);
+        // Every one of the data file's first reads: the connections' opens.
+        if (!stepText && side.suffix[0] == '\0')
+            for (int passing = 1; passing < std::min(step, 16); ++passing) points.emplace_back(false, passing);
         for (int passing = 0; passing < 3; ++passing) points.emplace_back(true, passing);
         for (const auto &[atYear, passing] : points) {
             SCOPED_TRACE(std::string("the read of the file") + side.suffix + " after " + std::to_string(passing) +
