@@ -390,7 +390,7 @@ int Catalog::addObject(const std::string &name, const std::string &xtype, int pa
     int64_t next = base;
     int rc = SQLITE_OK;
     if (sqlite3_stmt *st = statement("SELECT COALESCE(MAX(id), 0) FROM " + s + "__pnw_objects", rc)) {
-        if (sqlite3_step(st) == SQLITE_ROW) next = std::max<int64_t>(base, sqlite3_column_int64(st, 0) + 1);
+        if (stepRow(db_, st)) next = std::max<int64_t>(base, sqlite3_column_int64(st, 0) + 1);
         sqlite3_reset(st);
     }
     // Spread ids like a server does (not consecutive), but keep them stable.

@@ -9,6 +9,7 @@
 #include "server/DdlLayout.h"
 #include "server/Session.h"
 #include "server/SqlError.h"
+#include "server/SqliteError.h"
 #include "server/TextUtil.h"
 #include "server/Translator.h"
 
@@ -33,8 +34,12 @@ bool tableHasRows(Session &s, const TableInfo &t) {
     sqlite3_stmt *st = nullptr;
     std::string sql = "SELECT 1 FROM " + t.sqlName() + " LIMIT 1";
     bool rows = false;
-    if (sqlite3_prepare_v2(s.handle(), sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
-        rows = sqlite3_step(st) == SQLITE_ROW;
+    if (sqlite3_prepare_v2(s.handle(), sql.c_str(), -1, &st, nullptr) == SQLITE_OK) try {
+            rows = stepRow(s.handle(), st);
+        } catch (...) {
+            sqlite3_finalize(st);
+            throw;
+        }
     sqlite3_finalize(st);
     return rows;
 }
@@ -46,8 +51,12 @@ std::vector<std::string> indexSql(Session &s, const TableInfo &t) {
                       ".sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL";
     if (sqlite3_prepare_v2(s.handle(), sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
         sqlite3_bind_text(st, 1, t.name.c_str(), -1, SQLITE_TRANSIENT);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            out.push_back(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        try {
+            while (stepRow(s.handle(), st)) out.push_back(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        } catch (...) {
+            sqlite3_finalize(st);
+            throw;
+        }
     }
     sqlite3_finalize(st);
     return out;
@@ -150,8 +159,12 @@ void runAlterTable(Session &s, Translator &tr, const Statement &st) {
             sqlite3_stmt *q = nullptr;
             std::string sql = "SELECT 1 FROM " + t->sqlName() + " WHERE " + quoteIdent(c.name) + " IS NULL LIMIT 1";
             bool nulls = false;
-            if (sqlite3_prepare_v2(s.handle(), sql.c_str(), -1, &q, nullptr) == SQLITE_OK)
-                nulls = sqlite3_step(q) == SQLITE_ROW;
+            if (sqlite3_prepare_v2(s.handle(), sql.c_str(), -1, &q, nullptr) == SQLITE_OK) try {
+                    nulls = stepRow(s.handle(), q);
+                } catch (...) {
+                    sqlite3_finalize(q);
+                    throw;
+                }
             sqlite3_finalize(q);
             if (nulls) throw makeError(515, c.name, t->name);
         }

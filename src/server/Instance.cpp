@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "server/Catalog.h"
+#include "server/RefusedReads.h"
 #include "server/SqlError.h"
 #include "server/SqliteError.h"
 #include "server/SqlFunctions.h"
@@ -31,13 +32,14 @@ std::map<std::string, std::shared_ptr<Instance>> &registry() {
 // SQLite counts every allocation under a global mutex for its memory
 // statistics, which nothing here reads: off, before SQLite starts (once it
 // has started the setting cannot change and the call does nothing). The log
-// writes combined before any connection opens a file.
+// writes combined and reads watched before any connection opens a file.
 void configureSqlite() {
     static std::once_flag once;
     std::call_once(once, [] {
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         refuseReadOnlyRetries();
         installWalWriteCombining();
+        installRefusedReadWatch();
     });
 }
 

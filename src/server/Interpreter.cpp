@@ -13,6 +13,7 @@
 #include "server/Savepoint.h"
 #include "server/Session.h"
 #include "server/SqlError.h"
+#include "server/SqliteError.h"
 #include "server/TextUtil.h"
 #include "server/Tokenizer.h"
 #include "server/WriteLock.h"
@@ -371,7 +372,7 @@ void Interpreter::execProcedure(const Statement &st, BatchResult &out) {
     {
         sqlite3_stmt *q = s_.prepare("SELECT info FROM " + quoteIdent(schema) + ".__pnw_objects WHERE id = ?1");
         sqlite3_bind_int64(q, 1, o->id);
-        if (sqlite3_step(q) == SQLITE_ROW && sqlite3_column_text(q, 0))
+        if (stepRow(s_.handle(), q) && sqlite3_column_text(q, 0))
             text = reinterpret_cast<const char *>(sqlite3_column_text(q, 0));
         sqlite3_reset(q);
     }

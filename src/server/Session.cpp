@@ -17,6 +17,7 @@
 #include "server/Ddl.h"
 #include "server/OpenDataSource.h"
 #include "server/Parser.h"
+#include "server/RefusedReads.h"
 #include "server/Savepoint.h"
 #include "server/SqlError.h"
 #include "server/SqliteError.h"
@@ -155,10 +156,13 @@ Session::Session(std::shared_ptr<Instance> instance, const std::string &login, c
         // A connection serves one session at a time, on one thread at a
         // time: SQLite's own lock around every call of it is not needed.
         if (sqlite3_open_v2(target.name.c_str(), &db_, target.flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-            // A file the system refused to open is told with its cause.
+            // A file the system refused to open is told with its cause; a
+            // refused read of its header is a read.
             const int err = db_ ? sqlite3_system_errno(db_) : 0;
             sqlite3_close(db_);
             db_ = nullptr;
+            if (const std::optional<RefusedRead> refused = takeRefusedRead())
+                throw makeError(823, refused->file, "读取", systemErrorText(refused->err));
             if (err != 0 && err != ENOENT) throw makeError(5120, file_, systemErrorText(err));
             throw makeError(4060, database);
         }
@@ -773,6 +777,8 @@ bool stageRan(BatchResult &out, Stage &&stage) {
 BatchResult Session::execute(std::string_view batch, const std::vector<Value> &params, bool spoolRows) {
     BatchResult out;
     out.spoolRows = spoolRows;
+    // A refused read SQLite got past before is none of this batch's errors.
+    takeRefusedRead();
     if (!stageRan(out, [&] { checkAlive(); })) return out;
     if (durabilitySeen_ != instance_->durabilityGeneration()) followDurability();
 

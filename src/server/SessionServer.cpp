@@ -8,6 +8,7 @@
 #include "server/Interpreter.h"
 #include "server/Session.h"
 #include "server/SqlError.h"
+#include "server/SqliteError.h"
 #include "server/TextUtil.h"
 
 namespace server {
@@ -86,7 +87,7 @@ void Session::runServerStatement(const Statement &st, BatchResult &out) {
         sqlite3_stmt *q =
             prepare("SELECT COUNT(*) FROM " + quoteIdent(schema) + ".__pnw_files WHERE name = ?1 COLLATE NOCASE");
         sqlite3_bind_text(q, 1, st.option.c_str(), -1, SQLITE_TRANSIENT);
-        bool found = sqlite3_step(q) == SQLITE_ROW && sqlite3_column_int(q, 0) > 0;
+        bool found = stepRow(db_, q) && sqlite3_column_int(q, 0) > 0;
         sqlite3_reset(q);
         if (!found) throw makeError(5041, st.option);
         return;

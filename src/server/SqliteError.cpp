@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <new>
 
+#include "server/RefusedReads.h"
+
 namespace server {
 
 namespace {
@@ -120,6 +122,11 @@ SqlError sqliteError(sqlite3 *db, int rc, const std::string &sql) {
     const int ext = db ? sqlite3_extended_errcode(db) : rc;
     const int primary = ((ext & 0xFF) != 0 ? ext : rc) & 0xFF;
     const std::string database = databaseName(db);
+    // A read the system refused: SQLite reports EIO as damage, and some
+    // refusals as a plain I/O error; the refused read is what happened.
+    const std::optional<RefusedRead> refused = takeRefusedRead();
+    if (refused && (primary == SQLITE_IOERR || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB))
+        return makeError(823, refused->file.empty() ? mainFile(db) : refused->file, "读取", systemError(refused->err));
     switch (primary) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return makeError(1222);
@@ -129,7 +136,7 @@ SqlError sqliteError(sqlite3 *db, int rc, const std::string &sql) {
         return makeError(1105, database, table.empty() ? std::string("dbo") : "dbo." + table);
     }
     case SQLITE_IOERR: {
-        bool read = ext == SQLITE_IOERR_READ || ext == SQLITE_IOERR_SHORT_READ;
+        bool read = ext == SQLITE_IOERR_READ || ext == SQLITE_IOERR_SHORT_READ || ext == SQLITE_IOERR_CORRUPTFS;
         return makeError(823, mainFile(db), read ? "读取" : "写入", systemError(failedCallErrno(db, read)));
     }
     case SQLITE_CORRUPT: return makeError(824, mainFile(db));
@@ -190,6 +197,15 @@ std::string uniqueIndexName(sqlite3 *db, const std::string &table, const std::ve
         return dollar == std::string::npos ? index : index.substr(dollar + 1);
     }
     return {};
+}
+
+bool stepRow(sqlite3 *db, sqlite3_stmt *st) {
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    SqlError e = sqliteError(db, rc);
+    sqlite3_reset(st);
+    throw e;
 }
 
 std::string systemErrorText(sqlite3 *db) { return systemError(db ? sqlite3_system_errno(db) : 0); }

@@ -11,6 +11,7 @@
 #include "server/SqlError.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace server {
 
@@ -28,6 +29,12 @@ std::string uniqueIndexName(sqlite3 *db, const std::string &table, const std::ve
 std::string systemErrorText(sqlite3 *db);
 // The same for an errno value.
 std::string systemErrorText(int err);
+
+// One step of a statement the engine runs for its own needs (a module's
+// text, a catalogue count): true on a row, false when done. A failure (a
+// read the system refused, ...) is reset and raised as the server's error,
+// never taken for "no row".
+bool stepRow(sqlite3 *db, sqlite3_stmt *st);
 
 // An exception of the engine's own code that is not an SqlError.
 SqlError internalError(const std::exception &e);

@@ -16,6 +16,7 @@
 #include "server/Savepoint.h"
 #include "server/Session.h"
 #include "server/SqlError.h"
+#include "server/SqliteError.h"
 #include "server/TextUtil.h"
 
 namespace server {
@@ -132,7 +133,7 @@ void Interpreter::prepareTriggerCapture(const Statement &st) {
             sqlite3_stmt *q = s_.prepare("SELECT info FROM main.__pnw_objects WHERE id = ?1");
             sqlite3_bind_int64(q, 1, o.id);
             std::string info;
-            if (sqlite3_step(q) == SQLITE_ROW && sqlite3_column_text(q, 0))
+            if (stepRow(s_.handle(), q) && sqlite3_column_text(q, 0))
                 info = reinterpret_cast<const char *>(sqlite3_column_text(q, 0));
             sqlite3_reset(q);
             if (info.substr(0, info.find('\n')).find(ev) != std::string::npos) c.triggerIds.push_back(o.id);
@@ -151,7 +152,7 @@ std::shared_ptr<const Interpreter::TriggerPrep> Interpreter::triggerPrep(Catalog
     std::string info;
     sqlite3_stmt *q = s_.prepare("SELECT info FROM main.__pnw_objects WHERE id = ?1");
     sqlite3_bind_int64(q, 1, o.id);
-    if (sqlite3_step(q) == SQLITE_ROW && sqlite3_column_text(q, 0))
+    if (stepRow(s_.handle(), q) && sqlite3_column_text(q, 0))
         info = reinterpret_cast<const char *>(sqlite3_column_text(q, 0));
     sqlite3_reset(q);
     std::string text = info.substr(info.find('\n') + 1);

@@ -176,7 +176,9 @@ void arm(const std::string &path, int err, Calls calls, int passing, off64_t fro
 
 namespace syscall_faults {
 
-void FailReads(const std::string &path, int err, int passing) { arm(path, err, {.reads = true}, passing); }
+void FailReads(const std::string &path, int err, int passing, int times) {
+    arm(path, err, {.reads = true}, passing, 0, -1, times);
+}
 
 void FailReadsAt(const std::string &path, int err, long long from, long long length, int passing) {
     arm(path, err, {.reads = true}, passing, from, length);

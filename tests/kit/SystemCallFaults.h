@@ -13,9 +13,9 @@
 namespace syscall_faults {
 
 // From now on, reads of the file at path fail with err once `passing` more
-// reads of it have succeeded, until Reset. Descriptors opened on it before
-// count too.
-void FailReads(const std::string &path, int err, int passing = 0);
+// reads of it have succeeded: `times` of them (-1: until Reset). Descriptors
+// opened on it before count too.
+void FailReads(const std::string &path, int err, int passing = 0, int times = -1);
 // The same for the reads that touch the file's bytes from `from` on,
 // `length` of them: one bad place on the disk, which the reads of the rest
 // of the file pass by.

@@ -305,6 +305,28 @@ TEST(SqliteErrors, EachSqliteFailureIsTheServersError) {
              FailingPositionedReads refused("/test.mdf", EACCES);
              return firstError(s->execute("select v from t"));
          }},
+        // EIO on a read is a read the system refused, not a damaged page,
+        // named with its file: the data file, or its log.
+        {"read of the data file refused with EIO", 823,
+         "test.mdf' 中执行 读取 期间，向 SQL Server 返回了错误 23(数据错误(循环冗余检查)。)",
+         [] {
+             TestServer fx;
+             auto s = withTable(fx);
+             raw(*s, "PRAGMA wal_checkpoint(TRUNCATE)");
+             sqlite3_db_release_memory(s->handle());
+             FailingPositionedReads refused("/test.mdf", EIO);
+             return firstError(s->execute("select v from t"));
+         }},
+        {"read of the log refused with EIO", 823,
+         "test.mdf-wal' 中执行 读取 期间，向 SQL Server 返回了错误 23(数据错误(循环冗余检查)。)",
+         [] {
+             TestServer fx;
+             auto s = withTable(fx);
+             s->execute("update t set v = 'b'");  // the table's page in the log
+             sqlite3_db_release_memory(s->handle());
+             FailingPositionedReads refused("/test.mdf-wal", EIO);
+             return firstError(s->execute("select v from t"));
+         }},
         {"too many open files", 5120, "操作系统错误 4(打开的文件过多，系统无法打开文件。)",
          [] {
              TestServer fx;

@@ -89,7 +89,7 @@ bool cardWarning(StepKit &kit, const QString &sql, const QString &title, const Q
 
 // Check 3: NULL alteration modes take the card's own mode. True when a
 // repair took place (the warnings are then not made); raises when the
-// alteration query fails.
+// alteration query or a card's mode query fails.
 std::optional<bool> repairAlterationModes(StepKit &kit) {
     auto rs = kit.query(QStringLiteral(
         "SELECT FAssetID, FPeriod, CASE WHEN FType = 2 THEN '其他' WHEN FType = 10 THEN '减少' ELSE '增加' END AS "
@@ -104,21 +104,18 @@ std::optional<bool> repairAlterationModes(StepKit &kit) {
         QStringList cells = {code, record::text(*rs, QStringLiteral("FPeriod")),
                              record::text(*rs, QStringLiteral("FTypeText"))};
         QString modeName;
-        try {
-            auto mode = kit.query(SqlText("SELECT c.FAlterID, a.FAlterName FROM AIS_FACard c INNER JOIN AIS_FAAlter a "
-                                          "ON c.FAlterID = a.FAlterID WHERE c.FAssetID = {FAssetID}")
-                                      .text("FAssetID", code));
-            if (mode && !mode->Eof()) {
-                modeName = record::text(*mode, QStringLiteral("FAlterName"));
-                QString ignored;
-                kit.execute(
-                    SqlText("UPDATE AIS_FAVch SET FAlterID={FAlterID} where FAssetID={FAssetID} AND FAlterID is null")
-                        .arg("FAlterID", record::value(*mode, QStringLiteral("FAlterID")))
-                        .text("FAssetID", code),
-                    ignored);
-            }
-        } catch (const std::exception &) {
-            // The card's mode cannot be read: the row stays unrepaired.
+        // A card's mode that cannot be read raises: the row would stay unrepaired.
+        auto mode = kit.query(SqlText("SELECT c.FAlterID, a.FAlterName FROM AIS_FACard c INNER JOIN AIS_FAAlter a "
+                                      "ON c.FAlterID = a.FAlterID WHERE c.FAssetID = {FAssetID}")
+                                  .text("FAssetID", code));
+        if (mode && !mode->Eof()) {
+            modeName = record::text(*mode, QStringLiteral("FAlterName"));
+            QString ignored;
+            kit.execute(
+                SqlText("UPDATE AIS_FAVch SET FAlterID={FAlterID} where FAssetID={FAssetID} AND FAlterID is null")
+                    .arg("FAlterID", record::value(*mode, QStringLiteral("FAlterID")))
+                    .text("FAssetID", code),
+                ignored);
         }
         cells << modeName;
         detail.add(cells);

@@ -148,8 +148,10 @@ int clsEboFa::ReportFACards(StepKit &kit) {
             count = table.count();
             detail = table.packed();
         }
-    } catch (const std::exception &) {
-        // The entry is still written, with what was read.
+    } catch (const std::exception &e) {
+        // Cards that cannot be read are no count of converted cards.
+        kit.failWith(QStringLiteral("读取升级后的固定资产卡片时出错：") + ErrorDescription(e));
+        return 2;
     }
     WriteUpgradeLog(QStringLiteral("固定资产卡片"),
                     QStringLiteral("升级固定资产卡片成功数目：") + QString::number(count),

@@ -10,6 +10,7 @@
 #include <QDateTime>
 
 #include "controls/ProgressBar.h"
+#include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/PeriodTable.h"
 #include "foundation/Progress.h"
@@ -17,11 +18,19 @@
 #include "foundation/UpgradeLog.h"
 #include "platform/PnwDictionary.h"
 #include "platform/PnwList.h"
+#include "platform/ado/AdoError.h"
 #include "platform/ado/Recordset.h"
 #include "upgrade/assets/clsEboFa.h"
 #include "upgrade/common/DetailTable.h"
 #include "upgrade/common/RecordValues.h"
 #include "upgrade/common/StepKit.h"
+
+namespace {
+
+// The server's error for an object name it does not know.
+constexpr int kInvalidObject = 208;
+
+}  // namespace
 
 int FaOption() {
     // The fixed-asset step compares the value with 0; no settings record
@@ -34,8 +43,10 @@ QVariant FaDayAfterCurrentPeriod(StepKit &kit, const QString &periodTable) {
     try {
         const PeriodTable periods = PeriodTable::of(kit.data(), kit.connectString(), periodTable);
         current = periods.span(periods.current());
-    } catch (const std::exception &) {
+    } catch (const ado::AdoError &e) {
         // The table is missing from this source: as when it lacks the period.
+        // Any other failure is no answer.
+        if (e.number() != kInvalidObject) throw;
     }
     if (!current) return QVariant();
     return current->end.addDays(1);
@@ -117,8 +128,10 @@ int clsEboFa::rowStep(StepKit &kit, const QString &query, QString (*batch)(const
     std::optional<ado::Recordset> rows;
     try {
         rows = kit.stream(query);
-    } catch (const std::exception &) {
-        return 0;  // a step whose rows cannot be read has none
+    } catch (const std::exception &e) {
+        // Rows that cannot be read are not "no rows".
+        kit.failWith(prefix + ErrorDescription(e));
+        return 2;
     }
     if (!rows) return 0;
     int position = 0;

@@ -20,6 +20,7 @@
 #include "upgrade/common/AccountLookups.h"
 #include "upgrade/common/IdentityMapping.h"
 #include "upgrade/common/ItemDetail.h"
+#include "upgrade/common/LookupFailure.h"
 #include "upgrade/common/MeasureUnits.h"
 #include "upgrade/common/UpgradeGlobals.h"
 #include "upgrade/common/ValueConvert.h"
@@ -132,31 +133,33 @@ int BuildItemDetail(StepKit &kit, const QString &account, int mainClass, bool se
 }
 
 // Asks the operator for the unit of every quantity account that has none;
-// unitMap gets account code -> FMeasureUnitID. False when the accounts
-// cannot be read or the operator did not confirm.
+// unitMap gets account code -> FMeasureUnitID. False when the operator did
+// not confirm; a failed read of the accounts raises with its cause.
 bool GetQuantityAccountUnits(StepKit &kit, PnwDictionary &unitMap) {
+    std::optional<ado::Recordset> rs;
     try {
         QString error;
-        auto rs = kit.data().GetRs(kit.connectString(), QuantityAccountsWithoutUnitQuery(), true, error);
-        if (!rs) return false;
-        if (rs->Eof()) return true;
-        PnwList records;
-        for (; !rs->Eof(); rs->MoveNext()) {
-            PnwDictionary record;
-            for (const char *field : {"FAcctID", "FAcctName", "FUnit", "FUnitName"})
-                record.setItem(QString::fromLatin1(field), rs->value(QString::fromLatin1(field)));
-            records.Add(record);
-        }
-        if (!QuantityUnitAskerHook()(records)) return false;
-        for (int i = 1; i <= records.Count(); ++i) {
-            const PnwDictionary record = records.DictionaryItem(i);
-            unitMap.setItem(text(record.Item(QStringLiteral("FAcctID"))), record.Item(QStringLiteral("FUnit")));
-            LetEventsRun();
-        }
-        return true;
-    } catch (const std::exception &) {
-        return false;
+        rs = kit.data().GetRs(kit.connectString(), QuantityAccountsWithoutUnitQuery(), true, error);
+    } catch (const std::exception &e) {
+        RaiseLookupFailure(QStringLiteral("clsBaseSys.SpecifyUnit"),
+                           QStringLiteral("读取未指定计量单位的数量金额核算科目"), e);
     }
+    if (!rs) return false;
+    if (rs->Eof()) return true;
+    PnwList records;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        PnwDictionary record;
+        for (const char *field : {"FAcctID", "FAcctName", "FUnit", "FUnitName"})
+            record.setItem(QString::fromLatin1(field), rs->value(QString::fromLatin1(field)));
+        records.Add(record);
+    }
+    if (!QuantityUnitAskerHook()(records)) return false;
+    for (int i = 1; i <= records.Count(); ++i) {
+        const PnwDictionary record = records.DictionaryItem(i);
+        unitMap.setItem(text(record.Item(QStringLiteral("FAcctID"))), record.Item(QStringLiteral("FUnit")));
+        LetEventsRun();
+    }
+    return true;
 }
 
 // The last account id the target has used (its ICMaxNum counter): the next

@@ -331,7 +331,8 @@ SELECT FAcctID, 0 AS FSubledgerType INTO TempGLAcctMapping FROM AIS_GLAcct WHERE
                         QStringLiteral("某些会计科目下挂了往来单位核算项目，但并未指定往来单位性质（客户/供应商）。"),
                         QStringLiteral("会计科目列表"), 2, table.packed());
         return false;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        LogRaised(kAccountsProject, e);
         return false;
     }
 }

@@ -1,31 +1,36 @@
 #include "upgrade/common/AccountLookups.h"
 
 #include <exception>
+#include <optional>
 
 #include "foundation/SqlText.h"
 #include "foundation/clsDataInfo.h"
-#include "platform/PnwError.h"
+#include "upgrade/common/LookupFailure.h"
 #include "upgrade/common/ValueConvert.h"
 
 namespace {
 
-// The first row's value of column as a number; 0 for no row, no recordset,
-// a value that does not convert or any error.
-int firstLongOrZero(clsDataInfo &dataInfo, const QString &connectString, const QString &sql, const QString &column) {
+// The first row's value of column as a number; 0 for no row or a value that
+// does not convert. A failed query raises, naming what was looked up.
+int firstLongOrZero(clsDataInfo &dataInfo, const QString &connectString, const QString &sql, const QString &column,
+                    const QString &what) {
+    std::optional<ado::Recordset> rs;
     try {
         QString error;
-        auto rs = dataInfo.GetRs(connectString, sql, true, error);
-        if (!rs || rs->Eof()) return 0;
-        int value = 0;
-        return ToLong(rs->value(column), value) ? value : 0;
-    } catch (const std::exception &) {
-        return 0;
+        rs = dataInfo.GetRs(connectString, sql, true, error);
+    } catch (const std::exception &e) {
+        RaiseLookupFailure(QStringLiteral("modBusiness.AccountLookups"), what, e);
     }
+    if (!rs || rs->Eof()) return 0;
+    int value = 0;
+    return ToLong(rs->value(column), value) ? value : 0;
 }
 
 int yearOrPeriod(clsDataInfo &dataInfo, const QString &connectString, int source, const QString &targetSql,
-                 const QString &sourceSql, const QString &column) {
-    return firstLongOrZero(dataInfo, connectString, source == 1 ? targetSql : sourceSql, column);
+                 const QString &sourceSql, const QString &column, const QString &what) {
+    return firstLongOrZero(dataInfo, connectString, source == 1 ? targetSql : sourceSql, column,
+                           QStringLiteral("读取") +
+                               (source == 1 ? QStringLiteral("新账套") : QStringLiteral("源账套")) + what);
 }
 
 }  // namespace
@@ -34,39 +39,39 @@ int GetAccountIDByNumber(clsDataInfo &dataInfo, const QString &connectString, co
     return firstLongOrZero(
         dataInfo, connectString,
         SqlText("SELECT FAccountID FROM T_Account WHERE FNumber = {FNumber}").text("FNumber", SqlEmptyIfNull(number)),
-        QStringLiteral("FAccountID"));
+        QStringLiteral("FAccountID"), QStringLiteral("获取科目") + number + QStringLiteral("的内码"));
 }
 
 QString GetSourceAccountName(clsDataInfo &dataInfo, const QString &connectString, const QString &code) {
+    std::optional<ado::Recordset> rs;
     try {
         QString error;
-        auto rs =
-            dataInfo.GetRs(connectString,
-                           SqlText("SELECT ISNULL(FAcctName, N'') AS FName FROM AIS_GLAcct WHERE FAcctID = {FAcctID}")
-                               .text("FAcctID", SqlEmptyIfNull(code)),
-                           true, error);
-        if (!rs || rs->Eof()) return QString();
-        return rs->value(QStringLiteral("FName")).toString();
-    } catch (const std::exception &) {
-        return QString();
+        rs = dataInfo.GetRs(connectString,
+                            SqlText("SELECT ISNULL(FAcctName, N'') AS FName FROM AIS_GLAcct WHERE FAcctID = {FAcctID}")
+                                .text("FAcctID", SqlEmptyIfNull(code)),
+                            true, error);
+    } catch (const std::exception &e) {
+        RaiseLookupFailure(QStringLiteral("modBusiness.GetSourceAccountName"),
+                           QStringLiteral("读取源科目") + code + QStringLiteral("的名称"), e);
     }
+    if (!rs || rs->Eof()) return QString();
+    return rs->value(QStringLiteral("FName")).toString();
 }
 
 int GetAccountDefaultUnit(clsDataInfo &dataInfo, const QString &connectString, int accountID) {
+    const QString sql =
+        SqlText("SELECT FMeasureUnitID FROM T_Account WHERE FAccountID = {FAccountID}").arg("FAccountID", accountID);
+    std::optional<ado::Recordset> rs;
     try {
-        const QString sql = SqlText("SELECT FMeasureUnitID FROM T_Account WHERE FAccountID = {FAccountID}")
-                                .arg("FAccountID", accountID);
         QString error;
-        auto rs = dataInfo.GetRs(connectString, sql, true, error);
-        if (!rs)
-            throw PnwError(-1, QStringLiteral("modBusiness.GetAccountDefaultUnit"),
-                           QStringLiteral("获取科目默认计量单位时发生错误，原因：") + error);
-        if (rs->Eof()) return 0;
-        int value = 0;
-        return ToLong(rs->Fields(0).Value, value) ? value : 0;
-    } catch (const std::exception &) {
-        return 0;
+        rs = dataInfo.GetRs(connectString, sql, true, error);
+    } catch (const std::exception &e) {
+        RaiseLookupFailure(QStringLiteral("modBusiness.GetAccountDefaultUnit"), QStringLiteral("获取科目默认计量单位"),
+                           e);
     }
+    if (!rs || rs->Eof()) return 0;
+    int value = 0;
+    return ToLong(rs->Fields(0).Value, value) ? value : 0;
 }
 
 AccountNumberInfo ParseAccountNumber(int levelCount, const PnwDictionary &levelLengths, const QString &code,
@@ -107,42 +112,49 @@ int GetStartYear(clsDataInfo &dataInfo, const QString &connectString, int source
     return yearOrPeriod(dataInfo, connectString, source,
                         QStringLiteral(" SELECT FValue AS FStartYear FROM t_SystemProfile WHERE FKey = N'StartYear' "
                                        "AND FCategory = N'GL'"),
-                        QStringLiteral("SELECT FStartYear FROM AIS_GLPref "), QStringLiteral("FStartYear"));
+                        QStringLiteral("SELECT FStartYear FROM AIS_GLPref "), QStringLiteral("FStartYear"),
+                        QStringLiteral("的启用年度"));
 }
 
 int GetCurrentYear(clsDataInfo &dataInfo, const QString &connectString, int source) {
     return yearOrPeriod(dataInfo, connectString, source,
                         QStringLiteral(" SELECT FValue AS FCurrYear FROM t_SystemProfile WHERE FKey = N'CurrentYear' "
                                        "AND FCategory = N'GL'"),
-                        QStringLiteral("SELECT FCurrYear FROM AIS_GLPref "), QStringLiteral("FCurrYear"));
+                        QStringLiteral("SELECT FCurrYear FROM AIS_GLPref "), QStringLiteral("FCurrYear"),
+                        QStringLiteral("的当前年度"));
 }
 
 int GetStartPeriod(clsDataInfo &dataInfo, const QString &connectString, int source) {
     return yearOrPeriod(dataInfo, connectString, source,
                         QStringLiteral(" SELECT FValue AS FStartPeriod FROM t_SystemProfile WHERE FKey = "
                                        "N'StartPeriod' AND FCategory = N'GL'"),
-                        QStringLiteral("SELECT FStartPeriod FROM AIS_GLPref "), QStringLiteral("FStartPeriod"));
+                        QStringLiteral("SELECT FStartPeriod FROM AIS_GLPref "), QStringLiteral("FStartPeriod"),
+                        QStringLiteral("的启用期间"));
 }
 
 int GetCurrentPeriod(clsDataInfo &dataInfo, const QString &connectString, int source) {
     return yearOrPeriod(dataInfo, connectString, source,
                         QStringLiteral("SELECT FValue AS FCurrPeriod FROM t_SystemProfile WHERE FKey = "
                                        "N'CurrentPeriod' AND FCategory = N'GL'"),
-                        QStringLiteral("SELECT FCurrPeriod FROM AIS_GLPref "), QStringLiteral("FCurrPeriod"));
+                        QStringLiteral("SELECT FCurrPeriod FROM AIS_GLPref "), QStringLiteral("FCurrPeriod"),
+                        QStringLiteral("的当前期间"));
 }
 
 void GetStandardVoucherGroup(clsDataInfo &dataInfo, const QString &connectString, int &groupID, QString &groupName) {
+    std::optional<ado::Recordset> rs;
     try {
         QString error;
-        auto rs = dataInfo.GetRs(connectString,
-                                 QStringLiteral(" SELECT FGroupID, FName FROM t_VoucherGroup WHERE FStandard = 1 "),
-                                 true, error);
-        if (!rs || rs->Eof()) return;
-        int id = 0;
-        if (!ToLong(rs->value(QStringLiteral("FGroupID")).toString(), id)) return;
-        groupID = id;
-        const QVariant name = rs->value(QStringLiteral("FName"));
-        if (name.isNull()) return;
-        groupName = name.toString();
-    } catch (const std::exception &) {}
+        rs = dataInfo.GetRs(connectString,
+                            QStringLiteral(" SELECT FGroupID, FName FROM t_VoucherGroup WHERE FStandard = 1 "), true,
+                            error);
+    } catch (const std::exception &e) {
+        RaiseLookupFailure(QStringLiteral("modBusiness.GetStandardVoucherGroup"), QStringLiteral("读取标准凭证字"), e);
+    }
+    if (!rs || rs->Eof()) return;
+    int id = 0;
+    if (!ToLong(rs->value(QStringLiteral("FGroupID")).toString(), id)) return;
+    groupID = id;
+    const QVariant name = rs->value(QStringLiteral("FName"));
+    if (name.isNull()) return;
+    groupName = name.toString();
 }

@@ -2,7 +2,8 @@
 // by dotted number, source account names, the split of an undotted source
 // account code into the target's dotted number, the start and current year
 // and period of either account set, and the target's standard voucher
-// group. None raises: failures give the stated sentinel. UI thread only.
+// group. A query that fails raises (PnwError naming what was looked up, with
+// the server's cause); "none" is only a query's empty answer. UI thread only.
 #pragma once
 
 #include <QString>

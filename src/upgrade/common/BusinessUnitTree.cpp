@@ -8,6 +8,7 @@
 #include "foundation/ErrorText.h"
 #include "platform/PnwConvert.h"
 #include "platform/PnwError.h"
+#include "upgrade/common/LookupFailure.h"
 
 namespace {
 
@@ -125,8 +126,9 @@ std::optional<ado::Recordset> GetUsedBusinessUnits(clsDataInfo &dataInfo, const 
     try {
         QString error;
         return dataInfo.GetRs(connectString, sql, true, error);
-    } catch (const std::exception &) {
-        return std::nullopt;
+    } catch (const std::exception &e) {
+        RaiseLookupFailure(QStringLiteral("modBusiness.GetUsedBusinessUnits"),
+                           QStringLiteral("读取凭证和余额中使用的往来单位"), e);
     }
 }
 

@@ -28,7 +28,8 @@
 #include "platform/ado/Recordset.h"
 
 // (FObjID, FAcctID) pairs of business units used in vouchers and balances,
-// ordered by unit and account; no recordset on any failure.
+// ordered by unit and account; a failed query raises (PnwError with the
+// server's cause), a linked source that cannot be opened gives none.
 std::optional<ado::Recordset> GetUsedBusinessUnits(clsDataInfo &dataInfo, const QString &connectString);
 
 // Builds the node pool from units (FObjID, FObjName, FParentID ("*" for a

@@ -6,41 +6,37 @@
 #include "foundation/SqlText.h"
 #include "foundation/clsDataInfo.h"
 #include "platform/PnwError.h"
+#include "platform/ado/AdoError.h"
+#include "upgrade/common/LookupFailure.h"
 #include "upgrade/common/ValueConvert.h"
 
 namespace {
 
+// The server's error for a column name it does not know.
+constexpr int kInvalidColumn = 207;
+
 QString mappingColumn(bool second) { return second ? QStringLiteral("FZ8InterID_2") : QStringLiteral("FZ8InterID"); }
 
-// The first row's first value as a 32-bit number; raises when there is no
-// recordset (source names the routine) or the value does not convert.
-// found is false when there is no row.
-int firstLong(clsDataInfo &dataInfo, const QString &connectString, const QString &sql, const QString &source,
-              const QString &noRecordsetText, bool &found) {
-    QString error;
-    auto rs = dataInfo.GetRs(connectString, sql, true, error);
-    if (!rs) throw PnwError(-1, source, noRecordsetText + error);
-    found = !rs->Eof();
-    if (!found) return 0;
-    int value = 0;
-    if (!ToLong(rs->Fields(0).Value, value)) throw PnwError(13, source, QStringLiteral("类型不匹配"));
-    return value;
-}
-
+// keyText names the row in a failure ("FExpID = 3").
 QString getByWhere(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName, const QString &where,
-                   bool second, const QString &source) {
+                   const QString &keyText, bool second, const QString &source) {
+    const QString sql = SqlText("SELECT {column}\r\n FROM {table}\r\n{where}")
+                            .raw("column", mappingColumn(second))
+                            .raw("table", tableName)
+                            .raw("where", where);
+    std::optional<ado::Recordset> rs;
     try {
-        const QString sql = SqlText("SELECT {column}\r\n FROM {table}\r\n{where}")
-                                .raw("column", mappingColumn(second))
-                                .raw("table", tableName)
-                                .raw("where", where);
-        bool found = false;
-        const int value = firstLong(dataInfo, connectString, sql, source,
-                                    QStringLiteral("获取专业版内码值时发生错误，原因："), found);
-        return found ? QString::number(value) : QStringLiteral("0");
-    } catch (const std::exception &) {
-        return QStringLiteral("0");
+        QString error;
+        rs = dataInfo.GetRs(connectString, sql, true, error);
+    } catch (const std::exception &e) {
+        RaiseLookupFailure(source,
+                           QStringLiteral("读取") + tableName + QStringLiteral("的") + mappingColumn(second) +
+                               QStringLiteral("（") + keyText + QStringLiteral("）"),
+                           e);
     }
+    if (!rs || rs->Eof()) return QStringLiteral("0");
+    int value = 0;
+    return ToLong(rs->Fields(0).Value, value) ? QString::number(value) : QStringLiteral("0");
 }
 
 // Runs a write of the mappings; raises with what was written and the
@@ -142,7 +138,8 @@ void SetZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, con
 QString GetZ8InterIDByID(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
                          const QString &keyColumn, int key, bool second) {
     return getByWhere(dataInfo, connectString, tableName,
-                      SqlText(" WHERE {keyColumn} = {key}").raw("keyColumn", keyColumn).arg("key", key), second,
+                      SqlText(" WHERE {keyColumn} = {key}").raw("keyColumn", keyColumn).arg("key", key),
+                      keyColumn + QStringLiteral(" = ") + QString::number(key), second,
                       QStringLiteral("modBusiness.GetZ8InterIDByID"));
 }
 
@@ -150,34 +147,40 @@ QString GetZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, 
                            const QString &keyColumn, const QString &key, bool second) {
     return getByWhere(dataInfo, connectString, tableName,
                       SqlText(" WHERE {keyColumn} = {key}").raw("keyColumn", keyColumn).arg("key", SqlEmptyIfNull(key)),
-                      second, QStringLiteral("modBusiness.GetZ8InterIDByName"));
+                      keyColumn + QStringLiteral(" = ") + key, second,
+                      QStringLiteral("modBusiness.GetZ8InterIDByName"));
 }
 
 int GetObjZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int itemClass, const QString &objID, int which,
                     bool isBusinessUnit) {
+    const bool supplier = isBusinessUnit && which == 1;
+    auto sql = [&](bool indexed) {
+        return SqlText("SELECT {column}\r\n FROM AIS_GLObj \r\n{where}")
+            .raw("column", mappingColumn(supplier))
+            .raw("where", objWhere(objID, isBusinessUnit, itemClass, indexed))
+            .str();
+    };
+    QString error;
+    std::optional<ado::Recordset> rs;
     try {
-        const bool supplier = isBusinessUnit && which == 1;
-        auto sql = [&](bool indexed) {
-            return SqlText("SELECT {column}\r\n FROM AIS_GLObj \r\n{where}")
-                .raw("column", mappingColumn(supplier))
-                .raw("where", objWhere(objID, isBusinessUnit, itemClass, indexed))
-                .str();
-        };
-        QString error;
-        std::optional<ado::Recordset> rs;
         try {
             rs = dataInfo.GetRs(connectString, sql(true), true, error);
-        } catch (const std::exception &) {
-            // No code column: the staged items were not indexed (yet).
+        } catch (const ado::AdoError &e) {
+            // No code column (invalid column name): the staged items were not
+            // indexed (yet). Any other failure is the lookup's.
+            if (e.number() != kInvalidColumn) throw;
             rs = dataInfo.GetRs(connectString, sql(false), true, error);
         }
-        if (!rs) return -2;
-        if (rs->Eof()) return 0;
-        int value = 0;
-        return ToLong(rs->Fields(0).Value, value) ? value : -2;
-    } catch (const std::exception &) {
-        return -2;
+    } catch (const std::exception &e) {
+        RaiseLookupFailure(QStringLiteral("modBusiness.GetObjZ8InterID"),
+                           QStringLiteral("读取AIS_GLObj的") + mappingColumn(supplier) + QStringLiteral("（FObjID = ") +
+                               objID + QStringLiteral("）"),
+                           e);
     }
+    if (!rs) return -2;
+    if (rs->Eof()) return 0;
+    int value = 0;
+    return ToLong(rs->Fields(0).Value, value) ? value : -2;
 }
 
 void SetObjZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int itemClass, const QString &objID,

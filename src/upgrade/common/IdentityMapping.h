@@ -4,8 +4,9 @@
 // write and read them in the target through the caller's clsDataInfo. A
 // write the server refuses raises (PnwError naming the table, the key and
 // the server's cause): a mapping lost silently would drop the rows that
-// depend on it later without a word. The reads turn a failure into their
-// result. Key texts are quoted with their apostrophes doubled. UI thread
+// depend on it later without a word. A read the server refuses raises too
+// (PnwError naming the table and key, with the cause): a failed read is
+// never "not converted". Key texts are quoted with their apostrophes doubled. UI thread
 // only.
 #pragma once
 
@@ -25,7 +26,7 @@ void SetZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, con
                         const QString &keyColumn, const QString &key, int newID, bool second);
 
 // The mapped identifier of the first row with the key as decimal text; "0"
-// for no row, a row not converted, or a failure.
+// for no row or a row not converted.
 QString GetZ8InterIDByID(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
                          const QString &keyColumn, int key, bool second);
 QString GetZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
@@ -44,7 +45,7 @@ QString ItemCodeColumn();
 // An item of AIS_GLObj by its code (dots removed on both sides) and class;
 // a business unit is always looked up in class 1, its supplier column
 // (FZ8InterID_2) when which is 1. Returns the mapped identifier, 0 when no
-// row has the code, -2 when the row is not converted or the query failed.
+// row has the code, -2 when the row is not converted.
 int GetObjZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int itemClass, const QString &objID, int which,
                     bool isBusinessUnit);
 // Writes an item's mapping; item class 1 or 8 writes the business unit (class

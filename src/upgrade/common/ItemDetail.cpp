@@ -3,6 +3,8 @@
 #include <QList>
 #include <QPair>
 
+#include <optional>
+
 #include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/Messages.h"
@@ -10,6 +12,7 @@
 #include "foundation/clsDataInfo.h"
 #include "platform/PnwError.h"
 #include "upgrade/common/IdentityMapping.h"
+#include "upgrade/common/LookupFailure.h"
 #include "upgrade/common/UpgradeGlobals.h"
 #include "upgrade/common/ValueConvert.h"
 
@@ -41,8 +44,8 @@ QString customItemMissing(const QString &code) {
            QStringLiteral("的自定义核算项目，但此核算项目未成功升级，请联系技术人员。");
 }
 
-// An item id as looked up; 0 (no such item) and -2 (not converted or a
-// failed query) never go into a combination.
+// An item id as looked up; 0 (no such item) and -2 (not converted) never
+// go into a combination. (A failed query raised before.)
 int requireItem(int value, const QString &source, const QString &notFound) {
     if (value <= 0) fail(source, notFound);
     return value;
@@ -150,23 +153,25 @@ int MapItemClassID(int sourceClass, const QString &item, const QString &account)
 
 int GetItemIDByShortNumber(clsDataInfo &dataInfo, const QString &connectString, int itemClass,
                            const QString &shortNumber) {
+    QString code = shortNumber;
+    code.remove(QLatin1Char('.'));
+    const QString sql = SqlText(" SELECT FItemID FROM T_Item \r\n"
+                                " WHERE REPLACE(FShortNumber,'.','') = {code} AND FItemClassID = {cls}")
+                            .arg("code", code)
+                            .arg("cls", itemClass)
+                            .str();
+    std::optional<ado::Recordset> rs;
     try {
-        QString code = shortNumber;
-        code.remove(QLatin1Char('.'));
-        const QString sql = SqlText(" SELECT FItemID FROM T_Item \r\n"
-                                    " WHERE REPLACE(FShortNumber,'.','') = {code} AND FItemClassID = {cls}")
-                                .arg("code", code)
-                                .arg("cls", itemClass)
-                                .str();
         QString error;
-        auto rs = dataInfo.GetRs(connectString, sql, true, error);
-        if (!rs) return -2;
-        if (rs->Eof()) return 0;
-        int id = 0;
-        return ToLong(rs->value(QStringLiteral("FItemID")), id) ? id : -2;
-    } catch (const std::exception &) {
-        return -2;
+        rs = dataInfo.GetRs(connectString, sql, true, error);
+    } catch (const std::exception &e) {
+        RaiseLookupFailure(QStringLiteral("modBusiness.GetItemIDByShortNumber"),
+                           QStringLiteral("读取代码为") + shortNumber + QStringLiteral("的核算项目"), e);
     }
+    if (!rs) return -2;
+    if (rs->Eof()) return 0;
+    int id = 0;
+    return ToLong(rs->value(QStringLiteral("FItemID")), id) ? id : -2;
 }
 
 int HookItemDetailByID(clsDataInfo &dataInfo, const QString &connectString, int targetClass, int itemID,

@@ -23,7 +23,7 @@ int GetSubLedgerNature(const QString &account);
 // phase made of it (0 when unmapped). item is not used.
 int MapItemClassID(int sourceClass, const QString &item, const QString &account);
 // FItemID of the item of itemClass whose short number (dots removed on both
-// sides) is shortNumber; 0 for none, -2 on failure.
+// sides) is shortNumber; 0 for none; a failed query raises with its cause.
 int GetItemIDByShortNumber(clsDataInfo &dataInfo, const QString &connectString, int itemClass,
                            const QString &shortNumber);
 

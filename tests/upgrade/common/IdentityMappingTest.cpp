@@ -62,9 +62,10 @@ TEST_F(IdentityMappingTest, WritesAndReadsByNameAndByNumber) {
     EXPECT_EQ(GetZ8InterIDByID(data, cs, "AIS_GLExp", "FExpID", 3, false), "1003");
     EXPECT_EQ(targetValue("SELECT FZ8InterID FROM AIS_GLExp WHERE FExpID = 3"), "1003");
     EXPECT_EQ(GetZ8InterIDByID(data, cs, "AIS_GLExp", "FExpID", 999, false), "0");
-    // A column that is not there is a failure: read as "0", written as an
-    // error naming the table, the key and the server's cause.
-    EXPECT_EQ(GetZ8InterIDByID(data, cs, "AIS_GLExp", "FExpID", 3, true), "0");
+    // A column that is not there is a failure, read or written: an error
+    // naming the table, the key and the server's cause.
+    EXPECT_EQ(raised([&] { GetZ8InterIDByID(data, cs, "AIS_GLExp", "FExpID", 3, true); }),
+              QStringLiteral("读取AIS_GLExp的FZ8InterID_2（FExpID = 3）时发生错误，原因：列名 'FZ8InterID_2' 无效。"));
     EXPECT_EQ(raised([&] { SetZ8InterIDByID(data, cs, "AIS_GLExp", "FExpID", 3, 5, true); }),
               QStringLiteral("写入AIS_GLExp的FZ8InterID_2（FExpID = 3）时发生错误：列名 'FZ8InterID_2' 无效。"));
 }
