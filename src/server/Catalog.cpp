@@ -130,9 +130,11 @@ void Catalog::ensure(sqlite3 *db, const std::string &schema) {
 }
 
 void Catalog::refreshCollation(sqlite3 *db, const std::string &schema) {
-    // 1: Chinese characters in pinyin order (HanOrder.h). An index keeps the
-    // order it was built in, so a file from before is reindexed once.
-    constexpr int kTextOrder = 1;
+    // 1: Chinese characters in pinyin order (HanOrder.h); 2: full-width
+    // forms as their ASCII characters, the ideographic space as a blank. An
+    // index keeps the order it was built in, so a file from before is
+    // reindexed once.
+    constexpr int kTextOrder = 2;
     std::string pragma = "PRAGMA " + quoteIdent(schema) + ".user_version";
     sqlite3_stmt *st = nullptr;
     int version = kTextOrder;
