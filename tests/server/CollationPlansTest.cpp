@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -25,8 +24,8 @@ namespace {
 using Text = std::optional<std::string>;  // nullopt is NULL
 using Rows = std::vector<std::string>;
 
-// Characters that the collation takes as one: each class is written as its
-// first member when it stands for the class.
+// Characters that the collation takes as one, by class (the last class is
+// the blanks).
 const std::vector<std::vector<std::string>> kClasses = {
     {"a", "A", "ａ", "Ａ"}, {"b", "B", "ｂ", "Ｂ"}, {"中"}, {"1", "１"}, {"-", "－"}, {"件"}, {" ", "　"},
 };
@@ -34,7 +33,7 @@ const std::vector<std::string> kTails = {"", "", " ", "   ", "　", " 　"};
 
 struct Generated {
     std::string text;
-    std::string classes;  // the class of each character, trailing blanks dropped
+    std::string classes;  // the class of each character (tails left out)
 };
 
 // A text of up to three characters, mostly from the first classes so that
@@ -183,6 +182,8 @@ struct Shape {
     bool ordered = false;
 };
 
+const char *const kList[] = {"a", "ＢＢ", "中 ", "－1　", ""};
+
 std::vector<Shape> shapes() {
     auto pairs = [](auto keep) {
         return [keep](const std::vector<Text> &f, const std::vector<Text> &g) {
@@ -246,6 +247,10 @@ std::vector<Shape> shapes() {
         {"less than", "SELECT f.id, $.id FROM f INNER JOIN $ ON f.x < $.x",
          pairs([](const Text &a, const Text &b) { return a && b && server::collateCompare(*a, *b) < 0; })},
         {"in", "SELECT id FROM f WHERE x IN (SELECT x FROM $)", fIds(anyEqual)},
+        {"in a list", "SELECT id FROM f WHERE x IN (N'a', N'ＢＢ', N'中 ', N'－1　', N'')",
+         fIds([](const Text &x, const std::vector<Text> &) {
+             return std::any_of(std::begin(kList), std::end(kList), [&](const char *v) { return equal(x, v); });
+         })},
         {"not in", "SELECT id FROM f WHERE x NOT IN (SELECT x FROM $ WHERE x IS NOT NULL)",
          fIds([anyEqual](const Text &x, const std::vector<Text> &g) { return x && !anyEqual(x, g); })},
         {"exists", "SELECT id FROM f WHERE EXISTS (SELECT 1 FROM $ WHERE $.x = f.x)", fIds(anyEqual)},
@@ -399,15 +404,10 @@ TEST(ServerCollationPlans, TheAlphabetsClassesAreWhatTheCollationCallsEqual) {
     std::mt19937 rng(11);
     std::vector<Generated> texts;
     for (int i = 0; i < 300; ++i) texts.push_back(generate(rng));
-    auto key = [](const Generated &g) {
-        std::string k = g.classes;
-        while (!k.empty() && k.back() == '6') k.pop_back();
-        return k;
-    };
     int wrong = 0;
     for (const Generated &a : texts)
         for (const Generated &b : texts)
-            if ((server::collateCompare(a.text, b.text) == 0) != (key(a) == key(b)) && ++wrong <= 10)
+            if ((server::collateCompare(a.text, b.text) == 0) != (a.classes == b.classes) && ++wrong <= 10)
                 ADD_FAILURE() << "[" << a.text << "] vs [" << b.text << "]";
 }
 
