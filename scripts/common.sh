@@ -35,20 +35,33 @@ pnw_ctest() {
     QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 600
 }
 
-# pnw_test <build-dir>: pnw_ctest, then each test program once as a whole,
-# so a case that leaves something behind for the next one shows. The
-# programs run side by side, as ctest runs their cases.
-pnw_test() {
+# pnw_whole_runs <build-dir>: each test program once as a whole, so a case
+# that leaves something behind for the next one shows. The programs run side
+# by side, as ctest runs their cases. A program that ends without gtest's
+# summary (killed, crashed, timed out: its buffered output is lost) is named
+# with its exit status and the signal that ended it.
+pnw_whole_runs() {
     # Absolute: each whole run changes into the folder before writing its log.
     local dir
     dir="$(cd "$1" && pwd)"
-    pnw_ctest "$dir"
     local failed=0 program
     rm -f "$dir/whole-failed.txt"
     find "$dir/bin" -maxdepth 1 -name '*_tests' -type f -executable -print0 |
         xargs -0 -r -n 1 -P "$(nproc)" bash -c '
-            cd "$1" && QT_QPA_PLATFORM=offscreen timeout 900 "$2" --gtest_brief=1 > "$2.whole.log" 2>&1 ||
-                echo "$2" >> "$1/whole-failed.txt"' _ "$dir" || true
+            cd "$1" || exit 0
+            status=0
+            QT_QPA_PLATFORM=offscreen timeout -k 30 900 "$2" --gtest_brief=1 > "$2.whole.log" 2>&1 || status=$?
+            ((status == 0)) && exit 0
+            if ! grep -q "^\[==========\] .* ran\." "$2.whole.log"; then
+                how="exit status $status"
+                if ((status == 124)); then
+                    how+=" (timed out after 900 s)"
+                elif ((status > 128)); then
+                    how+=", signal $((status - 128)) (SIG$(kill -l $((status - 128)) 2> /dev/null || echo "?"))"
+                fi
+                echo "ended without its gtest summary: $how" >> "$2.whole.log"
+            fi
+            echo "$2" >> "$1/whole-failed.txt"' _ "$dir" || true
     if [[ -s "$dir/whole-failed.txt" ]]; then
         while read -r program; do
             echo "FAILED as a whole: $(basename "$program") (see $program.whole.log)"
@@ -58,4 +71,10 @@ pnw_test() {
     fi
     rm -f "$dir/whole-failed.txt"
     return $failed
+}
+
+# pnw_test <build-dir>: pnw_ctest, then pnw_whole_runs.
+pnw_test() {
+    pnw_ctest "$1"
+    pnw_whole_runs "$1"
 }

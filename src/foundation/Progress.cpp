@@ -4,6 +4,7 @@
 #include <thread>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
@@ -62,13 +63,15 @@ void DelayWithEvents(int milliseconds) {
         return;
     }
     // A local loop ended by a timer: events run as they come, and the
-    // thread sleeps in between instead of spinning.
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (elapsed.elapsed() < milliseconds) {
+    // thread sleeps in between instead of spinning. The time left is read
+    // once per round and never below 0: on a busy machine the deadline may
+    // pass between a check and the timer's start, and a timer of a negative
+    // interval never starts, so the loop would wait for ever.
+    const QDeadlineTimer deadline(milliseconds);
+    for (qint64 left; (left = deadline.remainingTime()) > 0;) {
         QEventLoop loop;
         bool timedOut = false;
-        QTimer::singleShot(static_cast<int>(milliseconds - elapsed.elapsed()), &loop, [&] {
+        QTimer::singleShot(static_cast<int>(left), &loop, [&] {
             timedOut = true;
             loop.quit();
         });

@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -130,9 +133,11 @@ void Catalog::ensure(sqlite3 *db, const std::string &schema) {
 }
 
 void Catalog::refreshCollation(sqlite3 *db, const std::string &schema) {
-    // 1: Chinese characters in pinyin order (HanOrder.h). An index keeps the
-    // order it was built in, so a file from before is reindexed once.
-    constexpr int kTextOrder = 1;
+    // 1: Chinese characters in pinyin order (HanOrder.h); 2: full-width
+    // forms as their ASCII characters, the ideographic space as a blank. An
+    // index keeps the order it was built in, so a file from before is
+    // reindexed once.
+    constexpr int kTextOrder = 2;
     std::string pragma = "PRAGMA " + quoteIdent(schema) + ".user_version";
     sqlite3_stmt *st = nullptr;
     int version = kTextOrder;
@@ -140,7 +145,46 @@ void Catalog::refreshCollation(sqlite3 *db, const std::string &schema) {
         version = sqlite3_column_int(st, 0);
     sqlite3_finalize(st);
     if (version >= kTextOrder) return;
-    execSql(db, "REINDEX \"TSQL\"");
+    if (sqlite3_exec(db, "REINDEX \"TSQL\"", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        // Width folding makes some texts one that were two: a unique index
+        // holding both cannot be rebuilt. The file is refused with the index
+        // that failed rather than searched in an order it was not built in.
+        if ((sqlite3_extended_errcode(db) & 0xFF) != SQLITE_CONSTRAINT) execSql(db, "REINDEX \"TSQL\"");
+        const std::string s = quoteIdent(schema) + ".";
+        std::vector<std::pair<std::string, std::string>> indexes;
+        if (sqlite3_stmt *st = nullptr;
+            sqlite3_prepare_v2(
+                db,
+                ("SELECT name, tbl_name FROM " + s + "sqlite_master WHERE type = 'index' ORDER BY tbl_name, name")
+                    .c_str(),
+                -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW)
+                indexes.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)),
+                                     reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+            sqlite3_finalize(st);
+        }
+        for (const auto &[index, table] : indexes)
+            if (sqlite3_exec(db, ("REINDEX " + s + quoteIdent(index)).c_str(), nullptr, nullptr, nullptr) !=
+                SQLITE_OK) {
+                // CREATE INDEX names it table$name; a key's is its constraint's.
+                const std::string own = table + "$";
+                std::string name = index.rfind(own, 0) == 0 ? index.substr(own.size()) : index;
+                sqlite3_stmt *st = nullptr;
+                if (index.rfind("sqlite_autoindex_", 0) == 0 &&
+                    sqlite3_prepare_v2(db,
+                                       ("SELECT k.name FROM " + s + "__pnw_objects k INNER JOIN " + s +
+                                        "__pnw_objects t ON t.id = k.parent_obj WHERE k.xtype = 'PK' AND t.name = ?1")
+                                           .c_str(),
+                                       -1, &st, nullptr) == SQLITE_OK) {
+                    sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+                    if (sqlite3_step(st) == SQLITE_ROW)
+                        name = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+                }
+                sqlite3_finalize(st);
+                throw makeError(1505, table, name);
+            }
+        execSql(db, "REINDEX \"TSQL\"");
+    }
     execSql(db, pragma + " = " + std::to_string(kTextOrder));
 }
 

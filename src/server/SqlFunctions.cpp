@@ -541,6 +541,13 @@ void fnDbName(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
 void registerSqlFunctions(sqlite3 *db, SessionHooks *hooks) {
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_collation(db, "TSQL", SQLITE_UTF8, nullptr, collate);
+    // No Bloom filters: SQLite 3.40 hashes a text by its byte length and
+    // drops a probe whose hash is not in the filter before the collation is
+    // asked, so texts equal under TSQL but of other lengths ("ab " and "AB",
+    // "ｋｇ" and "kg") would not meet in a join. The bits are SQLite's
+    // SQLITE_BloomFilter and SQLITE_BloomPulldown (sqliteInt.h).
+    constexpr unsigned kBloomFilter = 0x00080000, kBloomPulldown = 0x00100000;
+    sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, db, kBloomFilter | kBloomPulldown);
     struct Fn {
         const char *name;
         int argc;

@@ -135,13 +135,16 @@ std::string encodeUtf8(std::u32string_view s) {
 }
 
 char32_t foldCase(char32_t c) {
+    // Width first: a full-width form is its ASCII character, the
+    // ideographic space a blank.
+    if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFEE0;
+    if (c == 0x3000) c = ' ';
     if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
     if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
     if (c >= 0x100 && c <= 0x17F && (c % 2 == 0) && c != 0x130) return c + 1;
     if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;
     if (c >= 0x410 && c <= 0x42F) return c + 32;
     if (c >= 0x400 && c <= 0x40F) return c + 80;
-    if (c >= 0xFF21 && c <= 0xFF3A) return c + 32;
     return c;
 }
 
@@ -247,6 +250,19 @@ std::string collationKey(std::string_view s) {
 
 namespace {
 
+// A text without its trailing blanks and ideographic spaces (U+3000).
+std::string_view withoutTrailingBlanks(std::string_view s) {
+    size_t n = s.size();
+    for (;;) {
+        if (n > 0 && s[n - 1] == ' ')
+            --n;
+        else if (n >= 3 && s.substr(n - 3, 3) == "\xE3\x80\x80")
+            n -= 3;
+        else
+            return s.substr(0, n);
+    }
+}
+
 bool continuationAt(std::string_view s, size_t i) {
     return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
 }
@@ -271,11 +287,9 @@ size_t sameCharacters(std::string_view a, std::string_view b) {
 }  // namespace
 
 int collateCompare(std::string_view a, std::string_view b) {
-    size_t na = a.size(), nb = b.size();
-    while (na > 0 && a[na - 1] == ' ') --na;
-    while (nb > 0 && b[nb - 1] == ' ') --nb;
-    a = a.substr(0, na);
-    b = b.substr(0, nb);
+    a = withoutTrailingBlanks(a);
+    b = withoutTrailingBlanks(b);
+    const size_t na = a.size(), nb = b.size();
     size_t i = sameCharacters(a, b);
     if (i == na && na == nb) return 0;
     // Plain ASCII compares byte by byte, case folded; from the first other

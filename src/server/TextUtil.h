@@ -1,6 +1,6 @@
 // Text helpers of the engine: UTF-8 decoding, the server collation
-// (case-insensitive, trailing blanks ignored, ordered by code page 936 bytes,
-// Chinese characters by pinyin)
+// (case- and width-insensitive, trailing blanks ignored, ordered by code page
+// 936 bytes, Chinese characters by pinyin)
 // and lengths as the server counts them. Text inside the engine is UTF-8.
 #pragma once
 
@@ -19,6 +19,9 @@ std::u32string decodeUtf8(std::string_view s);
 std::string encodeUtf8(std::u32string_view s);
 void appendUtf8(std::string &out, char32_t c);
 
+// The character the collation takes for c: full-width forms (U+FF01 to
+// U+FF5E) as their ASCII characters, the ideographic space as a blank,
+// capitals as small letters.
 char32_t foldCase(char32_t c);
 
 // Collation compare: <0, 0, >0.

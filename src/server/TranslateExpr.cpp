@@ -304,16 +304,18 @@ std::string Translator::subqueryScalar(const Select &s, const Scope &scope, SqlT
     SelectOut out = select(s, &scope);
     if (out.columns.size() != 1) throw makeError(116);
     type = out.columns[0].type;
-    // A subquery that is an aggregate without GROUP BY, or TOP 1, yields at most one row.
+    // A subquery that is TOP 1, or an aggregate without GROUP BY, yields at most one row.
     const SelectCore &c = s.cores.front();
-    bool single = s.cores.size() == 1 && c.groupBy.empty() &&
-                  ((c.top && *c.top <= 1) ||
-                   (c.items.size() == 1 && c.items[0].expr && c.items[0].expr->kind == ExprKind::Function &&
-                    (c.items[0].expr->op == "MAX" || c.items[0].expr->op == "MIN" || c.items[0].expr->op == "SUM" ||
-                     c.items[0].expr->op == "COUNT")));
+    const bool one = s.cores.size() == 1;
+    bool single = one && ((c.top && *c.top <= 1) || (c.groupBy.empty() && c.items.size() == 1 && c.items[0].expr &&
+                                                     c.items[0].expr->kind == ExprKind::Function &&
+                                                     (c.items[0].expr->op == "MAX" || c.items[0].expr->op == "MIN" ||
+                                                      c.items[0].expr->op == "SUM" || c.items[0].expr->op == "COUNT")));
     if (single) return "(" + out.sql + ")";
-    // More than one row is error 512, as on the server.
-    return "(SELECT CASE WHEN COUNT(*) > 1 THEN pnw_raise(512) ELSE MIN(\"__c0\") END FROM (" + out.sql + " LIMIT 2))";
+    // More than one row is error 512, as on the server. A TOP's own LIMIT
+    // stays inside.
+    const std::string rows = one && c.top ? "SELECT * FROM (" + out.sql + ")" : out.sql;
+    return "(SELECT CASE WHEN COUNT(*) > 1 THEN pnw_raise(512) ELSE MIN(\"__c0\") END FROM (" + rows + " LIMIT 2))";
 }
 
 TExpr Translator::expr(const ExprP &ep, const Scope &scope) {

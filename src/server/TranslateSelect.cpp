@@ -341,6 +341,11 @@ Translator::SelectOut Translator::select(const Select &s, const Scope *parent) {
         groupExprs_ = &core.groupBy;
         bool grouped = !core.groupBy.empty();
         for (const auto &item : core.items) grouped = grouped || (item.expr && isAggregateCall(item.expr));
+        // HAVING without GROUP BY makes the whole table one group, also when
+        // the select list has no aggregate (which SQLite refuses): the
+        // group's row is made below and the list read from it.
+        if (core.having && !grouped) tail = " FROM (SELECT count(*)" + tail + ")";
+        grouped = grouped || core.having;
         if (grouped)
             for (const auto &item : core.items) {
                 if (item.star) throw makeError(8120, item.starQualifier.empty() ? "*" : item.starQualifier + ".*");

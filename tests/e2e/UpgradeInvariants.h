@@ -144,6 +144,13 @@ inline const Invariant kInvariants[] = {
      "S.FPeriod AND Q.FDetailID = 0 AND Q.FCurrencyID = 0 WHERE S.FClsID = 0 AND (ISNULL(Q.FEndQty, 0) <> S.FEndQty "
      "OR ISNULL(Q.FYtdDebitQty, 0) <> S.FYtdDebit OR ISNULL(Q.FYtdCreditQty, 0) <> S.FYtdCredit)",
      nullptr},
+    // Units typed apart only by trailing blanks, case or width are one unit
+    // on the server: the account finds it by its own spelling.
+    {"every quantity account has the unit of its name", false, InBalancesOnly::Holds,
+     "SELECT COUNT(*) FROM AIS_GLAcct s INNER JOIN T_Account a ON a.FAccountID = s.FZ8InterID LEFT JOIN T_MeasureUnit "
+     "u ON u.FMeasureUnitID = a.FMeasureUnitID WHERE s.FQtyAux = 1 AND ISNULL(s.FUnit, '') <> '' AND "
+     "(u.FMeasureUnitID IS NULL OR u.FName <> s.FUnit)",
+     nullptr},
     {"every department and employee has its item", false, InBalancesOnly::Holds,
      "SELECT COUNT(*) FROM AIS_GLObj o LEFT JOIN T_Item i ON i.FItemID = o.FZ8InterID AND i.FItemClassID = o.FClsID "
      "WHERE o.FClsID IN (2, 3) AND o.FObjID <> '*' AND i.FItemID IS NULL",

@@ -1,5 +1,5 @@
 // The collation compares two texts by reading their keys only as far as they
-// differ. Over edge texts (case, blanks, Chinese of every level, characters
+// differ. Over edge texts (case, width, blanks, Chinese of every level, characters
 // outside the code page, broken UTF-8) and their pairings, it orders exactly
 // as the keys it stands for: collationKey, compared bytewise.
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ std::vector<std::string> edgeTexts() {
         // first-level Chinese, second level, a GBK addition, an extension A character
         "啊", "阿", "中", "中文", "中 ", "亍", "处", "座", "丟", "㐀",
         // letters with case outside ASCII, full width, symbols
-        "Ä", "ä", "Ω", "ω", "Ж", "ж", "Ａ", "ａ", "€", "·", "￥",
+        "Ä", "ä", "Ω", "ω", "Ж", "ж", "Ａ", "ａ", "€", "·", "￥", "ｋｇ", "！", "～", "　", "a　",
         // outside the code page: keys ending in a blank byte (U+0220, U+12020)
         // and one that sorts below such a key with the blank kept (U+021F)
         "\xC8\xA0", "\xF0\x92\x80\xA0", "\xC8\x9F", "😁", "\xE4\xB8\x41", "😀", "\xEF\xBF\xBD",
@@ -54,9 +54,30 @@ TEST(ServerCollationCompare, CaseAndTrailingBlanksDoNotCount) {
         const char *a, *b;
         int order;
     } cases[] = {
-        {"abc", "ABC  ", 0}, {"中文a", "中文A", 0}, {"Ä", "ä ", 0},    {"a", "a\t", -1},
-        {"啊", "阿", -1},    {"亍", "处", -1},      {"处", "座", -1},  {"z", "啊", -1},
-        {"中", "中a", -1},   {"\xC8\xA0", "中", 1}, {"Ａb", "ａB", 0}, {"", " ", 0},
+        {"abc", "ABC  ", 0},
+        {"中文a", "中文A", 0},
+        {"Ä", "ä ", 0},
+        {"a", "a\t", -1},
+        {"啊", "阿", -1},
+        {"亍", "处", -1},
+        {"处", "座", -1},
+        {"z", "啊", -1},
+        {"中", "中a", -1},
+        {"\xC8\xA0", "中", 1},
+        {"Ａb", "ａB", 0},
+        {"", " ", 0},
+        // width: full-width forms are their ASCII characters, U+3000 a blank
+        {"ｋｇ", "kg", 0},
+        {"ＫＧ", "kg ", 0},
+        {"ＡＢ１２－！～", "ab12-!~", 0},
+        {"件　", "件", 0},
+        {"a　b", "a b", 0},
+        {"　a", "a", -1},
+        {"ａ", "b", -1},
+        {"ｚ", "啊", -1},
+        {"｛", "{", 0},
+        {"．", ".", 0},
+        {"a　 　", "A", 0},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(server::collateCompare(c.a, c.b), c.order) << c.a << " vs " << c.b;

@@ -148,6 +148,23 @@ void buildChart(Ledger &ledger, Rng &rng) {
         a.deleted = true;
         ledger.addAccount(a);
     }
+    // Quantity accounts nothing is booked on whose units were typed apart
+    // only by a trailing blank, letter case or full width: the server takes
+    // each group as one unit.
+    if (p.broad && !p.large) {
+        const char *const materials[][3] = {{"140503", "五金材料", ""},      {"14050301", "铜芯电缆", "件"},
+                                            {"14050302", "铝芯电缆", "件 "}, {"14050303", "铜排", "kg"},
+                                            {"14050304", "铝排", "KG"},      {"14050305", "焊丝", "ｋｇ"}};
+        for (const auto &m : materials) {
+            Account a;
+            a.code = m[0];
+            a.name = m[1];
+            a.level = levelOf(a.code);
+            a.qty = a.idle = a.level == 3;
+            a.unit = m[2];
+            ledger.addAccount(a);
+        }
+    }
     // A loan kept in yen, a currency whose rate divides ("/": local amount =
     // yen / rate), by project, with rate adjustments per project.
     if (p.broad && !p.large) {
@@ -209,7 +226,7 @@ void buildChart(Ledger &ledger, Rng &rng) {
 std::vector<const Account *> stockAccounts(const Ledger &ledger) {
     std::vector<const Account *> out;
     for (const auto &a : ledger.accounts)
-        if (a.qty) out.push_back(&a);
+        if (a.qty && !a.idle) out.push_back(&a);
     return out;
 }
 

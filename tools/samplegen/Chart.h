@@ -8,7 +8,7 @@
 namespace samplegen {
 
 void buildChart(Ledger &ledger, Rng &rng);
-// Stock accounts (quantity leaves under 1405) and expense leaves a business may use.
+// Stock accounts (quantity leaves under 1405) a business may use; idle ones are left out.
 std::vector<const Account *> stockAccounts(const Ledger &ledger);
 
 }  // namespace samplegen

@@ -29,6 +29,9 @@ struct Account {
     // Deleted from the chart after lines were posted on it: its vouchers
     // and balances stay, its chart row is gone.
     bool deleted = false;
+    // A quantity account in the chart that nothing is booked on: no
+    // opening, no business.
+    bool idle = false;
 };
 
 struct Item {
