@@ -5,6 +5,8 @@
 // file kept. Any other file is the wrapped file system's own, untouched.
 #include "server/RefusedReads.h"
 
+#include "server/VfsShim.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -40,37 +42,27 @@ int watchedRead(sqlite3_file *file, void *data, int bytes, sqlite3_int64 offset)
     return rc;
 }
 
-template <auto Method>
-struct Through;
-template <typename R, typename... Args, R (*sqlite3_io_methods::*Method)(sqlite3_file *, Args...)>
-struct Through<Method> {
-    static R call(sqlite3_file *file, Args... args) {
-        sqlite3_file *real = watched(file)->real();
-        return (real->pMethods->*Method)(real, args...);
-    }
-};
-
 constexpr sqlite3_io_methods watchedMethods(int version) {
     using M = sqlite3_io_methods;
     return {version,
-            &Through<&M::xClose>::call,
+            &PassToRealFile<WatchedFile, &M::xClose>::call,
             &watchedRead,
-            &Through<&M::xWrite>::call,
-            &Through<&M::xTruncate>::call,
-            &Through<&M::xSync>::call,
-            &Through<&M::xFileSize>::call,
-            &Through<&M::xLock>::call,
-            &Through<&M::xUnlock>::call,
-            &Through<&M::xCheckReservedLock>::call,
-            &Through<&M::xFileControl>::call,
-            &Through<&M::xSectorSize>::call,
-            &Through<&M::xDeviceCharacteristics>::call,
-            &Through<&M::xShmMap>::call,
-            &Through<&M::xShmLock>::call,
-            &Through<&M::xShmBarrier>::call,
-            &Through<&M::xShmUnmap>::call,
-            &Through<&M::xFetch>::call,
-            &Through<&M::xUnfetch>::call};
+            &PassToRealFile<WatchedFile, &M::xWrite>::call,
+            &PassToRealFile<WatchedFile, &M::xTruncate>::call,
+            &PassToRealFile<WatchedFile, &M::xSync>::call,
+            &PassToRealFile<WatchedFile, &M::xFileSize>::call,
+            &PassToRealFile<WatchedFile, &M::xLock>::call,
+            &PassToRealFile<WatchedFile, &M::xUnlock>::call,
+            &PassToRealFile<WatchedFile, &M::xCheckReservedLock>::call,
+            &PassToRealFile<WatchedFile, &M::xFileControl>::call,
+            &PassToRealFile<WatchedFile, &M::xSectorSize>::call,
+            &PassToRealFile<WatchedFile, &M::xDeviceCharacteristics>::call,
+            &PassToRealFile<WatchedFile, &M::xShmMap>::call,
+            &PassToRealFile<WatchedFile, &M::xShmLock>::call,
+            &PassToRealFile<WatchedFile, &M::xShmBarrier>::call,
+            &PassToRealFile<WatchedFile, &M::xShmUnmap>::call,
+            &PassToRealFile<WatchedFile, &M::xFetch>::call,
+            &PassToRealFile<WatchedFile, &M::xUnfetch>::call};
 }
 
 // SQLite calls no method past a table's version: a watched file's table has
@@ -82,29 +74,10 @@ int watchOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flag
     WatchedFile *f = watched(file);
     f->base.pMethods = nullptr;
     f->name = name;
-    f->real()->pMethods = nullptr;
-    const int rc = wrapped->xOpen(wrapped, name, f->real(), flags, outFlags);
-    if (rc != SQLITE_OK) {
-        // SQLite closes a file that failed to open only when it has methods.
-        if (f->real()->pMethods) f->real()->pMethods->xClose(f->real());
-        return rc;
-    }
+    if (const int rc = openRealFile(wrapped, name, f->real(), flags, outFlags); rc != SQLITE_OK) return rc;
     const int version = std::clamp(f->real()->pMethods->iVersion, 1, int(std::size(kWatchedMethods)));
     f->base.pMethods = &kWatchedMethods[version - 1];
     return SQLITE_OK;
-}
-
-// A file system call that is not about an open file: the wrapped one's.
-template <auto Method>
-struct ToWrapped;
-template <typename R, typename... Args, R (*sqlite3_vfs::*Method)(sqlite3_vfs *, Args...)>
-struct ToWrapped<Method> {
-    static R call(sqlite3_vfs *, Args... args) { return (wrapped->*Method)(wrapped, args...); }
-};
-
-template <auto Method>
-auto toWrapped() {
-    return wrapped->*Method ? &ToWrapped<Method>::call : nullptr;
 }
 
 }  // namespace
@@ -114,29 +87,7 @@ void installRefusedReadWatch() {
     std::call_once(once, [] {
         wrapped = sqlite3_vfs_find(nullptr);
         if (!wrapped) return;
-        using V = sqlite3_vfs;
-        watch.iVersion = std::min(wrapped->iVersion, 3);
-        watch.szOsFile = int(sizeof(WatchedFile)) + wrapped->szOsFile;
-        watch.mxPathname = wrapped->mxPathname;
-        watch.zName = "refused_read_watch";
-        watch.xOpen = &watchOpen;
-        watch.xDelete = toWrapped<&V::xDelete>();
-        watch.xAccess = toWrapped<&V::xAccess>();
-        watch.xFullPathname = toWrapped<&V::xFullPathname>();
-        watch.xDlOpen = toWrapped<&V::xDlOpen>();
-        watch.xDlError = toWrapped<&V::xDlError>();
-        watch.xDlSym = toWrapped<&V::xDlSym>();
-        watch.xDlClose = toWrapped<&V::xDlClose>();
-        watch.xRandomness = toWrapped<&V::xRandomness>();
-        watch.xSleep = toWrapped<&V::xSleep>();
-        watch.xCurrentTime = toWrapped<&V::xCurrentTime>();
-        watch.xGetLastError = toWrapped<&V::xGetLastError>();
-        if (watch.iVersion >= 2) watch.xCurrentTimeInt64 = toWrapped<&V::xCurrentTimeInt64>();
-        if (watch.iVersion >= 3) {
-            watch.xSetSystemCall = toWrapped<&V::xSetSystemCall>();
-            watch.xGetSystemCall = toWrapped<&V::xGetSystemCall>();
-            watch.xNextSystemCall = toWrapped<&V::xNextSystemCall>();
-        }
+        initShimVfs(watch, wrapped, int(sizeof(WatchedFile)), "refused_read_watch", &watchOpen);
         sqlite3_vfs_register(&watch, 1);
     });
 }

@@ -19,6 +19,8 @@
 // the log: by then the commit's frames are down.)
 #include "server/WalWriteCombining.h"
 
+#include "server/VfsShim.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -157,20 +159,10 @@ struct AfterRun<Method> {
     }
 };
 
-// A question about the device, or a memory barrier: nothing of the file's
-// content is involved, so the run may stay held. (SQLite's barrier before it
-// publishes a commit is a call on the database file, not on the log; the
-// commit's frames went down with its last page.)
-template <auto Method>
-struct Through;
-template <typename R, typename... Args, R (*sqlite3_io_methods::*Method)(sqlite3_file *, Args...)>
-struct Through<Method> {
-    static R call(sqlite3_file *file, Args... args) {
-        sqlite3_file *real = logFile(file)->real();
-        return (real->pMethods->*Method)(real, args...);
-    }
-};
-
+// A question about the device, or a memory barrier (PassToRealFile):
+// nothing of the file's content is involved, so the run may stay held.
+// (SQLite's barrier before it publishes a commit is a call on the database
+// file, not on the log; the commit's frames went down with its last page.)
 constexpr sqlite3_io_methods logMethods(int version) {
     using M = sqlite3_io_methods;
     return {version,
@@ -184,11 +176,11 @@ constexpr sqlite3_io_methods logMethods(int version) {
             &AfterRun<&M::xUnlock>::call,
             &AfterRun<&M::xCheckReservedLock>::call,
             &AfterRun<&M::xFileControl>::call,
-            &Through<&M::xSectorSize>::call,
-            &Through<&M::xDeviceCharacteristics>::call,
+            &PassToRealFile<LogFile, &M::xSectorSize>::call,
+            &PassToRealFile<LogFile, &M::xDeviceCharacteristics>::call,
             &AfterRun<&M::xShmMap>::call,
             &AfterRun<&M::xShmLock>::call,
-            &Through<&M::xShmBarrier>::call,
+            &PassToRealFile<LogFile, &M::xShmBarrier>::call,
             &AfterRun<&M::xShmUnmap>::call,
             &AfterRun<&M::xFetch>::call,
             &AfterRun<&M::xUnfetch>::call};
@@ -213,31 +205,12 @@ int combiningOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int 
     f->mayPad = false;
     f->afterSync = false;
     f->afterCommit = false;
-    f->real()->pMethods = nullptr;
-    const int rc = wrapped->xOpen(wrapped, name, f->real(), flags, outFlags);
-    if (rc != SQLITE_OK) {
-        // SQLite closes a file that failed to open only when it has methods.
-        if (f->real()->pMethods) f->real()->pMethods->xClose(f->real());
-        return rc;
-    }
+    if (const int rc = openRealFile(wrapped, name, f->real(), flags, outFlags); rc != SQLITE_OK) return rc;
     const int version = std::clamp(f->real()->pMethods->iVersion, 1, int(std::size(kLogMethods)));
     // SQLite pads only a log whose device may lose more than it writes.
     f->mayPad = !(f->real()->pMethods->xDeviceCharacteristics(f->real()) & SQLITE_IOCAP_POWERSAFE_OVERWRITE);
     f->base.pMethods = &kLogMethods[version - 1];
     return SQLITE_OK;
-}
-
-// A file system call that is not about an open file: the wrapped one's.
-template <auto Method>
-struct ToWrapped;
-template <typename R, typename... Args, R (*sqlite3_vfs::*Method)(sqlite3_vfs *, Args...)>
-struct ToWrapped<Method> {
-    static R call(sqlite3_vfs *, Args... args) { return (wrapped->*Method)(wrapped, args...); }
-};
-
-template <auto Method>
-auto toWrapped() {
-    return wrapped->*Method ? &ToWrapped<Method>::call : nullptr;
 }
 
 }  // namespace
@@ -247,29 +220,7 @@ void installWalWriteCombining() {
     std::call_once(once, [] {
         wrapped = sqlite3_vfs_find(nullptr);
         if (!wrapped) return;
-        using V = sqlite3_vfs;
-        combining.iVersion = std::min(wrapped->iVersion, 3);
-        combining.szOsFile = int(sizeof(LogFile)) + wrapped->szOsFile;
-        combining.mxPathname = wrapped->mxPathname;
-        combining.zName = "wal_write_combining";
-        combining.xOpen = &combiningOpen;
-        combining.xDelete = toWrapped<&V::xDelete>();
-        combining.xAccess = toWrapped<&V::xAccess>();
-        combining.xFullPathname = toWrapped<&V::xFullPathname>();
-        combining.xDlOpen = toWrapped<&V::xDlOpen>();
-        combining.xDlError = toWrapped<&V::xDlError>();
-        combining.xDlSym = toWrapped<&V::xDlSym>();
-        combining.xDlClose = toWrapped<&V::xDlClose>();
-        combining.xRandomness = toWrapped<&V::xRandomness>();
-        combining.xSleep = toWrapped<&V::xSleep>();
-        combining.xCurrentTime = toWrapped<&V::xCurrentTime>();
-        combining.xGetLastError = toWrapped<&V::xGetLastError>();
-        if (combining.iVersion >= 2) combining.xCurrentTimeInt64 = toWrapped<&V::xCurrentTimeInt64>();
-        if (combining.iVersion >= 3) {
-            combining.xSetSystemCall = toWrapped<&V::xSetSystemCall>();
-            combining.xGetSystemCall = toWrapped<&V::xGetSystemCall>();
-            combining.xNextSystemCall = toWrapped<&V::xNextSystemCall>();
-        }
+        initShimVfs(combining, wrapped, int(sizeof(LogFile)), "wal_write_combining", &combiningOpen);
         sqlite3_vfs_register(&combining, 1);
     });
 }
