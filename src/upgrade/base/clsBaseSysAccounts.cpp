@@ -136,21 +136,15 @@ int BuildItemDetail(StepKit &kit, const QString &account, int mainClass, bool se
 // unitMap gets account code -> FMeasureUnitID. False when the operator did
 // not confirm; a failed read of the accounts raises with its cause.
 bool GetQuantityAccountUnits(StepKit &kit, PnwDictionary &unitMap) {
-    std::optional<ado::Recordset> rs;
-    try {
-        QString error;
-        rs = kit.data().GetRs(kit.connectString(), QuantityAccountsWithoutUnitQuery(), true, error);
-    } catch (const std::exception &e) {
-        RaiseLookupFailure(QStringLiteral("clsBaseSys.SpecifyUnit"),
-                           QStringLiteral("读取未指定计量单位的数量金额核算科目"), e);
-    }
-    if (!rs) return false;
-    if (rs->Eof()) return true;
+    ado::Recordset rs =
+        ReadLookup(kit.data(), kit.connectString(), QuantityAccountsWithoutUnitQuery(),
+                   QStringLiteral("clsBaseSys.SpecifyUnit"), QStringLiteral("读取未指定计量单位的数量金额核算科目"));
+    if (rs.Eof()) return true;
     PnwList records;
-    for (; !rs->Eof(); rs->MoveNext()) {
+    for (; !rs.Eof(); rs.MoveNext()) {
         PnwDictionary record;
         for (const char *field : {"FAcctID", "FAcctName", "FUnit", "FUnitName"})
-            record.setItem(QString::fromLatin1(field), rs->value(QString::fromLatin1(field)));
+            record.setItem(QString::fromLatin1(field), rs.value(QString::fromLatin1(field)));
         records.Add(record);
     }
     if (!QuantityUnitAskerHook()(records)) return false;

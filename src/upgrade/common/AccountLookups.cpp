@@ -1,7 +1,6 @@
 #include "upgrade/common/AccountLookups.h"
 
 #include <exception>
-#include <optional>
 
 #include "foundation/SqlText.h"
 #include "foundation/clsDataInfo.h"
@@ -14,16 +13,10 @@ namespace {
 // does not convert. A failed query raises, naming what was looked up.
 int firstLongOrZero(clsDataInfo &dataInfo, const QString &connectString, const QString &sql, const QString &column,
                     const QString &what) {
-    std::optional<ado::Recordset> rs;
-    try {
-        QString error;
-        rs = dataInfo.GetRs(connectString, sql, true, error);
-    } catch (const std::exception &e) {
-        RaiseLookupFailure(QStringLiteral("modBusiness.AccountLookups"), what, e);
-    }
-    if (!rs || rs->Eof()) return 0;
+    ado::Recordset rs = ReadLookup(dataInfo, connectString, sql, QStringLiteral("modBusiness.AccountLookups"), what);
+    if (rs.Eof()) return 0;
     int value = 0;
-    return ToLong(rs->value(column), value) ? value : 0;
+    return ToLong(rs.value(column), value) ? value : 0;
 }
 
 int yearOrPeriod(clsDataInfo &dataInfo, const QString &connectString, int source, const QString &targetSql,
@@ -43,35 +36,24 @@ int GetAccountIDByNumber(clsDataInfo &dataInfo, const QString &connectString, co
 }
 
 QString GetSourceAccountName(clsDataInfo &dataInfo, const QString &connectString, const QString &code) {
-    std::optional<ado::Recordset> rs;
-    try {
-        QString error;
-        rs = dataInfo.GetRs(connectString,
-                            SqlText("SELECT ISNULL(FAcctName, N'') AS FName FROM AIS_GLAcct WHERE FAcctID = {FAcctID}")
-                                .text("FAcctID", SqlEmptyIfNull(code)),
-                            true, error);
-    } catch (const std::exception &e) {
-        RaiseLookupFailure(QStringLiteral("modBusiness.GetSourceAccountName"),
-                           QStringLiteral("读取源科目") + code + QStringLiteral("的名称"), e);
-    }
-    if (!rs || rs->Eof()) return QString();
-    return rs->value(QStringLiteral("FName")).toString();
+    ado::Recordset rs =
+        ReadLookup(dataInfo, connectString,
+                   SqlText("SELECT ISNULL(FAcctName, N'') AS FName FROM AIS_GLAcct WHERE FAcctID = {FAcctID}")
+                       .text("FAcctID", SqlEmptyIfNull(code)),
+                   QStringLiteral("modBusiness.GetSourceAccountName"),
+                   QStringLiteral("读取源科目") + code + QStringLiteral("的名称"));
+    if (rs.Eof()) return QString();
+    return rs.value(QStringLiteral("FName")).toString();
 }
 
 int GetAccountDefaultUnit(clsDataInfo &dataInfo, const QString &connectString, int accountID) {
     const QString sql =
         SqlText("SELECT FMeasureUnitID FROM T_Account WHERE FAccountID = {FAccountID}").arg("FAccountID", accountID);
-    std::optional<ado::Recordset> rs;
-    try {
-        QString error;
-        rs = dataInfo.GetRs(connectString, sql, true, error);
-    } catch (const std::exception &e) {
-        RaiseLookupFailure(QStringLiteral("modBusiness.GetAccountDefaultUnit"), QStringLiteral("获取科目默认计量单位"),
-                           e);
-    }
-    if (!rs || rs->Eof()) return 0;
+    ado::Recordset rs = ReadLookup(dataInfo, connectString, sql, QStringLiteral("modBusiness.GetAccountDefaultUnit"),
+                                   QStringLiteral("获取科目默认计量单位"));
+    if (rs.Eof()) return 0;
     int value = 0;
-    return ToLong(rs->Fields(0).Value, value) ? value : 0;
+    return ToLong(rs.Fields(0).Value, value) ? value : 0;
 }
 
 AccountNumberInfo ParseAccountNumber(int levelCount, const PnwDictionary &levelLengths, const QString &code,
@@ -141,20 +123,14 @@ int GetCurrentPeriod(clsDataInfo &dataInfo, const QString &connectString, int so
 }
 
 void GetStandardVoucherGroup(clsDataInfo &dataInfo, const QString &connectString, int &groupID, QString &groupName) {
-    std::optional<ado::Recordset> rs;
-    try {
-        QString error;
-        rs = dataInfo.GetRs(connectString,
-                            QStringLiteral(" SELECT FGroupID, FName FROM t_VoucherGroup WHERE FStandard = 1 "), true,
-                            error);
-    } catch (const std::exception &e) {
-        RaiseLookupFailure(QStringLiteral("modBusiness.GetStandardVoucherGroup"), QStringLiteral("读取标准凭证字"), e);
-    }
-    if (!rs || rs->Eof()) return;
+    ado::Recordset rs = ReadLookup(
+        dataInfo, connectString, QStringLiteral(" SELECT FGroupID, FName FROM t_VoucherGroup WHERE FStandard = 1 "),
+        QStringLiteral("modBusiness.GetStandardVoucherGroup"), QStringLiteral("读取标准凭证字"));
+    if (rs.Eof()) return;
     int id = 0;
-    if (!ToLong(rs->value(QStringLiteral("FGroupID")).toString(), id)) return;
+    if (!ToLong(rs.value(QStringLiteral("FGroupID")).toString(), id)) return;
     groupID = id;
-    const QVariant name = rs->value(QStringLiteral("FName"));
+    const QVariant name = rs.value(QStringLiteral("FName"));
     if (name.isNull()) return;
     groupName = name.toString();
 }

@@ -123,13 +123,8 @@ std::optional<ado::Recordset> GetUsedBusinessUnits(clsDataInfo &dataInfo, const 
         " UNION "
         " SELECT DISTINCT FObjID, FAcctID FROM AIS_GLQtyBal WHERE FClsID = 1 "
         " ) T  ORDER BY T.FObjID, T.FAcctID ");
-    try {
-        QString error;
-        return dataInfo.GetRs(connectString, sql, true, error);
-    } catch (const std::exception &e) {
-        RaiseLookupFailure(QStringLiteral("modBusiness.GetUsedBusinessUnits"),
-                           QStringLiteral("读取凭证和余额中使用的往来单位"), e);
-    }
+    return ReadLookup(dataInfo, connectString, sql, QStringLiteral("modBusiness.GetUsedBusinessUnits"),
+                      QStringLiteral("读取凭证和余额中使用的往来单位"));
 }
 
 bool BuildBusinessUnitTreeData(ado::Recordset *units, PnwList &customerTree, PnwList &supplierTree, PnwList &undecided,

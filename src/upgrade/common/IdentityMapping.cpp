@@ -6,7 +6,7 @@
 #include "foundation/SqlText.h"
 #include "foundation/clsDataInfo.h"
 #include "platform/PnwError.h"
-#include "platform/ado/AdoError.h"
+#include "foundation/ErrorText.h"
 #include "upgrade/common/LookupFailure.h"
 #include "upgrade/common/ValueConvert.h"
 
@@ -24,19 +24,12 @@ QString getByWhere(clsDataInfo &dataInfo, const QString &connectString, const QS
                             .raw("column", mappingColumn(second))
                             .raw("table", tableName)
                             .raw("where", where);
-    std::optional<ado::Recordset> rs;
-    try {
-        QString error;
-        rs = dataInfo.GetRs(connectString, sql, true, error);
-    } catch (const std::exception &e) {
-        RaiseLookupFailure(source,
-                           QStringLiteral("读取") + tableName + QStringLiteral("的") + mappingColumn(second) +
-                               QStringLiteral("（") + keyText + QStringLiteral("）"),
-                           e);
-    }
-    if (!rs || rs->Eof()) return QStringLiteral("0");
+    ado::Recordset rs = ReadLookup(dataInfo, connectString, sql, source,
+                                   QStringLiteral("读取") + tableName + QStringLiteral("的") + mappingColumn(second) +
+                                       QStringLiteral("（") + keyText + QStringLiteral("）"));
+    if (rs.Eof()) return QStringLiteral("0");
     int value = 0;
-    return ToLong(rs->Fields(0).Value, value) ? QString::number(value) : QStringLiteral("0");
+    return ToLong(rs.Fields(0).Value, value) ? QString::number(value) : QStringLiteral("0");
 }
 
 // Runs a write of the mappings; raises with what was written and the
@@ -160,27 +153,24 @@ int GetObjZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int ite
             .raw("where", objWhere(objID, isBusinessUnit, itemClass, indexed))
             .str();
     };
-    QString error;
-    std::optional<ado::Recordset> rs;
-    try {
+    const auto read = [&](bool indexed) {
+        return ReadLookup(dataInfo, connectString, sql(indexed), QStringLiteral("modBusiness.GetObjZ8InterID"),
+                          QStringLiteral("读取AIS_GLObj的") + mappingColumn(supplier) + QStringLiteral("（FObjID = ") +
+                              objID + QStringLiteral("）"));
+    };
+    ado::Recordset rs = [&] {
         try {
-            rs = dataInfo.GetRs(connectString, sql(true), true, error);
-        } catch (const ado::AdoError &e) {
+            return read(true);
+        } catch (const std::exception &e) {
             // No code column (invalid column name): the staged items were not
             // indexed (yet). Any other failure is the lookup's.
-            if (e.number() != kInvalidColumn) throw;
-            rs = dataInfo.GetRs(connectString, sql(false), true, error);
+            if (ErrorNumber(e) != kInvalidColumn) throw;
+            return read(false);
         }
-    } catch (const std::exception &e) {
-        RaiseLookupFailure(QStringLiteral("modBusiness.GetObjZ8InterID"),
-                           QStringLiteral("读取AIS_GLObj的") + mappingColumn(supplier) + QStringLiteral("（FObjID = ") +
-                               objID + QStringLiteral("）"),
-                           e);
-    }
-    if (!rs) return -2;
-    if (rs->Eof()) return 0;
+    }();
+    if (rs.Eof()) return 0;
     int value = 0;
-    return ToLong(rs->Fields(0).Value, value) ? value : -2;
+    return ToLong(rs.Fields(0).Value, value) ? value : -2;
 }
 
 void SetObjZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int itemClass, const QString &objID,

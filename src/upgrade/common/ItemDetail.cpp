@@ -3,8 +3,6 @@
 #include <QList>
 #include <QPair>
 
-#include <optional>
-
 #include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/Messages.h"
@@ -160,18 +158,11 @@ int GetItemIDByShortNumber(clsDataInfo &dataInfo, const QString &connectString, 
                             .arg("code", code)
                             .arg("cls", itemClass)
                             .str();
-    std::optional<ado::Recordset> rs;
-    try {
-        QString error;
-        rs = dataInfo.GetRs(connectString, sql, true, error);
-    } catch (const std::exception &e) {
-        RaiseLookupFailure(QStringLiteral("modBusiness.GetItemIDByShortNumber"),
-                           QStringLiteral("读取代码为") + shortNumber + QStringLiteral("的核算项目"), e);
-    }
-    if (!rs) return -2;
-    if (rs->Eof()) return 0;
+    ado::Recordset rs = ReadLookup(dataInfo, connectString, sql, QStringLiteral("modBusiness.GetItemIDByShortNumber"),
+                                   QStringLiteral("读取代码为") + shortNumber + QStringLiteral("的核算项目"));
+    if (rs.Eof()) return 0;
     int id = 0;
-    return ToLong(rs->value(QStringLiteral("FItemID")), id) ? id : -2;
+    return ToLong(rs.value(QStringLiteral("FItemID")), id) ? id : -2;
 }
 
 int HookItemDetailByID(clsDataInfo &dataInfo, const QString &connectString, int targetClass, int itemID,

@@ -3,9 +3,14 @@
 // server's cause, for the phase's failure entry.
 #pragma once
 
-#include <exception>
-
 #include <QString>
 
-// Raises PnwError (the failure's number) from source: "<what>时发生错误，原因：<cause>".
-[[noreturn]] void RaiseLookupFailure(const QString &source, const QString &what, const std::exception &e);
+#include "platform/ado/Recordset.h"
+
+class clsDataInfo;
+
+// The lookup's rows (read-only). A failed query raises PnwError (the
+// failure's number) from source: "<what>时发生错误，原因：<cause>", also where
+// the data layer answers a failure with no recordset.
+ado::Recordset ReadLookup(clsDataInfo &dataInfo, const QString &connectString, const QString &sql,
+                          const QString &source, const QString &what);
