@@ -7,7 +7,6 @@
 #include "upgrade/base/BaseDataAskers.h"
 #include "upgrade/common/AccountLookups.h"
 #include "upgrade/common/BusinessUnitTree.h"
-#include "upgrade/common/ItemDetail.h"
 #include "upgrade/common/RecordValues.h"
 #include "upgrade/common/StepKit.h"
 #include "upgrade/common/UpgradeGlobals.h"
@@ -61,25 +60,15 @@ KnownDialog payItems(StepKit &kit) {
 }
 
 // Rows: the business units the base data leaves undecided, by the code the
-// dialog's tree shows, with their names. The base data sorts the units as
-// here: a unit used on a customer account is a customer, on a supplier
-// account a supplier, by the natures the check settled.
+// dialog's tree shows, with their names: sorted by the base data's own
+// functions, by the natures the check settled.
 KnownDialog businessUnits(StepKit &kit) {
     KnownDialog d = dialogOf(QStringLiteral("businessunit"));
     d.asksEvery = false;
-    ado::Recordset units = read(kit, QStringLiteral("SELECT FObjID, FObjName, ISNULL(FParentID, '*') AS FParentID, "
-                                                    "FFullPath, FObjID AS FShortID FROM AIS_GLObj "
-                                                    "WHERE FClsID = 1 AND FObjID <> '*' ORDER BY FFullPath"));
+    ado::Recordset units = read(kit, BusinessUnitsQuery());
     if (units.RecordCount() == 0) return d;
-    std::optional<ado::Recordset> used = GetUsedBusinessUnits(kit.data(), kit.connectString());
-    if (!used) throw PnwError(-1, QStringLiteral("upgraderun"), QStringLiteral("读取新账套失败：往来单位的使用情况"));
     PnwDictionary customerKeys, supplierKeys;
-    for (; !used->Eof(); used->MoveNext()) {
-        const QString unit = record::text(*used, "FObjID");
-        const int nature = GetSubLedgerNature(record::text(*used, "FAcctID"));
-        if (nature != 1) customerKeys.setItem(unit, unit);
-        if (nature != 0) supplierKeys.setItem(unit, unit);
-    }
+    SortUsedBusinessUnits(kit.data(), kit.connectString(), customerKeys, supplierKeys);
     PnwList customerTree, supplierTree, undecided;
     BuildBusinessUnitTreeData(&units, customerTree, supplierTree, undecided, customerKeys, supplierKeys);
     for (int i = 1; i <= undecided.Count(); ++i) {

@@ -283,11 +283,7 @@ END)sql");
 
 int clsBaseSys::UpgradeBusinessUnits(StepKit &kit) {
     QString error;
-    auto units = kit.data().GetRs(kit.connectString(),
-                                  QStringLiteral("SELECT FObjID, FObjName, ISNULL(FParentID, '*') AS FParentID, "
-                                                 "FFullPath, FObjID AS FShortID FROM AIS_GLObj "
-                                                 "WHERE FClsID = 1 AND FObjID <> '*' ORDER BY FFullPath"),
-                                  true, error);
+    auto units = kit.data().GetRs(kit.connectString(), BusinessUnitsQuery(), true, error);
     if (!units || units->RecordCount() == 0) {
         // The later lookups of items by code still go through the column:
         // one left unfilled would find none of them.
@@ -301,19 +297,9 @@ int clsBaseSys::UpgradeBusinessUnits(StepKit &kit) {
     }
     const int unitCount = units->RecordCount();
 
-    // A unit on a customer account is a customer, on a supplier account
-    // a supplier, on an account of both natures both.
     PnwDictionary customerKeys;
     PnwDictionary supplierKeys;
-    if (auto used = GetUsedBusinessUnits(kit.data(), kit.connectString())) {
-        for (; !used->Eof(); used->MoveNext()) {
-            const QString unit = text(used->value(QStringLiteral("FObjID")));
-            const int nature = GetSubLedgerNature(text(used->value(QStringLiteral("FAcctID"))));
-            if (nature != 1) customerKeys.setItem(unit, unit);
-            if (nature != 0) supplierKeys.setItem(unit, unit);
-            LetEventsRun();
-        }
-    }
+    SortUsedBusinessUnits(kit.data(), kit.connectString(), customerKeys, supplierKeys);
 
     PnwList customerTree, supplierTree, undecided;
     QStringList detached;

@@ -8,6 +8,7 @@
 #include "foundation/ErrorText.h"
 #include "platform/PnwConvert.h"
 #include "platform/PnwError.h"
+#include "upgrade/common/ItemDetail.h"
 #include "upgrade/common/LookupFailure.h"
 
 namespace {
@@ -125,6 +126,24 @@ std::optional<ado::Recordset> GetUsedBusinessUnits(clsDataInfo &dataInfo, const 
         " ) T  ORDER BY T.FObjID, T.FAcctID ");
     return ReadLookup(dataInfo, connectString, sql, QStringLiteral("modBusiness.GetUsedBusinessUnits"),
                       QStringLiteral("读取凭证和余额中使用的往来单位"));
+}
+
+void SortUsedBusinessUnits(clsDataInfo &dataInfo, const QString &connectString, PnwDictionary &customerKeys,
+                           PnwDictionary &supplierKeys) {
+    std::optional<ado::Recordset> used = GetUsedBusinessUnits(dataInfo, connectString);
+    for (; !used->Eof(); used->MoveNext()) {
+        const QString unit = PnwConvert::ToText(used->value(QStringLiteral("FObjID")), QString());
+        const int nature = GetSubLedgerNature(PnwConvert::ToText(used->value(QStringLiteral("FAcctID")), QString()));
+        if (nature != 1) customerKeys.setItem(unit, unit);
+        if (nature != 0) supplierKeys.setItem(unit, unit);
+        LetEventsRun();
+    }
+}
+
+QString BusinessUnitsQuery() {
+    return QStringLiteral("SELECT FObjID, FObjName, ISNULL(FParentID, '*') AS FParentID, "
+                          "FFullPath, FObjID AS FShortID FROM AIS_GLObj "
+                          "WHERE FClsID = 1 AND FObjID <> '*' ORDER BY FFullPath");
 }
 
 bool BuildBusinessUnitTreeData(ado::Recordset *units, PnwList &customerTree, PnwList &supplierTree, PnwList &undecided,

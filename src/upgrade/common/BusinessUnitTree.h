@@ -28,9 +28,18 @@
 #include "platform/ado/Recordset.h"
 
 // (FObjID, FAcctID) pairs of business units used in vouchers and balances,
-// ordered by unit and account; a failed query raises (PnwError with the
-// server's cause), a linked source that cannot be opened gives none.
+// ordered by unit and account; a failed query raises (PnwError naming the
+// read, with the server's cause).
 std::optional<ado::Recordset> GetUsedBusinessUnits(clsDataInfo &dataInfo, const QString &connectString);
+
+// The natures the usage gives: a unit used on a customer account goes into
+// customerKeys, on a supplier account into supplierKeys, on an account of
+// both natures into both (keyed by own code). Raises as above.
+void SortUsedBusinessUnits(clsDataInfo &dataInfo, const QString &connectString, PnwDictionary &customerKeys,
+                           PnwDictionary &supplierKeys);
+
+// The staged business units as BuildBusinessUnitTreeData takes them.
+QString BusinessUnitsQuery();
 
 // Builds the node pool from units (FObjID, FObjName, FParentID ("*" for a
 // top unit), FFullPath; parents before children) and fills the three lists
