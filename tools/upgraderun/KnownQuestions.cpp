@@ -50,10 +50,8 @@ KnownDialog payItems(StepKit &kit) {
     for (ado::Recordset rs = read(kit, NewPayItemsQuery()); !rs.Eof(); rs.MoveNext())
         add(d, record::text(rs, "FitemName").trimmed(), QString());
     if (d.rows.isEmpty()) return d;
-    for (ado::Recordset rs = read(kit, QStringLiteral("SELECT DISTINCT left(b.FitemName,80) AS FitemName, a.Fdata FROM "
-                                                      "ais_padata a INNER JOIN ais_PAItem b ON a.FItemID = b.FItemID "
-                                                      "WHERE a.Fdata IS NOT NULL AND left(b.FitemName,80) NOT IN "
-                                                      "(SELECT FitemName FROM t_PAItem)"));
+    // Before the step, its new items are the names the target lacks.
+    for (ado::Recordset rs = read(kit, PayItemValuesQuery(QStringLiteral("NOT IN (SELECT FitemName FROM t_PAItem)")));
          !rs.Eof(); rs.MoveNext())
         d.values[record::text(rs, "FitemName").trimmed()] << record::text(rs, "Fdata");
     return d;

@@ -33,6 +33,12 @@ QString NewPayItemsQuery() {
                           "left(FitemName,80) NOT IN (SELECT FitemName FROM t_PAItem)");
 }
 
+QString PayItemValuesQuery(const QString &names) {
+    return QStringLiteral("select distinct left(b.FitemName,80) as FitemName,a.Fdata from ais_padata a inner join "
+                          "ais_PAItem b on a.FItemID=b.FItemID where a.Fdata is not null and left(b.FitemName,80) ") +
+           names;
+}
+
 PnwList DefaultPayrollDataTypes(ado::Recordset &items) {
     PnwList answer;
     if (items.RecordCount() == 0) return answer;

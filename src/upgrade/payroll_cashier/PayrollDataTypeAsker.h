@@ -27,6 +27,11 @@ PnwList AskPayrollDataTypes(ado::Recordset &items, const DataTypeValues::ItemVal
 // apart only by letter case stay two rows. The step asks with these rows and
 // the runner judges its answers by them, both before the items are inserted.
 QString NewPayItemsQuery();
+
+// The distinct values (FitemName, Fdata) of the source items whose names
+// (as the step writes them) meet `names` ("IN (...)" or "NOT IN (...)"):
+// what the data types answered for them must hold.
+QString PayItemValuesQuery(const QString &names);
 // The default answer described above.
 PnwList DefaultPayrollDataTypes(ado::Recordset &items);
 // The operator's answer: the data-type dialog shown modally (through the

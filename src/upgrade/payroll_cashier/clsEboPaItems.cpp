@@ -170,10 +170,8 @@ PnwList NewPayItems::askDataTypes(ado::Recordset &toType) {
 // The source values of the new items, by the items' names: what their
 // data types must hold.
 DataTypeValues::ItemValues NewPayItems::newItemValues() {
-    ado::Recordset rs = m_session.execute(
-        QStringLiteral("select distinct left(b.FitemName,80) as FitemName,a.Fdata from ais_padata a inner join "
-                       "ais_PAItem b on a.FItemID=b.FItemID where a.Fdata is not null and left(b.FitemName,80) in "
-                       "(select FitemName from t_PAItem where tempsign=1)"));
+    ado::Recordset rs =
+        m_session.execute(PayItemValuesQuery(QStringLiteral("in (select FitemName from t_PAItem where tempsign=1)")));
     DataTypeValues::ItemValues values;
     if (rs.RecordCount() == 0) return values;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
