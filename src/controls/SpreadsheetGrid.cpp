@@ -166,6 +166,14 @@ protected:
             auto *key = static_cast<QKeyEvent *>(event);
             if (m_grid->filterKey(object, key)) return true;
             if (key->matches(QKeySequence::Paste) && m_grid->filterPaste(object)) return true;
+            // Users coming from Windows redo by Ctrl+Y, which the X11 keys
+            // leave to Ctrl+Shift+Z.
+            auto *edit = qobject_cast<QLineEdit *>(object);
+            if (edit && key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier &&
+                !key->matches(QKeySequence::Redo)) {
+                edit->redo();
+                return true;
+            }
         }
         if (event->type() == QEvent::InputMethod &&
             m_grid->filterCommit(object, static_cast<QInputMethodEvent *>(event)))

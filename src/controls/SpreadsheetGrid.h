@@ -16,12 +16,14 @@
 // and stays open while another window (a message box) has the focus.
 // CheckChanged is raised for every change of a check box's value, by the
 // operator or by code. KeyPress is raised for every character typed into the
-// grid (Enter 13, Backspace 8, Ctrl+letter 1 to 26), text an input method
+// grid (Enter 13, Backspace 8, Ctrl+letter 1 to 26, and what the platform
+// gives other keys: Delete is 127 on X11), text an input method
 // commits included, one character at a time; a handler that sets the code
 // to 0 swallows the key. Pasting is raised with the text before it lands in
 // an edit or combo cell, however it comes (Ctrl+V or Shift+Insert, the
 // editor's menu, a drop, the middle button); a handler may change what
-// lands. A paste is taken as the cell's first key too, on a
+// lands. Ctrl+Y redoes in a cell's editor as Ctrl+Shift+Z does, where the
+// platform's keys do not have it. A paste is taken as the cell's first key too, on a
 // current cell whose editor is not open yet. A cell too narrow for its text
 // shows the whole text as its tooltip. The current cell of a focused grid is
 // framed in the highlight colour (over a selected cell, drawn in that

@@ -131,12 +131,13 @@ void frmSetBankAccount::onKeyPress(int *keyAscii) {
         *keyAscii = digit;
         return;
     }
-    // The editing keys a user has everywhere pass: Backspace, select all
-    // (Ctrl+A), copy, paste, cut, redo and undo (Ctrl+C, V, X, Y, Z).
-    // Escape types nothing; the dialog takes it as its close picture.
-    const bool passes =
-        key == 8 || key == 1 || key == 3 || key == 22 || key == 24 || key == 25 || key == 26 || key == 27;
-    if (!passes) *keyAscii = 0;
+    // A control character is an editing key, never typed text: Backspace,
+    // Delete (U+007F on X11, with Shift or Ctrl too), Ctrl with a letter
+    // (select all, copy, paste, cut, undo, redo, the X11 line keys) pass as
+    // a text field has them. Escape types nothing; the dialog takes it as
+    // its close picture.
+    const bool editingKey = key < 0x20 || key == 0x7f;
+    if (!editingKey) *keyAscii = 0;
 }
 
 void frmSetBankAccount::onPasting(QString *text) {

@@ -1,8 +1,8 @@
 // The bank-account dialog: asks for the account number of every bank
 // account of the source cashier data. Input: rs (FKMID, FKMdm, FKMmc, FBB);
 // outputs: ResultOK and returndata (FYHZH, FKMID, FBB per row, as text).
-// A number is digits only (see BankNumbers): only digits, Backspace and the
-// editing keys (select all, cut, copy, paste, undo, redo) can be typed into
+// A number is digits only (see BankNumbers): only digits and the editing
+// keys of a text field (Delete, Backspace, undo, redo, ...) can be typed into
 // it, full-width digits as the same digits; a paste, however it comes, keeps
 // its digits and tells what it left out inside them (blanks and line breaks
 // at its ends go without a word, at OK too); OK refuses a number the target

@@ -10,6 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QDropEvent>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QContextMenuEvent>
 #include <gtest/gtest.h>
 
@@ -95,6 +99,156 @@ TEST_F(frmSetBankAccountTest, OnlyDigitsAndBackspaceCanBeTypedAndEnterMovesOn) {
     composed.setCommitString(QStringLiteral("a８3-中5 "));
     QApplication::sendEvent(QApplication::focusWidget(), &composed);
     EXPECT_EQ(cellText(d->fpSpread(), 5, 2), "7835");
+}
+
+// A key as the X11 platform sends it, text included: Delete types U+007F,
+// Backspace U+0008, Ctrl with a letter the letter's control character, the
+// moving keys nothing.
+void x11Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QString text;
+    if (key == Qt::Key_Delete)
+        text = QString(QChar(0x7f));
+    else if (key == Qt::Key_Backspace)
+        text = QString(QChar(0x08));
+    else if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        text = QString(QChar((mods & Qt::ControlModifier) ? key - Qt::Key_A + 1 : key));
+    else if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        text = QString(QChar(key));
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, text, mods);
+}
+
+// Every editing key a text field has works in a number, sent with the text
+// the X11 platform gives it: a number mended the usual way is the number
+// meant.
+TEST_F(frmSetBankAccountTest, TheEditingKeysWorkAsAnX11DesktopSendsThem) {
+    using K = Qt::Key;
+    constexpr auto ctrl = Qt::ControlModifier;
+    constexpr auto shift = Qt::ShiftModifier;
+    const struct Case {
+        const char *how;
+        std::function<void()> keys;
+        QString number, clipboard;
+    } cases[] = {
+        {"Home, Right x4, Delete, 9",
+         [&] {
+             x11Key(K::Key_Home);
+             for (int i = 0; i < 4; ++i) x11Key(K::Key_Right);
+             x11Key(K::Key_Delete);
+             x11Key(K::Key_9);
+         },
+         QStringLiteral("6222920200112233"), QString()},
+        {"End, Backspace", [&] { x11Key(K::Key_End), x11Key(K::Key_Backspace); }, QStringLiteral("622202020011223"),
+         QString()},
+        {"Ctrl+A, Delete", [&] { x11Key(K::Key_A, ctrl), x11Key(K::Key_Delete); }, QString(), QString()},
+        {"Home, Shift+End, Shift+Delete cuts",
+         [&] { x11Key(K::Key_Home), x11Key(K::Key_End, shift), x11Key(K::Key_Delete, shift); }, QString(),
+         QStringLiteral("6222020200112233")},
+        {"Home, Ctrl+Delete", [&] { x11Key(K::Key_Home), x11Key(K::Key_Delete, ctrl); }, QString(), QString()},
+        {"Ctrl+Backspace", [&] { x11Key(K::Key_Backspace, ctrl); }, QString(), QString()},
+        {"Ctrl+Left, Shift+Right, Delete",
+         [&] { x11Key(K::Key_Left, ctrl), x11Key(K::Key_Right, shift), x11Key(K::Key_Delete); },
+         QStringLiteral("222020200112233"), QString()},
+        {"Left x2, Shift+Left, Backspace",
+         [&] { x11Key(K::Key_Left), x11Key(K::Key_Left), x11Key(K::Key_Left, shift), x11Key(K::Key_Backspace); },
+         QStringLiteral("622202020011233"), QString()},
+        {"Ctrl+A, Delete, Ctrl+Z undoes", [&] { x11Key(K::Key_A, ctrl), x11Key(K::Key_Delete), x11Key(K::Key_Z, ctrl); },
+         QStringLiteral("6222020200112233"), QString()},
+        {"Ctrl+Shift+Z redoes",
+         [&] {
+             x11Key(K::Key_A, ctrl), x11Key(K::Key_Delete), x11Key(K::Key_Z, ctrl);
+             x11Key(K::Key_Z, ctrl | shift);
+         },
+         QString(), QString()},
+        {"Ctrl+Y redoes",
+         [&] { x11Key(K::Key_A, ctrl), x11Key(K::Key_Delete), x11Key(K::Key_Z, ctrl), x11Key(K::Key_Y, ctrl); },
+         QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        auto d = open();
+        ASSERT_TRUE(active);
+        MessageScript messages;
+        QApplication::clipboard()->clear();
+        typeInto(*d, 1, QStringLiteral("6222020200112233"));
+        c.keys();
+        EXPECT_EQ(cellText(d->fpSpread(), 5, 1), c.number);
+        EXPECT_EQ(QApplication::clipboard()->text(), c.clipboard);
+        EXPECT_EQ(messages.count(), 0);
+    }
+}
+
+// Text dropped on an open number goes through the paste rule: only its
+// digits land.
+TEST_F(frmSetBankAccountTest, ADropOnAnOpenNumberKeepsItsDigits) {
+    auto d = open();
+    ASSERT_TRUE(active);
+    MessageScript messages;
+    typeInto(*d, 1, QStringLiteral("6"));
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit *>(editor));
+    QMimeData dropped;
+    dropped.setText(QStringLiteral("222 0202"));
+    // As a drag brings it: it enters the editor, then is dropped there.
+    const QPoint at(editor->rect().right() - 1, editor->rect().center().y());
+    QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor, &drop);
+    QApplication::processEvents();  // a word on a paste comes once the digits are in
+    EXPECT_EQ(cellText(d->fpSpread(), 5, 1), QStringLiteral("62220202"));
+}
+
+// On an X11 desktop (the test runs itself there on a virtual screen): its
+// own keys for a text field work in a number (Ctrl+K cuts to the end), Ctrl+Y
+// redoes as on Windows, and the middle button's paste of the selection
+// keeps the rule.
+TEST_F(frmSetBankAccountTest, OnAnX11DesktopItsKeysAndTheMiddleButtonWork) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
+            GTEST_SKIP() << "no xvfb-run to make an X11 screen";
+        QProcess x11;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        x11.setProcessEnvironment(env);
+        x11.setProcessChannelMode(QProcess::MergedChannels);
+        x11.start(QStringLiteral("xvfb-run"),
+                  {QStringLiteral("-a"), QCoreApplication::applicationFilePath(),
+                   QStringLiteral("--gtest_filter=frmSetBankAccountTest.OnAnX11DesktopItsKeysAndTheMiddleButtonWork")});
+        ASSERT_TRUE(x11.waitForFinished(120000));
+        const QString output = QString::fromLocal8Bit(x11.readAll());
+        EXPECT_EQ(x11.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        return;
+    }
+    using K = Qt::Key;
+    constexpr auto ctrl = Qt::ControlModifier;
+    const auto middleClick = [](const QString &selection) {
+        QApplication::clipboard()->setText(selection, QClipboard::Selection);
+        QWidget *editor = QApplication::focusWidget();
+        QTest::mouseClick(editor, Qt::MiddleButton, Qt::NoModifier, QPoint(editor->width() - 2, editor->height() / 2));
+    };
+    const struct Case {
+        const char *how;
+        std::function<void()> keys;
+        QString number;
+    } cases[] = {
+        {"Home, Right, Ctrl+K", [&] { x11Key(K::Key_Home), x11Key(K::Key_Right), x11Key(K::Key_K, ctrl); }, "6"},
+        {"Ctrl+A, Delete, Ctrl+Z, Ctrl+Y",
+         [&] { x11Key(K::Key_A, ctrl), x11Key(K::Key_Delete), x11Key(K::Key_Z, ctrl), x11Key(K::Key_Y, ctrl); },
+         QString()},
+        {"the middle button pastes the selection's digits", [&] { middleClick(QStringLiteral("4563 5120")); },
+         QStringLiteral("622202020011223345635120")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        auto d = open();
+        ASSERT_TRUE(active);
+        MessageScript messages;
+        typeInto(*d, 1, QStringLiteral("6222020200112233"));
+        c.keys();
+        QApplication::processEvents();  // a word on a paste comes once the digits are in
+        EXPECT_EQ(cellText(d->fpSpread(), 5, 1), c.number);
+    }
 }
 
 // The focus starts on the first number, and Tab and Enter go from number

@@ -36,9 +36,12 @@ public:
     void TearDown() override {
         if (!g_app) return;
         // Input devices made by synthetic events outlive Qt's device
-        // registry unless removed while both still exist.
-        const auto devices = QInputDevice::devices();
-        for (const QInputDevice *d : devices) delete d;
+        // registry unless removed while both still exist. On a real
+        // platform (a test run on an X11 screen) they are the platform's own.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            const auto devices = QInputDevice::devices();
+            for (const QInputDevice *d : devices) delete d;
+        }
         g_app.reset();
     }
 };
