@@ -125,16 +125,18 @@ namespace {
 
 // A report not written whole: its path and the cause said in Chinese; the
 // system's own words go to the text log. The log tables stay, so nothing
-// of the run is lost with it.
-void tellUnwritten(const QString &path, const QString &systemText) {
+// of the run is lost with it. Gives the cause as told.
+QString tellUnwritten(const QString &path, const QString &systemText) {
     WriteTextLog(QStringLiteral("写入升级报告 ") + path + QStringLiteral(" 失败：") + systemText);
-    ShowMessage(QStringLiteral("不能写入报告，可能原因是：") + SystemCause(systemText) + QStringLiteral("\r\n") + path,
+    const QString cause = SystemCause(systemText);
+    ShowMessage(QStringLiteral("不能写入报告，可能原因是：") + cause + QStringLiteral("\r\n") + path,
                 MsgBox::Exclamation, kMessageTitle);
+    return cause;
 }
 
 }  // namespace
 
-bool WriteHtmlReport(const QString &title) {
+bool WriteHtmlReport(const QString &title, QString *cause) {
     const QString path = UpgradeReportFolder() + QLatin1Char('/') + title + QStringLiteral(".html");
     if (g_WizardStep == 2)
         g_CheckReportPath = path;
@@ -143,7 +145,8 @@ bool WriteHtmlReport(const QString &title) {
 
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        tellUnwritten(path, file.errorString());
+        const QString told = tellUnwritten(path, file.errorString());
+        if (cause) *cause = told;
         return false;
     }
     ReportLines out(file);
@@ -196,7 +199,8 @@ bool WriteHtmlReport(const QString &title) {
         failure = file.errorString();
     }
     if (!written) {
-        tellUnwritten(path, failure);
+        const QString told = tellUnwritten(path, failure);
+        if (cause) *cause = told;
         return false;
     }
     // Only a report written whole replaces the tables it was made from.

@@ -19,8 +19,8 @@
 // other failures are told ("岫禾提示", warning icon). A report the disk
 // refuses, at its opening or part way, is told with its path and the cause,
 // and the tables stay, so that the report can be made again. True when the
-// report was written whole.
-bool WriteHtmlReport(const QString &title);
+// report was written whole; otherwise cause, when given, gets the cause told.
+bool WriteHtmlReport(const QString &title, QString *cause = nullptr);
 
 // The address OpenReport opens: the file with anchor as its fragment ("#"
 // alone for an empty anchor).

@@ -1,9 +1,11 @@
 #include "platform/DesktopOpener.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryFile>
 
 namespace {
@@ -33,6 +35,24 @@ QString exitCause(int code) {
     }
 }
 
+// The jump pages this program made: a browser reads one at any time while
+// the program runs, and they go when it ends.
+class MadePages {
+public:
+    ~MadePages() {
+        for (const QString &page : std::as_const(m_pages)) QFile::remove(page);
+    }
+    void add(const QString &page) { m_pages << page; }
+
+private:
+    QStringList m_pages;
+};
+
+MadePages &madePages() {
+    static MadePages pages;
+    return pages;
+}
+
 }  // namespace
 
 QUrl DesktopAddress(const QUrl &url) {
@@ -44,6 +64,7 @@ QUrl DesktopAddress(const QUrl &url) {
     page.setAutoRemove(false);
     if (!page.open() || page.write(jumpPage(url)) < 0) return url;
     page.close();
+    madePages().add(page.fileName());
     return QUrl::fromLocalFile(page.fileName());
 }
 

@@ -27,5 +27,6 @@ using DesktopOpenFailure = std::function<void(const DesktopOpenError &error)>;
 void OpenWithDesktop(const QUrl &url, const DesktopOpenFailure &failed);
 
 // The page that jumps to a local file's address at its fragment: the
-// address to hand the handler for url (url itself when it needs none).
+// address to hand the handler for url (url itself when it needs none). The
+// pages are removed when the program ends.
 QUrl DesktopAddress(const QUrl &url);

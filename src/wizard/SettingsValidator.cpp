@@ -17,6 +17,7 @@
 #include "foundation/ServerFolders.h"
 #include "foundation/SystemCause.h"
 #include "platform/PnwError.h"
+#include "platform/ServerTextCompare.h"
 
 namespace {
 
@@ -28,7 +29,9 @@ SettingsVerdict rejected(const QString &message, SettingsField focus) {
     return verdict;
 }
 
-bool sameName(const QString &a, const QString &b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+// Names are the same where the server takes them for the same: in either
+// case, in full-width or ASCII forms.
+bool sameName(const QString &a, const QString &b) { return SameServerText(a.trimmed(), b.trimmed()); }
 
 }  // namespace
 
@@ -176,7 +179,9 @@ SettingsVerdict SettingsValidator::validateRules(const SettingsInput &in) const 
     if (!IsValidAccountNumber(in.acctNumber))
         return rejected(QStringLiteral("账套号项输入内容不符合规范，账套号只允许英文字母和数字！"),
                         SettingsField::AcctNumber);
-    if (!IsValidName(in.acctName, 255, true, false, false))
+    // A full-width blank is a blank to the user and to the server: inside a
+    // name it is refused as the blank is (at the ends it goes as blanks go).
+    if (!IsValidName(in.acctName, 255, true, false, false) || in.acctName.trimmed().contains(QChar(0x3000)))
         return rejected(QStringLiteral("账套名称项输入内容不不符合规范，请不要使用“.”、空格等特殊符号。"),
                         SettingsField::AcctName);
     QString message;

@@ -19,6 +19,7 @@
 #include "wizard/BulkLoad.h"
 #include "wizard/StageRegistry.h"
 #include "wizard/WizardHooks.h"
+#include "wizard/frmMain.h"
 
 namespace {
 
@@ -70,17 +71,33 @@ std::optional<RunOutcome> runStage(const StageEntry &entry, const std::function<
     return std::nullopt;
 }
 
+// Writes the run's report, then says how the run ended: ended, or written
+// where there is one for a report written whole. A report the disk refused
+// is told after the ending with its cause, and no page offers it.
+void endWithReport(QLabel *label, const QString &title, QString ended, const QString &written = QString()) {
+    const QString cause = WizardHooks::WriteHtmlReport(title);
+    if (cause.isEmpty()) {
+        if (!written.isEmpty()) status(label, written);
+        return;
+    }
+    if (!ended.endsWith(QStringLiteral("。")) && !ended.endsWith(QStringLiteral("！"))) ended += QStringLiteral("。");
+    const QString told = ended + (g_WizardStep == 2 ? QStringLiteral("检测报告") : QStringLiteral("升级报告")) +
+                         QStringLiteral("未能写入，原因：") + cause;
+    status(label, told);
+    ShowReportUnwritten(told);
+}
+
 // The endings of a cancelled run: its one entry, with the stage it stopped.
 void checkCancelled(QLabel *label, const QString &title) {
     status(label, QStringLiteral("用户取消了数据检测。"));
     WizardHooks::WriteUpgradeLog(GetStepName(), QStringLiteral("用户取消了数据检测"), QString(), 1);
-    WizardHooks::WriteHtmlReport(title);
+    endWithReport(label, title, QStringLiteral("用户取消了数据检测。"));
 }
 
 void upgradeCancelled(QLabel *label, const QString &title) {
     status(label, QStringLiteral("用户取消了该操作"));
     WizardHooks::WriteUpgradeLog(GetStepName(), QStringLiteral("用户取消了数据检测,升级中断。"), QString(), 1);
-    WizardHooks::WriteHtmlReport(title);
+    endWithReport(label, title, QStringLiteral("用户取消了该操作"));
     ReportUsage(QStringLiteral("-1"));
 }
 
@@ -128,12 +145,12 @@ RunOutcome RunDataCheck(ProgressBar *bar, QLabel *label) {
         }
         if (outcome == RunOutcome::Passed) {
             status(label, QStringLiteral("账套检测完成，请查看检测报告。"));
-            WizardHooks::WriteHtmlReport(title);
+            endWithReport(label, title, QStringLiteral("账套检测完成。"));
             g_CurrentModule = 0;
         } else if (outcome == RunOutcome::Failed) {
             status(label, GetStepName() + QStringLiteral("过程中出现错误。"));
             WizardHooks::WriteUpgradeLog(GetStepName(), QStringLiteral("检测过程中出现错误"), QString(), 2);
-            WizardHooks::WriteHtmlReport(title);
+            endWithReport(label, title, GetStepName() + QStringLiteral("过程中出现错误。"));
         } else {
             checkCancelled(label, title);
         }
@@ -151,7 +168,7 @@ RunOutcome RunDataCheck(ProgressBar *bar, QLabel *label) {
             // The entry keeps the cause: the message box below goes away.
             WizardHooks::WriteUpgradeLog(GetStepName(), QStringLiteral("检测过程中出现错误。原因：") + description,
                                          QString(), 2);
-            WizardHooks::WriteHtmlReport(title);
+            endWithReport(label, title, GetStepName() + QStringLiteral("过程中出现错误！原因可能是：") + description);
         } catch (const std::exception &) {
             // The run is ending on its own error already.
         }
@@ -189,12 +206,11 @@ RunOutcome RunUpgrade(const UpgradeBars &bars, QLabel *label) {
         if (outcome == RunOutcome::Passed) {
             bulkLoad.finish();
             status(label, QStringLiteral("正在删除升级所用临时数据。"));
-            WizardHooks::WriteHtmlReport(title);
-            status(label, QStringLiteral("账套升级成功，请查看升级报告。"));
+            endWithReport(label, title, QStringLiteral("账套升级成功。"), QStringLiteral("账套升级成功，请查看升级报告。"));
         } else if (outcome == RunOutcome::Failed) {
             status(label, GetStepName() + QStringLiteral("过程中出现错误！"));
             WizardHooks::WriteUpgradeLog(GetStepName(), QStringLiteral("升级过程中出现错误,升级中断。"), QString(), 2);
-            WizardHooks::WriteHtmlReport(title);
+            endWithReport(label, title, GetStepName() + QStringLiteral("过程中出现错误！"));
             ReportUsage(QString::number(g_CurrentModule));
             ReportUsage(QStringLiteral("7"));
         } else {
@@ -212,7 +228,7 @@ RunOutcome RunUpgrade(const UpgradeBars &bars, QLabel *label) {
             // The entry keeps the cause: the message box below goes away.
             WizardHooks::WriteUpgradeLog(
                 GetStepName(), QStringLiteral("升级过程中出现错误,升级中断。原因：") + description, QString(), 2);
-            WizardHooks::WriteHtmlReport(title);
+            endWithReport(label, title, GetStepName() + QStringLiteral("过程中出现错误！原因可能是：") + description);
         } catch (const std::exception &) {
             // The run is ending on its own error already.
         }

@@ -53,12 +53,11 @@ QString WholeNumberDelegate::elide(const QString &text, const QFontMetrics &metr
 void WholeNumberDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    // A text of more lines shows its first in the one-line row, "…" saying
-    // that more follows, as the style would show it.
-    static const QRegularExpression lineBreak(QStringLiteral("[\r\n]"));
-    const qsizetype lineEnd = opt.text.indexOf(lineBreak);
-    if (lineEnd >= 0)
-        opt.text = opt.text.left(lineEnd) + (opt.text.mid(lineEnd).trimmed().isEmpty() ? QString() : kEllipsis);
+    // A text of more lines shows them in the one-line row joined by a
+    // blank: a cause that follows "原因：" on a line of its own is seen.
+    // (The item's text carries "\n" as the line separator U+2028.)
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n\\x{2028}]+"));
+    opt.text = opt.text.split(lineBreaks, Qt::SkipEmptyParts).join(QLatin1Char(' '));
     const QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
     // The style's own text room: its text rectangle less the margin it keeps
     // on either side.

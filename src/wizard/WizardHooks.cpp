@@ -6,7 +6,7 @@ namespace WizardHooks {
 
 std::function<void()> InitUpgradeLog;
 std::function<void(const QString &, const QString &, const QString &, int)> WriteUpgradeLog;
-std::function<void(const QString &)> WriteHtmlReport;
+std::function<QString(const QString &)> WriteHtmlReport;
 std::function<void(const QString &, const QString &)> OpenReport;
 std::function<QString()> CheckReportPath;
 std::function<QString()> UpgradeReportPath;
@@ -20,7 +20,7 @@ std::function<QStringList()> ListServerDatabases;
 void ResetToDefaults() {
     InitUpgradeLog = [] {};
     WriteUpgradeLog = [](const QString &, const QString &, const QString &, int) {};
-    WriteHtmlReport = [](const QString &) {};
+    WriteHtmlReport = [](const QString &) { return QString(); };
     OpenReport = [](const QString &, const QString &) {};
     CheckReportPath = [] { return QString(); };
     UpgradeReportPath = [] { return QString(); };

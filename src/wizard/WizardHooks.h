@@ -27,8 +27,9 @@ extern std::function<void()> InitUpgradeLog;
 // The writer hands the line on through ShowUpgradeLogLine (wizard/frmMain.h).
 extern std::function<void(const QString &project, const QString &description, const QString &detail, int status)>
     WriteUpgradeLog;
-// The run's HTML report, written at the end of every run.
-extern std::function<void(const QString &title)> WriteHtmlReport;
+// The run's HTML report, written at the end of every run: "" when it was
+// written whole, else the cause it was not.
+extern std::function<QString(const QString &title)> WriteHtmlReport;
 // Shows a report scrolled to an anchor.
 extern std::function<void(const QString &path, const QString &anchor)> OpenReport;
 // The last check report and the last upgrade report ("" when none).

@@ -17,7 +17,13 @@ void ConnectWizardServices() {
     WizardHooks::InitUpgradeLog = [] { ::InitUpgradeLog(); };
     WizardHooks::WriteUpgradeLog = [](const QString &project, const QString &description, const QString &detail,
                                       int status) { ::WriteUpgradeLog(project, description, detail, status); };
-    WizardHooks::WriteHtmlReport = [](const QString &title) { ::WriteHtmlReport(title); };
+    WizardHooks::WriteHtmlReport = [](const QString &title) {
+        QString cause;
+        if (::WriteHtmlReport(title, &cause)) return QString();
+        // No page offers a report that is not there.
+        (g_WizardStep == 2 ? g_CheckReportPath : g_UpgradeReportPath).clear();
+        return cause;
+    };
     WizardHooks::OpenReport = [](const QString &path, const QString &anchor) { ::OpenReport(path, anchor); };
     WizardHooks::CheckReportPath = [] { return g_CheckReportPath; };
     WizardHooks::UpgradeReportPath = [] { return g_UpgradeReportPath; };

@@ -152,6 +152,7 @@ void cltLogReport::showTip(const QHelpEvent &event) {
 
 void cltLogReport::setUp() {
     m_lines.clear();
+    m_unwritten.clear();
     m_grid->clear();
     m_grid->setColumnCount(kLinkColumn);
     m_grid->setRowCount(InitialGridRows);
@@ -212,6 +213,7 @@ void cltLogReport::setIsActived(bool active) {
 void cltLogReport::setLog(const QString &text) {
     if (text.isEmpty()) {
         m_lines.clear();
+        m_unwritten.clear();
         m_list->clear();
         m_grid->clearContents();
         m_grid->setRowCount(InitialGridRows);
@@ -258,8 +260,26 @@ void cltLogReport::addRow(const UpgradeLogLine &line) {
     m_list->scrollToItem(item);
 }
 
+void cltLogReport::reportUnwritten(const QString &told) {
+    m_unwritten = told;
+    for (int row = 0; row < m_grid->rowCount(); ++row)
+        for (int column : {kLogColumn, kLinkColumn})
+            if (QTableWidgetItem *cell = m_grid->item(row, column - 1)) cell->setText(QString());
+    for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
+        QTreeWidgetItem *item = m_list->topLevelItem(row);
+        item->setText(4, QString());
+        item->setToolTip(4, QString());
+        item->setFont(4, m_list->font());
+        item->setData(4, Qt::ForegroundRole, QVariant());
+    }
+}
+
 void cltLogReport::openReportAtRow(int row) {
     if (row < 1 || row > m_grid->rowCount()) return;
+    if (!m_unwritten.isEmpty()) {
+        ShowMessage(m_unwritten, 64, kMessageTitle);
+        return;
+    }
     const QString report = g_WizardStep == 2 ? WizardHooks::CheckReportPath() : WizardHooks::UpgradeReportPath();
     auto cellText = [this, row](int column) {
         const QTableWidgetItem *cell = m_grid->item(row - 1, column - 1);
@@ -291,6 +311,7 @@ void cltLogReport::runDataCheck() {
     if (g_WizardStep != 2) return;
     m_running = true;
     m_outcome = RunOutcome::NotRun;
+    m_unwritten.clear();
     if (m_bar) m_bar->show();
     m_grid->setEnabled(false);
     endRun(RunDataCheck(m_bar, m_label));

@@ -52,6 +52,12 @@ public:
     // Opens the report for row r (from 1) as a click on its log cell does.
     void openReportAtRow(int row);
 
+    // The run's report was not written: its rows offer no way to it, and
+    // a row opened says what was told here (the words and the cause).
+    void reportUnwritten(const QString &told);
+    // What reportUnwritten told since the page was last cleared; "".
+    QString unwrittenReport() const { return m_unwritten; }
+
     QTreeWidget *lvwDetail() const { return m_list; }
     QTableWidget *gridDetail() const { return m_grid; }
 
@@ -76,6 +82,7 @@ private:
     QLabel *m_label = nullptr;
     ProgressBar *m_bar = nullptr;
     QList<UpgradeLogLine> m_lines;
+    QString m_unwritten;
 
     QTreeWidget *m_list;
     QTableWidget *m_grid;

@@ -17,6 +17,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ServerComponent.h"
 #include "foundation/ServerConfig.h"
+#include "foundation/Progress.h"
 #include "foundation/ServerFolders.h"
 #include "foundation/UsageStatistics.h"
 #include "foundation/VersionText.h"
@@ -277,6 +278,8 @@ void frmMain::GoToStep(int index) {
     case 4:
         m_logReport->show();
         m_logReport->setIsActived(true);
+        // The upgrade's report the disk refused is told on its page.
+        if (!m_logReport->unwrittenReport().isEmpty()) SetStatusCaption(m_status, m_logReport->unwrittenReport());
         if (m_upgrade->UpgradeResult()) {
             m_next->setCaption(kFinish);
             ReportUsage(QStringLiteral("SUCCESS"));
@@ -473,3 +476,9 @@ void ShowUpgradeLogLine(const UpgradeLogLine &line) {
 }
 
 void ShowUpgradeLogText(const QString &text) { ShowUpgradeLogLine(UpgradeLogLine::fromText(text)); }
+
+void ShowReportUnwritten(const QString &told) {
+    frmMain *window = frmMain::current();
+    if (!window) return;
+    (g_WizardStep == 2 ? window->ctlCheckData() : window->ctlLogReport())->reportUnwritten(told);
+}

@@ -122,3 +122,6 @@ private:
 void ShowUpgradeLogLine(const UpgradeLogLine &line);
 // The same for a line joined by "|".
 void ShowUpgradeLogText(const QString &text);
+// Tells that page that the run's report was not written (told: the words
+// and the cause): it offers no way to the report.
+void ShowReportUnwritten(const QString &told);

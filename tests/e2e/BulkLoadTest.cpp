@@ -114,6 +114,7 @@ TEST_F(BulkLoadTest, APowerCutRightAfterTheRunReportsSuccessLosesNothing) {
     WizardHooks::WriteHtmlReport = [&](const QString &) {
         if (g_WizardStep == 3 && !file.empty())
             cutTaken = powercut::WriteImages({{file, cut}, {file + "-wal", cut + "-wal"}});
+        return QString();
     };
     ASSERT_EQ(checkAndUpgrade(), RunOutcome::Passed) << lines.join(QLatin1Char('\n')).toStdString();
     SetStageObserver(nullptr);

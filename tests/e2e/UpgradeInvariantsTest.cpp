@@ -56,9 +56,10 @@ TEST_P(UpgradeInvariantsTest, TheTargetAgreesWithTheStagedSource) {
     // The upgrade run's report, which names what was not converted (the
     // check run's would take the log with it).
     WizardHooks::WriteHtmlReport = [](const QString &title) {
-        if (g_WizardStep == 2) return;
+        if (g_WizardStep == 2) return QString();
         EnsureFolder(UpgradeReportFolder());
         ::WriteHtmlReport(title);
+        return QString();
     };
     ASSERT_EQ(checkAndUpgrade(), RunOutcome::Passed) << lines.join(QLatin1Char('\n')).toStdString();
     for (const QString &line : lines) EXPECT_FALSE(line.startsWith(QStringLiteral("错误"))) << line.toStdString();

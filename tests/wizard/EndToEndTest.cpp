@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "EndToEndFixture.h"
 #include "controls/ProgressBar.h"
@@ -18,6 +19,7 @@
 #include "platform/MessageScript.h"
 #include "support/SampleFiles.h"
 #include "support/SampleVariant.h"
+#include "support/UnwritableFolder.h"
 #include "wizard/RunOutcome.h"
 #include "wizard/TitleBar.h"
 #include "wizard/WizardHooks.h"
@@ -185,6 +187,46 @@ TEST_F(EndToEndTest, CancelDuringTheCheckDeletesTheSet) {
     EXPECT_EQ(next(*w), QStringLiteral("重新检测"));
     EXPECT_FALSE(databaseExists(QStringLiteral("A01")));
     EXPECT_TRUE(registeredNumbers().isEmpty());
+}
+
+// A report the disk refuses is no report to look at: the page says it was
+// not written and why, and no row offers it, on the check's page and on the
+// upgrade's.
+TEST_F(EndToEndTest, AReportTheDiskRefusesIsNotOffered) {
+    const QString source = copySample(QStringLiteral("mini"));
+    auto w = load();
+    fillSettings(*w, source, QStringLiteral("A01"));
+    const QString reports = dataFolder() + QStringLiteral("/AcctUpgradeLog");
+    ASSERT_TRUE(QDir().mkpath(reports));
+    UnwritableFolder refusing(reports);
+    if (!refusing.refusesWrites()) GTEST_SKIP() << "no folder can be made to refuse writes here";
+    MessageScript messages;
+    const auto expectNoWayToTheReport = [&](cltLogReport *page, const QString &ended) {
+        const QString told = w->LBLDes()->text();
+        EXPECT_TRUE(told.startsWith(ended)) << told.toStdString();
+        EXPECT_GT(told.size(), ended.size()) << "no cause: " << told.toStdString();
+        EXPECT_EQ(page->unwrittenReport(), told);
+        bool detailed = false;
+        for (const UpgradeLogLine &line : page->lines()) detailed = detailed || !line.link.isEmpty();
+        EXPECT_TRUE(detailed) << pageLines(page);  // entries that had a way to the report
+        for (int row = 0; row < page->lvwDetail()->topLevelItemCount(); ++row)
+            EXPECT_EQ(page->lvwDetail()->topLevelItem(row)->text(4), QString()) << row;
+        // A row opened tells what the page says instead of opening a file.
+        const int boxes = messages.count();
+        page->openReportAtRow(1);
+        EXPECT_TRUE(opened.isEmpty());
+        ASSERT_EQ(messages.count(), boxes + 1);
+        EXPECT_EQ(messages.last().prompt, told);
+    };
+
+    clickNext(*w);
+    ASSERT_EQ(g_WizardStep, 2);
+    ASSERT_TRUE(w->ctlCheckData()->CheckResult()) << pageLines(w->ctlCheckData());
+    expectNoWayToTheReport(w->ctlCheckData(), QStringLiteral("账套检测完成。检测报告未能写入，原因："));
+
+    clickNext(*w);
+    ASSERT_EQ(g_WizardStep, 4);
+    expectNoWayToTheReport(w->ctlLogReport(), QStringLiteral("账套升级成功。升级报告未能写入，原因："));
 }
 
 TEST_F(EndToEndTest, ARefusedSourceFailsTheCheckAndARecheckRunsAgain) {

@@ -320,7 +320,7 @@ public:
 
 // A count in a text that its cell cuts is shown whole, the words in front of
 // it giving way: "升级固定资产卡片成功数目：1000" in the description column of
-// the log list does not read "…：1…".
+// the log list does not read "…：1…"; an entry of more lines shows them all.
 TEST_F(RunPagesTest, ACutTextKeepsItsCountWhole) {
     auto page = checkPage();
     page->resize(609, 330);  // the page in the window
@@ -333,8 +333,11 @@ TEST_F(RunPagesTest, ACutTextKeepsItsCountWhole) {
         {QStringLiteral("升级往来业务余额成功数目：4000\r\n往来业务核算记录数：12"), QStringLiteral("4000"), QString()},
         // The cut falls in the label of the second count.
         {QStringLiteral("凭证数目：54926，凭证分录数目：201650"), QStringLiteral("201650"), QString()},
-        // An entry of two lines shows its first and "…" in the one-line row.
-        {QStringLiteral("职员代码重复：3\r\n已改为新代码"), QStringLiteral("3"), QStringLiteral("职员代码重复：3…")},
+        // An entry of more lines shows them joined by a blank in the one-line
+        // row: a cause on a line of its own is seen.
+        {QStringLiteral("职员代码重复：3\r\n已改为新代码"), QStringLiteral("3"), QStringLiteral("职员代码重复：3 已改为新代码")},
+        {QStringLiteral("升级失败，原因：\r\n磁盘已满"), QString(), QStringLiteral("升级失败，原因： 磁盘已满")},
+        {QStringLiteral("凭证错误。原因：\r\n磁盘已满\r\n"), QString(), QStringLiteral("凭证错误。原因： 磁盘已满")},
     };
     for (const auto &c : cases)
         page->addLogLine({QStringLiteral("成功"), QStringLiteral("2018/3/27 15:30:45"), QStringLiteral("固定资产卡片"),

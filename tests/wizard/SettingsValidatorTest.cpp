@@ -18,7 +18,8 @@ namespace {
 struct World {
     QString existingFile = QStringLiteral("/data/demo.ais");
     QString notJet = QStringLiteral("/data/notes.ais");
-    QList<RegisteredAccount> registry{{QStringLiteral("AIS2017"), QStringLiteral("旧账套")}};
+    QList<RegisteredAccount> registry{{QStringLiteral("AIS2017"), QStringLiteral("旧账套")},
+                                      {QStringLiteral("AIS2019"), QStringLiteral("NK01")}};
     QStringList databases{QStringLiteral("AIS2017"), QStringLiteral("Payroll2019")};
     bool folderExists = true;
     qint64 freeMb = 1000;
@@ -100,6 +101,20 @@ TEST(SettingsValidatorTest, RulesFailInOrderWithTheirMessages) {
          "账套号:ACCTCTL已使用，请重新输入。", F::AcctNumber},
         {"registered name", [](SettingsInput &i) { i.acctName = QStringLiteral("旧账套"); },
          "账套名称:旧账套已使用，请重新输入。", F::AcctName},
+        // A name the server takes for a registered one is taken: in other
+        // case, in full-width forms, with blanks after it.
+        {"registered name in other case", [](SettingsInput &i) { i.acctName = QStringLiteral("nk01"); },
+         "账套名称:nk01已使用，请重新输入。", F::AcctName},
+        {"registered name in full-width forms", [](SettingsInput &i) { i.acctName = QStringLiteral("ＮＫ０１"); },
+         "账套名称:ＮＫ０１已使用，请重新输入。", F::AcctName},
+        {"registered name, a full-width blank after it",
+         [](SettingsInput &i) { i.acctName = QStringLiteral("Nk０1\u3000"); },
+         "账套名称:Nk０1\u3000已使用，请重新输入。", F::AcctName},
+        // A full-width blank inside a name is a blank.
+        {"name with a blank", [](SettingsInput &i) { i.acctName = QStringLiteral("演示 账套"); },
+         "账套名称项输入内容不不符合规范，请不要使用“.”、空格等特殊符号。", F::AcctName},
+        {"name with a full-width blank", [](SettingsInput &i) { i.acctName = QStringLiteral("演示\u3000账套"); },
+         "账套名称项输入内容不不符合规范，请不要使用“.”、空格等特殊符号。", F::AcctName},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -73,7 +73,10 @@ protected:
             ShowUpgradeLogLine(line);
         };
         WizardHooks::InitUpgradeLog = [this] { ++logInits; };
-        WizardHooks::WriteHtmlReport = [this](const QString &title) { reports << title; };
+        WizardHooks::WriteHtmlReport = [this](const QString &title) {
+            reports << title;
+            return reportFailure;
+        };
         m_previousQuit = frmMain::setQuitHook([this] { ++quits; });
         g_SourceEdition = QStringLiteral("标准版");
     }
@@ -103,6 +106,8 @@ protected:
     QStringList deleted;
     QStringList journal;
     QStringList reports;
+    // What the report hook answers: the cause of a report the disk refused.
+    QString reportFailure;
     int quits = 0;
     int logInits = 0;
 

@@ -265,6 +265,7 @@ int main(int argc, char *argv[]) {
     QStringList unwritten;
     WizardHooks::WriteHtmlReport = [&unwritten](const QString &title) {
         if (!::WriteHtmlReport(title)) unwritten << (g_WizardStep == 2 ? g_CheckReportPath : g_UpgradeReportPath);
+        return QString();
     };
     const auto report = [&unwritten](const char *which, const QString &path) {
         if (unwritten.contains(path))
