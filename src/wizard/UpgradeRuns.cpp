@@ -206,7 +206,8 @@ RunOutcome RunUpgrade(const UpgradeBars &bars, QLabel *label) {
         if (outcome == RunOutcome::Passed) {
             bulkLoad.finish();
             status(label, QStringLiteral("正在删除升级所用临时数据。"));
-            endWithReport(label, title, QStringLiteral("账套升级成功。"), QStringLiteral("账套升级成功，请查看升级报告。"));
+            endWithReport(label, title, QStringLiteral("账套升级成功。"),
+                          QStringLiteral("账套升级成功，请查看升级报告。"));
         } else if (outcome == RunOutcome::Failed) {
             status(label, GetStepName() + QStringLiteral("过程中出现错误！"));
             WizardHooks::WriteUpgradeLog(GetStepName(), QStringLiteral("升级过程中出现错误,升级中断。"), QString(), 2);

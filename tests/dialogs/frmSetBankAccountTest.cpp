@@ -151,7 +151,8 @@ TEST_F(frmSetBankAccountTest, TheEditingKeysWorkAsAnX11DesktopSendsThem) {
         {"Left x2, Shift+Left, Backspace",
          [&] { x11Key(K::Key_Left), x11Key(K::Key_Left), x11Key(K::Key_Left, shift), x11Key(K::Key_Backspace); },
          QStringLiteral("622202020011233"), QString()},
-        {"Ctrl+A, Delete, Ctrl+Z undoes", [&] { x11Key(K::Key_A, ctrl), x11Key(K::Key_Delete), x11Key(K::Key_Z, ctrl); },
+        {"Ctrl+A, Delete, Ctrl+Z undoes",
+         [&] { x11Key(K::Key_A, ctrl), x11Key(K::Key_Delete), x11Key(K::Key_Z, ctrl); },
          QStringLiteral("6222020200112233"), QString()},
         {"Ctrl+Shift+Z redoes",
          [&] {
@@ -209,6 +210,10 @@ TEST_F(frmSetBankAccountTest, OnAnX11DesktopItsKeysAndTheMiddleButtonWork) {
         QProcess x11;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // What the X11 libraries keep until the process ends is no leak of
+        // ours; the offscreen runs watch ours.
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
         x11.setProcessEnvironment(env);
         x11.setProcessChannelMode(QProcess::MergedChannels);
         x11.start(QStringLiteral("xvfb-run"),

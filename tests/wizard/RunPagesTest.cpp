@@ -335,7 +335,8 @@ TEST_F(RunPagesTest, ACutTextKeepsItsCountWhole) {
         {QStringLiteral("凭证数目：54926，凭证分录数目：201650"), QStringLiteral("201650"), QString()},
         // An entry of more lines shows them joined by a blank in the one-line
         // row: a cause on a line of its own is seen.
-        {QStringLiteral("职员代码重复：3\r\n已改为新代码"), QStringLiteral("3"), QStringLiteral("职员代码重复：3 已改为新代码")},
+        {QStringLiteral("职员代码重复：3\r\n已改为新代码"), QStringLiteral("3"),
+         QStringLiteral("职员代码重复：3 已改为新代码")},
         {QStringLiteral("升级失败，原因：\r\n磁盘已满"), QString(), QStringLiteral("升级失败，原因： 磁盘已满")},
         {QStringLiteral("凭证错误。原因：\r\n磁盘已满\r\n"), QString(), QStringLiteral("凭证错误。原因： 磁盘已满")},
     };
