@@ -31,6 +31,7 @@
 #include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/HtmlReport.h"
+#include "foundation/InstallationLock.h"
 #include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
 #include "foundation/clsDataInfo.h"
@@ -304,6 +305,10 @@ int main(int argc, char *argv[]) {
 
     ApplyProgramDefaults();
     if (!PassVersionGate()) return fail(QStringLiteral("no Professional installation of version 13.0 or later"));
+    // The run holds the installation from here to its end, before anything
+    // is created; another run's hold refuses it at once.
+    const InstallationLock installation;
+    if (!installation.held()) return fail(installation.refusal());
     if (!options->deleteNumber.isEmpty()) return deleteLeftAccount(options->deleteNumber);
 
     SettingsInput in;
