@@ -67,9 +67,9 @@ InstallationHolder readHolder(int fd) {
     const QStringList lines = QString::fromUtf8(bytes.left(n)).split(QLatin1Char('\n'));
     if (lines.size() < 4) return holder;  // the holder is writing it
     holder.pid = lines.at(1).toLongLong();
-    // A description left by a run that ended: the holder has not written
-    // its own yet.
-    if (holder.pid <= 0 || (::kill(pid_t(holder.pid), 0) != 0 && errno == ESRCH)) return {};
+    // A description left by a run that ended (or by this process): the
+    // holder has not written its own.
+    if (holder.pid <= 0 || holder.pid == ::getpid() || (::kill(pid_t(holder.pid), 0) != 0 && errno == ESRCH)) return {};
     holder.program = lines.at(0);
     holder.user = lines.at(2);
     holder.since = QDateTime::fromString(lines.at(3), Qt::ISODate);
@@ -111,7 +111,8 @@ InstallationLock::InstallationLock() {
 
 InstallationLock::~InstallationLock() {
     if (!m_held || --g_depth > 0) return;
-    ::close(g_fd);  // the lock goes with the descriptor
+    (void)!::ftruncate(g_fd, 0);  // no description outlives the hold
+    ::close(g_fd);                // the lock goes with the descriptor
     g_fd = -1;
 }
 
@@ -124,9 +125,9 @@ QString InstallationLock::refusal() const {
     if (!m_holder.program.isEmpty()) known << QStringLiteral("程序 ") + m_holder.program;
     if (m_holder.pid > 0) known << QStringLiteral("进程号 ") + QString::number(m_holder.pid);
     if (!m_holder.user.isEmpty()) known << QStringLiteral("用户 ") + m_holder.user;
-    if (m_holder.since.isValid())
-        known << QStringLiteral("开始于 ") + RegionalFormat::dateTime(m_holder.since);
+    if (m_holder.since.isValid()) known << QStringLiteral("开始于 ") + RegionalFormat::dateTime(m_holder.since);
     return QStringLiteral("另一个升级正在这个安装上运行") +
-           (known.isEmpty() ? QString() : QStringLiteral("（") + known.join(QStringLiteral("，")) + QStringLiteral("）")) +
+           (known.isEmpty() ? QString()
+                            : QStringLiteral("（") + known.join(QStringLiteral("，")) + QStringLiteral("）")) +
            QStringLiteral("，请等它结束后再开始。");
 }

@@ -7,7 +7,10 @@
 // ("status <tab> project <tab> description"), then the report paths. A
 // finished upgrade that logged an error entry ends with its own status; so
 // does a run that did not fail but lost an entry the log could not write,
-// or a report the disk did not take whole (its path is not printed).
+// or a report the disk did not take whole (its path is not printed). A run
+// holds its installation from start to end: while another run (the
+// runner's or a wizard's, of any user) holds it, the run is refused at once
+// with status 2, naming the run that holds it.
 #include <sys/resource.h>
 #include <unistd.h>
 
