@@ -179,8 +179,10 @@ private:
                      QStringLiteral("的数据库，不能用它的名字作账套号。请换一个账套号。"));
         }
 
-        if (!m_owner.EnableAdHocQueries())
-            fail(QStringLiteral("无法配置SQL Server 支持该升级工具的高级选项'Ad Hoc Distributed Queries'。"));
+        QString reason;
+        if (!m_owner.EnableAdHocQueries(reason))
+            fail(QStringLiteral("无法配置SQL Server 支持该升级工具的高级选项'Ad Hoc Distributed Queries'。") +
+                 (reason.isEmpty() ? QString() : QStringLiteral("原因：") + reason));
     }
 
     // The source's options through the provider: its edition, version,

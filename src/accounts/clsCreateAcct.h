@@ -84,7 +84,9 @@ private:
     bool ProbeServerUsesAce(const QString &connectString);
     bool ProbeServerIs2008Family(const QString &connectString);
     bool ProbeSourceProvider();
-    bool EnableAdHocQueries();
+    // Switches on the ad hoc queries the source is read through; false with
+    // the server's reason when it cannot.
+    bool EnableAdHocQueries(QString &reason);
     // The table to name when the options table cannot be read: GLpref, or
     // the catalogue (MSysObjects) when no table of the file can be read, the
     // damage lying in another table's catalogue row or in the catalogue.

@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "accounts/CXRAc.h"
+#include "foundation/ErrorText.h"
 #include "foundation/SqlText.h"
 #include "accounts/clsCreateAcct.h"
 #include "foundation/Messages.h"
@@ -89,7 +90,7 @@ QString clsCreateAcct::SourceRowsets(const QString &provider, const QString &sou
         .str();
 }
 
-bool clsCreateAcct::EnableAdHocQueries() {
+bool clsCreateAcct::EnableAdHocQueries(QString &reason) {
     try {
         ado::Connection connection;
         connection.Open(serverConnectString());
@@ -97,9 +98,10 @@ bool clsCreateAcct::EnableAdHocQueries() {
                                           "exec sp_configure 'Ad Hoc Distributed Queries',1\r\nreconfigure\r\n"));
         connection.Close();
         return true;
-    } catch (...) {
-        return false;
-    }
+    } catch (const std::exception &e) {
+        reason = ErrorDescription(e);
+    } catch (...) {}
+    return false;
 }
 
 bool clsCreateAcct::ProbeSourceProvider() {

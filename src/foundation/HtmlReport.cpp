@@ -9,6 +9,7 @@
 #include "foundation/SystemCause.h"
 #include "foundation/TextLog.h"
 #include "foundation/UpgradeLog.h"
+#include "foundation/WholeWrite.h"
 #include "foundation/clsDataInfo.h"
 #include "platform/AnsiCodec.h"
 #include "platform/DesktopOpener.h"
@@ -75,7 +76,7 @@ private:
         if (m_block.isEmpty()) return;
         if (m_failure.isNull()) {
             const QByteArray bytes = AnsiCodec::encode(m_block);
-            if (m_file.write(bytes) != bytes.size()) m_failure = m_file.errorString();
+            if (!WriteWhole(m_file, bytes)) m_failure = m_file.errorString();
         }
         m_block.resize(0);
     }
@@ -144,7 +145,7 @@ bool WriteHtmlReport(const QString &title, QString *cause) {
         g_UpgradeReportPath = path;
 
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         const QString told = tellUnwritten(path, file.errorString());
         if (cause) *cause = told;
         return false;
@@ -213,6 +214,14 @@ bool WriteHtmlReport(const QString &title, QString *cause) {
     else
         ShowMessage(error, MsgBox::Exclamation, kMessageTitle);
     return true;
+}
+
+QString NewReportTitle(const QString &what) {
+    const QString stamped = PlatformClock::now().toString(QStringLiteral("yyyyMMddhhmmss")) + what;
+    QString title = stamped;
+    for (int k = 2; QFile::exists(UpgradeReportFolder() + QLatin1Char('/') + title + QStringLiteral(".html")); ++k)
+        title = stamped + QStringLiteral("(%1)").arg(k);
+    return title;
 }
 
 QUrl ReportUrl(const QString &path, const QString &anchor) {

@@ -22,6 +22,11 @@
 // report was written whole; otherwise cause, when given, gets the cause told.
 bool WriteHtmlReport(const QString &title, QString *cause = nullptr);
 
+// The title of a new run's report: the time to the second, then what. When
+// a report of that name is there already (two runs in one second), the
+// title ends in "(2)", "(3)", ...: a run never writes over another's.
+QString NewReportTitle(const QString &what);
+
 // The address OpenReport opens: the file with anchor as its fragment ("#"
 // alone for an empty anchor).
 QUrl ReportUrl(const QString &path, const QString &anchor);

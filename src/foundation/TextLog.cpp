@@ -6,6 +6,7 @@
 
 #include "foundation/Messages.h"
 #include "foundation/SystemCause.h"
+#include "foundation/WholeWrite.h"
 #include "platform/AnsiCodec.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformSettings.h"
@@ -28,11 +29,10 @@ bool WriteTextLog(const QString &text) {
         error = QStringLiteral("无法创建文件夹 %1").arg(folder);
     } else {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
             error = file.errorString();
         } else {
-            const QByteArray bytes = AnsiCodec::encode(line);
-            if (file.write(bytes) != bytes.size() || !file.flush()) error = file.errorString();
+            if (!WriteWhole(file, AnsiCodec::encode(line))) error = file.errorString();
             file.close();
         }
     }

@@ -5,12 +5,13 @@
 #include <optional>
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
 
 #include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
+#include "foundation/HtmlReport.h"
+#include "foundation/InstallationLock.h"
 #include "foundation/Messages.h"
 #include "foundation/Progress.h"
 #include "foundation/UpgradeLog.h"
@@ -22,11 +23,6 @@
 #include "wizard/frmMain.h"
 
 namespace {
-
-QString runTitle(const QString &what) {
-    const QDateTime now = QDateTime::currentDateTime();
-    return now.toString(QStringLiteral("yyyyMMdd")) + now.toString(QStringLiteral("hhmmss")) + what;
-}
 
 void status(QLabel *label, const QString &text) {
     if (label) SetStatusCaption(label, text);
@@ -87,6 +83,13 @@ void endWithReport(QLabel *label, const QString &title, QString ended, const QSt
     ShowReportUnwritten(told);
 }
 
+// Another run holds the installation: told, and nothing is created.
+bool refusedInstallation(const InstallationLock &lock) {
+    if (lock.held()) return false;
+    ShowMessage(lock.refusal(), 16, kMessageTitle);
+    return true;
+}
+
 // The endings of a cancelled run: its one entry, with the stage it stopped.
 void checkCancelled(QLabel *label, const QString &title) {
     status(label, QStringLiteral("用户取消了数据检测。"));
@@ -116,7 +119,9 @@ RunOutcome RunDataCheck(ProgressBar *bar, QLabel *label) {
         ShowMessage(QStringLiteral("未取到升级设置数据，请检查升级设置是否正确。"), 16, kMessageTitle);
         return RunOutcome::Failed;
     }
-    const QString title = runTitle(QStringLiteral("标准版(迷你版)升级专业版数据检测"));
+    const InstallationLock lock;
+    if (refusedInstallation(lock)) return RunOutcome::Failed;
+    const QString title = NewReportTitle(QStringLiteral("标准版(迷你版)升级专业版数据检测"));
     try {
         WizardHooks::InitUpgradeLog();
         RunOutcome outcome = RunOutcome::Passed;
@@ -182,7 +187,9 @@ RunOutcome RunUpgrade(const UpgradeBars &bars, QLabel *label) {
         ShowMessage(QStringLiteral("未取到升级设置数据，请检查升级设置是否正确。"), 16, kMessageTitle);
         return RunOutcome::Failed;
     }
-    const QString title = runTitle(QStringLiteral("标准版(迷你版)升级专业版升级日志"));
+    const InstallationLock lock;
+    if (refusedInstallation(lock)) return RunOutcome::Failed;
+    const QString title = NewReportTitle(QStringLiteral("标准版(迷你版)升级专业版升级日志"));
     try {
         const PnwDictionary settings = g_UpgradeSettings.DictionaryItem(1);
         ReportUsage(settings.Item(QStringLiteral("Option")).toInt() == 0 ? QStringLiteral("OptionAll")

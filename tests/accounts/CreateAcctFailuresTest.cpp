@@ -5,6 +5,7 @@
 
 #include "kit/CreateAcctFixture.h"
 #include "foundation/Globals.h"
+#include "platform/ado/Connection.h"
 
 namespace {
 
@@ -105,4 +106,21 @@ TEST_F(CreateAcctFailures, AWorkgroupFileThatCannotBeWrittenIsNamed) {
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log.first().contains(QStringLiteral("源账套所在的文件夹可能是只读的"))) << log.first().toStdString();
     EXPECT_TRUE(log.first().contains(server.path() + QStringLiteral("/nowhere/system.mda")));
+}
+
+// Another session holds a write on master past the server's lock wait: the
+// options cannot be set, and the entry says why in the server's words.
+TEST_F(CreateAcctFailures, OptionsThatCannotBeSetAreToldWithTheServersReason) {
+    useSettings(copySample(QStringLiteral("standard"), true), QStringLiteral("A01"));
+    ado::Connection holder;
+    holder.Open(server.connectionString(QStringLiteral("master")));
+    holder.BeginTrans();
+    holder.Execute(QStringLiteral("create table held (x int)"));
+    EXPECT_EQ(runCreation(), 2);
+    holder.RollbackTrans();
+    EXPECT_EQ(logRows(), QStringList{entry(QStringLiteral("检查数据库和VEQ版本信息发生错误：无法配置SQL Server "
+                                                          "支持该升级工具的高级选项'Ad Hoc Distributed "
+                                                          "Queries'。原因：已超过了锁请求超时时段。"))});
+    EXPECT_TRUE(registryRows().isEmpty());
+    EXPECT_FALSE(server.databaseExists(QStringLiteral("A01")));
 }

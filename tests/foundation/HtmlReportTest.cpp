@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -21,6 +23,7 @@
 #include "platform/AnsiCodec.h"
 #include "platform/MessageScript.h"
 #include "platform/PlatformClock.h"
+#include "support/SmallDisk.h"
 
 namespace {
 
@@ -357,6 +360,10 @@ TEST_F(HtmlReportTest, AReportTheDiskRefusesIsToldWithItsPathAndCauseAndTheLogSt
         {"the file cannot be made", [](const std::string &path) { syscall_faults::FailOpens(path, EACCES); }, EACCES},
         {"the disk fills part way", [](const std::string &path) { syscall_faults::FailWrites(path, ENOSPC, 1); },
          ENOSPC},
+        // Room again after one refused write: what follows it never lands
+        // behind a hole, as if the report went on whole.
+        {"the disk runs out of room once",
+         [](const std::string &path) { syscall_faults::FailWrites(path, ENOSPC, 1, 1); }, ENOSPC},
     };
     const QString path = UpgradeReportFolder() + QLatin1Char('/') + kTitle + QStringLiteral(".html");
     for (const Case &c : cases) {
@@ -382,6 +389,9 @@ TEST_F(HtmlReportTest, AReportTheDiskRefusesIsToldWithItsPathAndCauseAndTheLogSt
                   QStringLiteral("不能写入报告，可能原因是：") + SystemCause(c.err) + QStringLiteral("\r\n") + path);
         EXPECT_EQ(script.last().buttons, 48);
         EXPECT_EQ(logTables(), tables);
+        // The file holds the report's beginning at most.
+        EXPECT_FALSE(report().contains(QStringLiteral("办公设备（第2999台）")));
+        EXPECT_FALSE(report().endsWith(kTail));
 
         MessageScript again;
         EXPECT_TRUE(WriteHtmlReport(kTitle));
@@ -390,4 +400,65 @@ TEST_F(HtmlReportTest, AReportTheDiskRefusesIsToldWithItsPathAndCauseAndTheLogSt
         EXPECT_TRUE(report().endsWith(kTail));
         EXPECT_TRUE(logTables().isEmpty());
     }
+}
+
+// A report folder on a disk too small for the report: the disk takes part of
+// a write and refuses the rest, or refuses the first. Each is told with the
+// system's cause, in the box and in the text log, never "Unknown error".
+TEST_F(HtmlReportTest, AReportOnADiskThatFillsIsToldWithTheSystemsCause) {
+    if (!SmallDisk::InPrivateMountNamespace()) {
+        const QString outcome = SmallDisk::RunCurrentTestInPrivateMountNamespace();
+        if (outcome.startsWith(QStringLiteral("skip: "))) GTEST_SKIP() << outcome.toStdString();
+        EXPECT_EQ(outcome, QString());
+        return;
+    }
+    const QString path = UpgradeReportFolder() + QLatin1Char('/') + kTitle + QStringLiteral(".html");
+    const QString textLogPath = TextLogPath(QDate(2018, 3, 7));
+    for (const int kib : {4, 12, 24}) {
+        SCOPED_TRACE(kib);
+        InitUpgradeLog();
+        DetailLog cards(QStringLiteral("固定资产卡片"), {QStringLiteral("代码"), QStringLiteral("名称")});
+        for (int i = 0; i < 3000; ++i) cards.addRow({QString::number(i), QStringLiteral("办公设备（第%1台）").arg(i)});
+        WriteUpgradeLog(QStringLiteral("固定资产卡片"), QStringLiteral("升级固定资产卡片成功数目：3000"),
+                        QStringLiteral("查看详细"), 0, cards);
+        QFile::remove(textLogPath);
+        MessageScript script;
+        {
+            SmallDisk disk(UpgradeReportFolder(), kib * 1024);
+            if (!disk.mounted()) GTEST_SKIP() << "no disk can be mounted here";
+            EXPECT_FALSE(WriteHtmlReport(kTitle));
+        }
+        ASSERT_EQ(script.count(), 1);
+        EXPECT_EQ(script.last().prompt,
+                  QStringLiteral("不能写入报告，可能原因是：") + SystemCause(ENOSPC) + QStringLiteral("\r\n") + path);
+        QFile textLog(textLogPath);
+        ASSERT_TRUE(textLog.open(QIODevice::ReadOnly));
+        const QString logged = AnsiCodec::decode(textLog.readAll());
+        EXPECT_TRUE(logged.contains(QStringLiteral("写入升级报告 ") + path + QStringLiteral(" 失败：") +
+                                    QString::fromLocal8Bit(std::strerror(ENOSPC))))
+            << logged.toStdString();
+    }
+}
+
+// Two runs that start in one second: the second report gets a name of its
+// own, and the first stays as it was written.
+TEST_F(HtmlReportTest, TwoReportsInOneSecondNeverShareAFile) {
+    const QString what = QStringLiteral("标准版(迷你版)升级专业版数据检测");
+    QStringList paths;
+    for (const QString &description : {QStringLiteral("第一次"), QStringLiteral("第二次"), QStringLiteral("第三次")}) {
+        InitUpgradeLog();
+        WriteUpgradeLog(QStringLiteral("项目"), description, QString(), 0);
+        ASSERT_TRUE(WriteHtmlReport(NewReportTitle(what)));
+        paths << g_CheckReportPath;
+    }
+    const QString first = UpgradeReportFolder() + QLatin1Char('/') + kTitle;
+    EXPECT_EQ(paths, QStringList({first + QStringLiteral(".html"), first + QStringLiteral("(2).html"),
+                                  first + QStringLiteral("(3).html")}));
+    int k = 0;
+    for (const QString &description : {QStringLiteral("第一次"), QStringLiteral("第二次"), QStringLiteral("第三次")}) {
+        QFile f(paths.at(k++));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(AnsiCodec::decode(f.readAll(), 936).contains(description)) << description.toStdString();
+    }
+    EXPECT_EQ(messages.count(), 0);
 }

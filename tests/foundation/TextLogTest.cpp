@@ -9,6 +9,7 @@
 #include "platform/MessageScript.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformSettings.h"
+#include "support/SmallDisk.h"
 #include "support/TestFiles.h"
 #include "support/UnwritableFolder.h"
 
@@ -95,4 +96,29 @@ TEST_F(TextLogTest, ADayFileThatCannotBeOpenedIsTold) {
     EXPECT_EQ(ReadFileBytes(other.fileName()), QByteArray("earlier\r\n"));
     PlatformClock::setFixedNow(QDateTime(QDate(2018, 3, 8), QTime(1, 0)));
     EXPECT_TRUE(WriteTextLog(QStringLiteral("y")));  // the next day works again
+}
+
+// A disk that takes the first bytes of the line and then is full: told with
+// the system's cause, not as an unknown error.
+TEST_F(TextLogTest, ADiskThatFillsWithinTheLineIsToldWithItsCause) {
+    if (!SmallDisk::InPrivateMountNamespace()) {
+        const QString outcome = SmallDisk::RunCurrentTestInPrivateMountNamespace();
+        if (outcome.startsWith(QStringLiteral("skip: "))) GTEST_SKIP() << outcome.toStdString();
+        EXPECT_EQ(outcome, QString());
+        return;
+    }
+    ASSERT_TRUE(QDir().mkpath(logDir()));
+    MessageScript messages;
+    {
+        SmallDisk disk(logDir(), 4096);
+        if (!disk.mounted()) GTEST_SKIP() << "no disk can be mounted here";
+        QFile day(logDir() + QStringLiteral("/2018-3-7.log"));
+        ASSERT_TRUE(day.open(QIODevice::WriteOnly));
+        ASSERT_EQ(day.write(QByteArray(4090, 'x')), 4090);  // a few bytes of the disk's one page left
+        day.close();
+        EXPECT_FALSE(WriteTextLog(QStringLiteral("a line longer than the room that is left")));
+    }
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.last().prompt.startsWith(QStringLiteral("写入日志文件失败！       磁盘空间不足")))
+        << messages.last().prompt.toStdString();
 }

@@ -8,8 +8,11 @@
 #include "support/SampleFiles.h"
 #include "support/TableEdits.h"
 #include "support/UnwritableFolder.h"
+#include "foundation/InstallationLock.h"
+#include "platform/PlatformSettings.h"
 #include "wizard/SingleInstance.h"
 #include "wizard/frmMain.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -852,6 +855,76 @@ TEST_F(UpgradeRunTest, AReportTheFolderRefusesIsToldAndTheRunEndsWithStatusThree
                     QStringLiteral("SELECT COUNT(*) AS n FROM AIS_UpgradeLog_Main WHERE FDescription LIKE "
                                    "N'升级后需要重新设置操作员密码。%'")),
               QStringList({QStringLiteral("1")}));
+}
+
+// Two runs started together on one installation: one holds it for its
+// whole length, the other is refused at once, naming the run that holds it,
+// before it creates anything. The run that went on keeps a log and a report
+// of its own.
+TEST_F(UpgradeRunTest, TwoRunsAtOnceOnOneInstallationNeverShareALogOrAReport) {
+    const QString numbers[] = {QStringLiteral("RunTwinA"), QStringLiteral("RunTwinB")};
+    QProcess runs[2];
+    QStringList arguments[2];
+    for (int k = 0; k < 2; ++k) {
+        const QString source = CopySample(QStringLiteral("mini"), m_dir.filePath(numbers[k]), true);
+        ASSERT_FALSE(source.isEmpty());
+        arguments[k] =
+            upgrade(source, numbers[k], {QStringLiteral("--name"), numbers[k], QStringLiteral("--check-only")});
+    }
+    for (int k = 0; k < 2; ++k) runs[k].start(kBin + QStringLiteral("upgraderun"), arguments[k]);
+    for (QProcess &run : runs) ASSERT_TRUE(run.waitForStarted(60000));
+    RunResult r[2];
+    const qint64 pids[] = {runs[0].processId(), runs[1].processId()};
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_TRUE(runs[k].waitForFinished(300000));
+        r[k].code = runs[k].exitStatus() == QProcess::NormalExit ? runs[k].exitCode() : -1;
+        r[k].out = QString::fromUtf8(runs[k].readAllStandardOutput());
+        r[k].err = QString::fromUtf8(runs[k].readAllStandardError());
+    }
+    const int went = r[0].code == 2 ? 1 : 0, refused = 1 - went;
+    EXPECT_EQ(r[went].code, 1) << r[went].out.toStdString() << r[went].err.toStdString();
+    EXPECT_TRUE(r[went].out.contains(QStringLiteral("check report\t"))) << r[went].out.toStdString();
+    EXPECT_EQ(r[refused].code, 2) << r[refused].out.toStdString() << r[refused].err.toStdString();
+    EXPECT_TRUE(
+        r[refused].err.startsWith(QStringLiteral("upgraderun: 另一个升级正在这个安装上运行（程序 upgraderun，进程号 ") +
+                                  QString::number(pids[went]) + QStringLiteral("，")))
+        << r[refused].err.toStdString();
+    EXPECT_TRUE(r[refused].err.endsWith(QStringLiteral("），请等它结束后再开始。\n"))) << r[refused].err.toStdString();
+    EXPECT_FALSE(r[refused].out.contains(QStringLiteral("check report"))) << r[refused].out.toStdString();
+    EXPECT_EQ(query(QStringLiteral("master"), QStringLiteral("SELECT COUNT(*) AS n FROM sysdatabases WHERE name = '") +
+                                                  numbers[refused] + QStringLiteral("'")),
+              QStringList({QStringLiteral("0")}));
+    EXPECT_EQ(query(QStringLiteral("AcctCtl"),
+                    QStringLiteral("SELECT COUNT(*) AS n FROM sysobjects WHERE name = 'AIS_UpgradeLog_Main'")),
+              QStringList({QStringLiteral("0")}));
+}
+
+// A wizard's run holds the installation (here this program, through the
+// wizard's own lock): the runner is refused at once, naming it, and creates
+// nothing; once the hold ends the installation is free again.
+TEST_F(UpgradeRunTest, ARunIsRefusedWhileTheWizardHoldsTheInstallation) {
+    PlatformSettings::setDataFolder(s_dir->filePath(QStringLiteral("inst/data")));
+    const QStringList arguments =
+        upgrade(sample(QStringLiteral("mini")), QStringLiteral("RunHeld"),
+                {QStringLiteral("--name"), QStringLiteral("RunHeld"), QStringLiteral("--check-only")});
+    RunResult r;
+    {
+        const InstallationLock wizard;
+        ASSERT_TRUE(wizard.held());
+        r = run(arguments);
+    }
+    PlatformSettings::resetToEnvironment();
+    EXPECT_EQ(r.code, 2) << r.output.toStdString();
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("upgraderun: 另一个升级正在这个安装上运行（")) &&
+                r.err.contains(QStringLiteral("进程号 ") + QString::number(QCoreApplication::applicationPid()) +
+                               QStringLiteral("，")))
+        << r.err.toStdString();
+    EXPECT_EQ(r.out, QString()) << r.out.toStdString();
+    EXPECT_EQ(query(QStringLiteral("master"),
+                    QStringLiteral("SELECT COUNT(*) AS n FROM sysdatabases WHERE name = 'RunHeld'")),
+              QStringList({QStringLiteral("0")}));
+    r = run(arguments);
+    EXPECT_EQ(r.code, 1) << r.output.toStdString();
 }
 
 // A deletion that dropped the set's database but could not remove its

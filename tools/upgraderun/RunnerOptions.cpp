@@ -83,6 +83,8 @@ QString RunnerOptions::usage() {
         "--check-only, a failed check, a failed or cancelled upgrade. --delete removes an account set\n"
         "that a killed run left behind (registered or not), as the wizard deletes its own, and the\n"
         "registry row a deletion could not remove.\n"
+        "One run at a time on an installation: while another run holds it (the runner's or a\n"
+        "wizard's, of any user), a run ends at once with status 2, naming the run that holds it.\n"
         "\n"
         "Output, one record a line, fields separated by tabs (a tab, line break or backslash inside\n"
         "a field is written \\t, \\n, \\r or \\\\): every log entry (status, project, description),\n"

@@ -7,7 +7,10 @@
 // ("status <tab> project <tab> description"), then the report paths. A
 // finished upgrade that logged an error entry ends with its own status; so
 // does a run that did not fail but lost an entry the log could not write,
-// or a report the disk did not take whole (its path is not printed).
+// or a report the disk did not take whole (its path is not printed). A run
+// holds its installation from start to end: while another run (the
+// runner's or a wizard's, of any user) holds it, the run is refused at once
+// with status 2, naming the run that holds it.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -31,6 +34,7 @@
 #include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "foundation/HtmlReport.h"
+#include "foundation/InstallationLock.h"
 #include "foundation/SqlText.h"
 #include "foundation/UpgradeLog.h"
 #include "foundation/clsDataInfo.h"
@@ -305,6 +309,10 @@ int main(int argc, char *argv[]) {
 
     ApplyProgramDefaults();
     if (!PassVersionGate()) return fail(QStringLiteral("no Professional installation of version 13.0 or later"));
+    // The run holds the installation from here to its end, before anything
+    // is created; another run's hold refuses it at once.
+    const InstallationLock installation;
+    if (!installation.held()) return fail(installation.refusal());
     if (!options->deleteNumber.isEmpty()) return deleteLeftAccount(options->deleteNumber);
 
     SettingsInput in;
