@@ -4,13 +4,13 @@
 #include <thread>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QTimer>
 
 #include "controls/ProgressBar.h"
+#include "platform/PlatformClock.h"
 #include "platform/PnwError.h"
 
 namespace {
@@ -67,8 +67,8 @@ void DelayWithEvents(int milliseconds) {
     // once per round and never below 0: on a busy machine the deadline may
     // pass between a check and the timer's start, and a timer of a negative
     // interval never starts, so the loop would wait for ever.
-    const QDeadlineTimer deadline(milliseconds);
-    for (qint64 left; (left = deadline.remainingTime()) > 0;) {
+    const qint64 deadline = PlatformClock::steadyMs() + milliseconds;
+    for (qint64 left; (left = deadline - PlatformClock::steadyMs()) > 0;) {
         QEventLoop loop;
         bool timedOut = false;
         QTimer::singleShot(static_cast<int>(left), &loop, [&] {

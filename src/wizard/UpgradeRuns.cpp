@@ -190,6 +190,8 @@ RunOutcome RunUpgrade(const UpgradeBars &bars, QLabel *label) {
     const InstallationLock lock;
     if (refusedInstallation(lock)) return RunOutcome::Failed;
     const QString title = NewReportTitle(QStringLiteral("标准版(迷你版)升级专业版升级日志"));
+    // The work under way when the run fails, where it is no stage's.
+    QString work;
     try {
         const PnwDictionary settings = g_UpgradeSettings.DictionaryItem(1);
         ReportUsage(settings.Item(QStringLiteral("Option")).toInt() == 0 ? QStringLiteral("OptionAll")
@@ -211,7 +213,10 @@ RunOutcome RunUpgrade(const UpgradeBars &bars, QLabel *label) {
             }
         }
         if (outcome == RunOutcome::Passed) {
+            // Bringing the set to disk is the run's own work, after the last stage.
+            work = QStringLiteral("保存新账套");
             bulkLoad.finish();
+            work.clear();
             status(label, QStringLiteral("正在删除升级所用临时数据。"));
             endWithReport(label, title, QStringLiteral("账套升级成功。"),
                           QStringLiteral("账套升级成功，请查看升级报告。"));
@@ -232,11 +237,12 @@ RunOutcome RunUpgrade(const UpgradeBars &bars, QLabel *label) {
                 upgradeCancelled(label, title);
                 return RunOutcome::Cancelled;
             }
-            status(label, GetStepName() + QStringLiteral("过程中出现错误！原因可能是：") + description);
+            const QString step = work.isEmpty() ? GetStepName() : work;
+            status(label, step + QStringLiteral("过程中出现错误！原因可能是：") + description);
             // The entry keeps the cause: the message box below goes away.
-            WizardHooks::WriteUpgradeLog(
-                GetStepName(), QStringLiteral("升级过程中出现错误,升级中断。原因：") + description, QString(), 2);
-            endWithReport(label, title, GetStepName() + QStringLiteral("过程中出现错误！原因可能是：") + description);
+            WizardHooks::WriteUpgradeLog(step, QStringLiteral("升级过程中出现错误,升级中断。原因：") + description,
+                                         QString(), 2);
+            endWithReport(label, title, step + QStringLiteral("过程中出现错误！原因可能是：") + description);
         } catch (const std::exception &) {
             // The run is ending on its own error already.
         }

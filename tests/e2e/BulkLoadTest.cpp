@@ -1,19 +1,22 @@
 // The upgrade run builds its account set without syncing each commit, and
 // when it reports success everything is on disk: the set's files as a power
 // cut leaves them as the run writes its report open sound and hold every
-// row the set holds.
+// row the set holds. A set the disk will not take is the run's failure,
+// told under that work's own name.
 #include "UpgradeRunFixture.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "foundation/Globals.h"
 #include "kit/PowerCut.h"
+#include "kit/SystemCallFaults.h"
 #include "server/SqlFunctions.h"
 #include "wizard/StageRegistry.h"
 #include "wizard/UpgradeRuns.h"
@@ -89,7 +92,14 @@ std::vector<std::string> fileDifferences(const FileContents &expected, const Fil
     return found;
 }
 
-class BulkLoadTest : public UpgradeRunFixture {};
+class BulkLoadTest : public UpgradeRunFixture {
+protected:
+    void TearDown() override {
+        SetStageObserver(nullptr);
+        syscall_faults::Reset();
+        UpgradeRunFixture::TearDown();
+    }
+};
 
 TEST_F(BulkLoadTest, APowerCutRightAfterTheRunReportsSuccessLosesNothing) {
     powercut::Install();
@@ -130,6 +140,30 @@ TEST_F(BulkLoadTest, APowerCutRightAfterTheRunReportsSuccessLosesNothing) {
     const FileContents afterCut = fileContents(cut, SQLITE_OPEN_READWRITE);
     EXPECT_EQ(fileDifferences(live, afterCut), std::vector<std::string>());
     EXPECT_EQ(afterCut.count("<integrity>") ? afterCut.at("<integrity>").front() : "", "ok");
+}
+
+// The disk refuses to sync the set's data file as the run brings the set to
+// disk after its last stage: the run fails with the cause, under the name of
+// that work, not the last stage's.
+TEST_F(BulkLoadTest, ASyncRefusedAsTheSetIsBroughtToDiskIsToldUnderThatWork) {
+    useSample(QStringLiteral("mini"));
+    QString file;
+    SetStageObserver([this, &file](int code, int, double) {
+        if (g_WizardStep != 3 || code != StageRegistry::Cashier) return;
+        file =
+            server.value(QStringLiteral("master"), QStringLiteral("select filename from sysdatabases where name = '") +
+                                                       kTarget + QLatin1Char('\''));
+        syscall_faults::FailSyncs(file.toStdString(), EIO);
+    });
+    const RunOutcome outcome = checkAndUpgrade();
+    SetStageObserver(nullptr);
+    EXPECT_GE(syscall_faults::Reset(), 1);
+    const std::string log = lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(outcome, RunOutcome::Error) << log;
+    const QStringList errors = lines.filter(QStringLiteral("错误\t"));
+    ASSERT_EQ(errors.size(), 1) << log;
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("错误\t保存新账套\t升级过程中出现错误,升级中断。原因："))) << log;
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("文件 '") + file + QStringLiteral("' 中执行"))) << log;
 }
 
 }  // namespace

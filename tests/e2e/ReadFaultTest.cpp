@@ -104,6 +104,12 @@ const FailingLookup kLookups[] = {
      {R"("c"."FAssetNumber" COLLATE TSQL AS "__c0")", "t_FALocation"},
      "读取升级后的固定资产卡片时出错："},
     {"StandardVoucherGroup", 0, {"T_VoucherGroup", "FStandard"}, "读取标准凭证字时发生错误"},
+    // The parent's (or root's) id of a new account: taken as none, the
+    // account would hang under no parent.
+    {"AccountIDByNumber", 0, {R"("T_Account"."FAccountID" AS "__c0" FROM)", "FNumber"}, "的内码时发生错误"},
+    // A department of a voucher's item: taken as none, the source would be
+    // blamed for a department that was never converted.
+    {"ItemIDByShortNumber", 0, {R"("T_Item"."FItemID" AS "__c0" FROM)", "FShortNumber"}, "的核算项目时发生错误"},
 };
 
 class FailingLookupTest : public ReadFaultTest, public ::testing::WithParamInterface<FailingLookup> {};

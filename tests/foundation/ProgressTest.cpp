@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 #include <ctime>
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QStringList>
 #include <QThread>
 #include <QTimer>
 
 #include "controls/ProgressBar.h"
 #include "foundation/Progress.h"
+#include "platform/PlatformClock.h"
 #include "platform/PnwError.h"
 #include "support/QtApp.h"
 
@@ -131,4 +136,52 @@ TEST_F(ProgressTest, DelayOfZeroReturnsAtOnce) {
     DelayWithEvents(0);
     DelayWithEvents(-5);
     EXPECT_EQ(ran, 0);
+}
+
+namespace {
+
+// Qt's warnings of the test's own thread and others, while installed.
+class QtWarnings {
+public:
+    QtWarnings() { previous = qInstallMessageHandler(&QtWarnings::note); }
+    ~QtWarnings() { qInstallMessageHandler(previous); }
+    static QStringList seen() {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return texts;
+    }
+
+private:
+    static void note(QtMsgType type, const QMessageLogContext &context, const QString &text) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            texts << text;
+        }
+        if (previous) previous(type, context, text);
+    }
+    static inline std::mutex mutex;
+    static inline QStringList texts;
+    static inline QtMessageHandler previous = nullptr;
+};
+
+}  // namespace
+
+// A clock that moves on every read, by more than half the wait: the wait
+// may be over between the look at the time left and the timer's start. The
+// wait still ends, and never with a timer of a negative interval, which
+// would not start and so would hold the wait for ever. The wait runs on a
+// thread of its own, so that a wait that hangs is ended and told.
+TEST_F(ProgressTest, DelayEndsOnAClockThatMovesOnEveryRead) {
+    std::atomic<qint64> now{0};
+    PlatformClock::setSteadyClock([&now] { return now += 60; });
+    QtWarnings warnings;
+    std::unique_ptr<QThread> waiter(QThread::create([] { DelayWithEvents(100); }));
+    waiter->start();
+    const bool ended = waiter->wait(QDeadlineTimer(5000));
+    if (!ended) {
+        waiter->exit();  // ends the wait's own event loop
+        waiter->wait();
+    }
+    PlatformClock::setSteadyClock(nullptr);
+    EXPECT_TRUE(ended) << "the wait did not end";
+    EXPECT_EQ(warnings.seen().filter(QStringLiteral("negative")), QStringList());
 }

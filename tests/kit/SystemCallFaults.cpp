@@ -27,6 +27,7 @@ struct Fault {
     bool opens = false;
     bool reads = false;
     bool writes = false;
+    bool syncs = false;
     int passing = 0;
     int times = -1;  // failures left; -1 without end
     off64_t from = 0;
@@ -130,6 +131,24 @@ bool callFails(int fd, size_t bytes, off64_t offset, bool write = false) {
 bool readFails(int fd, size_t bytes, off64_t offset) { return callFails(fd, bytes, offset); }
 bool writeFails(int fd, size_t bytes, off64_t offset) { return callFails(fd, bytes, offset, true); }
 
+// Whether this sync of fd fails (errno set).
+bool syncFails(int fd) {
+    if (!g_armed.load(std::memory_order_relaxed)) return false;
+    std::lock_guard<std::mutex> lock(faultMutex());
+    Fault &f = fault();
+    if (!f.syncs || !f.descriptors.count(fd)) return false;
+    ++f.calls;
+    if (f.times == 0) return false;
+    if (f.passing > 0) {
+        --f.passing;
+        return false;
+    }
+    ++f.failed;
+    if (f.times > 0) --f.times;
+    errno = f.err;
+    return true;
+}
+
 // Where a stream stands while a fault is armed (0 otherwise), errno kept.
 off64_t streamPosition(FILE *stream) {
     if (!g_armed.load(std::memory_order_relaxed)) return 0;
@@ -140,7 +159,7 @@ off64_t streamPosition(FILE *stream) {
 }
 
 struct Calls {
-    bool opens = false, reads = false, writes = false;
+    bool opens = false, reads = false, writes = false, syncs = false;
 };
 
 void arm(const std::string &path, int err, Calls calls, int passing, off64_t from = 0, off64_t length = -1,
@@ -157,6 +176,7 @@ void arm(const std::string &path, int err, Calls calls, int passing, off64_t fro
     f.opens = calls.opens;
     f.reads = calls.reads;
     f.writes = calls.writes;
+    f.syncs = calls.syncs;
     f.passing = passing;
     f.times = times;
     f.from = from;
@@ -190,6 +210,10 @@ void FailOpens(const std::string &path, int err, int times, int passing) {
 
 void FailWrites(const std::string &path, int err, int passing, int times) {
     arm(path, err, {.writes = true}, passing, 0, -1, times);
+}
+
+void FailSyncs(const std::string &path, int err, int passing, int times) {
+    arm(path, err, {.syncs = true}, passing, 0, -1, times);
 }
 
 int Reset() {
@@ -301,6 +325,16 @@ ssize_t pwrite(int fd, const void *buffer, size_t bytes, off_t offset) {
 ssize_t pwrite64(int fd, const void *buffer, size_t bytes, off64_t offset) {
     static const auto real = next<ssize_t (*)(int, const void *, size_t, off64_t)>("pwrite64");
     return writeFails(fd, bytes, offset) ? -1 : real(fd, buffer, bytes, offset);
+}
+
+int fsync(int fd) {
+    static const auto real = next<int (*)(int)>("fsync");
+    return syncFails(fd) ? -1 : real(fd);
+}
+
+int fdatasync(int fd) {
+    static const auto real = next<int (*)(int)>("fdatasync");
+    return syncFails(fd) ? -1 : real(fd);
 }
 
 ssize_t __read_chk(int fd, void *buffer, size_t bytes, size_t) { return read(fd, buffer, bytes); }

@@ -24,6 +24,10 @@ void FailReadsAt(const std::string &path, int err, long long from, long long len
 // more writes of it have succeeded: `times` of them (-1: until Reset), as
 // a disk that filled up, or ran out of room once, would fail them.
 void FailWrites(const std::string &path, int err, int passing = 0, int times = -1);
+// From now on, syncs of the file at path (fsync, fdatasync) fail with err
+// once `passing` more syncs of it have succeeded: `times` of them (-1:
+// until Reset), as a disk that can no longer write back its cache fails them.
+void FailSyncs(const std::string &path, int err, int passing = 0, int times = -1);
 // From now on, opening the file at path fails with err once `passing` more
 // opens of it have succeeded: `times` opens (-1: until Reset).
 void FailOpens(const std::string &path, int err, int times = -1, int passing = 0);
@@ -31,7 +35,7 @@ void FailOpens(const std::string &path, int err, int times = -1, int passing = 0
 int Reset();
 // The calls failed since arming.
 int Failed();
-// The reads (writes, opens) of the file since arming, failed or not.
+// The reads (writes, syncs, opens) of the file since arming, failed or not.
 int Calls();
 
 }  // namespace syscall_faults

@@ -14,10 +14,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "kit/SystemCallFaults.h"
 #include "kit/TestServer.h"
 #include "server/SqlError.h"
 #include "server/SqliteError.h"
@@ -326,6 +328,31 @@ TEST(SqliteErrors, EachSqliteFailureIsTheServersError) {
              sqlite3_db_release_memory(s->handle());
              FailingPositionedReads refused("/test.mdf-wal", EIO);
              return firstError(s->execute("select v from t"));
+         }},
+        // The procedure's text is read as it runs: a refused read of it is
+        // the run's failure, never a procedure of no text that succeeds.
+        {"read of a procedure's text refused", 823,
+         "test.mdf' 中执行 读取 期间，向 SQL Server 返回了错误 23(数据错误(循环冗余检查)。)",
+         [] {
+             TestServer fx;
+             auto s = withTable(fx);
+             // A text over pages of its own (read only when the procedure
+             // runs), with a mark at its end.
+             const std::string mark = "end of the procedure's text";
+             s->execute("create procedure p as\n/* " + std::string(3 * 4096, 'x') + " " + mark +
+                        " */\nupdate t set v = 'p'");
+             raw(*s, "PRAGMA wal_checkpoint(TRUNCATE)");
+             sqlite3_db_release_memory(s->handle());
+             const fs::path file = fs::path(fx.folder()) / "test.mdf";
+             std::ifstream in(file, std::ios::binary);
+             const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+             const size_t at = bytes.find(mark);
+             if (at == std::string::npos) return SqlError(0, "no mark in the file");
+             const long long page = 4096;
+             syscall_faults::FailReadsAt(file.string(), EIO, static_cast<long long>(at) / page * page, page);
+             SqlError e = firstError(s->execute("exec p"));
+             syscall_faults::Reset();
+             return e;
          }},
         {"too many open files", 5120, "操作系统错误 4(打开的文件过多，系统无法打开文件。)",
          [] {

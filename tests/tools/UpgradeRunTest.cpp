@@ -104,9 +104,13 @@ protected:
     // One query on an account set of the installation's server, its rows as
     // tab-separated lines after the header.
     static QStringList query(const QString &database, const QString &sql) {
+        return queryAt(s_dir->filePath(QStringLiteral("inst")), database, sql);
+    }
+    // The same on the installation in the folder given.
+    static QStringList queryAt(const QString &installation, const QString &database, const QString &sql) {
         QProcess p;
         p.start(kBin + QStringLiteral("localsql"),
-                {QStringLiteral("-S"), s_dir->filePath(QStringLiteral("inst/sql/MSSQLSERVER")), QStringLiteral("-d"),
+                {QStringLiteral("-S"), installation + QStringLiteral("/sql/MSSQLSERVER"), QStringLiteral("-d"),
                  database, QStringLiteral("-Q"), sql});
         if (!p.waitForFinished(60000)) return {QStringLiteral("localsql did not end")};
         QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -938,6 +942,26 @@ TEST_F(UpgradeRunTest, ARegistryRowALostDeletionLeftIsDeleted) {
     EXPECT_EQ(query(QStringLiteral("AcctCtl"),
                     QStringLiteral("SELECT COUNT(*) AS n FROM t_ad_xrAccount_gl WHERE FAcctNumber = 'RunRowLeft'")),
               QStringList({QStringLiteral("0")}));
+}
+
+// --delete on an installation whose account registry cannot be read (an
+// installation of the case's own, its registry table gone): the run fails
+// naming the registry, and never says that the set was not found.
+TEST_F(UpgradeRunTest, DeleteWhereTheRegistryCannotBeReadFails) {
+    const QString installation = m_dir.filePath(QStringLiteral("lost-registry"));
+    QProcess standin;
+    standin.start(kBin + QStringLiteral("standin"), {installation});
+    ASSERT_TRUE(standin.waitForFinished(120000));
+    ASSERT_EQ(standin.exitCode(), 0) << standin.readAllStandardError().toStdString();
+    queryAt(installation, QStringLiteral("AcctCtl"), QStringLiteral("DROP TABLE t_ad_xrAccount_gl"));
+    ASSERT_EQ(queryAt(installation, QStringLiteral("AcctCtl"),
+                      QStringLiteral("SELECT COUNT(*) AS n FROM sysobjects WHERE name = 't_ad_xrAccount_gl'")),
+              QStringList({QStringLiteral("0")}));
+    const RunResult r =
+        run({QStringLiteral("--standin"), installation, QStringLiteral("--delete"), QStringLiteral("RunUnread")});
+    EXPECT_EQ(r.code, 2) << r.output.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("the account registry could not be read: "))) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("not found"))) << r.out.toStdString();
 }
 
 // A text pay value longer than its text column in bytes (41 Chinese

@@ -3,10 +3,18 @@
 // NULL alteration modes, and the warnings with their card lists.
 #include "kit/UpgradeStepFixture.h"
 
+#include <cerrno>
+#include <exception>
+#include <string_view>
+#include <vector>
+
+#include "foundation/ErrorText.h"
 #include "foundation/Globals.h"
 #include "platform/PnwDictionary.h"
 #include "platform/PnwList.h"
 #include "server/FaultInjection.h"
+#include "server/SqlError.h"
+#include "server/SqliteError.h"
 #include "upgrade/assets/clsEboFa.h"
 
 #include "FaSeed.h"
@@ -258,5 +266,69 @@ TEST_F(FaChecksTest, AProbeFailingForAnotherReasonIsPassedOverWithItsReason) {
     EXPECT_EQ(newLogRows(), QStringList({QStringLiteral("警告\t固定资产数据检测\t源帐套数据表FAJob文件组已满。")}));
     EXPECT_EQ(messages.count(), 0);
 }
+
+// A read of the check that the system refuses: the check fails with the
+// cause, and warns of nothing. Neither a repair of the alteration modes it
+// could not make (a card's mode) nor cards judged by calendar month (the
+// staged period table).
+struct RefusedCheckRead {
+    const char *name;
+    const char *edit;                     // of the staged tables, so that the read matters
+    std::vector<std::string_view> words;  // of the read, as the server runs it
+};
+
+void PrintTo(const RefusedCheckRead &r, std::ostream *os) { *os << r.name; }
+
+class FaRefusedReadTest : public FaChecksTest, public ::testing::WithParamInterface<RefusedCheckRead> {
+protected:
+    void TearDown() override {
+        server::ResetFaults();
+        FaChecksTest::TearDown();
+    }
+};
+
+TEST_P(FaRefusedReadTest, FailsTheCheckWithTheCause) {
+    const RefusedCheckRead &r = GetParam();
+    createFrom(QStringLiteral("standard"));
+    ASSERT_EQ(targetRun(QString::fromUtf8(r.edit)), QString());
+    const std::string file =
+        server.value(QStringLiteral("master"), QStringLiteral("select filename from sysdatabases where name = 'A01'"))
+            .toStdString();
+    const std::string refused = server::makeError(823, file, "读取", server::systemErrorText(EIO)).text();
+    const auto words = r.words;
+    server::FailStatementWhen(
+        [words](std::string_view sql) {
+            for (std::string_view w : words)
+                if (sql.find(w) == std::string_view::npos) return false;
+            return true;
+        },
+        823, refused);
+    // The check's end: what it raised, else its result and error entries.
+    QString told;
+    try {
+        const int result = runCheck();
+        told = QString::number(result);
+    } catch (const std::exception &e) {
+        told = QStringLiteral("raised ") + ErrorDescription(e);
+    }
+    EXPECT_TRUE(server::FaultFired());
+    const QStringList rows = newLogRows();
+    told += QLatin1Char('\n') + rows.join(QLatin1Char('\n'));
+    EXPECT_FALSE(told.startsWith(QLatin1Char('0'))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QString::fromStdString(refused))) << told.toStdString();
+    EXPECT_EQ(rows.filter(QStringLiteral("警告\t")), QStringList()) << told.toStdString();
+}
+
+const RefusedCheckRead kRefusedCheckReads[] = {
+    {"CardMode",
+     "UPDATE AIS_FAVch SET FAlterID = NULL WHERE FAssetID = 'FA005'",
+     {"\"AIS_FACard\"", "\"AIS_FAAlter\""}},
+    {"PeriodTable",
+     "UPDATE AIS_FACard SET FServiceDate = '2026-01-01' WHERE FAssetID = 'FA006'",
+     {"\"AIS_GLPeriod\"", "FStartDate"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Reads, FaRefusedReadTest, ::testing::ValuesIn(kRefusedCheckReads),
+                         [](const ::testing::TestParamInfo<RefusedCheckRead> &info) { return info.param.name; });
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include "foundation/Globals.h"
 #include "kit/SystemCallFaults.h"
 #include "kit/UpgradeStepFixture.h"
+#include "server/FaultInjection.h"
+#include "server/SqlError.h"
+#include "server/SqliteError.h"
 #include "upgrade/base/SubLedgerNatureAsker.h"
 #include "upgrade/common/UpgradeGlobals.h"
 
@@ -21,6 +24,7 @@ protected:
     }
     void TearDown() override {
         syscall_faults::Reset();
+        server::ResetFaults();
         SubLedgerNatureAskerHook() = previousAsker;
         UpgradeStepFixture::TearDown();
     }
@@ -220,6 +224,30 @@ TEST_F(BaseSysChecksTest, AWorkTableTheDiskRefusesFailsTheCheckWithItsCause) {
     EXPECT_TRUE(rows[0].startsWith(QStringLiteral("错误\t会计科目设置\t创建工作表TempGLAcctMapping时发生错误：")))
         << rows[0].toStdString();
     EXPECT_TRUE(rows[0].contains(QStringLiteral("'PRIMARY' 文件组已满"))) << rows[0].toStdString();
+}
+
+// The read of the accounts whose nature is asked is refused by the system:
+// the check fails with an entry that keeps the cause, before any question.
+TEST_F(BaseSysChecksTest, ARefusedReadOfTheAccountsToAskFailsTheCheckWithItsCause) {
+    bool asked = false;
+    SubLedgerNatureAskerHook() = [&](const QVariant &, PnwList &) { return asked = true; };
+    const std::string file =
+        server.value(QStringLiteral("master"), QStringLiteral("select filename from sysdatabases where name = 'A01'"))
+            .toStdString();
+    const std::string refused = server::makeError(823, file, "读取", server::systemErrorText(EIO)).text();
+    server::FailStatementWhen(
+        [](std::string_view sql) {
+            return sql.find(R"("AIS_GLQtyBal"."FClsID")") != std::string_view::npos &&
+                   sql.find(R"(AS "T" JOIN)") != std::string_view::npos;
+        },
+        823, refused);
+    EXPECT_FALSE(s.CheckSubledgerNature());
+    EXPECT_TRUE(server::FaultFired());
+    EXPECT_FALSE(asked);
+    const QStringList rows = newLogRows();
+    ASSERT_EQ(rows.size(), 1) << rows.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("错误\t会计科目设置\t发生错误："))) << rows[0].toStdString();
+    EXPECT_TRUE(rows[0].contains(QString::fromStdString(refused))) << rows[0].toStdString();
 }
 
 TEST_F(BaseSysChecksTest, NoBusinessUnitAccountsAsksNothing) {
