@@ -2,7 +2,9 @@
 // (valid until the file closes), then the wrapped file system's own file.
 // Every call passes through; a read that fails in the system (SQLite's
 // IOERR_READ, or IOERR_CORRUPTFS for EIO) is noted with the errno the wrapped
-// file kept. Any other file is the wrapped file system's own, untouched.
+// file kept, and so is one short of the file's end; a failed write, sync or
+// truncation notes its file. Any other file is the wrapped file system's
+// own, untouched.
 #include "server/RefusedReads.h"
 
 #include "server/VfsShim.h"
@@ -20,6 +22,7 @@ namespace {
 sqlite3_vfs *wrapped = nullptr;
 sqlite3_vfs watch{};
 thread_local std::optional<RefusedRead> lastRefused;
+thread_local std::optional<std::string> lastRefusedWrite;
 
 struct WatchedFile {
     sqlite3_file base;  // first: SQLite's pointer to the file points here
@@ -38,18 +41,38 @@ int watchedRead(sqlite3_file *file, void *data, int bytes, sqlite3_int64 offset)
         int err = 0;
         if (f->real()->pMethods->xFileControl(f->real(), SQLITE_FCNTL_LAST_ERRNO, &err) != SQLITE_OK) err = 0;
         lastRefused = RefusedRead{f->name ? f->name : "", err};
+    } else if (rc == SQLITE_IOERR_SHORT_READ) {
+        // Short of the file's end is a read that came back short; past it
+        // is SQLite reading what is not there yet.
+        sqlite3_int64 size = 0;
+        if (f->real()->pMethods->xFileSize(f->real(), &size) == SQLITE_OK && offset + bytes <= size)
+            lastRefused = RefusedRead{f->name ? f->name : "", 0, true};
     }
     return rc;
 }
+
+// A write, sync or truncation that fails notes the file, which SQLite's
+// error does not name.
+template <auto Method>
+struct NoteRefusedWrite;
+template <typename... Args, int (*sqlite3_io_methods::*Method)(sqlite3_file *, Args...)>
+struct NoteRefusedWrite<Method> {
+    static int call(sqlite3_file *file, Args... args) {
+        WatchedFile *f = watched(file);
+        const int rc = (f->real()->pMethods->*Method)(f->real(), args...);
+        if ((rc & 0xFF) == SQLITE_IOERR) lastRefusedWrite = f->name ? f->name : "";
+        return rc;
+    }
+};
 
 constexpr sqlite3_io_methods watchedMethods(int version) {
     using M = sqlite3_io_methods;
     return {version,
             &PassToRealFile<WatchedFile, &M::xClose>::call,
             &watchedRead,
-            &PassToRealFile<WatchedFile, &M::xWrite>::call,
-            &PassToRealFile<WatchedFile, &M::xTruncate>::call,
-            &PassToRealFile<WatchedFile, &M::xSync>::call,
+            &NoteRefusedWrite<&M::xWrite>::call,
+            &NoteRefusedWrite<&M::xTruncate>::call,
+            &NoteRefusedWrite<&M::xSync>::call,
             &PassToRealFile<WatchedFile, &M::xFileSize>::call,
             &PassToRealFile<WatchedFile, &M::xLock>::call,
             &PassToRealFile<WatchedFile, &M::xUnlock>::call,
@@ -95,6 +118,12 @@ void installRefusedReadWatch() {
 std::optional<RefusedRead> takeRefusedRead() {
     std::optional<RefusedRead> taken;
     taken.swap(lastRefused);
+    return taken;
+}
+
+std::optional<std::string> takeRefusedWrite() {
+    std::optional<std::string> taken;
+    taken.swap(lastRefusedWrite);
     return taken;
 }
 

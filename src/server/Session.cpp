@@ -777,8 +777,9 @@ bool stageRan(BatchResult &out, Stage &&stage) {
 BatchResult Session::execute(std::string_view batch, const std::vector<Value> &params, bool spoolRows) {
     BatchResult out;
     out.spoolRows = spoolRows;
-    // A refused read SQLite got past before is none of this batch's errors.
+    // A refused read or write SQLite got past before is none of this batch's errors.
     takeRefusedRead();
+    takeRefusedWrite();
     if (!stageRan(out, [&] { checkAlive(); })) return out;
     if (durabilitySeen_ != instance_->durabilityGeneration()) followDurability();
 

@@ -205,7 +205,9 @@ void fnLike(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
         sqlite3_result_null(ctx);
         return;
     }
-    guarded(ctx, [&] { sqlite3_result_int(ctx, likeMatch(argText(argv[0]), argText(argv[1])) ? 1 : 0); });
+    // A third argument 1 makes it a Unicode LIKE (one side nvarchar or ntext).
+    const bool unicode = argc > 2 && sqlite3_value_int(argv[2]) != 0;
+    guarded(ctx, [&] { sqlite3_result_int(ctx, likeMatch(argText(argv[0]), argText(argv[1]), unicode) ? 1 : 0); });
 }
 
 void fnLen(sqlite3_context *ctx, int, sqlite3_value **argv) {
@@ -562,6 +564,7 @@ void registerSqlFunctions(sqlite3 *db, SessionHooks *hooks) {
         {"pnw_div", 3, fnDiv, true},
         {"pnw_iop", 4, fnIntOp, true},
         {"pnw_like", 2, fnLike, true},
+        {"pnw_like", 3, fnLike, true},
         {"pnw_len", 1, fnLen, true},
         {"pnw_substring", 3, fnSubstring, true},
         {"pnw_left", 2, fnLeft, true},

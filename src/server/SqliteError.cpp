@@ -126,7 +126,9 @@ SqlError sqliteError(sqlite3 *db, int rc, const std::string &sql) {
     // refusals as a plain I/O error; the refused read is what happened.
     const std::optional<RefusedRead> refused = takeRefusedRead();
     if (refused && (primary == SQLITE_IOERR || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB))
-        return makeError(823, refused->file.empty() ? mainFile(db) : refused->file, "读取", systemError(refused->err));
+        return makeError(823, refused->file.empty() ? mainFile(db) : refused->file, "读取",
+                         refused->cutShort ? "38(已到文件结尾。)" : systemError(refused->err));
+    const std::optional<std::string> refusedWrite = takeRefusedWrite();
     switch (primary) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return makeError(1222);
@@ -137,7 +139,9 @@ SqlError sqliteError(sqlite3 *db, int rc, const std::string &sql) {
     }
     case SQLITE_IOERR: {
         bool read = ext == SQLITE_IOERR_READ || ext == SQLITE_IOERR_SHORT_READ || ext == SQLITE_IOERR_CORRUPTFS;
-        return makeError(823, mainFile(db), read ? "读取" : "写入", systemError(failedCallErrno(db, read)));
+        // A refused write or sync names its file: the log's is the log.
+        const std::string file = !read && refusedWrite && !refusedWrite->empty() ? *refusedWrite : mainFile(db);
+        return makeError(823, file, read ? "读取" : "写入", systemError(failedCallErrno(db, read)));
     }
     case SQLITE_CORRUPT: return makeError(824, mainFile(db));
     case SQLITE_NOTADB: return makeError(5172, mainFile(db));

@@ -374,10 +374,11 @@ int compareChar(char32_t a, char32_t b) {
     return collateCompare(encodeUtf8(x), encodeUtf8(y));
 }
 
-// The [...] set opening at p[pi]: `end` gets the index after its ']' and
-// the result tells whether c is in it ([^...] negates; a-z is a range
-// under the collation; '-' first or last is itself). Without a closing ']'
-// end is npos.
+// The [...] set opening at p[pi] (the pattern as written): `end` gets the
+// index after its ']' and the result tells whether the case-folded c is in
+// it ([^...] negates; a-z is a range under the collation; '-' first or last
+// is itself). Only the ASCII ']', '^' and '-' are syntax. Without a closing
+// ']' end is npos.
 bool inSet(const std::u32string &p, size_t pi, char32_t c, size_t &end) {
     size_t i = pi + 1;
     bool negate = i < p.size() && p[i] == '^';
@@ -388,41 +389,43 @@ bool inSet(const std::u32string &p, size_t pi, char32_t c, size_t &end) {
     bool found = false;
     while (i < close) {
         if (i + 2 < close && p[i + 1] == '-') {
-            if (compareChar(p[i], c) <= 0 && compareChar(c, p[i + 2]) <= 0) found = true;
+            if (compareChar(foldCase(p[i]), c) <= 0 && compareChar(c, foldCase(p[i + 2])) <= 0) found = true;
             i += 3;
         } else {
-            if (compareChar(p[i], c) == 0) found = true;
+            if (compareChar(foldCase(p[i]), c) == 0) found = true;
             ++i;
         }
     }
     return found != negate;
 }
 
-bool likeAt(const std::u32string &t, size_t ti, const std::u32string &p, size_t pi) {
+// t is the case-folded text, p the pattern as written: only its ASCII %, _
+// and [ are wildcards, any other character (a full-width ％ too) matches
+// what the collation takes for it. The text ends at `end`; the characters
+// from there to its end are blanks a match may leave over.
+bool likeAt(const std::u32string &t, size_t ti, size_t end, const std::u32string &p, size_t pi) {
     while (pi < p.size()) {
         char32_t pc = p[pi];
         if (pc == '%') {
             while (pi < p.size() && p[pi] == '%') ++pi;
             if (pi == p.size()) return true;
             for (size_t k = ti; k <= t.size(); ++k)
-                if (likeAt(t, k, p, pi)) return true;
+                if (likeAt(t, k, end, p, pi)) return true;
             return false;
         }
         if (ti >= t.size()) return false;
         if (pc == '[') {
-            size_t end;
-            if (!inSet(p, pi, t[ti], end)) return false;
+            size_t close;
+            if (!inSet(p, pi, t[ti], close)) return false;
             ++ti;
-            pi = end;
+            pi = close;
             continue;
         }
-        if (pc != '_' && pc != t[ti]) return false;
+        if (pc != '_' && foldCase(pc) != t[ti]) return false;
         ++ti;
         ++pi;
     }
-    // Trailing blanks of the text do not count.
-    while (ti < t.size() && t[ti] == ' ') ++ti;
-    return ti == t.size();
+    return ti >= end;
 }
 
 std::u32string folded(std::string_view s) {
@@ -433,10 +436,16 @@ std::u32string folded(std::string_view s) {
 
 }  // namespace
 
-bool likeMatch(std::string_view text, std::string_view pattern) {
-    std::u32string t = folded(text), p = folded(pattern);
-    // Trailing blanks of the pattern are significant except when matching blanks.
-    return likeAt(t, 0, p, 0);
+bool likeMatch(std::string_view text, std::string_view pattern, bool unicode) {
+    const std::u32string p = decodeUtf8(pattern);
+    // A non-Unicode LIKE leaves the text's trailing blanks (U+0020, not the
+    // ideographic space) over; in a Unicode one they are characters to match.
+    size_t keep = text.size();
+    if (!unicode)
+        while (keep > 0 && text[keep - 1] == ' ') --keep;
+    const std::u32string t = folded(text);
+    const size_t end = t.size() - (text.size() - keep);
+    return likeAt(t, 0, end, p, 0);
 }
 
 int charIndex(std::string_view find, std::string_view s) {

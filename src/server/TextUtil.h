@@ -42,8 +42,11 @@ std::string cutToLength(std::string_view s, int n, bool unicode);
 std::string trimRightBlanks(std::string_view s);
 std::string trimLeftBlanks(std::string_view s);
 
-// LIKE with %, _ and [...] sets, under the collation.
-bool likeMatch(std::string_view text, std::string_view pattern);
+// LIKE with %, _ and [...] sets: only the ASCII %, _, [, ], ^ and - are
+// syntax, every other character is compared under the collation. A
+// non-Unicode LIKE ignores the text's trailing blanks (U+0020); in a Unicode
+// one they count.
+bool likeMatch(std::string_view text, std::string_view pattern, bool unicode);
 
 // Position (1-based) of `find` in `s` under the collation, 0 when absent.
 int charIndex(std::string_view find, std::string_view s);

@@ -463,7 +463,11 @@ TExpr Translator::expr(const ExprP &ep, const Scope &scope) {
             a = convertTo(a, SqlType::of(Base::VarChar, 8000), int(ConvertMode::Cast));
         if (!p.type.isText() && p.type.base != Base::Null)
             p = convertTo(p, SqlType::of(Base::VarChar, 8000), int(ConvertMode::Cast));
-        r.sql = std::string(e.negated ? "(NOT " : "(") + "pnw_like(" + a.sql + "," + p.sql + "))";
+        // Either side Unicode makes the LIKE a Unicode one: the text's
+        // trailing blanks count.
+        const bool unicode = a.type.isUnicode() || p.type.isUnicode();
+        r.sql =
+            std::string(e.negated ? "(NOT " : "(") + "pnw_like(" + a.sql + "," + p.sql + (unicode ? ",1" : "") + "))";
         r.type = SqlType::of(Base::Bit);
         return r;
     }

@@ -398,6 +398,80 @@ TEST(ServerCollationPlans, AUniqueIndexRefusesEqualTexts) {
     }
 }
 
+// LIKE's syntax is the ASCII %, _, [, ], ^ and - only: a pattern of the
+// alphabet below (their full-width forms, no ASCII ones) matches a text
+// exactly when both are the same classes, character by character; only a
+// non-Unicode LIKE (varchar on both sides) leaves the text's trailing blanks
+// (U+0020, not U+3000) over.
+struct LikeText {
+    std::string text;
+    std::vector<int> classes;  // every character's, blanks too
+    size_t kept = 0;           // characters before the trailing U+0020s
+};
+
+LikeText generateLikeText(std::mt19937 &rng) {
+    static const std::vector<std::vector<std::string>> classes = {
+        {"a", "A", "ａ", "Ａ"}, {"b", "ｂ"}, {"中"}, {"-", "－"}, {"％"}, {"＿"}, {"［"}, {"］"}, {"＾"}, {" ", "　"},
+    };
+    std::uniform_int_distribution<int> length(0, 4), pick(0, 99);
+    LikeText t;
+    for (int i = length(rng); i > 0; --i) {
+        const int cls = pick(rng) % int(classes.size());
+        const std::string &c = classes[size_t(cls)][size_t(pick(rng)) % classes[size_t(cls)].size()];
+        t.text += c;
+        t.classes.push_back(cls);
+        if (c != " ") t.kept = t.classes.size();
+    }
+    return t;
+}
+
+bool likeExpected(const LikeText &t, const LikeText &p, bool unicode) {
+    if (unicode) return t.classes == p.classes;
+    return p.classes.size() >= t.kept && p.classes.size() <= t.classes.size() &&
+           std::equal(p.classes.begin(), p.classes.end(), t.classes.begin());
+}
+
+TEST(ServerCollationPlans, ALikeOfFullWidthSyntaxMatchesCharacterByCharacter) {
+    std::mt19937 rng(5);
+    std::vector<LikeText> f, g;
+    for (int i = 0; i < 70; ++i) f.push_back(generateLikeText(rng));
+    for (int i = 0; i < 70; ++i) g.push_back(generateLikeText(rng));
+    TestServer fx;
+    auto s = fx.connect();
+    std::string fill = "CREATE TABLE f (id INT NOT NULL, x NVARCHAR(10) NULL, v VARCHAR(10) NULL)\n"
+                       "CREATE TABLE g (id INT NOT NULL, x NVARCHAR(10) NULL, v VARCHAR(10) NULL)\n";
+    for (const auto &[table, xs] : {std::pair<std::string, const std::vector<LikeText> *>{"f", &f}, {"g", &g}})
+        for (size_t i = 0; i < xs->size(); ++i)
+            fill += "INSERT INTO " + table + " VALUES (" + num(i + 1) + ", N'" + (*xs)[i].text + "', N'" +
+                    (*xs)[i].text + "')\n";
+    auto r = s->execute(fill);
+    ASSERT_TRUE(r.ok()) << r.errors.at(0).text();
+    for (const bool unicode : {true, false}) {
+        r = s->execute(unicode ? "SELECT f.id, g.id FROM f INNER JOIN g ON f.x LIKE g.x"
+                               : "SELECT f.id, g.id FROM f INNER JOIN g ON f.v LIKE g.v");
+        ASSERT_TRUE(r.ok()) << r.errors.at(0).text();
+        Rows want;
+        for (size_t i = 0; i < f.size(); ++i)
+            for (size_t j = 0; j < g.size(); ++j)
+                if (likeExpected(f[i], g[j], unicode)) want.push_back(num(i + 1) + " | " + num(j + 1));
+        std::sort(want.begin(), want.end());
+        const Rows got = rowsOf(r, false);
+        // The pairs on one side only, as texts.
+        std::string shown;
+        auto show = [&](const Rows &in, const Rows &notIn, const char *what) {
+            for (const std::string &row : in)
+                if (!std::binary_search(notIn.begin(), notIn.end(), row) && shown.size() < 600) {
+                    const size_t bar = row.find(" | ");
+                    shown += std::string("\n  ") + what + ": [" + f[std::stoul(row.substr(0, bar)) - 1].text +
+                             "] LIKE [" + g[std::stoul(row.substr(bar + 3)) - 1].text + "]";
+                }
+        };
+        show(got, want, "extra");
+        show(want, got, "missing");
+        EXPECT_TRUE(got == want) << (unicode ? "nvarchar" : "varchar") << shown;
+    }
+}
+
 // The collation's own answer: the texts of the alphabet are equal exactly
 // when they are the same classes once trailing blanks are dropped.
 TEST(ServerCollationPlans, TheAlphabetsClassesAreWhatTheCollationCallsEqual) {

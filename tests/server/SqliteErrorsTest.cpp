@@ -185,6 +185,25 @@ struct FailingPositionedReads {
     SwappedSystemCall swap;
 };
 
+// Reading while the object lives: reads of the file whose path ends with
+// `ending` come back with no bytes, as a file cut under the reader or a
+// share that cuts a read short gives them.
+struct ShortPositionedReads {
+    static inline std::string ending;
+
+    static ssize_t pread64(int fd, void *data, size_t n, off64_t offset) {
+        const std::string path = pathOf(fd);
+        if (path.size() >= ending.size() && path.compare(path.size() - ending.size(), ending.size(), ending) == 0)
+            return 0;
+        return ::pread64(fd, data, n, offset);
+    }
+    explicit ShortPositionedReads(const std::string &onEnding)
+        : swap("pread64", reinterpret_cast<sqlite3_syscall_ptr>(&pread64)) {
+        ending = onEnding;
+    }
+    SwappedSystemCall swap;
+};
+
 // Overwrites `bytes` bytes of a file from `offset` with a pattern.
 void damage(const fs::path &file, std::streamoff offset, size_t bytes) {
     std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
@@ -353,6 +372,51 @@ TEST(SqliteErrors, EachSqliteFailureIsTheServersError) {
              SqlError e = firstError(s->execute("exec p"));
              syscall_faults::Reset();
              return e;
+         }},
+        // A read that comes back short of the bytes the file holds is a
+        // read (SQLite takes the page for zeros, then for damage).
+        {"read of the data file that comes back short", 823,
+         "test.mdf' 中执行 读取 期间，向 SQL Server 返回了错误 38(已到文件结尾。)",
+         [] {
+             TestServer fx;
+             auto s = withTable(fx);
+             raw(*s, "PRAGMA wal_checkpoint(TRUNCATE)");
+             sqlite3_db_release_memory(s->handle());
+             ShortPositionedReads cut("/test.mdf");
+             return firstError(s->execute("select v from t"));
+         }},
+        {"read of the log that comes back short", 823,
+         "test.mdf-wal' 中执行 读取 期间，向 SQL Server 返回了错误 38(已到文件结尾。)",
+         [] {
+             TestServer fx;
+             auto s = withTable(fx);
+             s->execute("update t set v = 'b'");
+             sqlite3_db_release_memory(s->handle());
+             ShortPositionedReads cut("/test.mdf-wal");
+             return firstError(s->execute("select v from t"));
+         }},
+        // A refused write of the log names the log.
+        {"write of the log refused", 823, "test.mdf-wal' 中执行 写入 期间，向 SQL Server 返回了错误 5(拒绝访问。)",
+         [] {
+             TestServer fx;
+             auto s = withTable(fx);
+             FailingPositionedWrites refused("test.mdf-wal", EACCES);
+             return firstError(s->execute("insert into t values (2, 'b')"));
+         }},
+        // A session opening on pages its log holds reads the log first.
+        {"read of the log refused as a session opens", 823,
+         "test.mdf-wal' 中执行 读取 期间，向 SQL Server 返回了错误 5(拒绝访问。)",
+         [] {
+             TestServer fx;
+             auto s = withTable(fx);
+             s->execute("update t set v = 'b'");
+             FailingPositionedReads refused("/test.mdf-wal", EACCES);
+             try {
+                 auto other = fx.connect();
+                 return firstError(other->execute("select v from t"));
+             } catch (const SqlError &e) {
+                 return e;
+             }
          }},
         {"too many open files", 5120, "操作系统错误 4(打开的文件过多，系统无法打开文件。)",
          [] {
