@@ -66,25 +66,20 @@ DialogRows::DialogRows(const QStringList &shown) : m_shown(shown) {
                        .arg(n)
                        .arg(blanksApart(row));
     }
+    for (int i = 0; i < size(); ++i) {
+        // A text two rows share names neither (-1).
+        const QString own = key(m_shown.at(i));
+        m_byOwnText.insert(own, m_byOwnText.contains(own) ? -1 : i);
+        m_byPrinted.insert(m_printed.at(i), i);
+        if (m_apart.at(i).isEmpty()) m_byLook.insert(m_printed.at(i), i);
+    }
 }
 
 int DialogRows::find(const QString &named) const {
-    // The row's own text, where no other row's is the same.
-    int exact = -1;
-    for (int i = 0; i < size(); ++i) {
-        if (key(m_shown.at(i)) != named) continue;
-        if (exact >= 0) {
-            exact = -1;
-            break;
-        }
-        exact = i;
-    }
-    if (exact >= 0) return exact;
-    for (int i = 0; i < size(); ++i)
-        if (m_printed.at(i) == named) return i;
+    if (const auto it = m_byOwnText.constFind(named); it != m_byOwnText.cend() && *it >= 0) return *it;
+    if (const auto it = m_byPrinted.constFind(named); it != m_byPrinted.cend()) return *it;
     // Blanks as a person reads them, where only one row prints so.
-    for (int i = 0; i < size(); ++i)
-        if (m_apart.at(i).isEmpty() && m_printed.at(i) == look(named)) return i;
+    if (const auto it = m_byLook.constFind(look(named)); it != m_byLook.cend()) return *it;
     return -1;
 }
 

@@ -7,6 +7,7 @@
 // dialog holds it where that text is one row's alone.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,4 +38,7 @@ public:
 
 private:
     QStringList m_shown, m_printed, m_apart;
+    // Looked up by find: a row's own text where it is one row's alone, its
+    // printed form, and the form a person reads of a row printed alone.
+    QHash<QString, int> m_byOwnText, m_byPrinted, m_byLook;
 };
