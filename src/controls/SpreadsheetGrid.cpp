@@ -640,13 +640,14 @@ bool SpreadsheetGrid::filterPaste(QObject *target) {
     QString text = clipboard;
     emit Pasting(&text);
     if (text == clipboard) return false;
-    edit->insert(text);
+    // A paste refused whole leaves the cell as it was, its selection too.
+    if (!text.isEmpty()) edit->insert(text);
     return true;
 }
 
 void SpreadsheetGrid::pasteThroughRule(QLineEdit *edit, QString text) {
     emit Pasting(&text);
-    edit->insert(text);
+    if (!text.isEmpty()) edit->insert(text);
 }
 
 void SpreadsheetGrid::showEditorMenu(QLineEdit *edit, const QPoint &at) {

@@ -22,9 +22,10 @@
 // to 0 swallows the key. Pasting is raised with the text before it lands in
 // an edit or combo cell, however it comes (Ctrl+V or Shift+Insert, the
 // editor's menu, a drop, the middle button); a handler may change what
-// lands. Ctrl+Y redoes in a cell's editor as Ctrl+Shift+Z does, where the
-// platform's keys do not have it. A paste is taken as the cell's first key too, on a
-// current cell whose editor is not open yet. A cell too narrow for its text
+// lands, and one that empties it refuses the paste (the cell is left as
+// it was). Ctrl+Y redoes in a cell's editor as Ctrl+Shift+Z does, where the
+// platform's keys do not have it. A paste is taken as the cell's first key
+// too, on a current cell whose editor is not open yet. A cell too narrow for its text
 // shows the whole text as its tooltip. The current cell of a focused grid is
 // framed in the highlight colour (over a selected cell, drawn in that
 // colour, in the selected text's). UI thread only.

@@ -24,4 +24,18 @@ QString withoutEnds(const QString &text);
 // "银行帐号最长255个字符"
 QString lengthRule();
 
+// A text pasted into the number cell or given as its answer, read as a
+// number: its digits, what was dropped from it, or why it is refused whole.
+struct Reading {
+    QString digits;
+    QString dropped;  // blanks, dashes and line breaks inside it
+    QString refusal;  // "" when it reads as a number
+};
+// Blanks, dashes and line breaks are dropped (at the ends without a word).
+// A text holding a letter or a decimal point is no bank number: a number
+// shown as "6.22202E+15" has lost its digits, and its own digits would be
+// another number; it is refused whole, as is one holding any other
+// character, each said in the user's words.
+Reading read(const QString &text);
+
 }  // namespace BankNumbers

@@ -141,13 +141,19 @@ void frmSetBankAccount::onKeyPress(int *keyAscii) {
 }
 
 void frmSetBankAccount::onPasting(QString *text) {
-    // A number copied from a spreadsheet cell ends in a line break: blanks
-    // and line breaks at either end are no part of it and go unmentioned.
-    QString dropped;
-    *text = BankNumbers::digitsOf(BankNumbers::withoutEnds(*text), &dropped);
-    if (dropped.isEmpty()) return;
-    // Told once the digits are in the cell.
-    const QString word = QStringLiteral("银行帐号只能是数字，粘贴的内容中的%1未粘贴。").arg(CharacterWords(dropped));
+    // The one rule of the number's answers: blanks, dashes and line breaks
+    // are dropped (at either end without a word, a number copied from a
+    // spreadsheet cell ends in a line break); a text that is no number
+    // lands not at all.
+    const BankNumbers::Reading reading = BankNumbers::read(*text);
+    *text = reading.digits;
+    QString word;
+    if (!reading.refusal.isEmpty())
+        word = reading.refusal + QStringLiteral("，未粘贴。");
+    else if (!reading.dropped.isEmpty())
+        word = QStringLiteral("银行帐号只能是数字，粘贴的内容中的%1未粘贴。").arg(CharacterWords(reading.dropped));
+    if (word.isEmpty()) return;
+    // Told once the paste is done with.
     QMetaObject::invokeMethod(
         this, [word] { DialogKit::tell(word); }, Qt::QueuedConnection);
 }

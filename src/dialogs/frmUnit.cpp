@@ -94,7 +94,7 @@ void frmUnit::BatchEdit() {
     const int keepCol = m_grid->Col(), keepRow = m_grid->Row();
     m_grid->setCol(kUnitCol);
     m_grid->setRow(1);
-    const QString name = m_grid->Text().trimmed();
+    const QString name = WithPlainBlanks(m_grid->Text().trimmed());
     if (name == kReserved) {
         DialogKit::tell(kReservedText);
     } else if (!name.isEmpty()) {
@@ -140,7 +140,9 @@ bool frmUnit::ResolveUnits(QString &reason, int &failingRow) {
     for (int i = 1; i <= m_grid->MaxRows(); ++i) {
         m_grid->setCol(kUnitCol);
         m_grid->setRow(i);
-        const QString name = m_grid->Text().trimmed();
+        // "条 箱" typed with a no-break space is the unit "条 箱", not a
+        // second one that prints alike.
+        const QString name = WithPlainBlanks(m_grid->Text().trimmed());
         if (name.isEmpty()) {
             reason = QStringLiteral("非法的计量单位名称。");
         } else if (name == kReserved) {

@@ -90,6 +90,13 @@ QString CharacterWord(char32_t ch) {
 
 QString CharacterWords(const QString &text) { return joined(text, CharacterWord); }
 
+QString WithPlainBlanks(const QString &text) {
+    QString plain;
+    for (const char32_t ch : text.toUcs4())
+        plain += ch != U' ' && CharacterWord(ch) == QStringLiteral("空格") ? QStringLiteral(" ") : CharacterText(ch);
+    return plain;
+}
+
 QString HiddenCharacters(const QString &text) {
     QString hidden;
     for (const char32_t ch : text.toUcs4())

@@ -22,6 +22,12 @@ QString CharacterWord(char32_t ch);
 // joined by "、".
 QString CharacterWords(const QString &text);
 
+// text with every blank that CharacterWord calls "空格" (the no-break space
+// and the spaces of a set width) as the plain blank U+0020: names that
+// differ only by such a blank print alike, so they are taken as one name.
+// The full-width blank is left as it is: it has a word of its own.
+QString WithPlainBlanks(const QString &text);
+
 // The characters of text that show nothing of their own, not even a gap:
 // controls (line breaks and tabs among them), format characters such as the
 // zero-width space and the byte-order mark, line and paragraph separators,

@@ -430,7 +430,7 @@ TEST_F(frmSetBankAccountTest, CopyAndPasteKeysPassAndAPasteKeepsItsDigitsWithAWo
     auto d = open();
     ASSERT_TRUE(active);
     MessageScript messages;
-    QApplication::clipboard()->setText("AB 12");
+    QApplication::clipboard()->setText("1-2 ");
     typeInto(*d, 2, "9");
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
@@ -438,7 +438,7 @@ TEST_F(frmSetBankAccountTest, CopyAndPasteKeysPassAndAPasteKeepsItsDigitsWithAWo
     EXPECT_EQ(editor->text(), "912");
     QApplication::processEvents();  // the word comes once the digits are in
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages.last().prompt, "银行帐号只能是数字，粘贴的内容中的“A”、“B”、空格未粘贴。");
+    EXPECT_EQ(messages.last().prompt, "银行帐号只能是数字，粘贴的内容中的“-”未粘贴。");
     EXPECT_EQ(messages.last().buttons, 64);
     editor->selectAll();
     QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
@@ -459,7 +459,9 @@ TEST_F(frmSetBankAccountTest, APasteIsToldInTheWordsAUserReadsItBy) {
         {QStringLiteral("4563 5120\t8876\r\n"), "456351208876",
          "银行帐号只能是数字，粘贴的内容中的空格、制表符未粘贴。"},
         {QStringLiteral("4563\r\n5120-8876"), "456351208876", "银行帐号只能是数字，粘贴的内容中的换行、“-”未粘贴。"},
-        {QStringLiteral("4563\u200B5120 "), "45635120", "银行帐号只能是数字，粘贴的内容中的U+200B未粘贴。"},
+        // A character that is neither a digit, a blank nor a dash: no part
+        // of a number, and the paste lands not at all.
+        {QStringLiteral("4563\u200B5120 "), "", "银行帐号只能是数字，不能含有U+200B，未粘贴。"},
         // A no-break space shows as a blank.
         {QStringLiteral("4563\u00A05120"), "45635120", "银行帐号只能是数字，粘贴的内容中的空格未粘贴。"},
     };
@@ -478,6 +480,56 @@ TEST_F(frmSetBankAccountTest, APasteIsToldInTheWordsAUserReadsItBy) {
             EXPECT_EQ(messages.last().prompt, c.says);
         }
     }
+}
+
+// The one rule of the number's pastes and answers: blanks of every kind,
+// dashes and line breaks are dropped; a text holding a letter or a decimal
+// point is no bank number and is refused whole, the cell left as it was (a
+// spreadsheet's scientific display, whose digits would be another number,
+// said so).
+TEST_F(frmSetBankAccountTest, APasteThatIsNoNumberIsRefusedWholeAndTheCellKept) {
+    const struct Case {
+        QString clipboard, number, says;
+    } cases[] = {
+        {QStringLiteral("6.22202E+15\r\n"), "1234",
+         "“6.22202E+15”不是银行帐号：这是电子表格以科学记数法显示的数，复制出的不是完整的帐号，未粘贴。"},
+        {QStringLiteral("６.２２２０２Ｅ＋１５"), "1234",
+         "“６.２２２０２Ｅ＋１５”不是银行帐号：这是电子表格以科学记数法显示的数，复制出的不是完整的帐号，未粘贴。"},
+        {QStringLiteral("6.22202e15"), "1234",
+         "“6.22202e15”不是银行帐号：这是电子表格以科学记数法显示的数，复制出的不是完整的帐号，未粘贴。"},
+        {QStringLiteral("6222O2020"), "1234", "“6222O2020”不是银行帐号，未粘贴。"},
+        {QStringLiteral("工行 6222"), "1234", "“工行 6222”不是银行帐号，未粘贴。"},
+        {QStringLiteral("4563.00"), "1234", "“4563.00”不是银行帐号，未粘贴。"},
+        {QStringLiteral("4563．00"), "1234", "“4563．00”不是银行帐号，未粘贴。"},
+        {QStringLiteral("+4563"), "1234", "银行帐号只能是数字，不能含有“+”，未粘贴。"},
+        {QStringLiteral("6222\u3000０２０２"), "123462220202", "银行帐号只能是数字，粘贴的内容中的全角空格未粘贴。"},
+        {QStringLiteral("6222\u00A00202\u20020011\u200A2233"), "12346222020200112233",
+         "银行帐号只能是数字，粘贴的内容中的空格未粘贴。"},
+        {QStringLiteral("6222－0202—0011"), "1234622202020011", "银行帐号只能是数字，粘贴的内容中的“－”、“—”未粘贴。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.clipboard.toStdString());
+        auto d = open();
+        ASSERT_TRUE(active);
+        MessageScript messages;
+        typeInto(*d, 1, "1234");
+        QApplication::clipboard()->setText(c.clipboard);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(cellText(d->fpSpread(), 5, 1), c.number);
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_EQ(messages.last().prompt, c.says);
+    }
+    // Selected whole, a refused paste leaves the number too.
+    auto d = open();
+    ASSERT_TRUE(active);
+    MessageScript messages;
+    typeInto(*d, 1, "1234");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QApplication::clipboard()->setText(QStringLiteral("6.22202E+15"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(cellText(d->fpSpread(), 5, 1), "1234");
 }
 
 // A box that takes the focus from the number being entered (the word on a
@@ -552,7 +604,7 @@ TEST_F(frmSetBankAccountTest, ANumberIsItsDigitsHoweverItIsEntered) {
         {"committed", QStringLiteral("a８3-中5 "), "835", false},
         {"pasted", QStringLiteral("4563 5120-8876"), "456351208876", true},
         {"pasted in full width", QStringLiteral("６２２２０２０２"), "62220202", false},
-        {"pasted with a zero-width space", QStringLiteral("6222\u200B0202"), "62220202", true},
+        {"pasted with a full-width blank", QStringLiteral("6222\u30000202"), "62220202", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.how);

@@ -1,4 +1,5 @@
 #include <functional>
+#include <iterator>
 
 #include <QClipboard>
 #include <QLabel>
@@ -333,6 +334,34 @@ TEST_F(frmUnitTest, APastedNameWithACharacterThatCannotBeSeenIsRefused) {
         EXPECT_TRUE(d->isVisible());
         EXPECT_FALSE(d->ResultOK());
         EXPECT_EQ(count(units), before);
+    }
+}
+
+// Names that differ only by the kind of blank inside print alike: each
+// blank the dialogs call 空格 is the plain blank, so they are one unit,
+// created once; the full-width blank keeps its own word and the server
+// takes it for the plain one.
+TEST_F(frmUnitTest, UnitsThatDifferOnlyByTheKindOfBlankInsideAreOneUnit) {
+    const QString blanks[] = {QStringLiteral(" "),      QStringLiteral("\u00A0"), QStringLiteral("\u2002"),
+                              QStringLiteral("\u200A"), QStringLiteral("\u202F"), QStringLiteral("\u3000")};
+    const int rows = int(std::size(blanks));
+    auto d = open(rows);
+    ASSERT_TRUE(active);
+    const QString units = QStringLiteral("SELECT COUNT(*) FROM T_MeasureUnit");
+    const QString before = count(units);
+    for (int i = 0; i < rows; ++i) type(*d, i + 1, QStringLiteral("条") + blanks[i] + QStringLiteral("箱"));
+    MessageScript quiet;
+    click(d->btn_OK());
+    EXPECT_EQ(quiet.count(), 0) << (quiet.count() ? quiet.last().prompt.toStdString() : "");
+    EXPECT_TRUE(d->ResultOK());
+    EXPECT_EQ(count(units).toInt(), before.toInt() + 1);
+    EXPECT_EQ(target("SELECT FName + N'|' FROM T_MeasureUnit WHERE FName LIKE N'条%箱'"), QStringList({"条 箱|"}));
+    for (int i = 1; i <= rows; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(field(i, "FUnit"), field(1, "FUnit"));
+        if (i < rows) {
+            EXPECT_EQ(field(i, "FUnitName"), "条 箱");
+        }
     }
 }
 

@@ -290,28 +290,27 @@ TEST_F(UpgradeRunTest, RefusalsEndWithStatusTwoAndTheReason) {
                            QStringLiteral("--answers"),
                            writeFile(QStringLiteral("star.txt"), QStringLiteral("unit 14050101 = *\n"))}),
          QStringLiteral("line 1: the unit name \"*\" is reserved")},
-        // The dialog's number cell keeps digits only: an answer it could not
-        // hold is refused before any upgrade step, naming what it holds
-        // besides digits (by its code where it cannot be seen).
+        // The dialog's number cell keeps digits only, blanks and dashes
+        // dropped: an answer it could not hold is refused before any upgrade
+        // step, in the dialog's words, naming what it holds besides digits
+        // (by its code where it cannot be seen).
         {withInstallation(
              {QStringLiteral("--source"), source, QStringLiteral("--number"), QStringLiteral("N10"),
               QStringLiteral("--answers"),
               writeFile(QStringLiteral("digits.txt"), QStringLiteral("bank 1002.01 人民币 = 11\n"
-                                                                     "bank 1002.02 美元 = 4563 5120-8876\n"))}),
-         QStringLiteral("line 2: a bank account number is digits only (0-9, full-width ０-９ too), not U+0020、“-”: "
-                        "bank 1002.02 美元 = 4563 5120-8876")},
+                                                                     "bank 1002.02 美元 = 4563 5120\u200B8876\n"))}),
+         QStringLiteral("line 2: 银行帐号只能是数字，不能含有U+200B: bank 1002.02 美元 = 4563 5120\u200B8876")},
         // Every line the file cannot take is told, in line order, in one form.
         {withInstallation({QStringLiteral("--source"), source, QStringLiteral("--number"), QStringLiteral("N11"),
                            QStringLiteral("--answers"),
                            writeFile(QStringLiteral("bad.txt"), QStringLiteral("bank 1002.01 人民币 = 11\n"
-                                                                               "bank 1002.02 美元 = 4563-5120\n"
+                                                                               "bank 1002.02 美元 = 4563+5120\n"
                                                                                "bank 1002.03 美元 = 6222.0202\n"
                                                                                "perhaps\n"))}),
-         QStringLiteral("bad.txt: line 2: a bank account number is digits only (0-9, full-width ０-９ too), not "
-                        "“-”: bank 1002.02 美元 = 4563-5120\nupgraderun: ") +
+         QStringLiteral(
+             "bad.txt: line 2: 银行帐号只能是数字，不能含有“+”: bank 1002.02 美元 = 4563+5120\nupgraderun: ") +
              m_dir.filePath(QStringLiteral("bad.txt")) +
-             QStringLiteral(": line 3: a bank account number is digits only (0-9, full-width ０-９ too), not “.”: "
-                            "bank 1002.03 美元 = 6222.0202\nupgraderun: ") +
+             QStringLiteral(": line 3: “6222.0202”不是银行帐号: bank 1002.03 美元 = 6222.0202\nupgraderun: ") +
              m_dir.filePath(QStringLiteral("bad.txt")) + QStringLiteral(": line 4: not a reply: perhaps")},
         // A file saved in another encoding is told so, not read as wrong answers.
         {withInstallation({QStringLiteral("--source"), source, QStringLiteral("--number"), QStringLiteral("N12"),
@@ -362,7 +361,10 @@ TEST_F(UpgradeRunTest, AnAnswerTheTargetCannotHoldIsRefusedBeforeAnyUpgradeStep)
         QString answers, says;
     } cases[] = {
         {QStringLiteral("bank 1002.01 人民币 = ６２２２\nbank 1002.02 美元 = 4563\u200B5120\n"),
-         QStringLiteral("line 2: a bank account number is digits only (0-9, full-width ０-９ too), not U+200B: ")},
+         QStringLiteral("line 2: 银行帐号只能是数字，不能含有U+200B: ")},
+        // Blanks are named in the dialogs' words.
+        {QStringLiteral("nature 1122 = 客\u3000户\n"),
+         QStringLiteral("line 1: an account's nature is 客户 or 供应商 (it holds 全角空格): ")},
         {QStringLiteral("nature 1122 = 客户\u200B\n"),
          QStringLiteral("line 1: an account's nature is 客户 or 供应商 (it holds U+200B): ")},
         // A unit that would look like "条" beside it.
@@ -845,15 +847,18 @@ TEST_F(UpgradeRunTest, AReportTheFolderRefusesIsToldAndTheRunEndsWithStatusThree
     EXPECT_EQ(r.code, 3) << r.output.toStdString();
     EXPECT_FALSE(r.out.contains(QStringLiteral("check report\t"))) << r.out.toStdString();
     static const QRegularExpression told(QStringLiteral("upgraderun: check report could not be written whole: (.*"
-                                                        "标准版\\(迷你版\\)升级专业版数据检测\\.html)\n"));
+                                                        "标准版\\(迷你版\\)升级专业版数据检测\\.html): ([^\n]+)\n"));
     const QRegularExpressionMatch match = told.match(r.err);
     ASSERT_TRUE(match.hasMatch()) << r.err.toStdString();
     // The cause as the system gives it: no permission, or, where the test
     // runs as root, the folder made immutable.
     const QRegularExpression box(
-        QStringLiteral("\nmessage\t[^\t]*\t不能写入报告，可能原因是：没有(访问|操作)权限\\\\r\\\\n") +
+        QStringLiteral("\nmessage\t[^\t]*\t不能写入报告，可能原因是：(没有(访问|操作)权限)\\\\r\\\\n") +
         QRegularExpression::escape(match.captured(1)) + QStringLiteral("\t"));
-    EXPECT_TRUE(box.match(r.out).hasMatch()) << r.out.toStdString();
+    const QRegularExpressionMatch shown = box.match(r.out);
+    EXPECT_TRUE(shown.hasMatch()) << r.out.toStdString();
+    // stderr carries the cause as the box gives it, not only the path.
+    EXPECT_EQ(match.captured(2), shown.captured(1)) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(match.captured(1)));
     EXPECT_EQ(query(QStringLiteral("AcctCtl"),
                     QStringLiteral("SELECT COUNT(*) AS n FROM AIS_UpgradeLog_Main WHERE FDescription LIKE "
@@ -999,6 +1004,10 @@ TEST_F(UpgradeRunTest, TheCommandLineAsAScriptMeetsIt) {
     EXPECT_TRUE(help.out.contains(QStringLiteral("digits only"))) << help.out.toStdString();
     EXPECT_TRUE(help.out.contains(QStringLiteral("full-width digits are the same digits")));
     EXPECT_FALSE(help.out.contains(QStringLiteral("stored as written")));
+    // Where a note begins, a full-width blank and mark included.
+    EXPECT_TRUE(help.out.contains(QStringLiteral("A \"#\" or \"＃\" at the start of an answer or after a blank (a "
+                                                 "full-width blank too) begins\na note")))
+        << help.out.toStdString();
     EXPECT_TRUE(help.out.contains(QStringLiteral("3 done but an error entry was logged")));
     EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
 
@@ -1175,4 +1184,153 @@ TEST_F(UpgradeRunTest, TheScreenshotsRoadPicturesEveryMappingDialogWithTheSetsOw
           QStringLiteral("papointdatatype"), QStringLiteral("datatype"), QStringLiteral("setbankaccount")})
         EXPECT_TRUE(QFile::exists(out + QStringLiteral("/real-dialog-") + name + QStringLiteral(".png")))
             << name.toStdString();
+}
+
+namespace {
+
+// The standard sample with its six quantity accounts left without a unit
+// (the unit dialog asks each) and four new pay items, two pairs whose names
+// differ only by a trailing blank, full-width and plain.
+QString twinsAndUnitsSample(const QString &folder) {
+    return BuildEditedSample(folder, QStringLiteral("standard"), [](SampleTables &tables) {
+        SetSampleCells(SampleTable(tables, QStringLiteral("GLAcct")), QStringLiteral("FUnit"), QString(),
+                       QStringLiteral("FAcctID"),
+                       {QStringLiteral("14050101"), QStringLiteral("14050102"), QStringLiteral("14050103"),
+                        QStringLiteral("14050201"), QStringLiteral("14050202"), QStringLiteral("14050203")});
+        TableEdits({TableEdit::add(QStringLiteral("PAItem"),
+                                   QStringLiteral("FItemID\tFItemName\tFIsPayrollData\tFSNO\tFEmpField\n"
+                                                  "14\t交通补贴\t1\t14\tF14\n"
+                                                  "15\t交通补贴\u3000\t1\t15\tF15\n"
+                                                  "16\tKPI奖金\t1\t16\tF16\n"
+                                                  "17\tKPI奖金 \t1\t17\tF17"))})(tables);
+    });
+}
+
+}  // namespace
+
+// An answer's note begins at "#" or "＃" at the start of the answer or after
+// any blank, a full-width one too; a unit typed with another kind of blank
+// inside is the unit with the plain blank. Pay items whose names differ only
+// by their blanks print each with its place among them and how its blanks
+// differ, and each is answered apart, by that place or by its own name.
+TEST_F(UpgradeRunTest, NotesBlanksAndRowsThatPrintAlikeAreAnsweredAsTheDialogShowsThem) {
+    const QString source = twinsAndUnitsSample(m_dir.filePath(QStringLiteral("twins")));
+    const QString answers =
+        writeFile(QStringLiteral("twins.txt"), QStringLiteral("unit 14050101 = 个\u3000#固态硬盘\n"
+                                                              "unit 14050102 = 套 ＃ 键鼠\n"
+                                                              "unit 14050103 = 条 箱  # plain blank\n"
+                                                              "unit 14050201 = 条\u00A0箱\n"
+                                                              "unit 14050202 = 条\u2002箱\n"
+                                                              "unit 14050203 = 条\u200A箱\n"
+                                                              "payitem 交通补贴 = 整数\n"
+                                                              "payitem 交通补贴\u3000 = 实数\n"
+                                                              "payitem KPI奖金 [2] = 日期\n"
+                                                              "bank 1002.01 人民币 = 6222 0202-0011 2233\u3000# 工行\n"
+                                                              "bank 1002.02 美元 = ４５６３\n"));
+    const RunResult r =
+        run(upgrade(source, QStringLiteral("RunTwins"),
+                    {QStringLiteral("--name"), QStringLiteral("RunTwins"), QStringLiteral("--answers"), answers}));
+    ASSERT_EQ(r.code, 1) << r.output.toStdString();
+    const QStringList given = recordsOf(r.out, QStringLiteral("answer\t"));
+    for (const QString &expected : {
+             QStringLiteral("file\tunit 14050101 = 个  # 内存条"),
+             QStringLiteral("file\tunit 14050102 = 套  # 固态硬盘"),
+             QStringLiteral("file\tunit 14050201 = 条 箱  # 激光打印机"),
+             QStringLiteral("file\tpayitem 交通补贴 [1] = 整数  # 2 rows print as 交通补贴: this one, [1], no blank "
+                            "but the ones printed"),
+             QStringLiteral("file\tpayitem 交通补贴 [2] = 实数  # 2 rows print as 交通补贴: this one, [2], ends in "
+                            "全角空格"),
+             QStringLiteral("runner\tpayitem KPI奖金 [1] = 货币  # 2 rows print as KPI奖金: this one, [1], no blank "
+                            "but the ones printed"),
+             QStringLiteral("file\tpayitem KPI奖金 [2] = 日期  # 2 rows print as KPI奖金: this one, [2], ends in 空格"),
+             QStringLiteral("file\tbank 1002.01 人民币 = 6222020200112233  # 工商银行浦东支行"),
+         })
+        EXPECT_TRUE(given.contains(expected)) << expected.toStdString() << "\n" << r.out.toStdString();
+    EXPECT_TRUE(recordsOf(r.out, QStringLiteral("unmatched\t")).isEmpty()) << r.out.toStdString();
+    EXPECT_TRUE(recordsOf(r.out, QStringLiteral("not reached\t")).isEmpty()) << r.out.toStdString();
+
+    // Names with a bar after them: their blanks show. No note went into a
+    // name, and the blanks of every kind made one unit.
+    EXPECT_EQ(query(QStringLiteral("RunTwins"),
+                    QStringLiteral("select FName + N'|' AS n from t_MeasureUnit where FName like N'%#%' or "
+                                   "FName like N'%＃%' or FName like N'%箱%'")),
+              QStringList({QStringLiteral("条 箱|")}));
+}
+
+// A "#" or "＃" that begins no note refuses its line, whatever the answer;
+// a row typed in full width is told by the row it differs from only by
+// width; a name several rows print as is told by the names that tell them
+// apart; a bank number is judged by the dialog's rule: letters or a decimal
+// point refuse it whole, a spreadsheet's scientific display said so.
+TEST_F(UpgradeRunTest, AnswersThatNameNoRowOrHoldAStrayNoteMarkAreToldInTheDialogsWords) {
+    const QString source = twinsAndUnitsSample(m_dir.filePath(QStringLiteral("refused")));
+    const QString file = writeFile(QStringLiteral("refused.txt"), QStringLiteral("unit 14050101 = 条#内存\n"
+                                                                                 "unit 14050102 = 个＃固态硬盘\n"
+                                                                                 "payitem 交通补贴 = 货币#注\n"
+                                                                                 "nature 1122 = 客户＃\n"
+                                                                                 "businessunit 03 = 客户#x\n"
+                                                                                 "bank 1002.01 人民币 = 6.22202E+15\n"
+                                                                                 "bank 1002.02 美元 = 6222O202\n"
+                                                                                 "unit １４０５０１０３ = 套\n"
+                                                                                 "payitem KPI奖金 = 货币\n"
+                                                                                 "bank 1002.02 美元 = 4563.12\n"));
+    const RunResult r = run(upgrade(source, QStringLiteral("RunMarks"),
+                                    {QStringLiteral("--name"), QStringLiteral("RunMarks"), QStringLiteral("--answers"),
+                                     file, QStringLiteral("--check-only")}));
+    EXPECT_EQ(r.code, 2) << r.output.toStdString();
+    const QString mark = QStringLiteral(
+        "a \"#\" or \"＃\" begins a note only at the start of the answer or after a blank, and is no part of an "
+        "answer: ");
+    const QStringList told = {
+        QStringLiteral("line 1: ") + mark + QStringLiteral("unit 14050101 = 条#内存"),
+        QStringLiteral("line 2: ") + mark + QStringLiteral("unit 14050102 = 个＃固态硬盘"),
+        QStringLiteral("line 3: ") + mark + QStringLiteral("payitem 交通补贴 = 货币#注"),
+        QStringLiteral("line 4: ") + mark + QStringLiteral("nature 1122 = 客户＃"),
+        QStringLiteral("line 5: ") + mark + QStringLiteral("businessunit 03 = 客户#x"),
+        QStringLiteral("line 6: “6.22202E+15”不是银行帐号：这是电子表格以科学记数法显示的数，复制出的不是完整的帐号: "
+                       "bank 1002.01 人民币 = 6.22202E+15"),
+        QStringLiteral("line 7: “6222O202”不是银行帐号: bank 1002.02 美元 = 6222O202"),
+        QStringLiteral("line 8: the dialog shows no row for the answer unit １４０５０１０３ = 套: the dialog shows "
+                       "14050103, which differs from it only by the width of its characters (全角 and 半角 forms): "
+                       "type the row as the dialog shows it"),
+        QStringLiteral("line 9: the dialog shows no row for the answer payitem KPI奖金 = 货币: 2 rows print as "
+                       "KPI奖金: name one as KPI奖金 [1] or KPI奖金 [2]"),
+        QStringLiteral("line 10: “4563.12”不是银行帐号: bank 1002.02 美元 = 4563.12"),
+    };
+    qsizetype at = 0;
+    for (const QString &line : told) {
+        const qsizetype found = r.err.indexOf(file + QStringLiteral(": ") + line, at);
+        EXPECT_GE(found, at) << line.toStdString() << "\n" << r.err.toStdString();
+        if (found >= at) at = found;
+    }
+}
+
+// A check that stops early (the source damaged, read before anything is
+// staged) ends stderr with why it failed, after the answers it could not
+// judge: they are not what failed.
+TEST_F(UpgradeRunTest, ACheckThatStopsEarlyEndsStderrWithItsCause) {
+    const QString source = sample(QStringLiteral("mini"));
+    {
+        QFile damaged(source);
+        ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(damaged.resize(damaged.size() / 3));
+    }
+    const QString answers = writeFile(QStringLiteral("early.txt"), QStringLiteral("unit 14050101 = 条\n"));
+    for (const bool withAnswers : {true, false}) {
+        SCOPED_TRACE(withAnswers);
+        QStringList more{QStringLiteral("--name"), QStringLiteral("RunEarly"), QStringLiteral("--check-only")};
+        if (withAnswers) more << QStringLiteral("--answers") << answers;
+        const RunResult r = run(upgrade(source, QStringLiteral("RunEarly"), more));
+        EXPECT_EQ(r.code, 2) << r.output.toStdString();
+        if (withAnswers) {
+            EXPECT_TRUE(r.err.contains(QStringLiteral("early.txt: line 1: cannot be judged before the check stages "
+                                                      "the source and reads its chart: unit 14050101 = 条")))
+                << r.err.toStdString();
+        }
+        const QStringList lines = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty()) << r.output.toStdString();
+        EXPECT_TRUE(lines.last().startsWith(QStringLiteral("upgraderun: the check failed: 创建目标账套: "
+                                                           "获取标准版（迷你版）的账套信息发生错误：源账套文件已损坏")))
+            << r.err.toStdString();
+    }
 }

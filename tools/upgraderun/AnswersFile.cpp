@@ -10,13 +10,22 @@
 
 namespace {
 
-QString keyOf(const QString &dialog, const QString &row) { return dialog + QLatin1Char(' ') + row.simplified(); }
+QString keyOf(const QString &dialog, const QString &row) { return dialog + QLatin1Char(' ') + DialogRows::key(row); }
 
-// The answer without its note.
-QString withoutNote(const QString &text) {
-    static const QRegularExpression note(QStringLiteral("(^|\\s)#"));
-    const QRegularExpressionMatch m = note.match(text);
-    return (m.hasMatch() ? text.left(m.capturedStart()) : text).trimmed();
+bool isNoteMark(QChar ch) { return ch == QLatin1Char('#') || ch == QChar(0xFF03); }
+
+// The answer without its note: a "#" or "＃" at its start or after a blank
+// of any kind begins one. Any other one is no part of a name or number
+// either: stray is set and the answer is refused.
+QString withoutNote(const QString &text, bool *stray) {
+    *stray = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isNoteMark(text.at(i))) continue;
+        if (i == 0 || text.at(i - 1).isSpace()) return text.left(i).trimmed();
+        *stray = true;
+        return QString();
+    }
+    return text.trimmed();
 }
 
 // The sides of a business unit: 客户, 供应商 or both, in any order.
@@ -53,27 +62,25 @@ QString refusal(const QString &dialog, const QString &answer) {
             .arg(MeasureUnits::kMaxNameLength)
             .arg(answer.size());
     if (dialog == QLatin1String("bank")) {
-        // What the dialog's number cell keeps.
-        QString others;
-        BankNumbers::digitsOf(answer, &others);
-        if (!others.isEmpty())
-            return QStringLiteral("a bank account number is digits only (0-9, full-width ０-９ too), not ") +
-                   CharacterNames(others);
-        if (answer.size() > BankNumbers::kMaxLength)
+        // The dialog's own rule for what its number cell takes.
+        const BankNumbers::Reading number = BankNumbers::read(answer);
+        if (!number.refusal.isEmpty()) return number.refusal;
+        if (number.digits.size() > BankNumbers::kMaxLength)
             return QStringLiteral("a bank account number holds at most %1 digits, this one %2")
                 .arg(BankNumbers::kMaxLength)
-                .arg(answer.size());
+                .arg(number.digits.size());
     }
     return QString();
 }
 
 // A refused answer's characters that cannot be seen (a zero-width space
-// copied along), named by their code: the line alone would not show them.
+// copied along, a blank other than the plain one), named in the dialogs'
+// words: the line alone would not show them.
 QString unseen(const QString &answer) {
     QString hidden;
     for (const char32_t ch : answer.toUcs4())
         if (ch != U' ' && CharacterName(ch).startsWith(QLatin1String("U+"))) hidden += CharacterText(ch);
-    return hidden.isEmpty() ? QString() : QStringLiteral(" (it holds ") + CharacterNames(hidden) + QLatin1Char(')');
+    return hidden.isEmpty() ? QString() : QStringLiteral(" (it holds ") + CharacterWords(hidden) + QLatin1Char(')');
 }
 
 }  // namespace
@@ -126,7 +133,7 @@ std::optional<AnswersFile> AnswersFile::parse(const QByteArray &bytes, QList<Lin
                 refuse(QStringLiteral("not a reply: ") + line);
             continue;
         }
-        const QString left = line.left(equals).simplified();
+        const QString left = DialogRows::key(line.left(equals));
         const QString dialog = left.section(QLatin1Char(' '), 0, 0);
         const QString row = left.section(QLatin1Char(' '), 1);
         const auto where = [&](const QString &why) { refuse(why + QStringLiteral(": ") + line); };
@@ -138,32 +145,49 @@ std::optional<AnswersFile> AnswersFile::parse(const QByteArray &bytes, QList<Lin
             where(QStringLiteral("no row named"));
             continue;
         }
-        QString answer = withoutNote(line.mid(equals + 1));
+        bool strayMark = false;
+        QString answer = withoutNote(line.mid(equals + 1), &strayMark);
+        if (strayMark) {
+            where(QStringLiteral("a \"#\" or \"＃\" begins a note only at the start of the answer or after a "
+                                 "blank, and is no part of an answer"));
+            continue;
+        }
+        // A unit typed with a no-break or other set-width blank is the unit
+        // with the plain blank, as the dialog takes it.
+        if (dialog == QLatin1String("unit")) answer = WithPlainBlanks(answer);
         const QString why = refusal(dialog, answer);
         if (!why.isEmpty()) {
             where(why + (dialog == QLatin1String("bank") ? QString() : unseen(answer)));
             continue;
         }
         // A number is stored as the dialog stores it: full-width digits as
-        // the same digits.
-        if (dialog == QLatin1String("bank")) answer = BankNumbers::digitsOf(answer);
+        // the same digits, blanks and dashes dropped.
+        if (dialog == QLatin1String("bank")) answer = BankNumbers::read(answer).digits;
         if (answer.isEmpty()) continue;  // left to be filled in
         const QString key = keyOf(dialog, row);
         if (file.m_entries.contains(key)) {
             where(QStringLiteral("answered twice"));
             continue;
         }
-        file.m_entries.insert(key, Entry{dialog, row.simplified(), answer, line, i + 1, false});
+        file.m_entries.insert(key, Entry{dialog, row, answer, line, i + 1, false});
         file.m_order << key;
     }
     return file;
 }
 
-std::optional<QString> AnswersFile::take(const QString &dialog, const QString &row) {
-    auto it = m_entries.find(keyOf(dialog, row));
-    if (it == m_entries.end()) return std::nullopt;
-    it->used = true;
-    return it->answer;
+const AnswersFile::Entry *AnswersFile::entryOf(const QString &dialog, const DialogRows &rows, int i) const {
+    for (const QString &key : m_order) {
+        const auto it = m_entries.constFind(key);
+        if (it->dialog == dialog && rows.find(it->row) == i) return &*it;
+    }
+    return nullptr;
+}
+
+std::optional<QString> AnswersFile::take(const QString &dialog, const DialogRows &rows, int i) {
+    const Entry *entry = entryOf(dialog, rows, i);
+    if (!entry) return std::nullopt;
+    m_entries[keyOf(entry->dialog, entry->row)].used = true;
+    return entry->answer;
 }
 
 QStringList AnswersFile::unused() const {
@@ -177,18 +201,19 @@ QStringList AnswersFile::takeRest(const QString &dialog) {
     return takeStrays(dialog, [](const QString &) { return false; });
 }
 
-bool AnswersFile::answers(const QString &dialog, const QString &row) const {
-    return m_entries.contains(keyOf(dialog, row));
+bool AnswersFile::answers(const QString &dialog, const DialogRows &rows, int i) const {
+    return entryOf(dialog, rows, i) != nullptr;
 }
 
-std::optional<QString> AnswersFile::peek(const QString &dialog, const QString &row) const {
-    const auto it = m_entries.constFind(keyOf(dialog, row));
-    if (it == m_entries.cend()) return std::nullopt;
-    return it->answer;
+std::optional<QString> AnswersFile::peek(const QString &dialog, const DialogRows &rows, int i) const {
+    const Entry *entry = entryOf(dialog, rows, i);
+    if (!entry) return std::nullopt;
+    return entry->answer;
 }
 
-QString AnswersFile::lineOf(const QString &dialog, const QString &row) const {
-    return m_entries.value(keyOf(dialog, row)).line;
+QString AnswersFile::lineOf(const QString &dialog, const DialogRows &rows, int i) const {
+    const Entry *entry = entryOf(dialog, rows, i);
+    return entry ? entry->line : QString();
 }
 
 QStringList AnswersFile::takeStrays(const QString &dialog, const std::function<bool(const QString &row)> &isRow) {
@@ -206,4 +231,10 @@ int AnswersFile::lineNumber(const QString &line) const {
     for (const Entry &entry : m_entries)
         if (entry.line == line) return entry.number;
     return 0;
+}
+
+QString AnswersFile::rowOf(const QString &line) const {
+    for (const Entry &entry : m_entries)
+        if (entry.line == line) return entry.row;
+    return QString();
 }

@@ -29,10 +29,27 @@ int typeCode(const QString &name) {
     return 0;
 }
 
-QString textAt(SpreadsheetGrid *grid, int col, int row) {
+// The cell's text as the dialog holds it.
+QString heldAt(SpreadsheetGrid *grid, int col, int row) {
     grid->setCol(col);
     grid->setRow(row);
-    return grid->Text().trimmed();
+    return grid->Text();
+}
+
+QString textAt(SpreadsheetGrid *grid, int col, int row) { return heldAt(grid, col, row).trimmed(); }
+
+// The rows of a grid as the dialog holds them: the text of rowKey.
+DialogRows gridRows(SpreadsheetGrid *grid, const std::function<QString(int)> &rowKey) {
+    QStringList shown;
+    for (int r = 1; r <= grid->MaxRows(); ++r) shown << rowKey(r);
+    return DialogRows(shown);
+}
+
+// A note and, for a row printed like others, how it differs from them.
+QString noteOf(const QString &note, const DialogRows &rows, int i) {
+    const QString apart = rows.howApart(i);
+    if (apart.isEmpty()) return note;
+    return note.isEmpty() ? apart : note + QStringLiteral("; ") + apart;
 }
 
 bool tickedAt(SpreadsheetGrid *grid, int col, int row) {
@@ -88,38 +105,50 @@ void DialogAnswerer::unanswered(const QString &dialog, const QString &row, const
     m_print({QStringLiteral("unanswered"), AnswersFile::line(dialog, row, QString(), note)});
 }
 
+void DialogAnswerer::strays(const QStringList &lines, const DialogRows &rows) {
+    for (const QString &line : lines) {
+        m_print({QStringLiteral("unmatched"), line});
+        if (const QString why = rows.whyNone(m_file.rowOf(line)); !why.isEmpty()) m_whyUnmatched.insert(line, why);
+    }
+    m_unmatched << lines;
+}
+
 // Answers of dialog's kind that no row of the dialog shown has taken name
 // rows it does not show: each is printed, and the dialog is not confirmed.
-bool DialogAnswerer::allMatched(const QString &dialog) {
+bool DialogAnswerer::allMatched(const QString &dialog, const DialogRows &rows) {
     const QStringList stray = m_file.takeRest(dialog);
-    for (const QString &line : stray) m_print({QStringLiteral("unmatched"), line});
-    m_unmatched << stray;
+    strays(stray, rows);
     return stray.isEmpty();
 }
 
 int DialogAnswerer::judgeAhead(const QList<KnownDialog> &known) {
     int open = 0;
     for (const KnownDialog &d : known) {
-        const QStringList stray =
-            m_file.takeStrays(d.dialog, [&d](const QString &row) { return d.named.contains(row); });
-        for (const QString &line : stray) m_print({QStringLiteral("unmatched"), line});
-        m_unmatched << stray;
+        QStringList shown;
+        for (const KnownRow &r : d.rows) shown << r.row;
+        const DialogRows rows(shown);
+        strays(m_file.takeStrays(d.dialog,
+                                 [&d, &rows](const QString &row) {
+                                     return rows.find(row) >= 0 || d.named.contains(row.simplified());
+                                 }),
+               rows);
         // A type is judged by the values the step will hand the dialog, as
         // its OK judges them.
-        for (const KnownRow &r : d.rows) {
-            const std::optional<QString> a = d.values.isEmpty() ? std::nullopt : m_file.peek(d.dialog, r.row);
+        for (int i = 0; i < rows.size(); ++i) {
+            const KnownRow &r = d.rows.at(i);
+            const std::optional<QString> a = d.values.isEmpty() ? std::nullopt : m_file.peek(d.dialog, rows, i);
             const int code = a ? typeCode(*a) : 0;
             if (code == 0) continue;
             const std::optional<QString> value = DataTypeValues::FirstNotHeld(code, d.values.value(r.row));
             if (!value) continue;
-            const QString line = m_file.lineOf(d.dialog, r.row);
+            const QString line = m_file.lineOf(d.dialog, rows, i);
             m_refused << line;
             m_whyRefused.insert(line, QStringLiteral("工资项目“%1”的数据“%2”不能存为“%3”类型").arg(r.row, *value, *a));
         }
         if (!d.asksEvery) continue;
-        for (const KnownRow &r : d.rows) {
-            if (m_file.answers(d.dialog, r.row)) continue;
-            unanswered(d.dialog, r.row, r.note);
+        for (int i = 0; i < rows.size(); ++i) {
+            if (m_file.answers(d.dialog, rows, i)) continue;
+            unanswered(d.dialog, rows.printed(i), noteOf(d.rows.at(i).note, rows, i));
             ++open;
         }
     }
@@ -145,11 +174,12 @@ void DialogAnswerer::answer(QDialog &dialog) {
 void DialogAnswerer::natures(frmSubLedgerNature &d) {
     SpreadsheetGrid *grid = d.GridSubLedger();
     const QString dialog = QStringLiteral("nature");
+    const DialogRows rows = gridRows(grid, [grid](int r) { return heldAt(grid, 1, r); });
     bool complete = true;
     for (int r = 1; r <= grid->MaxRows(); ++r) {
-        const QString code = textAt(grid, 1, r);
-        const QString name = textAt(grid, 2, r);
-        if (const std::optional<QString> a = m_file.take(dialog, code)) {
+        const QString code = rows.printed(r - 1);
+        const QString name = noteOf(textAt(grid, 2, r), rows, r - 1);
+        if (const std::optional<QString> a = m_file.take(dialog, rows, r - 1)) {
             grid->setCol(*a == kCustomer ? 3 : 4);
             grid->setRow(r);
             grid->setValue(1);  // the dialog's rule clears the other box
@@ -163,19 +193,19 @@ void DialogAnswerer::natures(frmSubLedgerNature &d) {
             complete = false;
         }
     }
-    const bool matched = allMatched(dialog);
+    const bool matched = allMatched(dialog, rows);
     confirmOrClose(d, d.btn_OK(), complete && matched);
 }
 
 // Rows whose only answer is the file's: the row named by rowKey, its note
 // in noteCol, the answer written into answerCol. True when every row had one.
-bool DialogAnswerer::fileOnlyRows(SpreadsheetGrid *grid, const QString &dialog,
-                                  const std::function<QString(int)> &rowKey, int noteCol, int answerCol) {
+bool DialogAnswerer::fileOnlyRows(SpreadsheetGrid *grid, const QString &dialog, const DialogRows &rows, int noteCol,
+                                  int answerCol) {
     bool complete = true;
     for (int r = 1; r <= grid->MaxRows(); ++r) {
-        const QString row = rowKey(r);
-        const QString note = textAt(grid, noteCol, r);
-        if (const std::optional<QString> a = m_file.take(dialog, row)) {
+        const QString row = rows.printed(r - 1);
+        const QString note = noteOf(textAt(grid, noteCol, r), rows, r - 1);
+        if (const std::optional<QString> a = m_file.take(dialog, rows, r - 1)) {
             grid->SetText(answerCol, r, *a);
             given(kFile, dialog, row, *a, note);
         } else {
@@ -190,9 +220,9 @@ bool DialogAnswerer::fileOnlyRows(SpreadsheetGrid *grid, const QString &dialog,
 void DialogAnswerer::units(frmUnit &d) {
     SpreadsheetGrid *grid = d.GridUnit();
     const QString dialog = QStringLiteral("unit");
-    const bool complete = fileOnlyRows(
-        grid, dialog, [grid](int r) { return textAt(grid, 1, r); }, 2, 3);
-    const bool matched = allMatched(dialog);
+    const DialogRows rows = gridRows(grid, [grid](int r) { return heldAt(grid, 1, r); });
+    const bool complete = fileOnlyRows(grid, dialog, rows, 2, 3);
+    const bool matched = allMatched(dialog, rows);
     confirmOrClose(d, d.btn_OK(), complete && matched);
 }
 
@@ -203,7 +233,7 @@ void DialogAnswerer::units(frmUnit &d) {
 void DialogAnswerer::businessUnits(frmBussinessUnits &d) {
     const QString dialog = QStringLiteral("businessunit");
     QTreeWidget *pool = d.TvBussinessUnits();
-    QStringList ids, fromFile;
+    QStringList ids, fromFile, shown;
     QHash<QString, QString> names, answers;
     for (QTreeWidgetItemIterator it(pool); *it; ++it) {
         const QString key = frmBussinessUnits::keyOf(*it);
@@ -213,9 +243,13 @@ void DialogAnswerer::businessUnits(frmBussinessUnits &d) {
         const QString text = (*it)->text(0);
         names.insert(id, text.mid(id.size() + 1).chopped(1));
         // The file names a unit by the code the tree shows.
-        if (const std::optional<QString> a = m_file.take(dialog, NodeDisplayID(id))) {
-            answers.insert(id, *a);
-            fromFile << id;
+        shown << NodeDisplayID(id);
+    }
+    const DialogRows rows(shown);
+    for (int i = 0; i < ids.size(); ++i) {
+        if (const std::optional<QString> a = m_file.take(dialog, rows, i)) {
+            answers.insert(ids.at(i), *a);
+            fromFile << ids.at(i);
         }
     }
     for (const bool customer : {true, false}) {
@@ -229,7 +263,7 @@ void DialogAnswerer::businessUnits(frmBussinessUnits &d) {
         }
         if (any) emit(customer ? d.btnCustomer(0) : d.btnSupplier(0))->Click();
     }
-    if (allMatched(dialog)) emit d.btn_OK()->Click();
+    if (allMatched(dialog, rows)) emit d.btn_OK()->Click();
     if (d.isVisible()) emit d.closeClicked();
     const auto holds = [](const PnwList &list, const QString &id) {
         for (int i = 1; i <= list.Count(); ++i)
@@ -237,12 +271,13 @@ void DialogAnswerer::businessUnits(frmBussinessUnits &d) {
         return false;
     };
     const PnwList customers = d.Customer(), suppliers = d.Supplier();
-    for (const QString &id : ids) {
+    for (int i = 0; i < ids.size(); ++i) {
+        const QString &id = ids.at(i);
         QStringList sides;
         if (holds(customers, id)) sides << kCustomer;
         if (holds(suppliers, id)) sides << kSupplier;
-        given(fromFile.contains(id) ? kFile : kDefault, dialog, NodeDisplayID(id), sides.join(QLatin1Char(' ')),
-              names.value(id));
+        given(fromFile.contains(id) ? kFile : kDefault, dialog, rows.printed(i), sides.join(QLatin1Char(' ')),
+              noteOf(names.value(id), rows, i));
     }
 }
 
@@ -255,33 +290,37 @@ void DialogAnswerer::businessUnits(frmBussinessUnits &d) {
 void DialogAnswerer::payItems(frmPApointDataType &d) {
     SpreadsheetGrid *grid = d.fpSpread();
     const QString dialog = QStringLiteral("payitem");
+    // Two items may differ only by their blanks ("交通补贴" and "交通补贴　"):
+    // each is its own row.
+    const DialogRows rows = gridRows(grid, [grid](int r) { return heldAt(grid, 1, r); });
     bool refused = false;
     for (int r = 1; r <= grid->MaxRows(); ++r) {
-        const QString item = textAt(grid, 1, r);
+        const QString item = rows.printed(r - 1);
+        const QString note = rows.howApart(r - 1);
         const QString shown = textAt(grid, 3, r);
-        if (const std::optional<QString> a = m_file.take(dialog, item)) {
+        if (const std::optional<QString> a = m_file.take(dialog, rows, r - 1)) {
             grid->SetText(3, r, *a);
             if (d.HoldsValues(r)) {
-                given(kFile, dialog, item, *a, QString());
+                given(kFile, dialog, item, *a, note);
                 continue;
             }
             // The row keeps its own type, but that is no answer of the dialog's:
             // the refusal is what the run reports.
             grid->SetText(3, r, shown);
-            m_refused << AnswersFile::line(dialog, item, *a, QString());
+            m_refused << AnswersFile::line(dialog, item, *a, note);
             refused = true;
             continue;
         }
         if (!shown.isEmpty()) {
-            given(kDefault, dialog, item, shown, QString());
+            given(kDefault, dialog, item, shown, note);
         } else {
             const QString money = QStringLiteral("货币");
             grid->SetText(3, r, money);
-            given(kRunner, dialog, item, money, QString());
+            given(kRunner, dialog, item, money, note);
         }
     }
     // Its close picture is OK too: with a stray or refused answer it is left unconfirmed.
-    if (allMatched(dialog) && !refused) emit d.cmdOK()->Click();
+    if (allMatched(dialog, rows) && !refused) emit d.cmdOK()->Click();
 }
 
 // Rows: ledger account id (hidden), account code, name, currency, number.
@@ -289,8 +328,9 @@ void DialogAnswerer::payItems(frmPApointDataType &d) {
 void DialogAnswerer::bankAccounts(frmSetBankAccount &d) {
     SpreadsheetGrid *grid = d.fpSpread();
     const QString dialog = QStringLiteral("bank");
-    const bool complete = fileOnlyRows(
-        grid, dialog, [grid](int r) { return textAt(grid, 2, r) + QLatin1Char(' ') + textAt(grid, 4, r); }, 3, 5);
-    const bool matched = allMatched(dialog);
+    const DialogRows rows =
+        gridRows(grid, [grid](int r) { return textAt(grid, 2, r) + QLatin1Char(' ') + textAt(grid, 4, r); });
+    const bool complete = fileOnlyRows(grid, dialog, rows, 3, 5);
+    const bool matched = allMatched(dialog, rows);
     confirmOrClose(d, d.cmdOK(), complete && matched);
 }

@@ -54,6 +54,8 @@ public:
     const QStringList &refused() const { return m_refused; }
     // Why a refused line was refused, where it was judged ahead ("" else).
     QString whyRefused(const QString &line) const { return m_whyRefused.value(line); }
+    // Why an unmatched line names no row, where a row is near it ("" else).
+    QString whyUnmatched(const QString &line) const { return m_whyUnmatched.value(line); }
 
 private:
     void answer(QDialog &dialog);
@@ -62,12 +64,12 @@ private:
     void businessUnits(frmBussinessUnits &d);
     void payItems(frmPApointDataType &d);
     void bankAccounts(frmSetBankAccount &d);
-    bool fileOnlyRows(SpreadsheetGrid *grid, const QString &dialog, const std::function<QString(int)> &rowKey,
-                      int noteCol, int answerCol);
+    bool fileOnlyRows(SpreadsheetGrid *grid, const QString &dialog, const DialogRows &rows, int noteCol, int answerCol);
     void given(const QString &source, const QString &dialog, const QString &row, const QString &answer,
                const QString &note);
     void unanswered(const QString &dialog, const QString &row, const QString &note);
-    bool allMatched(const QString &dialog);
+    bool allMatched(const QString &dialog, const DialogRows &rows);
+    void strays(const QStringList &lines, const DialogRows &rows);
 
     AnswersFile &m_file;
     Print m_print;
@@ -75,4 +77,5 @@ private:
     QStringList m_unmatched;
     QStringList m_refused;
     QHash<QString, QString> m_whyRefused;
+    QHash<QString, QString> m_whyUnmatched;
 };

@@ -28,10 +28,7 @@ KnownDialog dialogOf(const QString &dialog) {
     return d;
 }
 
-void add(KnownDialog &d, const QString &row, const QString &note) {
-    d.rows << KnownRow{row, note};
-    d.named.insert(row.simplified());
-}
+void add(KnownDialog &d, const QString &row, const QString &note) { d.rows << KnownRow{row, note}; }
 
 // Rows: the quantity accounts without a unit, by code, with their names.
 KnownDialog units(StepKit &kit) {
@@ -48,12 +45,12 @@ KnownDialog payItems(StepKit &kit) {
     KnownDialog d = dialogOf(QStringLiteral("payitem"));
     d.asksEvery = false;
     for (ado::Recordset rs = read(kit, NewPayItemsQuery()); !rs.Eof(); rs.MoveNext())
-        add(d, record::text(rs, "FitemName").trimmed(), QString());
+        add(d, record::text(rs, "FitemName"), QString());  // as the dialog shows it, its blanks too
     if (d.rows.isEmpty()) return d;
     // Before the step, its new items are the names the target lacks.
     for (ado::Recordset rs = read(kit, PayItemValuesQuery(QStringLiteral("NOT IN (SELECT FitemName FROM t_PAItem)")));
          !rs.Eof(); rs.MoveNext())
-        d.values[record::text(rs, "FitemName").trimmed()] << record::text(rs, "Fdata");
+        d.values[record::text(rs, "FitemName")] << record::text(rs, "Fdata");
     return d;
 }
 

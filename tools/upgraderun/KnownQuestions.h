@@ -22,7 +22,7 @@ struct KnownDialog {
     QString dialog;         // the answers file's word
     QList<KnownRow> rows;   // the rows it will show, in its order
     bool asksEvery = true;  // each row needs an answer (a pay item left open gets a type)
-    // Every row an answer may name, blanks collapsed: the rows, and for a
+    // The rows an answer may name besides rows, blanks collapsed: for a
     // bank account its code with any currency the set knows (which ones
     // the cashier pairs it with is settled by the base data, later).
     QSet<QString> named;

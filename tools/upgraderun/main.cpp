@@ -16,12 +16,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include "AnswersFile.h"
@@ -99,10 +102,12 @@ bool toldUnmatched(const DialogAnswerer &dialogs, const AnswersFile &answers, co
                    const QList<AnswersFile::LineError> &notJudged = {}) {
     QList<QPair<int, QString>> told;
     for (const auto &[number, what] : lineErrors) told.append({number, field(what)});
-    for (const QString &line : dialogs.unmatched())
+    for (const QString &line : dialogs.unmatched()) {
+        const QString why = dialogs.whyUnmatched(line);
         told.append({answers.lineNumber(line),
                      QStringLiteral("line %1: the dialog shows no row for the answer ").arg(answers.lineNumber(line)) +
-                         field(line)});
+                         field(line) + (why.isEmpty() ? QString() : QStringLiteral(": ") + field(why))});
+    }
     for (const QString &line : dialogs.refused()) {
         const QString why = dialogs.whyRefused(line);
         told.append({answers.lineNumber(line),
@@ -113,6 +118,16 @@ bool toldUnmatched(const DialogAnswerer &dialogs, const AnswersFile &answers, co
     std::stable_sort(told.begin(), told.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &entry : told) tell(file + QStringLiteral(": ") + entry.second);
     return !told.isEmpty();
+}
+
+// The line that ends a run whose check failed: the check's own cause, its
+// error entries, else the boxes it showed.
+QString checkFailure(const QStringList &errors, const QStringList &messages) {
+    const QStringList &causes = !errors.isEmpty() ? errors : messages;
+    QStringList lines;
+    for (const QString &cause : causes) lines << field(cause.simplified());
+    return QStringLiteral("the check failed") +
+           (lines.isEmpty() ? QString() : QStringLiteral(": ") + lines.join(QStringLiteral("; ")));
 }
 
 // The answers of dialog that no run of this check could judge: each line
@@ -265,22 +280,30 @@ int main(int argc, char *argv[]) {
              field(line.project) + QStringLiteral(": ") + field(line.description));
     });
     // A report the disk did not take whole is no report to read: its path is
-    // told on stderr instead, and its log tables stay in AcctCtl.
-    QStringList unwritten;
+    // told on stderr instead, with the cause its writer gave, and its log
+    // tables stay in AcctCtl.
+    QHash<QString, QString> unwritten;  // path, cause
     WizardHooks::WriteHtmlReport = [&unwritten](const QString &title) {
-        if (!::WriteHtmlReport(title)) unwritten << (g_WizardStep == 2 ? g_CheckReportPath : g_UpgradeReportPath);
-        return QString();
+        QString cause;
+        if (::WriteHtmlReport(title, &cause)) return QString();
+        unwritten.insert(g_WizardStep == 2 ? g_CheckReportPath : g_UpgradeReportPath, cause);
+        return cause;
     };
     const auto report = [&unwritten](const char *which, const QString &path) {
-        if (unwritten.contains(path))
-            tell(QLatin1String(which) + QStringLiteral(" could not be written whole: ") + field(path));
-        else
+        if (!unwritten.contains(path)) {
             out() << which << '\t' << field(path) << Qt::endl;
+            return;
+        }
+        const QString cause = unwritten.value(path);
+        tell(QLatin1String(which) + QStringLiteral(" could not be written whole: ") + field(path) +
+             (cause.isEmpty() ? QString() : QStringLiteral(": ") + field(cause)));
     };
     const auto ending = [&lost, &unwritten](int status) {
         return (lost > 0 || !unwritten.isEmpty()) && status != kFailed ? kErrors : status;
     };
-    MessageBoxSeam::setResponder([&answers](const MessageRequest &request) {
+    QStringList checkMessages;  // the prompts of the boxes the check shows
+    MessageBoxSeam::setResponder([&answers, &checkMessages](const MessageRequest &request) {
+        if (g_WizardStep == 2) checkMessages << request.prompt;
         const int reply =
             answers.replies.isEmpty() ? MessageBoxSeam::defaultResult(request.buttons) : answers.replies.takeFirst();
         out() << "message\t" << field(request.title) << '\t' << field(request.prompt) << "\tanswer " << reply
@@ -406,6 +429,8 @@ int main(int argc, char *argv[]) {
         if (open > 0)
             tell(QString::number(open) +
                  QStringLiteral(" question(s) have no answer: fill in the unanswered lines and run again"));
+        // The answers told above wait for the check: its own cause comes last.
+        if (check != RunOutcome::Passed) tell(checkFailure(errors, checkMessages));
         return finish(kFailed);
     }
     if (options->checkOnly) {
