@@ -39,11 +39,12 @@ void MergeZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, c
 // as the key comes first, else the first the server calls equal to it.
 QString GetZ8InterIDByID(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
                          const QString &keyColumn, int key, bool second);
-// The same as a number; none for no row or a row not converted.
-std::optional<int> FindZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
-                                       const QString &keyColumn, const QString &key, bool second);
 QString GetZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
                            const QString &keyColumn, const QString &key, bool second);
+// The same by a text key as a number; none for no row or a row not
+// converted.
+std::optional<int> FindZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
+                                       const QString &keyColumn, const QString &key, bool second);
 
 // The staged items' codes without their dots, kept in a column of their own
 // (FObjCodeNoDots) with an index, so that a lookup by code finds its rows
