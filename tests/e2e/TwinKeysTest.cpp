@@ -3,7 +3,8 @@
 // road runs on the mini sample with a twin added beside a key, and every
 // staged voucher entry must arrive once, naming the target record its own
 // staged row was given (its own, or the one the step merges it into by
-// name), never its twin's.
+// name), never its twin's. Currencies, which every step joins by code and
+// the cashier finds by name, are refused by the check, naming both.
 #include "UpgradeRunFixture.h"
 
 #include <algorithm>
