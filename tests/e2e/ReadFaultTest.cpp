@@ -91,7 +91,7 @@ const FailingLookup kLookups[] = {
      0,
      {R"("AIS_GLAcct"."FAcctName" COLLATE TSQL AS "__c1", :l1)", "FQtyAux"},
      "读取未指定计量单位的数量金额核算科目时发生错误"},
-    {"VoucherGroupMapping", 0, {R"("AIS_GLVchGroup"."FZ8InterID" AS "__c0" FROM)"}, "读取AIS_GLVchGroup的FZ8InterID"},
+    {"VoucherGroupMapping", 0, {R"("AIS_GLVchGroup"."FZ8InterID" AS "__c1" FROM)"}, "读取AIS_GLVchGroup的FZ8InterID"},
     {"BusinessUnitMapping", 0, {R"("AIS_GLObj"."FZ8InterID" AS "__c0" FROM)"}, "读取AIS_GLObj的FZ8InterID"},
     {"SupplierMapping", 0, {R"("AIS_GLObj"."FZ8InterID_2" AS "__c0" FROM)"}, "读取AIS_GLObj的FZ8InterID_2"},
     {"AccountDefaultUnit", 0, {R"("T_Account"."FMeasureUnitID" AS "__c0" FROM)"}, "获取科目默认计量单位时发生错误"},

@@ -100,6 +100,16 @@ inline const Invariant kInvariants[] = {
      "AIS_GLVch s WHERE s.FZ8InterID = v.FVoucherID))",
      nullptr},
     {"voucher entries", false, InBalancesOnly::NoRows, "SELECT COUNT(*) FROM t_VoucherEntry", "SELECT COUNT(*) FROM AIS_GLVch"},
+    // Users and settlement methods whose names differ only by case, width or
+    // trailing blanks are one name on the server: each staged one still has
+    // the target record made for it (a user of the target's own, below
+    // 16500, may take in several).
+    {"every staged user and settlement method keeps a target record of its own", false, InBalancesOnly::Holds,
+     "SELECT COUNT(*) FROM (SELECT FZ8InterID FROM AIS_SysUsers WHERE FZ8InterID >= 16500 GROUP BY FZ8InterID HAVING "
+     "COUNT(*) > 1 UNION ALL SELECT FZ8InterID FROM AIS_GLSettle GROUP BY FZ8InterID HAVING COUNT(*) > 1 UNION ALL "
+     "SELECT 0 FROM AIS_SysUsers WHERE FZ8InterID IS NULL UNION ALL SELECT 0 FROM AIS_GLSettle WHERE FZ8InterID IS "
+     "NULL) t",
+     nullptr},
     {"every voucher balances", false, InBalancesOnly::Holds,
      "SELECT COUNT(*) FROM t_Voucher v WHERE v.FDebitTotal <> v.FCreditTotal OR v.FDebitTotal <> (SELECT "
      "SUM(e.FAmount) FROM t_VoucherEntry e WHERE e.FVoucherID = v.FVoucherID AND e.FDC = 1) OR v.FCreditTotal <> "

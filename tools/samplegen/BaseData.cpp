@@ -72,6 +72,7 @@ void writeLists(TableSet &set, const Ledger &l) {
     const char *users[][3] = {
         {"manager", "312", "0"}, {"陈静", "313", "2"}, {"王芳", "314", "2"}, {"李娜", "315", "3"}};
     for (const auto &u : users) set.add("SysUsers")("FUser", u[0])("FUID", u[1])("FUserGroupID", u[2]);
+    if (p.broad && !p.large) set.add("SysUsers")("FUser", kTwinPreparer)("FUID", "316")("FUserGroupID", "2");
 
     set.add("GLCy")("FCyID", "*")("FCyName", "所有币别")("FOper", "*")("FBegRate", "1");
     set.add("GLCy")("FCyID", "RMB")("FCyName", "人民币")("FOper", "*")("FBegRate", "1");
@@ -100,6 +101,7 @@ void writeLists(TableSet &set, const Ledger &l) {
         "FNDCRange", "1001")("FOrder", "4");
     for (const char *s : {"现金", "现金支票", "转账支票", "电汇", "银行汇票", "网上银行"})
         set.add("GLSettle")("FSettCode", s);
+    if (p.broad && !p.large) set.add("GLSettle")("FSettCode", kTwinSettlement);
     set.add("GLUnit")("FUnit", "*");
     set.add("GLUnit")("FUnit", "打")("FUnitAux", "个")("FOper", "*")("FCoef", "12");
 

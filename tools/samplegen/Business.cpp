@@ -20,6 +20,17 @@ std::string overseasCustomer(const Ledger &l) {
 const char *const kPreparer = "王芳";
 const char *const kCashierUser = "李娜";
 
+// Twins of a user and a settlement method in the broad set: texts that
+// differ only by an ideographic space, which the server calls equal.
+void giveTwins(int period, std::vector<Voucher> &vs) {
+    for (size_t i = 0; i < vs.size(); ++i) {
+        Voucher &v = vs[i];
+        if (period % 3 == 0 && i % 2 == 1 && v.preparer == kPreparer) v.preparer = kTwinPreparer;
+        for (auto &e : v.entries)
+            if (period % 2 == 1 && e.settle == "电汇") e.settle = kTwinSettlement;
+    }
+}
+
 }  // namespace
 
 Business::Business(Ledger &ledger, Rng &rng, const Payroll &payroll, const FixedAssets *assets)
@@ -742,6 +753,7 @@ void Business::run() {
         if (period < p.currPeriod) closing(period, vs);
         for (auto &v : vs)
             if (v.preparer.empty()) v.preparer = kPreparer;
+        if (p.broad && !p.large) giveTwins(period, vs);
         std::stable_sort(vs.begin(), vs.end(), [](const Voucher &a, const Voucher &b) { return a.day < b.day; });
         std::map<std::string, long> numbers;
         long serial = 0;

@@ -192,4 +192,9 @@ inline double yenRate(int period) { return period > kYenRisePeriod ? 19.8 : 20; 
 // The project the broad set's yen loan is kept under.
 inline std::string yenProject(const Ledger &l) { return l.detailItems(4).front()->code; }
 
+// The broad set's twins of 王芳 and 电汇 (an ideographic space appended):
+// each has vouchers of its own.
+inline constexpr const char *kTwinPreparer = "王芳\u3000";
+inline constexpr const char *kTwinSettlement = "电汇\u3000";
+
 }  // namespace samplegen

@@ -49,6 +49,9 @@ private:
     // The period mode: -1, 0 or 1, the modes the periods phase knows.
     bool CheckPeriodMode(StepKit &kit);
     bool CheckUser(StepKit &kit);
+    // Currencies whose codes or names differ only by case, width or
+    // trailing blanks: refused, naming them.
+    bool CheckCurrencyTwins(StepKit &kit);
     bool CheckTransAccounts(StepKit &kit);
     bool CheckAccountNameQuote(StepKit &kit);
     bool CheckGLAccountLength(StepKit &kit);

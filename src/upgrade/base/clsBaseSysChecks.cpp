@@ -196,6 +196,38 @@ bool clsBaseSys::CheckUser(StepKit &kit) {
     });
 }
 
+bool clsBaseSys::CheckCurrencyTwins(StepKit &kit) {
+    const QString project = QStringLiteral("币种");
+    return guarded(project, [&] {
+        // Every step joins currencies by code, and the cashier finds a
+        // target currency by its name: two texts the server calls equal
+        // (case, width, trailing blanks) would double every row of either.
+        bool passed = true;
+        for (const char *column : {"FCyID", "FCyName"}) {
+            const QString sql =
+                Statement("SELECT {c} FROM AIS_GLCy WHERE {c} IN (SELECT {c} FROM AIS_GLCy GROUP BY {c} "
+                          "HAVING COUNT(*) > 1) ORDER BY {c}")
+                    .raw("c", QString::fromLatin1(column))
+                    .str();
+            ado::Recordset rs = openOrRaise(kit, sql, noResult(QStringLiteral("获取源账套货币资料时发生错误: "), sql));
+            QStringList texts;
+            for (; !rs.Eof(); rs.MoveNext()) texts << record::requiredText(rs, QString::fromLatin1(column));
+            if (texts.isEmpty()) continue;
+            const bool code = QLatin1String(column) == QLatin1String("FCyID");
+            QStringList quoted;
+            for (const QString &text : texts) quoted << QStringLiteral("“") + text + QStringLiteral("”");
+            WriteUpgradeLog(
+                project,
+                QStringLiteral("源账套货币表（GLCy）中的币别%1%2只有大小写、全角半角或尾部空格不同，"
+                               "升级后无法区分。请在源账套中修改其中的%1，使之各不相同，然后再升级。")
+                    .arg(code ? QStringLiteral("代码") : QStringLiteral("名称"), quoted.join(QStringLiteral("、"))),
+                QString(), 2);
+            passed = false;
+        }
+        return passed;
+    });
+}
+
 bool clsBaseSys::CheckTransAccounts(StepKit &kit) {
     return guarded(kAccountsProject, [&] {
         return listAccounts(

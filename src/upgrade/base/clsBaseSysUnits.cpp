@@ -239,10 +239,11 @@ INSERT INTO AIS_GLUnit (FUnit) VALUES({name}))sql"))
                 .arg("name", unit)
                 .str();
         if (kit.execute(batch, batchError)) {
-            SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_GLUnit"), QStringLiteral("FUnit"),
-                               unit, groupItem, true);
-            SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_GLUnit"), QStringLiteral("FUnit"),
-                               unit, unitItem, false);
+            // One unit for every spelling the server calls equal.
+            MergeZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_GLUnit"), QStringLiteral("FUnit"),
+                                 unit, groupItem, true);
+            MergeZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_GLUnit"), QStringLiteral("FUnit"),
+                                 unit, unitItem, false);
             detail.add({unit});
         } else {
             errors += FailedStatement(batch) + kCrLf + batchError + kCrLf;

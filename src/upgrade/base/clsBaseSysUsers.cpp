@@ -3,6 +3,7 @@
 #include <exception>
 
 #include <QPair>
+#include <QSet>
 
 #include "foundation/ErrorText.h"
 #include "foundation/SqlText.h"
@@ -40,13 +41,19 @@ struct TargetUserRow {
     bool found() const { return id >= 0; }
 };
 
-TargetUserRow targetUserNamed(StepKit &kit, const QString &name) {
+// The first row of the name the target holds, leaving out the users this
+// step made: a staged user's twin (a name that differs only by case, width
+// or trailing blanks) keeps its own user rather than merging into it.
+TargetUserRow targetUserNamed(StepKit &kit, const QString &name, const QSet<int> &made = {}) {
     TargetUserRow row;
     auto rs =
         kit.query(SqlText("SELECT FUserID, FPrimaryGroup FROM T_User WHERE FName = {FName}").arg("FName", name).str());
-    if (rs && !rs->Eof()) {
-        row.id = record::requiredNumber(*rs, QStringLiteral("FUserID"));
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        const int id = record::requiredNumber(*rs, QStringLiteral("FUserID"));
+        if (made.contains(id)) continue;
+        row.id = id;
         row.group = row.id == record::integer(*rs, QStringLiteral("FPrimaryGroup"), -1);
+        break;
     }
     return row;
 }
@@ -96,6 +103,7 @@ int clsBaseSys::UpgradeUsers(StepKit &kit) {
     AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_SysUsers"), QStringLiteral("FZ8InterID"));
     int groupCounter = 10;
     int nextUser = 16500;
+    QSet<int> made;  // the users this step inserted
     int targetGroup = 0;
     int groupCount = 0, userCount = 0;
     bool warned = false;
@@ -142,7 +150,7 @@ int clsBaseSys::UpgradeUsers(StepKit &kit) {
                                        QStringLiteral("FUser"), user, 16394, false);
                     continue;
                 }
-                const TargetUserRow same = targetUserNamed(kit, user);
+                const TargetUserRow same = targetUserNamed(kit, user, made);
                 if (same.found() && same.group) {
                     // Inserted under its name all the same: a login named
                     // like a group is told, not renamed.
@@ -162,6 +170,7 @@ int clsBaseSys::UpgradeUsers(StepKit &kit) {
                     warned = true;
                     continue;
                 }
+                made.insert(nextUser);
                 batch << userInsert(nextUser, user, targetGroup, 20) << membership(nextUser, 0);
                 if (targetGroup != 0) batch << membership(nextUser, targetGroup);
                 mappings.append({user, nextUser});

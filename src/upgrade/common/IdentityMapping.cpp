@@ -53,6 +53,10 @@ QString voucherOf(int period, const QString &group, int number) {
 
 const QString kCodeColumn = QStringLiteral("FObjCodeNoDots");
 
+// The staged rows' own numbers, added where a key's rows must be told apart
+// by their exact spelling.
+const QString kRowColumn = QStringLiteral("FZ8RowID");
+
 // The rows of the item: by the indexed code column, or (indexed false) by
 // the code worked out of every staged row's FObjID. Both choose the same
 // first row: equal codes come in the table's order either way.
@@ -117,8 +121,8 @@ void SetZ8InterIDByID(clsDataInfo &dataInfo, const QString &connectString, const
     write(dataInfo, connectString, sql, mappingOf(tableName, mappingColumn(second), keyColumn, QString::number(key)));
 }
 
-void SetZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
-                        const QString &keyColumn, const QString &key, int newID, bool second) {
+void MergeZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
+                          const QString &keyColumn, const QString &key, int newID, bool second) {
     const QString sql = SqlText(" UPDATE {table}\r\n SET {column} = {newID}\r\n WHERE {keyColumn} = {key}")
                             .raw("table", tableName)
                             .raw("column", mappingColumn(second))
@@ -126,6 +130,56 @@ void SetZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, con
                             .raw("keyColumn", keyColumn)
                             .text("key", SqlEmptyIfNull(key));
     write(dataInfo, connectString, sql, mappingOf(tableName, mappingColumn(second), keyColumn, key));
+}
+
+void SetZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
+                        const QString &keyColumn, const QString &key, int newID, bool second) {
+    const QString what = mappingOf(tableName, mappingColumn(second), keyColumn, key);
+    const QString byName =
+        SqlText(" WHERE {keyColumn} = {key}").raw("keyColumn", keyColumn).text("key", SqlEmptyIfNull(key));
+    const auto update = [&](const QString &where) {
+        write(dataInfo, connectString,
+              SqlText(" UPDATE {table}\r\n SET {column} = {newID}\r\n{where}")
+                  .raw("table", tableName)
+                  .raw("column", mappingColumn(second))
+                  .arg("newID", newID)
+                  .raw("where", where),
+              what);
+    };
+    const auto spellings = [&](const QString &columns) {
+        return ReadLookup(dataInfo, connectString,
+                          SqlText("SELECT {columns}\r\n FROM {table}\r\n{where}")
+                              .raw("columns", columns)
+                              .raw("table", tableName)
+                              .raw("where", byName),
+                          QStringLiteral("modBusiness.SetZ8InterIDByName"), what);
+    };
+    // The server calls a twin (case, width, trailing blanks) equal: only
+    // where one is staged do the rows of the exact spelling need telling
+    // apart, by a row number of their own.
+    bool twin = false;
+    for (ado::Recordset rs = spellings(keyColumn); !rs.Eof(); rs.MoveNext())
+        twin = twin || rs.Fields(0).Value.toString() != key;
+    if (!twin) {
+        MergeZ8InterIDByName(dataInfo, connectString, tableName, keyColumn, key, newID, second);
+        return;
+    }
+    write(dataInfo, connectString,
+          SqlText("IF NOT EXISTS(SELECT 1 FROM sysobjects T1 INNER JOIN syscolumns T2 ON T1.ID = T2.ID \r\n"
+                  " WHERE T1.Name = {tableName} AND T2.Name = {columnName})\r\n"
+                  " ALTER TABLE {table} ADD {column} INT IDENTITY (1, 1)\r\n")
+              .text("tableName", tableName)
+              .text("columnName", kRowColumn)
+              .raw("table", tableName)
+              .raw("column", kRowColumn),
+          QStringLiteral("为") + tableName + QStringLiteral("增加列") + kRowColumn);
+    QStringList exact;
+    for (ado::Recordset rs = spellings(kRowColumn + QStringLiteral(", ") + keyColumn); !rs.Eof(); rs.MoveNext())
+        if (rs.Fields(1).Value.toString() == key) exact << rs.Fields(0).Value.toString();
+    // No row spelled so: the key names the rows the server finds.
+    update(exact.isEmpty()
+               ? byName
+               : SqlText(" WHERE {row} IN ({rows})").raw("row", kRowColumn).raw("rows", exact.join(u',')).str());
 }
 
 QString GetZ8InterIDByID(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
@@ -136,12 +190,33 @@ QString GetZ8InterIDByID(clsDataInfo &dataInfo, const QString &connectString, co
                       QStringLiteral("modBusiness.GetZ8InterIDByID"));
 }
 
+std::optional<int> FindZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
+                                       const QString &keyColumn, const QString &key, bool second) {
+    const QString sql = SqlText("SELECT {keyColumn}, {column}\r\n FROM {table}\r\n WHERE {keyColumn} = {key}")
+                            .raw("keyColumn", keyColumn)
+                            .raw("column", mappingColumn(second))
+                            .raw("table", tableName)
+                            .arg("key", SqlEmptyIfNull(key));
+    ado::Recordset rs =
+        ReadLookup(dataInfo, connectString, sql, QStringLiteral("modBusiness.GetZ8InterIDByName"),
+                   QStringLiteral("读取") + tableName + QStringLiteral("的") + mappingColumn(second) +
+                       QStringLiteral("（") + keyColumn + QStringLiteral(" = ") + key + QStringLiteral("）"));
+    // The row spelled exactly as the key, else the first the server calls
+    // equal to it.
+    std::optional<QVariant> chosen;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const bool exact = rs.Fields(0).Value.toString() == key;
+        if (exact || !chosen) chosen = rs.Fields(1).Value;
+        if (exact) break;
+    }
+    int value = 0;
+    if (!chosen || !ToLong(*chosen, value)) return std::nullopt;
+    return value;
+}
+
 QString GetZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
                            const QString &keyColumn, const QString &key, bool second) {
-    return getByWhere(dataInfo, connectString, tableName,
-                      SqlText(" WHERE {keyColumn} = {key}").raw("keyColumn", keyColumn).arg("key", SqlEmptyIfNull(key)),
-                      keyColumn + QStringLiteral(" = ") + key, second,
-                      QStringLiteral("modBusiness.GetZ8InterIDByName"));
+    return QString::number(FindZ8InterIDByName(dataInfo, connectString, tableName, keyColumn, key, second).value_or(0));
 }
 
 int GetObjZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int itemClass, const QString &objID, int which,

@@ -10,6 +10,8 @@
 // only.
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 class clsDataInfo;
@@ -22,15 +24,27 @@ void AddInterIDColumn(clsDataInfo &dataInfo, const QString &connectString, const
 // keyColumn equals key (no match is no failure).
 void SetZ8InterIDByID(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
                       const QString &keyColumn, int key, int newID, bool second);
+// By a text key: the rows spelled exactly as the key; only where none is,
+// every row the server calls equal to it (case, width and trailing blanks
+// ignored). A twin staged beside the key keeps its own mapping.
 void SetZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
                         const QString &keyColumn, const QString &key, int newID, bool second);
+// Every row the server calls equal to key takes newID: the rows a step
+// merges into one target record by name.
+void MergeZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
+                          const QString &keyColumn, const QString &key, int newID, bool second);
 
 // The mapped identifier of the first row with the key as decimal text; "0"
-// for no row or a row not converted.
+// for no row or a row not converted. By a text key the row spelled exactly
+// as the key comes first, else the first the server calls equal to it.
 QString GetZ8InterIDByID(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
                          const QString &keyColumn, int key, bool second);
 QString GetZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
                            const QString &keyColumn, const QString &key, bool second);
+// The same by a text key as a number; none for no row or a row not
+// converted.
+std::optional<int> FindZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
+                                       const QString &keyColumn, const QString &key, bool second);
 
 // The staged items' codes without their dots, kept in a column of their own
 // (FObjCodeNoDots) with an index, so that a lookup by code finds its rows

@@ -27,12 +27,6 @@ RowItems itemsOf(const ado::Recordset &rs) {
 
 namespace {
 
-int intOf(const QVariant &value) {
-    bool ok = false;
-    const int v = value.toString().toInt(&ok);
-    return ok ? v : 0;
-}
-
 // The parts joined by U+0001, made in one piece: every voucher entry with
 // items looks its combination up.
 QString cacheKeyOf(std::initializer_list<QStringView> parts) {
@@ -70,15 +64,16 @@ SingleItemFinder &singleItemFinder() {
     return finder;
 }
 
-int Lookups::mapped(const QString &table, const QString &keyColumn, const QString &key) {
+int Lookups::mapped(const QString &table, const QString &keyColumn, const QString &key, int none) {
     auto kind = std::find_if(m_mapped.begin(), m_mapped.end(),
                              [&](const KeyedIds &k) { return k.table == table && k.keyColumn == keyColumn; });
     if (kind == m_mapped.end()) kind = m_mapped.insert(m_mapped.end(), {table, keyColumn, {}});
     const auto it = kind->ids.constFind(key);
-    if (it != kind->ids.constEnd()) return *it;
-    const int id = intOf(GetZ8InterIDByName(m_kit.data(), m_kit.connectString(), table, keyColumn, key, false));
+    if (it != kind->ids.constEnd()) return it->value_or(none);
+    const std::optional<int> id =
+        FindZ8InterIDByName(m_kit.data(), m_kit.connectString(), table, keyColumn, key, false);
     kind->ids.insert(key, id);
-    return id;
+    return id.value_or(none);
 }
 
 int Lookups::accountUnit(int accountID) {

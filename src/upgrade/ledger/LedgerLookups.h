@@ -49,9 +49,10 @@ class Lookups {
 public:
     explicit Lookups(StepKit &kit) : m_kit(kit) {}
 
-    // FZ8InterID of the staged row whose keyColumn is key; 0 when there is
-    // none or it is not converted.
-    int mapped(const QString &table, const QString &keyColumn, const QString &key);
+    // FZ8InterID of the staged row whose keyColumn is key (spelled exactly
+    // so first); none (0 unless given) when there is no row or it is not
+    // converted.
+    int mapped(const QString &table, const QString &keyColumn, const QString &key, int none = 0);
     // The default measure unit of a target account; 0 for none.
     int accountUnit(int accountID);
     // The combination of a row's items (itemDetailFinder, once per set of
@@ -68,7 +69,7 @@ private:
     struct KeyedIds {
         QString table;
         QString keyColumn;
-        QHash<QString, int> ids;
+        QHash<QString, std::optional<int>> ids;
     };
 
     StepKit &m_kit;

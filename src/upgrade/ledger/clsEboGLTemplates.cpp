@@ -114,15 +114,16 @@ private:
     // The template's entries onto its batch; false with errorText when an
     // entry's items have no combination.
     bool appendEntries(int id, QString &batch, QString &errorText) {
-        // One unit per account even where the unit list holds a twin.
+        // One unit per account even where the unit list holds a twin; the
+        // settlement method looked up by its own spelling, not joined (a
+        // twin would double the entry).
         auto entries = m_kit.query(
             SqlText(
                 SqlBatch(
-                    R"sql(SELECT T1.FIndex, T1.FAcctID, ISNULL(T1.FClsID, 0) AS FClsID, ISNULL(T1.FObjID, '') AS FObjID, ISNULL(T1.FCustID, '') AS FCustID, ISNULL(T1.FDeptID, '') AS FDeptID, ISNULL(T1.FEmplID, '') AS FEmplID, ISNULL(T1.FExchRate, 1) AS FExchRate, T1.FFCyAmt, ISNULL(T1.FQty, -1) AS FQty, ISNULL(T1.FPrice, 0) AS FPrice, T1.FDebit, T1.FCredit, ISNULL(T1.FSettleNo, '') AS FSettleNo, ISNULL(T1.FExp, '') AS FExp, ISNULL(T2.FZ8InterID, 0) AS FAccountID, ISNULL(T3.FZ8InterID, 0) AS FCurrencyID, ISNULL((SELECT MAX(U.FZ8InterID) FROM AIS_GLUnit U WHERE U.FUnit = T2.FUnit), 0) AS FUnitID, ISNULL(T5.FZ8InterID, 0) AS FSettleID
+                    R"sql(SELECT T1.FIndex, T1.FAcctID, ISNULL(T1.FClsID, 0) AS FClsID, ISNULL(T1.FObjID, '') AS FObjID, ISNULL(T1.FCustID, '') AS FCustID, ISNULL(T1.FDeptID, '') AS FDeptID, ISNULL(T1.FEmplID, '') AS FEmplID, ISNULL(T1.FExchRate, 1) AS FExchRate, T1.FFCyAmt, ISNULL(T1.FQty, -1) AS FQty, ISNULL(T1.FPrice, 0) AS FPrice, T1.FDebit, T1.FCredit, ISNULL(T1.FSettleNo, '') AS FSettleNo, ISNULL(T1.FExp, '') AS FExp, ISNULL(T2.FZ8InterID, 0) AS FAccountID, ISNULL(T3.FZ8InterID, 0) AS FCurrencyID, ISNULL((SELECT MAX(U.FZ8InterID) FROM AIS_GLUnit U WHERE U.FUnit = T2.FUnit), 0) AS FUnitID, ISNULL(T1.FSettleCode, '') AS FSettleCode
  FROM AIS_GLVchTemplate1 T1
  LEFT JOIN AIS_GLAcct T2 ON T1.FAcctID = T2.FAcctID
  LEFT JOIN AIS_GLCy T3 ON T1.FCyID = T3.FCyID
- LEFT JOIN AIS_GLSettle T5 ON T1.FSettleCode = T5.FSettCode
  WHERE T1.FGroupID = {id}
  ORDER BY T1.FIndex)sql"))
                 .arg("id", id)
@@ -133,7 +134,11 @@ private:
         for (; !entries->Eof(); entries->MoveNext()) {
             int detailID = 0;
             if (!entryDetail(*entries, detailID, errorText)) return false;
-            batch += entryInsert(*entries, id, detailID);
+            const QString settle = record::text(*entries, "FSettleCode");
+            const int settleID = settle.isEmpty() ? 0
+                                                  : m_lookups.mapped(QStringLiteral("AIS_GLSettle"),
+                                                                     QStringLiteral("FSettCode"), settle);
+            batch += entryInsert(*entries, id, detailID, settleID);
         }
         return true;
     }
@@ -151,7 +156,7 @@ private:
         return false;
     }
 
-    static QString entryInsert(const ado::Recordset &entry, int id, int detailID) {
+    static QString entryInsert(const ado::Recordset &entry, int id, int detailID, int settleID) {
         const double debit = record::real(entry, "FDebit");
         const double credit = record::real(entry, "FCredit");
         const double quantity = record::real(entry, "FQty", -1);
@@ -176,7 +181,7 @@ private:
             .raw("quantity", quantity == -1 ? QStringLiteral("0") : ledger::num(quantity))
             .arg("unit", record::integer(entry, "FUnitID"))
             .raw("price", ledger::num(record::real(entry, "FPrice")))
-            .arg("settleType", record::integer(entry, "FSettleID"))
+            .arg("settleType", settleID)
             .arg("settleNo", SqlEmptyIfNull(record::text(entry, "FSettleNo")))
             .str();
     }
@@ -335,12 +340,13 @@ int reportLinesOffTheChart(StepKit &kit, const QString &project, const QString &
 int clsEboGL::UpgradeVoucherTemplate(StepKit &kit) {
     try {
         // By the template's own type, so every type is met in one run and
-        // inserted once, whether or not its type row exists.
+        // inserted once, whether or not its type row exists. The group by a
+        // subquery: its twins share one target group, and a join would
+        // double the template.
         auto headers = kit.query(SqlBatch(
-            R"sql(SELECT T1.FID, T1.FName, T1.FTypeID, ISNULL(T2.FTypeName, '') AS FTypeName, ISNULL(T1.FVchGroup, '') AS FGroupName, ISNULL(T3.FZ8InterID, 0) AS FGroupID, ISNULL(T1.FAttachment, 0) AS FAttachment
+            R"sql(SELECT T1.FID, T1.FName, T1.FTypeID, ISNULL(T2.FTypeName, '') AS FTypeName, ISNULL(T1.FVchGroup, '') AS FGroupName, ISNULL((SELECT MAX(G.FZ8InterID) FROM AIS_GLVchGroup G WHERE G.FGroup = T1.FVchGroup), 0) AS FGroupID, ISNULL(T1.FAttachment, 0) AS FAttachment
  FROM AIS_GLVchTemplate T1
  LEFT JOIN AIS_GLVchTemplateType T2 ON T1.FTypeID = T2.FTypeID
- LEFT JOIN AIS_GLVchGroup T3 ON T1.FVchGroup = T3.FGroup
  ORDER BY T1.FTypeID, T1.FID)sql"));
         if (!headers) {
             WriteUpgradeLog(kTemplateProject, kReadFailure, QString(), 2);
@@ -375,10 +381,10 @@ int clsEboGL::UpgradeVoucherTemplate(StepKit &kit) {
 int clsEboGL::UpgradeAutoTransfer(StepKit &kit) {
     const QString project = QStringLiteral("自动转账");
     try {
+        // The group by a subquery, as for the templates.
         auto headers = kit.query(SqlBatch(
-            R"sql(SELECT T1.FRecurID, T1.FRecurName, ISNULL(T1.FVchGroup, '') AS FGroupName, ISNULL(T2.FZ8InterID, 0) AS FGroupID, T1.FPeriods
+            R"sql(SELECT T1.FRecurID, T1.FRecurName, ISNULL(T1.FVchGroup, '') AS FGroupName, ISNULL((SELECT MAX(G.FZ8InterID) FROM AIS_GLVchGroup G WHERE G.FGroup = T1.FVchGroup), 0) AS FGroupID, T1.FPeriods
  FROM AIS_GLRecur T1
- LEFT JOIN AIS_GLVchGroup T2 ON T1.FVchGroup = T2.FGroup
  ORDER BY T1.FRecurID)sql"));
         if (!headers) {
             WriteUpgradeLog(project, kReadFailure, QString(), 2);

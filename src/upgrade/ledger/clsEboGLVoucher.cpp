@@ -154,6 +154,12 @@ private:
     static bool inChart(const ado::Recordset &row) { return !row.value(QStringLiteral("FChartAcctID")).isNull(); }
     void showProgress(const ado::Recordset &row);
     void takeHeader(const ado::Recordset &row);
+    // The target user of a staged user name (its own row before a twin the
+    // server calls equal); -1 for none.
+    int user(const QString &name) {
+        return name.isEmpty() ? -1
+                              : m_lookups.mapped(QStringLiteral("AIS_SysUsers"), QStringLiteral("FUser"), name, -1);
+    }
     bool writeEntry(const ado::Recordset &row, QString &errorText);
     bool writeVoucher(QString &errorText);
     QString headerInsert() const;
@@ -211,15 +217,12 @@ bool VoucherConversion::open() {
  ISNULL(T1.FDeptID,'') AS FDeptID, ISNULL(T1.FEmplID,'') AS FEmplID, ISNULL(T1.FTransID,'') AS FTransID,
  T1.FCyID, T1.FExchRate, T1.FFCyAmt, ISNULL(T1.FPrice,0) AS FPrice, T1.FDebit, T1.FCredit, T1.FQty,
  ISNULL(T1.FSettleCode,'') AS FSettleCode, ISNULL(T1.FSettleNo,'') AS FSettleNo,
- ISNULL(T2.FZ8InterID,-1) AS FPreparer, ISNULL(T3.FZ8InterID,-1) AS FChecker,
- ISNULL(T4.FZ8InterID,-1) AS FPoster, ISNULL(T1.FModule,'') AS FModule, T1.FChecked, T1.FPosted,
+ ISNULL(T1.FPreparer,'') AS FPreparer, ISNULL(T1.FChecker,'') AS FChecker,
+ ISNULL(T1.FPoster,'') AS FPoster, ISNULL(T1.FModule,'') AS FModule, T1.FChecked, T1.FPosted,
  ISNULL(T1.FExp,'') AS FExp, ISNULL(T1.FAttachment,0) AS FAttachment,
  T5.FAcctID AS FChartAcctID
  FROM AIS_GLVch T1
  LEFT JOIN AIS_GLAcct T5 ON T1.FAcctID = T5.FAcctID
- LEFT JOIN AIS_SysUsers T2 ON T1.FPreparer = T2.FUser
- LEFT JOIN AIS_SysUsers T3 ON T1.FChecker = T3.FUser
- LEFT JOIN AIS_SysUsers T4 ON T1.FPoster = T4.FUser
  ORDER BY T1.FPeriod, T1.FGroup, T1.FGroup + N'.', T1.FNum, T1.FSerialNum, T1.FEntryID)sql"));
     if (!m_rows) return false;
 
@@ -323,9 +326,9 @@ void VoucherConversion::takeHeader(const ado::Recordset &row) {
     h.attachments = record::integer(row, "FAttachment");
     h.checked = row.value(QStringLiteral("FChecked")).toBool() ? 1 : 0;
     h.posted = row.value(QStringLiteral("FPosted")).toBool() ? 1 : 0;
-    h.preparer = record::integer(row, "FPreparer", -1);
-    h.checker = record::integer(row, "FChecker", -1);
-    h.poster = record::integer(row, "FPoster", -1);
+    h.preparer = user(record::text(row, "FPreparer"));
+    h.checker = user(record::text(row, "FChecker"));
+    h.poster = user(record::text(row, "FPoster"));
     h.explanation = record::text(row, "FExp");
     h.module = record::text(row, "FModule");
     h.depreciation = h.module == QStringLiteral("FD");

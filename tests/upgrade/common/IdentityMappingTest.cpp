@@ -70,6 +70,31 @@ TEST_F(IdentityMappingTest, WritesAndReadsByNameAndByNumber) {
               QStringLiteral("写入AIS_GLExp的FZ8InterID_2（FExpID = 3）时发生错误：列名 'FZ8InterID_2' 无效。"));
 }
 
+// Texts the server calls equal (trailing blanks, case, width) each keep the
+// mapping written for their own spelling; a spelling no row has finds the
+// first row; a merge reaches them all.
+TEST_F(IdentityMappingTest, TwinKeysKeepTheirOwnMapping) {
+    ASSERT_EQ(targetRun(QStringLiteral("INSERT INTO AIS_GLSettle (FSettCode) VALUES (N'转账支票 ')\r\n"
+                                       "INSERT INTO AIS_GLSettle (FSettCode) VALUES (N'转账支票\u3000')\r\n"
+                                       "INSERT INTO AIS_GLSettle (FSettCode) VALUES (N'Wire')\r\n"
+                                       "INSERT INTO AIS_GLSettle (FSettCode) VALUES (N'WIRE')")),
+              QString());
+    const QList<QPair<QString, int>> keys = {{QStringLiteral("转账支票"), 1},
+                                             {QStringLiteral("转账支票 "), 2},
+                                             {QStringLiteral("转账支票\u3000"), 3},
+                                             {QStringLiteral("WIRE"), 4},
+                                             {QStringLiteral("Wire"), 5}};
+    for (const auto &[key, id] : keys)
+        EXPECT_NO_THROW(SetZ8InterIDByName(data, cs, "AIS_GLSettle", "FSettCode", key, id, false));
+    for (const auto &[key, id] : keys)
+        EXPECT_EQ(GetZ8InterIDByName(data, cs, "AIS_GLSettle", "FSettCode", key, false), QString::number(id))
+            << key.toStdString();
+    const QString first = targetValue(QStringLiteral("SELECT FZ8InterID FROM AIS_GLSettle WHERE FSettCode = N'wire'"));
+    EXPECT_EQ(GetZ8InterIDByName(data, cs, "AIS_GLSettle", "FSettCode", QStringLiteral("ｗｉｒｅ"), false), first);
+    EXPECT_NO_THROW(MergeZ8InterIDByName(data, cs, "AIS_GLSettle", "FSettCode", QStringLiteral("wire"), 9, false));
+    EXPECT_EQ(targetValue("SELECT COUNT(*) FROM AIS_GLSettle WHERE FZ8InterID = 9"), "2");
+}
+
 TEST_F(IdentityMappingTest, KeysWithQuotesAndBracketsAreStoredIntact) {
     const QString odd = QStringLiteral("O'Brien]; --x");
     ASSERT_EQ(targetRun("INSERT INTO AIS_GLSettle (FSettCode) VALUES (N'O''Brien]; --x')"), QString());
