@@ -225,10 +225,11 @@ TEST_P(TwinKeysTest, EveryStagedRowLandsOnceWithItsOwnTarget) {
             EXPECT_EQ(landed.value(users[original]), staged.value(original)) << role;
             EXPECT_EQ(landed.value(users[twinTarget]), staged.value(twin)) << role;
         }
-        if (*c.mergedInto)
+        if (*c.mergedInto) {
             EXPECT_TRUE(lines.contains(QStringLiteral("警告\t用户资料\t目标账套已有用户“") + twin +
                                        QStringLiteral("”，源账套的同名用户并入该用户。")))
                 << lines.join(QLatin1Char('\n')).toStdString();
+        }
         break;
     }
     case Key::Settlement: {

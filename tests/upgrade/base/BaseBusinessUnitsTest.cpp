@@ -334,7 +334,9 @@ TEST_F(BaseBusinessUnitsTest, WithoutUnitsARefusedFillOrIndexOfTheDotlessCodesFa
     ASSERT_EQ(targetRun(QStringLiteral("DELETE FROM AIS_GLObj WHERE FClsID = 1 AND FObjID <> '*'")), QString());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (!c.setUp.isEmpty()) ASSERT_EQ(targetRun(c.setUp), QString());
+        if (!c.setUp.isEmpty()) {
+            ASSERT_EQ(targetRun(c.setUp), QString());
+        }
         if (c.refused) server::FailStatementWhen(c.refused, 8152);
         EXPECT_EQ(access.UpgradeBusinessUnits(), 2);
         EXPECT_EQ(server::FaultFired(), bool(c.refused));
