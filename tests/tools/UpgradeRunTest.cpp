@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace {
@@ -1255,6 +1256,16 @@ TEST_F(UpgradeRunTest, NotesBlanksAndRowsThatPrintAlikeAreAnsweredAsTheDialogSho
                     QStringLiteral("select FName + N'|' AS n from t_MeasureUnit where FName like N'%#%' or "
                                    "FName like N'%＃%' or FName like N'%箱%'")),
               QStringList({QStringLiteral("条 箱|")}));
+    // Each of two items that print alike keeps the type answered for it,
+    // never its twin's: four answers, four types.
+    const QStringList types = query(QStringLiteral("RunTwins"),
+                                    QStringLiteral("select FItemName + N'|' + CAST(FDataType AS nvarchar(10)) AS n "
+                                                   "from t_PaItem where FItemName like N'交通补贴%' or FItemName like "
+                                                   "N'KPI奖金%' order by FItemID"));
+    ASSERT_EQ(types.size(), 4) << types.join(QLatin1Char('\n')).toStdString();
+    QSet<QString> distinct;
+    for (const QString &row : types) distinct.insert(row.section(QLatin1Char('|'), -1).trimmed());
+    EXPECT_EQ(distinct.size(), 4) << types.join(QLatin1Char('\n')).toStdString();
 }
 
 // A "#" or "＃" that begins no note refuses its line, whatever the answer;

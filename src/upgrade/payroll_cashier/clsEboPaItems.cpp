@@ -48,12 +48,18 @@ deallocate PaItem_Cursor
 // prefix is taken out; 0 for none. Two items whose names differ only by the
 // prefix thus each keep their own answer.
 int answerFor(const PnwList &answer, const QString &itemName) {
+    const auto answeredName = [&answer](int k) {
+        return PnwConvert::ToText(answer.DictionaryItem(k).Item(QStringLiteral("FitemName")), QString());
+    };
+    // Two items whose names differ only by blanks are two rows of the
+    // dialog, each with its own answer: the one spelled as the item first.
+    for (int k = 1; k <= answer.Count(); ++k)
+        if (answeredName(k) == itemName) return k;
     const QString trimmed = itemName.trimmed();
     const QString matched = PayrollMatchName(itemName);
     int first = 0;
     for (int k = 1; k <= answer.Count(); ++k) {
-        const QString answered =
-            PnwConvert::ToText(answer.DictionaryItem(k).Item(QStringLiteral("FitemName")), QString());
+        const QString answered = answeredName(k);
         if (answered.trimmed() == trimmed) return k;
         if (first == 0 && PayrollMatchName(answered) == matched) first = k;
     }
