@@ -22,6 +22,7 @@ constexpr Cause kCauses[] = {
     {EROFS, "文件系统是只读的"},
     {EIO, "磁盘读写错误（I/O 错误）"},
     {ENOENT, "找不到文件或文件夹"},
+    {ENODATA, "未能完整读取"},
     {EMFILE, "打开的文件过多"},
     {ENFILE, "系统中打开的文件过多"},
 };
@@ -34,7 +35,8 @@ struct ServerError {
 };
 
 constexpr ServerError kServerErrors[] = {
-    {2, ENOENT}, {3, ENOENT}, {4, EMFILE}, {5, EACCES}, {19, EROFS}, {23, EIO}, {112, ENOSPC}, {1295, EDQUOT},
+    {2, ENOENT}, {3, ENOENT},   {4, EMFILE},   {5, EACCES},    {19, EROFS},
+    {23, EIO},   {38, ENODATA}, {112, ENOSPC}, {1295, EDQUOT},
 };
 
 }  // namespace

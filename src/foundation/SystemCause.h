@@ -1,6 +1,6 @@
 // The cause of a failed file operation as the operator is told it: the
-// common causes (no space, no permission, read-only, I/O error, not found,
-// too many open files) in Chinese, any other as the system words it. The system's own text
+// common causes (no space, no permission, read-only, I/O error, a read cut
+// short (ENODATA), not found, too many open files) in Chinese, any other as the system words it. The system's own text
 // belongs in the text log beside it.
 #pragma once
 

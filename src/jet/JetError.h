@@ -22,6 +22,11 @@ enum JetErrorCode {
     kErrRead = 8,      // the system failed a read of a file it opened (osError says why)
 };
 
+// The osError of a read that came back with fewer bytes than the file holds
+// there (a file cut short or replaced under the reader, a share that cut the
+// read short): the system reported nothing, yet the page was not read.
+constexpr int kShortRead = ENODATA;
+
 class JetError : public std::runtime_error {
 public:
     JetError(int number, const std::string &text, int osError = 0)

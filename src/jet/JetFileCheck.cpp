@@ -23,6 +23,9 @@ constexpr size_t kMaxDefinitionPages = 64;
 constexpr unsigned kMaxColumns = 256;
 constexpr size_t kMaxBoundBytes = 128;  // 64 characters of UCS-2
 constexpr int kMaxOverflowHops = 16;    // a moved row moved again, and again
+// A read interrupted by a signal is made again; one the system interrupts
+// without end is told as the failure it is.
+constexpr int kMaxInterruptions = 100;
 
 bool ownsPage(const unsigned char *page, uint32_t tdefPage) {
     return page[0] == kPageData && get32(page + 4) == tdefPage;
@@ -64,9 +67,7 @@ JetFileCheck::JetFileCheck(int fd, const std::string &path) : fd_(fd), path_(pat
     if (fstat(fd, &st) != 0) readFailed("its size cannot be read");
     unsigned char head[0x20] = {};
     if (st.st_size < static_cast<off_t>(sizeof head)) fail("the file is too short");
-    const ssize_t got = pread(fd, head, sizeof head, 0);
-    if (got < 0) readFailed("its header cannot be read");
-    if (got != sizeof head) fail("the file is too short");
+    readWhole(0, head, sizeof head);
     if (head[0] != 0 || std::memcmp(head + 4, "Standard Jet DB", 15) != 0) fail("no Jet header");
     const uint32_t v = get32(head + 0x14);
     if (v == 0) {
@@ -86,11 +87,28 @@ JetFileCheck::JetFileCheck(int fd, const std::string &path) : fd_(fd), path_(pat
 
 void JetFileCheck::readPage(uint64_t page, unsigned char *buffer) const {
     if (page >= pageCount_) fail("page " + std::to_string(page) + " lies beyond the end of the file");
-    const ssize_t got = pread(fd_, buffer, pageSize_, static_cast<off_t>(page * pageSize_));
-    // The system refusing the read is no damage in the file; a page cut
-    // short (the file shrank under the reader) is.
-    if (got < 0) readFailed("a page cannot be read", page);
-    if (got != static_cast<ssize_t>(pageSize_)) fail("page " + std::to_string(page) + " cannot be read");
+    readWhole(page * pageSize_, buffer, pageSize_);
+}
+
+void JetFileCheck::readWhole(uint64_t offset, unsigned char *buffer, size_t size) const {
+    // The file's size was taken when it was opened: a read that comes back
+    // short within it is a read that failed (the file cut short or replaced
+    // under the reader, a share that cut it short), no damage in the file.
+    const uint64_t page = offset / pageSize_;
+    size_t got = 0;
+    int interrupted = 0;
+    while (got < size) {
+        const ssize_t n = pread(fd_, buffer + got, size - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR && ++interrupted < kMaxInterruptions) continue;
+        if (n < 0) readFailed("a page cannot be read", page);
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    if (got < size)
+        throw JetError(kErrRead,
+                       path_ + ": page " + std::to_string(page) + " cannot be read whole: " + std::to_string(got) +
+                           " of " + std::to_string(size) + " bytes read",
+                       kShortRead);
 }
 
 std::pair<size_t, size_t> JetFileCheck::rowBounds(const unsigned char *p, unsigned row) const {
@@ -186,9 +204,7 @@ JetFileCheck::DefinitionHead JetFileCheck::definitionHead(uint32_t tdefPage) con
 uint32_t JetFileCheck::dataPageOwner(uint32_t page) const {
     unsigned char head[8];
     if (page >= pageCount_) return 0;
-    const ssize_t got = pread(fd_, head, sizeof head, static_cast<off_t>(page) * pageSize_);
-    if (got < 0) readFailed("a page cannot be read", page);
-    if (got != sizeof head) return 0;
+    readWhole(static_cast<uint64_t>(page) * pageSize_, head, sizeof head);
     return head[0] == kPageData ? get32(head + 4) : 0;
 }
 

@@ -26,8 +26,14 @@ public:
     uint64_t pageCount() const { return pageCount_; }
 
     // Reads one page; throws JetError(kErrFormat) beyond the file,
-    // JetError(kErrRead) when the system fails the read.
+    // JetError(kErrRead) when the system fails the read or it comes back
+    // short.
     void readPage(uint64_t page, unsigned char *buffer) const;
+    // Reads `size` bytes from `offset`, all of them: a read the system
+    // interrupted is made again, one that stops part way goes on. Throws
+    // JetError(kErrRead) with the system's errno, or kShortRead when the
+    // file gives fewer bytes than asked.
+    void readWhole(uint64_t offset, unsigned char *buffer, size_t size) const;
     // The bytes of row `row` of a page already read; throws when the row
     // offsets are damaged.
     std::pair<size_t, size_t> rowBounds(const unsigned char *page, unsigned row) const;

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cstdio>
+#include <optional>
 #include <set>
 
 #include "jet/CatalogueMatch.h"
@@ -140,9 +142,7 @@ void keepLiveEntries(JetReaderState &s, const std::vector<CatalogueRow> &rows) {
 void JetReaderState::checkLibmdbReads() const {
     if (!mdb || !mdb->f || !mdb->f->stream || !ferror(mdb->f->stream)) return;
     clearerr(mdb->f->stream);
-    // The stream keeps no errno: a read of our own asks the system again.
-    std::vector<unsigned char> buffer(check->pageSize());
-    check->readPage(0, buffer.data());
+    if (std::optional<JetError> failure = reads->take()) throw *failure;
     throw JetError(kErrRead, path + ": a read failed: " + std::strerror(EIO), EIO);
 }
 
@@ -172,16 +172,20 @@ JetReader::JetReader(const std::string &path) : state_(std::make_unique<JetReade
     s.check = std::make_unique<JetFileCheck>(s.fd, path);
     s.check->checkCatalog();
 
-    errno = 0;
-    s.mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
-    if (!s.mdb) {
+    // libmdb is handed the header as we read it, then reads the rest through
+    // our descriptor: it neither opens the file again by its name nor reads
+    // a page by its own means.
+    std::vector<unsigned char> header(s.check->pageSize());
+    s.check->readPage(0, header.data());
+    s.mdb = mdb_open_buffer(header.data(), header.size(), MDB_NOFLAGS);
+    if (!s.mdb) throw JetError(kErrFormat, path + " is not a readable Jet file: libmdb cannot open it");
+    FILE *stream = openLibmdbStream(*s.check, s.reads);
+    if (!stream) {
         const int err = errno;
-        // libmdb opens the file a second time, by its name.
-        if (err == EACCES || err == EPERM || err == EMFILE || err == ENFILE || err == ENOENT)
-            throw JetError(kErrOpen, "cannot open " + path + ": " + std::strerror(err), err);
-        s.libmdbFailed(0, JetError(kErrFormat, path + " is not a readable Jet file: libmdb cannot open it"));
+        throw JetError(kErrOpen, "cannot open " + path + ": " + std::strerror(err), err);
     }
-    s.checkLibmdbReads();
+    std::fclose(s.mdb->f->stream);
+    s.mdb->f->stream = stream;
     const bool catalogue = mdb_read_catalog(s.mdb, MDB_TABLE);
     s.checkLibmdbReads();
     if (!catalogue)

@@ -29,6 +29,8 @@ std::string systemError(int err) {
     case ENFILE: return "4(打开的文件过多，系统无法打开文件。)";
     case EROFS: return "19(介质受写入保护。)";
     case EIO: return "23(数据错误(循环冗余检查)。)";
+    // A read that came back short: the file ended before what was asked.
+    case ENODATA: return "38(已到文件结尾。)";
     default: return "1117(由于 I/O 设备错误，无法运行此项请求。)";
     }
 }

@@ -193,7 +193,8 @@ TEST_F(CreateAcctSourceFaults, AWorkgroupFileTheSystemRefusesIsToldWithItsCauseA
     EXPECT_FALSE(entry.contains(QStringLiteral("工作组信息文件丢失"))) << entry.toStdString();
 }
 
-// A read of the source that the system fails (EIO), or an open it refuses:
+// A read of the source that the system fails (EIO), or an open it refuses,
+// or a read that comes back short:
 // at the creation's first look at the file, when the provider is probed,
 // when the options row is read, when the staging opens the file, looks
 // whether it changed or copies a table; through both providers, or Jet
@@ -227,14 +228,20 @@ TEST_F(CreateAcctSourceFaults, AReadTheSystemFailsIsToldAsAReadErrorWithItsCause
             });
         };
     };
-    // The staging under way (its first table looked at).
-    const auto whileStaging = [this](int passing) {
-        return [this, passing](const QString &ais) {
-            return QObject::connect(bar, &ProgressBar::propertyChanged, bar, [this, ais, passing](const QString &) {
-                if (label->text() == QStringLiteral("正在创建临时表...") && bar->Value() > 5 &&
-                    syscall_faults::Failed() == 0)
-                    syscall_faults::FailReads(ais.toStdString(), EIO, passing);
-            });
+    // The staging under way (its first table looked at); with `cutShort`
+    // the reads come back with nothing read instead.
+    const auto whileStaging = [this](int passing, bool cutShort = false) {
+        return [this, passing, cutShort](const QString &ais) {
+            return QObject::connect(bar, &ProgressBar::propertyChanged, bar,
+                                    [this, ais, passing, cutShort](const QString &) {
+                                        if (label->text() != QStringLiteral("正在创建临时表...") || bar->Value() <= 5 ||
+                                            syscall_faults::Failed() != 0)
+                                            return;
+                                        if (cutShort)
+                                            syscall_faults::ShortReads(ais.toStdString(), passing);
+                                        else
+                                            syscall_faults::FailReads(ais.toStdString(), EIO, passing);
+                                    });
         };
     };
     // The options table's page fails once it was read: the provider opens
@@ -275,6 +282,10 @@ TEST_F(CreateAcctSourceFaults, AReadTheSystemFailsIsToldAsAReadErrorWithItsCause
         {"when the staging looks whether the file changed", QStringLiteral("mini"), both, staging, eio, "",
          whileStaging(0)},
         {"when the staging copies a table", QStringLiteral("standard"), both, staging, eio, "", whileStaging(1)},
+        {"when a page of a table the staging copies comes back short", QStringLiteral("standard"), both, staging,
+         QStringLiteral("未能完整读取"), "", whileStaging(1, true)},
+        {"when the staging's look whether the file changed comes back short", QStringLiteral("mini"), both, staging,
+         QStringLiteral("未能完整读取"), "", whileStaging(0, true)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

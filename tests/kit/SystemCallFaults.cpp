@@ -23,7 +23,7 @@ namespace {
 struct Fault {
     dev_t device = 0;
     ino_t inode = 0;
-    int err = 0;
+    int err = 0;  // 0: a read comes back with nothing read, no error
     bool opens = false;
     bool reads = false;
     bool writes = false;
@@ -104,8 +104,9 @@ void closing(int fd) {
 }
 
 // Whether this read (or write) of fd, of `bytes` from `offset` (-1: from
-// where the descriptor stands), fails (errno set).
-bool callFails(int fd, size_t bytes, off64_t offset, bool write = false) {
+// where the descriptor stands), fails: errno set, or (`nothing`) it comes
+// back with nothing read.
+bool callFails(int fd, size_t bytes, off64_t offset, bool write = false, bool *nothing = nullptr) {
     if (!g_armed.load(std::memory_order_relaxed)) return false;
     std::lock_guard<std::mutex> lock(faultMutex());
     Fault &f = fault();
@@ -124,11 +125,19 @@ bool callFails(int fd, size_t bytes, off64_t offset, bool write = false) {
     }
     ++f.failed;
     if (f.times > 0) --f.times;
-    errno = f.err;
+    if (f.err) errno = f.err;
+    if (nothing) *nothing = f.err == 0;
     return true;
 }
 
-bool readFails(int fd, size_t bytes, off64_t offset) { return callFails(fd, bytes, offset); }
+// Whether this read fails; `result` what it returns then (-1, or 0 when it
+// comes back with nothing read).
+bool readFails(int fd, size_t bytes, off64_t offset, ssize_t &result) {
+    bool nothing = false;
+    if (!callFails(fd, bytes, offset, false, &nothing)) return false;
+    result = nothing ? 0 : -1;
+    return true;
+}
 bool writeFails(int fd, size_t bytes, off64_t offset) { return callFails(fd, bytes, offset, true); }
 
 // Whether this sync of fd fails (errno set).
@@ -198,6 +207,10 @@ namespace syscall_faults {
 
 void FailReads(const std::string &path, int err, int passing, int times) {
     arm(path, err, {.reads = true}, passing, 0, -1, times);
+}
+
+void ShortReads(const std::string &path, int passing, int times) {
+    arm(path, 0, {.reads = true}, passing, 0, -1, times);
 }
 
 void FailReadsAt(const std::string &path, int err, long long from, long long length, int passing) {
@@ -299,17 +312,20 @@ int fclose(FILE *stream) {
 
 ssize_t read(int fd, void *buffer, size_t bytes) {
     static const auto real = next<ssize_t (*)(int, void *, size_t)>("read");
-    return readFails(fd, bytes, -1) ? -1 : real(fd, buffer, bytes);
+    ssize_t failed;
+    return readFails(fd, bytes, -1, failed) ? failed : real(fd, buffer, bytes);
 }
 
 ssize_t pread(int fd, void *buffer, size_t bytes, off_t offset) {
     static const auto real = next<ssize_t (*)(int, void *, size_t, off_t)>("pread");
-    return readFails(fd, bytes, offset) ? -1 : real(fd, buffer, bytes, offset);
+    ssize_t failed;
+    return readFails(fd, bytes, offset, failed) ? failed : real(fd, buffer, bytes, offset);
 }
 
 ssize_t pread64(int fd, void *buffer, size_t bytes, off64_t offset) {
     static const auto real = next<ssize_t (*)(int, void *, size_t, off64_t)>("pread64");
-    return readFails(fd, bytes, offset) ? -1 : real(fd, buffer, bytes, offset);
+    ssize_t failed;
+    return readFails(fd, bytes, offset, failed) ? failed : real(fd, buffer, bytes, offset);
 }
 
 ssize_t write(int fd, const void *buffer, size_t bytes) {
@@ -346,12 +362,14 @@ ssize_t __pread64_chk(int fd, void *buffer, size_t bytes, off64_t offset, size_t
 }
 
 // A stream's read fails as a read of its descriptor would: nothing read,
-// and the stream's error indicator set.
+// and the stream's error indicator set (its end-of-file indicator when the
+// read came back with nothing).
 size_t fread(void *buffer, size_t size, size_t count, FILE *stream) {
     static const auto real = next<size_t (*)(void *, size_t, size_t, FILE *)>("fread");
-    if (!stream || !readFails(fileno(stream), size * count, streamPosition(stream)))
+    ssize_t failed;
+    if (!stream || !readFails(fileno(stream), size * count, streamPosition(stream), failed))
         return real(buffer, size, count, stream);
-    stream->_flags |= _IO_ERR_SEEN;
+    stream->_flags |= failed < 0 ? _IO_ERR_SEEN : _IO_EOF_SEEN;
     return 0;
 }
 

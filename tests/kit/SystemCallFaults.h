@@ -16,6 +16,11 @@ namespace syscall_faults {
 // reads of it have succeeded: `times` of them (-1: until Reset). Descriptors
 // opened on it before count too.
 void FailReads(const std::string &path, int err, int passing = 0, int times = -1);
+// From now on, reads of the file at path come back with nothing read once
+// `passing` more reads of it have succeeded: `times` of them (-1: until
+// Reset), as a file cut short or replaced under the reader, or a share that
+// cut a read short, would give them. The system reports no error.
+void ShortReads(const std::string &path, int passing = 0, int times = -1);
 // The same for the reads that touch the file's bytes from `from` on,
 // `length` of them: one bad place on the disk, which the reads of the rest
 // of the file pass by.
