@@ -13,6 +13,7 @@
 #include "upgrade/base/BaseSysKit.h"
 #include "upgrade/common/IdentityMapping.h"
 #include "upgrade/common/MeasureUnits.h"
+#include "upgrade/common/TwinCodes.h"
 #include "upgrade/common/ValueConvert.h"
 
 namespace {
@@ -85,8 +86,14 @@ const AuxList kDegrees{QStringLiteral("AIS_GLDegree"),
 // suffix may have changed.
 int upgradeAuxList(StepKit &kit, const AuxList &list) {
     QString error;
+    // Keys the server calls equal although spelled apart: each row is then
+    // written back by its own number, not by a key that meets its twin.
+    const bool twins =
+        !TwinCodes(kit.data(), kit.connectString(), list.table, list.keyColumn, QStringLiteral("1 = 1")).isEmpty();
+    if (twins) NumberStagedRows(kit.data(), kit.connectString(), list.table);
     auto rs = kit.data().GetRs(kit.connectString(),
-                               SqlText("SELECT {key}, {name} FROM {table} ORDER BY {key}")
+                               SqlText("SELECT {key}, {name}{number} FROM {table} ORDER BY {key}")
+                                   .raw("number", twins ? QStringLiteral(", FInterID") : QString())
                                    .raw("key", list.keyColumn)
                                    .raw("name", list.nameColumn)
                                    .raw("table", list.table)
@@ -138,14 +145,14 @@ int upgradeAuxList(StepKit &kit, const AuxList &list) {
                 SqlBatch(
                     R"sql(INSERT INTO T_SubMessage (FBrNo, FInterID, FID, FParentID, FName, FTypeID) VALUES ('', {id}, {fid}, {type}, {name}, {type})
 UPDATE ICMaxNum SET FMaxNum = {id} WHERE FTableName = N'T_SubMessage'
-UPDATE {table} SET FZ8InterID = {id} WHERE {key} = {keyValue})sql"))
+UPDATE {table} SET FZ8InterID = {id} WHERE {row})sql"))
                 .arg("id", interID)
                 .arg("fid", QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0')))
                 .arg("type", list.typeID)
                 .arg("name", written)
                 .raw("table", list.table)
-                .raw("key", list.keyColumn)
-                .arg("keyValue", key)
+                .raw("row", twins ? SqlText("FInterID = {n}").arg("n", rs->value(QStringLiteral("FInterID"))).str()
+                                  : SqlText("{key} = {keyValue}").raw("key", list.keyColumn).arg("keyValue", key).str())
                 .str();
         QString batchError;
         if (kit.execute(batch, batchError)) {
