@@ -102,26 +102,23 @@ TEST_F(TwinCodesTest, TheCheckRefusesTwinBusinessUnitsAndEmployeesNamingBoth) {
             [&](SampleTables &tables) {
                 for (const QString &code : {unit, unitTwin}) {
                     add(tables, QStringLiteral("GLObj"),
-                                     {QStringLiteral("1"), code, QStringLiteral("单位") + code, QStringLiteral("02"),
-                                          QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0"),
-                                          QStringLiteral("1*02") + code});
+                        {QStringLiteral("1"), code, QStringLiteral("单位") + code, QStringLiteral("02"),
+                         QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1*02") + code});
                     add(tables, QStringLiteral("GLCust"), {code});
                 }
                 for (const QString &code : {employee, employeeTwin}) {
                     add(tables, QStringLiteral("GLObj"),
-                                     {QStringLiteral("3"), code, QStringLiteral("职员") + code, QStringLiteral("\\N"),
-                                          QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
-                                          QStringLiteral("3*") + code});
+                        {QStringLiteral("3"), code, QStringLiteral("职员") + code, QStringLiteral("\\N"),
+                         QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("3*") + code});
                     add(tables, QStringLiteral("GLEmp"), {code});
                     add(tables, QStringLiteral("PAData"),
-                                     {code, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("5"),
-                                          code == employee ? QStringLiteral("1000") : QStringLiteral("2000")});
+                        {code, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("5"),
+                         code == employee ? QStringLiteral("1000") : QStringLiteral("2000")});
                 }
             },
             RunOutcome::Failed);
-        for (const auto &[project, code, other] :
-             {std::tuple{QStringLiteral("往来单位"), unit, unitTwin},
-              std::tuple{QStringLiteral("职员"), employee, employeeTwin}}) {
+        for (const auto &[project, code, other] : {std::tuple{QStringLiteral("往来单位"), unit, unitTwin},
+                                                   std::tuple{QStringLiteral("职员"), employee, employeeTwin}}) {
             const QString named = QStringLiteral("“") + code + QStringLiteral("”与“") + other + QStringLiteral("”");
             EXPECT_EQ(lines.filter(QStringLiteral("错误\t") + project + QLatin1Char('\t')).filter(named).size(), 1)
                 << named.toStdString() << "\n"
@@ -146,9 +143,8 @@ TEST_F(TwinCodesTest, TwinDepartmentsAndDutiesKeepTheirOwnRows) {
             [&](SampleTables &tables) {
                 for (const QString &code : {dept, deptTwin})
                     add(tables, QStringLiteral("GLObj"),
-                                     {QStringLiteral("2"), code, QStringLiteral("部门") + code, QStringLiteral("\\N"),
-                                          QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
-                                          QStringLiteral("2*") + code});
+                        {QStringLiteral("2"), code, QStringLiteral("部门") + code, QStringLiteral("\\N"),
+                         QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("2*") + code});
                 add(tables, QStringLiteral("GLDuty"), {duty, QStringLiteral("职务甲")});
                 add(tables, QStringLiteral("GLDuty"), {dutyTwin, QStringLiteral("职务乙")});
                 jet::TableText &employees = SampleTable(tables, QStringLiteral("GLEmp"));
@@ -159,12 +155,16 @@ TEST_F(TwinCodesTest, TwinDepartmentsAndDutiesKeepTheirOwnRows) {
                 // The lines of department 01 move: period 1's to the one,
                 // period 2's to its twin.
                 jet::TableText &vouchers = SampleTable(tables, QStringLiteral("GLVch"));
-                linesOfDept = setWhere(
-                    vouchers, {{"FClsID", QStringLiteral("2")}, {"FObjID", QStringLiteral("01")}, {"FPeriod", QStringLiteral("1")}},
-                    "FObjID", dept);
-                linesOfTwin = setWhere(
-                    vouchers, {{"FClsID", QStringLiteral("2")}, {"FObjID", QStringLiteral("01")}, {"FPeriod", QStringLiteral("2")}},
-                    "FObjID", deptTwin);
+                linesOfDept = setWhere(vouchers,
+                                       {{"FClsID", QStringLiteral("2")},
+                                        {"FObjID", QStringLiteral("01")},
+                                        {"FPeriod", QStringLiteral("1")}},
+                                       "FObjID", dept);
+                linesOfTwin = setWhere(vouchers,
+                                       {{"FClsID", QStringLiteral("2")},
+                                        {"FObjID", QStringLiteral("01")},
+                                        {"FPeriod", QStringLiteral("2")}},
+                                       "FObjID", deptTwin);
             },
             RunOutcome::Passed);
         ASSERT_GT(linesOfDept, 0);
@@ -175,16 +175,17 @@ TEST_F(TwinCodesTest, TwinDepartmentsAndDutiesKeepTheirOwnRows) {
         ASSERT_TRUE(items.contains(dept) && items.contains(deptTwin));
         EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM t_Department WHERE FShortNumber = N'%1'").arg(dept)),
                   QStringLiteral("2"));
-        EXPECT_EQ(target(QStringLiteral("SELECT e.FNumber, e.FDepartmentID, s.FName FROM t_Emp e LEFT JOIN T_SubMessage s "
-                                        "ON s.FInterID = e.FDuty WHERE e.FNumber IN ('005', '006') ORDER BY e.FNumber")),
-                  (QStringList{row({QStringLiteral("005"), items.value(deptTwin), QStringLiteral("职务乙")}),
-                               row({QStringLiteral("006"), items.value(dept), QStringLiteral("职务甲")})}));
+        EXPECT_EQ(
+            target(QStringLiteral("SELECT e.FNumber, e.FDepartmentID, s.FName FROM t_Emp e LEFT JOIN T_SubMessage s "
+                                  "ON s.FInterID = e.FDuty WHERE e.FNumber IN ('005', '006') ORDER BY e.FNumber")),
+            (QStringList{row({QStringLiteral("005"), items.value(deptTwin), QStringLiteral("职务乙")}),
+                         row({QStringLiteral("006"), items.value(dept), QStringLiteral("职务甲")})}));
         // Each line once, on its own department.
         EXPECT_EQ(target(QStringLiteral("SELECT v.FPeriod, d.F2, COUNT(*) FROM T_VoucherEntry e "
                                         "INNER JOIN T_Voucher v ON v.FVoucherID = e.FVoucherID "
                                         "INNER JOIN T_ItemDetail d ON d.FDetailID = e.FDetailID "
                                         "WHERE d.F2 IN (%1, %2) GROUP BY v.FPeriod, d.F2 ORDER BY v.FPeriod")
-                              .arg(items.value(dept), items.value(deptTwin))),
+                             .arg(items.value(dept), items.value(deptTwin))),
                   (QStringList{row({QStringLiteral("1"), items.value(dept), QString::number(linesOfDept)}),
                                row({QStringLiteral("2"), items.value(deptTwin), QString::number(linesOfTwin)})}));
         dropTarget();

@@ -807,10 +807,11 @@ TEST_F(UpgradeRunTest, AFinishedUpgradeThatLoggedAnErrorEndsWithStatusThree) {
 TEST_F(UpgradeRunTest, TwinBusinessUnitCodesAreRefusedByTheDryRunAndTheFullRunAlike) {
     const QString source = BuildEditedSample(
         m_dir.filePath(QStringLiteral("twins")), QStringLiteral("mini"),
-        TableEdits({TableEdit::add(QStringLiteral("GLObj"),
-                                   QStringLiteral("FClsID\tFObjID\tFObjName\tFParentID\tFLevel\tFDetail\tFDeleted\tFFullPath\n"
-                                                  "1\t０１０４\t环宇二号\t01\t2\t1\t0\t1*01０１０４")),
-                    TableEdit::add(QStringLiteral("GLCust"), QStringLiteral("FObjID\n０１０４"))}));
+        TableEdits(
+            {TableEdit::add(QStringLiteral("GLObj"),
+                            QStringLiteral("FClsID\tFObjID\tFObjName\tFParentID\tFLevel\tFDetail\tFDeleted\tFFullPath\n"
+                                           "1\t０１０４\t环宇二号\t01\t2\t1\t0\t1*01０１０４")),
+             TableEdit::add(QStringLiteral("GLCust"), QStringLiteral("FObjID\n０１０４"))}));
     const QString named = QStringLiteral("往来单位\t往来单位代码“0104”与“０１０４”只差大小写、全角半角或尾随空格");
     for (const bool dry : {true, false}) {
         SCOPED_TRACE(dry ? "check-only" : "full");
