@@ -86,25 +86,36 @@ const AuxList kDegrees{QStringLiteral("AIS_GLDegree"),
 // suffix may have changed.
 int upgradeAuxList(StepKit &kit, const AuxList &list) {
     QString error;
-    // Keys the server calls equal although spelled apart: each row is then
-    // written back by its own number, not by a key that meets its twin.
-    const bool twins =
-        !TwinCodes(kit.data(), kit.connectString(), list.table, list.keyColumn, QStringLiteral("1 = 1")).isEmpty();
-    if (twins) NumberStagedRows(kit.data(), kit.connectString(), list.table);
-    auto rs = kit.data().GetRs(kit.connectString(),
-                               SqlText("SELECT {key}, {name}{number} FROM {table} ORDER BY {key}")
-                                   .raw("number", twins ? QStringLiteral(", FInterID") : QString())
-                                   .raw("key", list.keyColumn)
-                                   .raw("name", list.nameColumn)
-                                   .raw("table", list.table)
-                                   .str(),
-                               true, error);
+    // numbered: with the staged rows' own numbers (FInterID).
+    const auto listRows = [&](bool numbered) {
+        return kit.data().GetRs(kit.connectString(),
+                                SqlText("SELECT {key}, {name}{number} FROM {table} ORDER BY {key}")
+                                    .raw("number", numbered ? QStringLiteral(", FInterID") : QString())
+                                    .raw("key", list.keyColumn)
+                                    .raw("name", list.nameColumn)
+                                    .raw("table", list.table)
+                                    .str(),
+                                true, error);
+    };
+    auto rs = listRows(false);
     if (!rs) {
         WriteUpgradeLog(list.project, list.fetchFailed, QString(), 2);
         return 2;
     }
     DetailTable detail(list.title, list.captions);
     AddInterIDColumn(kit.data(), kit.connectString(), list.table, QStringLiteral("FZ8InterID"));
+    // Keys the server calls equal although spelled apart: each row is then
+    // written back by its own number, not by a key that meets its twin.
+    const bool twins =
+        !TwinCodes(kit.data(), kit.connectString(), list.table, list.keyColumn, QStringLiteral("1 = 1")).isEmpty();
+    if (twins) {
+        NumberStagedRows(kit.data(), kit.connectString(), list.table);
+        rs = listRows(true);
+        if (!rs) {
+            WriteUpgradeLog(list.project, list.fetchFailed, QString(), 2);
+            return 2;
+        }
+    }
 
     const QVariant maxNum = [&] {
         auto max = kit.data().GetRs(kit.connectString(),
