@@ -811,6 +811,29 @@ TEST_F(UpgradeRunTest, AFinishedUpgradeThatLoggedAnErrorEndsWithStatusThree) {
     EXPECT_FALSE(r.out.contains(QStringLiteral("account set\t"))) << r.out.toStdString();
 }
 
+// Two business units whose codes the server calls equal (full width): the
+// dry run and the full run both stop at the data check, naming both codes,
+// before any upgrade step writes.
+TEST_F(UpgradeRunTest, TwinBusinessUnitCodesAreRefusedByTheDryRunAndTheFullRunAlike) {
+    const QString source = BuildEditedSample(
+        m_dir.filePath(QStringLiteral("twins")), QStringLiteral("mini"),
+        TableEdits(
+            {TableEdit::add(QStringLiteral("GLObj"),
+                            QStringLiteral("FClsID\tFObjID\tFObjName\tFParentID\tFLevel\tFDetail\tFDeleted\tFFullPath\n"
+                                           "1\t０１０４\t环宇二号\t01\t2\t1\t0\t1*01０１０４")),
+             TableEdit::add(QStringLiteral("GLCust"), QStringLiteral("FObjID\n０１０４"))}));
+    const QString named = QStringLiteral("往来单位\t往来单位代码“0104”与“０１０４”只差大小写、全角半角或尾随空格");
+    for (const bool dry : {true, false}) {
+        SCOPED_TRACE(dry ? "check-only" : "full");
+        QStringList more{QStringLiteral("--name"), QStringLiteral("孪生")};
+        if (dry) more << QStringLiteral("--check-only");
+        const RunResult r = run(upgrade(source, dry ? QStringLiteral("Twin1") : QStringLiteral("Twin2"), more));
+        EXPECT_EQ(r.code, 2) << r.output.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("错误\t") + named)) << r.out.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("PRIMARY KEY"))) << r.out.toStdString();
+    }
+}
+
 // The log table cannot be made again (an object of its name that is no
 // table stands in AcctCtl), so no entry of the run can be written: each is
 // told on stderr as it is lost, and the run cannot end as a clean one.

@@ -18,6 +18,8 @@
 #include "platform/AnsiCodec.h"
 #include "platform/MessageScript.h"
 #include "support/SampleFiles.h"
+#include "support/SampleTables.h"
+#include "support/TableEdits.h"
 #include "support/SampleVariant.h"
 #include "support/UnwritableFolder.h"
 #include "wizard/RunOutcome.h"
@@ -227,6 +229,27 @@ TEST_F(EndToEndTest, AReportTheDiskRefusesIsNotOffered) {
     clickNext(*w);
     ASSERT_EQ(g_WizardStep, 4);
     expectNoWayToTheReport(w->ctlLogReport(), QStringLiteral("账套升级成功。升级报告未能写入，原因："));
+}
+
+// Two employees whose codes differ only by letter case: the check page
+// shows the check's refusal naming both, as it shows its other refusals.
+TEST_F(EndToEndTest, TwinEmployeeCodesAreRefusedOnTheCheckPage) {
+    const QString source = BuildEditedSample(
+        installation().path() + QStringLiteral("/twins"), QStringLiteral("mini"),
+        TableEdits(
+            {TableEdit::add(QStringLiteral("GLObj"),
+                            QStringLiteral("FClsID\tFObjID\tFObjName\tFParentID\tFLevel\tFDetail\tFDeleted\tFFullPath\n"
+                                           "3\tE7\t甲\t\\N\t1\t1\t0\t3*E7\n"
+                                           "3\te7\t乙\t\\N\t1\t1\t0\t3*e7"))}));
+    ASSERT_FALSE(source.isEmpty());
+    auto w = load();
+    fillSettings(*w, source, QStringLiteral("A01"));
+    clickNext(*w);
+    EXPECT_FALSE(w->ctlCheckData()->CheckResult());
+    EXPECT_EQ(next(*w), QStringLiteral("重新检测"));
+    EXPECT_TRUE(QString::fromStdString(pageLines(w->ctlCheckData()))
+                    .contains(QStringLiteral("职员代码“E7”与“e7”只差大小写、全角半角或尾随空格")))
+        << pageLines(w->ctlCheckData());
 }
 
 TEST_F(EndToEndTest, ARefusedSourceFailsTheCheckAndARecheckRunsAgain) {

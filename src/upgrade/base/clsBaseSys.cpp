@@ -21,6 +21,7 @@ int clsBaseSys::CheckData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConn
     int state = 0;
     if (!CheckAccountPeriod(kit)) state = 2;
     if (!CheckPeriodMode(kit)) state = 2;
+    if (!CheckItemCodeTwins(kit)) state = 2;
     if (state < 2 && !CheckUser(kit)) state = 1;
     if (state < 2 && !CheckCurrencyTwins(kit)) state = 2;
     if (state < 2) {

@@ -48,6 +48,9 @@ private:
     bool CheckAccountPeriod(StepKit &kit);
     // The period mode: -1, 0 or 1, the modes the periods phase knows.
     bool CheckPeriodMode(StepKit &kit);
+    // Business units and employees whose codes differ only in ways the
+    // server ignores: refused, naming both.
+    bool CheckItemCodeTwins(StepKit &kit);
     bool CheckUser(StepKit &kit);
     // Currencies whose codes or names differ only by case, width or
     // trailing blanks: refused, naming them.

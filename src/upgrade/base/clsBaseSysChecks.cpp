@@ -15,6 +15,7 @@
 #include "upgrade/base/SubLedgerNatureAsker.h"
 #include "upgrade/base/clsBaseSys.h"
 #include "upgrade/common/StepKit.h"
+#include "upgrade/common/TwinCodes.h"
 #include "upgrade/common/UpgradeGlobals.h"
 
 namespace {
@@ -72,6 +73,14 @@ bool listAccounts(StepKit &kit, const QString &sql, const QString &description, 
     }
     WriteUpgradeLog(kAccountsProject, description, QStringLiteral("会计科目列表"), 1, table.packed());
     return true;
+}
+
+// “a”与“b”, “a”、“b”与“c”.
+QString quotedList(const QStringList &texts) {
+    QStringList quoted;
+    for (const QString &t : texts) quoted << QStringLiteral("“") + t + QStringLiteral("”");
+    const QString last = quoted.takeLast();
+    return quoted.join(QStringLiteral("、")) + QStringLiteral("与") + last;
 }
 
 // Non-detail items of one class that vouchers or balances use.
@@ -171,6 +180,49 @@ bool clsBaseSys::CheckPeriodMode(StepKit &kit) {
             QString(), 2);
         return false;
     });
+}
+
+bool clsBaseSys::CheckItemCodeTwins(StepKit &kit) {
+    // Items the target finds by their code alone: two codes it calls equal
+    // would meet each other's rows (a business unit's kind rows, an
+    // employee's pay history), so both cannot arrive apart.
+    struct Kind {
+        int itemClass;
+        QString project, what, why;
+    };
+    const Kind kinds[] = {
+        {1, QStringLiteral("往来单位"), QStringLiteral("往来单位代码"),
+         QStringLiteral("目标账套按代码找往来单位（T_Item、T_Organization、T_Supplier）")},
+        {3, QStringLiteral("职员"), QStringLiteral("职员代码"),
+         QStringLiteral("目标账套的工资数据按职员代码找职员（t_PA_Item、t_PANewData）")},
+    };
+    bool passed = true;
+    for (const Kind &kind : kinds) {
+        const bool clean = guarded(kind.project, [&] {
+            const QString where = Statement("FClsID = {cls} AND FObjID <> '*'").arg("cls", kind.itemClass).str();
+            const QString code = QStringLiteral("REPLACE(FObjID,'.','')");
+            bool none = true;
+            for (const QStringList &spellings :
+                 TwinCodes(kit.data(), kit.connectString(), QStringLiteral("AIS_GLObj"), code, where)) {
+                // Named as the source holds them, dots included.
+                QStringList codes;
+                for (const QString &spelling : spellings)
+                    codes << ValuesSpelled(kit.data(), kit.connectString(), QStringLiteral("AIS_GLObj"),
+                                           QStringLiteral("FObjID"), code, where, spelling)
+                                 .value(0, spelling);
+                WriteUpgradeLog(
+                    kind.project,
+                    kind.what + quotedList(codes) + QStringLiteral("只差大小写、全角半角或尾随空格，") + kind.why +
+                        QStringLiteral("时视为同一代码，无法分别升级。请在源账套的核算项目（GLObj）中修改其中"
+                                       "一个代码，使两者不再只差这些，然后重新升级。"),
+                    QString(), 2);
+                none = false;
+            }
+            return none;
+        });
+        passed = passed && clean;
+    }
+    return passed;
 }
 
 bool clsBaseSys::CheckUser(StepKit &kit) {

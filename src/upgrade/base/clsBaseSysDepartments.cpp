@@ -11,6 +11,7 @@
 #include "platform/PnwConvert.h"
 #include "platform/PnwError.h"
 #include "upgrade/base/BaseSysKit.h"
+#include "upgrade/common/TwinCodes.h"
 #include "upgrade/common/ValueConvert.h"
 
 namespace {
@@ -123,6 +124,99 @@ QString departmentNumbersBatch(StepKit &kit) {
     return batch;
 }
 
+const QString kCodeNoDots = QStringLiteral("REPLACE(FObjID,'.','')");
+
+QString itemsOf(int itemClass) { return SqlText("FClsID = {cls} AND FObjID <> '*'").arg("cls", itemClass).str(); }
+
+// Runs a statement that must succeed.
+void runOrRaise(StepKit &kit, const QString &sql) {
+    QString error;
+    if (!kit.execute(sql, error))
+        throw PnwError(-1, QStringLiteral("clsBaseSys"), error + kCrLf + FailedStatement(sql));
+}
+
+// The target item of the class spelled exactly so, "" when none.
+QString itemSpelled(StepKit &kit, int itemClass, const QString &spelling) {
+    return ValuesSpelled(kit.data(), kit.connectString(), QStringLiteral("t_Item"), QStringLiteral("FItemID"),
+                         QStringLiteral("FShortNumber"), SqlText("FItemClassID = {cls}").arg("cls", itemClass).str(),
+                         spelling)
+        .value(0);
+}
+
+// The write-back by code gives every spelling of a twin code the item the
+// server meets first: each staged item takes the one spelled as it is.
+void mapTwinItems(StepKit &kit, int itemClass) {
+    const QList<QStringList> twins =
+        TwinCodes(kit.data(), kit.connectString(), QStringLiteral("AIS_GLObj"), kCodeNoDots, itemsOf(itemClass));
+    if (twins.isEmpty()) return;
+    NumberStagedRows(kit.data(), kit.connectString(), QStringLiteral("AIS_GLObj"));
+    for (const QStringList &spellings : twins)
+        for (const QString &spelling : spellings) {
+            const QString item = itemSpelled(kit, itemClass, spelling);
+            const QStringList rows =
+                ValuesSpelled(kit.data(), kit.connectString(), QStringLiteral("AIS_GLObj"), QStringLiteral("FInterID"),
+                              kCodeNoDots, itemsOf(itemClass), spelling);
+            if (item.isEmpty() || rows.isEmpty()) continue;
+            runOrRaise(kit, SqlText("UPDATE AIS_GLObj SET FZ8InterID = {item} WHERE FInterID IN ({rows})")
+                                .raw("item", item)
+                                .raw("rows", rows.join(QLatin1Char(',')))
+                                .str());
+        }
+}
+
+// The target employees whose staged row names spelling in column (spelled
+// exactly so).
+QStringList employeesNaming(StepKit &kit, const QString &column, const QString &spelling) {
+    return ValuesSpelled(kit.data(), kit.connectString(),
+                         QStringLiteral("t_Emp a INNER JOIN AIS_GLEmp b ON LTRIM(RTRIM(a.FNumber)) = "
+                                        "LTRIM(RTRIM(REPLACE(b.FObjID,'.','')))"),
+                         QStringLiteral("a.FItemID"), column, QStringLiteral("1 = 1"), spelling);
+}
+
+// An employee's department, duty and degree found by a code that has twins
+// are the ones spelled as the employee's staged row names them (the lookups
+// by code take whichever the server meets first).
+void followTwinAttributes(StepKit &kit) {
+    for (const QStringList &spellings :
+         TwinCodes(kit.data(), kit.connectString(), QStringLiteral("AIS_GLObj"), kCodeNoDots, itemsOf(2)))
+        for (const QString &spelling : spellings) {
+            const QString department = itemSpelled(kit, 2, spelling);
+            const QStringList employees =
+                employeesNaming(kit, QStringLiteral("REPLACE(b.FDeptObjID,'.','')"), spelling);
+            if (department.isEmpty() || employees.isEmpty()) continue;
+            runOrRaise(
+                kit,
+                SqlText(
+                    SqlBatch(
+                        R"sql(UPDATE t_Emp SET FDepartmentID = (SELECT CASE WHEN p.FDetail = 1 THEN p.FItemID ELSE (SELECT MIN(c.FItemID) FROM t_Item c WHERE c.FItemClassID = 2 AND c.FDetail = 1 AND c.FNumber LIKE p.FNumber + '.%') END FROM t_Item p WHERE p.FItemID = {department})
+ WHERE FItemID IN ({employees}))sql"))
+                    .raw("department", department)
+                    .raw("employees", employees.join(QLatin1Char(',')))
+                    .str());
+        }
+    const struct {
+        QString list, key, employeeColumn;
+    } lists[] = {{QStringLiteral("AIS_GLDuty"), QStringLiteral("FDuty"), QStringLiteral("FDuty")},
+                 {QStringLiteral("AIS_GLDegree"), QStringLiteral("FDegree"), QStringLiteral("FDegree")}};
+    for (const auto &list : lists)
+        for (const QStringList &spellings :
+             TwinCodes(kit.data(), kit.connectString(), list.list, list.key, QStringLiteral("1 = 1")))
+            for (const QString &spelling : spellings) {
+                const QString entry =
+                    ValuesSpelled(kit.data(), kit.connectString(), list.list, QStringLiteral("FZ8InterID"), list.key,
+                                  QStringLiteral("1 = 1"), spelling)
+                        .value(0);
+                const QStringList employees =
+                    employeesNaming(kit, QStringLiteral("b.") + list.employeeColumn, spelling);
+                if (entry.isEmpty() || employees.isEmpty()) continue;
+                runOrRaise(kit, SqlText("UPDATE t_Emp SET {column} = {entry} WHERE FItemID IN ({employees})")
+                                    .raw("column", list.employeeColumn)
+                                    .raw("entry", entry)
+                                    .raw("employees", employees.join(QLatin1Char(',')))
+                                    .str());
+            }
+}
+
 }  // namespace
 
 int clsBaseSys::UpgradeDepartment(StepKit &kit) {
@@ -157,6 +251,7 @@ ALTER TABLE t_Item DROP COLUMN FParentIDTmp)sql"),
                                   " INNER JOIN T_Item ON REPLACE(AIS_GLObj.FObjID,'.','') = T_Item.FShortNumber "
                                   " WHERE AIS_GLObj.FClsID = 2 AND T_Item.FItemClassID = 2"),
                    errors);
+    if (good) mapTwinItems(kit, 2);
     if (good)
         good = run(kit,
                    SqlBatch(R"sql(INSERT INTO t_Department (FItemID, FName, FparentID, FNumber, FShortNumber, FDeleted)
@@ -209,6 +304,7 @@ INSERT INTO t_Emp (FItemID, FName, FParentID, FNumber, FShortNumber, FDeleted)
  a.FDepartmentID = (SELECT MIN(CASE WHEN p.FDetail = 1 THEN p.FItemID ELSE (SELECT MIN(c.FItemID) FROM t_Item c WHERE c.FItemClassID = 2 AND c.FDetail = 1 AND c.FNumber LIKE p.FNumber + '.%') END) FROM t_Item p WHERE p.FItemClassID = 2 AND LTRIM(RTRIM(p.FShortNumber)) = LTRIM(RTRIM(REPLACE(b.FDeptObjID,'.',''))))
  FROM t_Emp a LEFT JOIN AIS_GLEmp b ON LTRIM(RTRIM(a.FNumber)) = LTRIM(RTRIM(REPLACE(b.FObjID,'.',''))))sql"),
             errors);
+    if (good) followTwinAttributes(kit);
     if (good) good = writeHelpCodes(kit, QStringLiteral("t_Emp"), errors);
     if (!good) {
         WriteUpgradeLog(kEmpProject, QStringLiteral("错误：") + errors, QString(), 2);

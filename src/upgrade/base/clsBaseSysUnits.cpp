@@ -13,6 +13,7 @@
 #include "upgrade/base/BaseSysKit.h"
 #include "upgrade/common/IdentityMapping.h"
 #include "upgrade/common/MeasureUnits.h"
+#include "upgrade/common/TwinCodes.h"
 #include "upgrade/common/ValueConvert.h"
 
 namespace {
@@ -85,19 +86,36 @@ const AuxList kDegrees{QStringLiteral("AIS_GLDegree"),
 // suffix may have changed.
 int upgradeAuxList(StepKit &kit, const AuxList &list) {
     QString error;
-    auto rs = kit.data().GetRs(kit.connectString(),
-                               SqlText("SELECT {key}, {name} FROM {table} ORDER BY {key}")
-                                   .raw("key", list.keyColumn)
-                                   .raw("name", list.nameColumn)
-                                   .raw("table", list.table)
-                                   .str(),
-                               true, error);
+    // numbered: with the staged rows' own numbers (FInterID).
+    const auto listRows = [&](bool numbered) {
+        return kit.data().GetRs(kit.connectString(),
+                                SqlText("SELECT {key}, {name}{number} FROM {table} ORDER BY {key}")
+                                    .raw("number", numbered ? QStringLiteral(", FInterID") : QString())
+                                    .raw("key", list.keyColumn)
+                                    .raw("name", list.nameColumn)
+                                    .raw("table", list.table)
+                                    .str(),
+                                true, error);
+    };
+    auto rs = listRows(false);
     if (!rs) {
         WriteUpgradeLog(list.project, list.fetchFailed, QString(), 2);
         return 2;
     }
     DetailTable detail(list.title, list.captions);
     AddInterIDColumn(kit.data(), kit.connectString(), list.table, QStringLiteral("FZ8InterID"));
+    // Keys the server calls equal although spelled apart: each row is then
+    // written back by its own number, not by a key that meets its twin.
+    const bool twins =
+        !TwinCodes(kit.data(), kit.connectString(), list.table, list.keyColumn, QStringLiteral("1 = 1")).isEmpty();
+    if (twins) {
+        NumberStagedRows(kit.data(), kit.connectString(), list.table);
+        rs = listRows(true);
+        if (!rs) {
+            WriteUpgradeLog(list.project, list.fetchFailed, QString(), 2);
+            return 2;
+        }
+    }
 
     const QVariant maxNum = [&] {
         auto max = kit.data().GetRs(kit.connectString(),
@@ -138,14 +156,14 @@ int upgradeAuxList(StepKit &kit, const AuxList &list) {
                 SqlBatch(
                     R"sql(INSERT INTO T_SubMessage (FBrNo, FInterID, FID, FParentID, FName, FTypeID) VALUES ('', {id}, {fid}, {type}, {name}, {type})
 UPDATE ICMaxNum SET FMaxNum = {id} WHERE FTableName = N'T_SubMessage'
-UPDATE {table} SET FZ8InterID = {id} WHERE {key} = {keyValue})sql"))
+UPDATE {table} SET FZ8InterID = {id} WHERE {row})sql"))
                 .arg("id", interID)
                 .arg("fid", QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0')))
                 .arg("type", list.typeID)
                 .arg("name", written)
                 .raw("table", list.table)
-                .raw("key", list.keyColumn)
-                .arg("keyValue", key)
+                .raw("row", twins ? SqlText("FInterID = {n}").arg("n", rs->value(QStringLiteral("FInterID"))).str()
+                                  : SqlText("{key} = {keyValue}").raw("key", list.keyColumn).arg("keyValue", key).str())
                 .str();
         QString batchError;
         if (kit.execute(batch, batchError)) {

@@ -223,8 +223,9 @@ int GetObjZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int ite
                     bool isBusinessUnit) {
     const bool supplier = isBusinessUnit && which == 1;
     auto sql = [&](bool indexed) {
-        return SqlText("SELECT {column}\r\n FROM AIS_GLObj \r\n{where}")
+        return SqlText("SELECT {column}, {code} AS FCode\r\n FROM AIS_GLObj \r\n{where}")
             .raw("column", mappingColumn(supplier))
+            .raw("code", indexed ? kCodeColumn : QStringLiteral("REPLACE(FObjID,'.','')"))
             .raw("where", objWhere(objID, isBusinessUnit, itemClass, indexed))
             .str();
     };
@@ -244,8 +245,18 @@ int GetObjZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int ite
         }
     }();
     if (rs.Eof()) return 0;
+    // The server also meets the code's twins (spelled with other case,
+    // width or trailing blanks): the row spelled as asked comes first.
+    QString code = objID;
+    code.remove(QLatin1Char('.'));
+    QVariant mapped = rs.Fields(0).Value;
+    for (; !rs.Eof(); rs.MoveNext())
+        if (rs.Fields(1).Value.toString() == code) {
+            mapped = rs.Fields(0).Value;
+            break;
+        }
     int value = 0;
-    return ToLong(rs.Fields(0).Value, value) ? value : -2;
+    return ToLong(mapped, value) ? value : -2;
 }
 
 void SetObjZ8InterID(clsDataInfo &dataInfo, const QString &connectString, int itemClass, const QString &objID,

@@ -163,8 +163,11 @@ TEST_P(ItemLookupTest, OfSeveralItemsWithOneCodeTheFirstInTheTableIsFound) {
     seed(batch);
     EXPECT_EQ(GetObjZ8InterID(data, cs, 2, "T101", 0, false), 701);
     EXPECT_EQ(GetObjZ8InterID(data, cs, 2, "T.1.0.1", 0, false), 701);
-    EXPECT_EQ(GetObjZ8InterID(data, cs, 2, "TX1", 0, false), 704);
+    // Codes that differ only by case are twins: each finds the row spelled
+    // as asked, the first of the table only among those.
+    EXPECT_EQ(GetObjZ8InterID(data, cs, 2, "TX1", 0, false), 705);
     EXPECT_EQ(GetObjZ8InterID(data, cs, 2, "tx1", 0, false), 704);
+    EXPECT_EQ(GetObjZ8InterID(data, cs, 2, "Tx1", 0, false), 704);
     EXPECT_EQ(GetObjZ8InterID(data, cs, 3, "T101", 0, false), 0);
 }
 

@@ -1,0 +1,31 @@
+// Codes of a staged column that the server calls equal although their
+// spellings differ (a trailing blank, an ideographic space, full-width forms,
+// letter case): a join or write-back by such a code meets every spelling.
+// These routines find them and let a step keep each spelling with its own
+// target record. Exact spelling means the text as the source holds it. UI
+// thread only.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class clsDataInfo;
+
+// Each group of spellings of codeExpression (over table's rows that meet
+// where) that the server calls one code: two or more exact spellings, in the
+// order the server returns them. Empty in the usual case, found with one
+// grouped query. A failed read raises (the lookup's error).
+QList<QStringList> TwinCodes(clsDataInfo &dataInfo, const QString &connectString, const QString &table,
+                             const QString &codeExpression, const QString &where);
+
+// Numbers the staged table's rows in an identity column FInterID when it has
+// none, so that one row can be written apart from its twins. Raises when the
+// server refuses.
+void NumberStagedRows(clsDataInfo &dataInfo, const QString &connectString, const QString &table);
+
+// The values of column of the rows (table, where, codeExpression =
+// spelling) whose code is spelled exactly so; a failed read raises.
+QStringList ValuesSpelled(clsDataInfo &dataInfo, const QString &connectString, const QString &table,
+                          const QString &column, const QString &codeExpression, const QString &where,
+                          const QString &spelling);
