@@ -62,7 +62,7 @@ TEST_F(LedgerFailureTextTest, AReadWithoutARecordsetIsToldInChinese) {
     const Case cases[] = {
         {"模式凭证",
          LedgerPhaseProbe::voucherTemplate,
-         {"\"AIS_GLSettle\""},
+         {"\"AIS_GLVchTemplate1\"", "\"AIS_GLUnit\""},
          "",
          "发生错误：获取源账套模式凭证分录资料时发生错误。"},
         {"模式凭证",
