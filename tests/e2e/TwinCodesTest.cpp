@@ -131,6 +131,34 @@ TEST_F(TwinCodesTest, TheCheckRefusesTwinBusinessUnitsAndEmployeesNamingBoth) {
     }
 }
 
+// A department whose code has a twin and whose code the balances name: the
+// balances join on the code, so the check refuses, naming both, before
+// anything is written.
+TEST_F(TwinCodesTest, TwinItemsTheBalancesNameAreRefusedNamingBoth) {
+    for (const Twin &twin : kTwins) {
+        SCOPED_TRACE(twin.how);
+        // Department 01 has balances in mini; its twin has none of its own.
+        const QString dept = QStringLiteral("01"), deptTwin = twin.spell(dept);
+        if (deptTwin == dept) continue;  // digits have no letter case
+        runOn(
+            [&](SampleTables &tables) {
+                add(tables, QStringLiteral("GLObj"),
+                    {QStringLiteral("2"), deptTwin, QStringLiteral("部门") + deptTwin, QStringLiteral("\\N"),
+                     QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("2*") + deptTwin});
+            },
+            RunOutcome::Failed);
+        const QString named = QStringLiteral("“") + dept + QStringLiteral("”与“") + deptTwin + QStringLiteral("”");
+        EXPECT_EQ(lines.filter(QStringLiteral("错误\t核算项目\t")).filter(named).filter(QStringLiteral("GLBal")).size(),
+                  1)
+            << named.toStdString() << "\n"
+            << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM t_Item WHERE FItemClassID IN (1, 2, 3, 8)")),
+                  QStringLiteral("0"));
+        dropTarget();
+        lines.clear();
+    }
+}
+
 // Departments and duties: the target keeps both apart; each keeps its own
 // item, and the employees and voucher lines naming one stay with it.
 TEST_F(TwinCodesTest, TwinDepartmentsAndDutiesKeepTheirOwnRows) {

@@ -83,6 +83,79 @@ QString quotedList(const QStringList &texts) {
     return quoted.join(QStringLiteral("、")) + QStringLiteral("与") + last;
 }
 
+// Items of the other classes keep a target item each, but the balances and
+// the fixed assets' departments and expenses name an item by its code in
+// statements that join on it: a twin there would count the rows of both
+// spellings on one item. Such twins are refused, naming both codes.
+bool checkTwinItemsInBalances(StepKit &kit) {
+    const QString project = QStringLiteral("核算项目");
+    return guarded(project, [&] {
+        struct Reference {
+            QString table, classColumn, codeColumn;
+        };
+        const Reference references[] = {
+            {QStringLiteral("AIS_GLBal"), QStringLiteral("FClsID"), QStringLiteral("FObjID")},
+            {QStringLiteral("AIS_GLQtyBal"), QStringLiteral("FClsID"), QStringLiteral("FObjID")},
+            {QStringLiteral("AIS_FABalDept"), QStringLiteral("FDeptClsID"), QStringLiteral("FDeptObjID")},
+            {QStringLiteral("AIS_FAVchDept"), QStringLiteral("FDeptClsID"), QStringLiteral("FDeptObjID")},
+            {QStringLiteral("AIS_FABalExpense"), QStringLiteral("FExpenseClsID"), QStringLiteral("FExpenseObjID")},
+            {QStringLiteral("AIS_FAVchExpense"), QStringLiteral("FExpenseClsID"), QStringLiteral("FExpenseObjID")},
+        };
+        QList<Reference> staged;
+        for (const Reference &r : references) {
+            const QString sql =
+                Statement("SELECT COUNT(*) AS n FROM sysobjects WHERE name = {table}").arg("table", r.table).str();
+            ado::Recordset rs = openOrRaise(kit, sql, noResult(QStringLiteral("读取暂存表时发生错误: "), sql));
+            if (record::integer(rs, QStringLiteral("n")) > 0) staged << r;
+        }
+        const QString classesSql =
+            QStringLiteral("SELECT DISTINCT FClsID FROM AIS_GLObj WHERE FClsID NOT IN (1, 3) AND FObjID <> '*'");
+        ado::Recordset classes =
+            openOrRaise(kit, classesSql, noResult(QStringLiteral("读取核算项目时发生错误: "), classesSql));
+        QList<int> itemClasses;
+        for (; !classes.Eof(); classes.MoveNext()) itemClasses << record::integer(classes, QStringLiteral("FClsID"));
+        const QString code = QStringLiteral("REPLACE(FObjID,'.','')");
+        bool none = true;
+        for (const int itemClass : std::as_const(itemClasses)) {
+            const QString where = Statement("FClsID = {cls} AND FObjID <> '*'").arg("cls", itemClass).str();
+            for (const QStringList &spellings :
+                 TwinCodes(kit.data(), kit.connectString(), QStringLiteral("AIS_GLObj"), code, where)) {
+                // One count meets every spelling: the server calls them equal.
+                QStringList tables;
+                for (const Reference &r : std::as_const(staged)) {
+                    const QString sql = Statement("SELECT COUNT(*) AS n FROM {table} WHERE {cls} = {itemClass} AND "
+                                                  "REPLACE({code},'.','') = {spelling}")
+                                            .raw("table", r.table)
+                                            .raw("cls", r.classColumn)
+                                            .raw("code", r.codeColumn)
+                                            .arg("itemClass", itemClass)
+                                            .arg("spelling", spellings.first())
+                                            .str();
+                    ado::Recordset rs = openOrRaise(
+                        kit, sql, noResult(QStringLiteral("读取") + r.table + QStringLiteral("时发生错误: "), sql));
+                    if (record::integer(rs, QStringLiteral("n")) > 0) tables << r.table.mid(4);
+                }
+                if (tables.isEmpty()) continue;
+                QStringList codes;
+                for (const QString &spelling : spellings)
+                    codes << ValuesSpelled(kit.data(), kit.connectString(), QStringLiteral("AIS_GLObj"),
+                                           QStringLiteral("FObjID"), code, where, spelling)
+                                 .value(0, spelling);
+                WriteUpgradeLog(
+                    project,
+                    QStringLiteral("核算项目（类别") + QString::number(itemClass) + QStringLiteral("）代码") +
+                        quotedList(codes) + QStringLiteral("只差大小写、全角半角或尾随空格，源账套的") +
+                        tables.join(QStringLiteral("、")) +
+                        QStringLiteral("按代码引用核算项目，升级时视为同一代码，无法分别升级。请在源账套的核算"
+                                       "项目（GLObj）中修改其中一个代码，使两者不再只差这些，然后重新升级。"),
+                    QString(), 2);
+                none = false;
+            }
+        }
+        return none;
+    });
+}
+
 // Non-detail items of one class that vouchers or balances use.
 struct ItemCheck {
     QString classCondition;  // "= 1", "= 2", "> 3"
@@ -222,7 +295,7 @@ bool clsBaseSys::CheckItemCodeTwins(StepKit &kit) {
         });
         passed = passed && clean;
     }
-    return passed;
+    return passed && checkTwinItemsInBalances(kit);
 }
 
 bool clsBaseSys::CheckUser(StepKit &kit) {
