@@ -77,6 +77,24 @@ protected:
         ASSERT_EQ(checkAndUpgrade(), expected) << lines.join(QLatin1Char('\n')).toStdString();
     }
 
+    // One error entry of project names both codes (and says `also`).
+    void expectRefused(const QString &project, const QString &code, const QString &other,
+                       const QString &also = QString()) const {
+        const QString named = QStringLiteral("“") + code + QStringLiteral("”与“") + other + QStringLiteral("”");
+        EXPECT_EQ(
+            lines.filter(QStringLiteral("错误\t") + project + QLatin1Char('\t')).filter(named).filter(also).size(), 1)
+            << named.toStdString() << "\n"
+            << lines.join(QLatin1Char('\n')).toStdString();
+    }
+
+    // A refused check wrote no item; the target goes for the next case.
+    void expectNothingWritten() {
+        EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM t_Item WHERE FItemClassID IN (1, 2, 3, 8)")),
+                  QStringLiteral("0"));
+        dropTarget();
+        lines.clear();
+    }
+
     // The exact spellings of the target items of a class the server finds
     // for a code, each with its item.
     QMap<QString, QString> itemsSpelled(int itemClass, const QString &code) const {
@@ -117,17 +135,9 @@ TEST_F(TwinCodesTest, TheCheckRefusesTwinBusinessUnitsAndEmployeesNamingBoth) {
                 }
             },
             RunOutcome::Failed);
-        for (const auto &[project, code, other] : {std::tuple{QStringLiteral("往来单位"), unit, unitTwin},
-                                                   std::tuple{QStringLiteral("职员"), employee, employeeTwin}}) {
-            const QString named = QStringLiteral("“") + code + QStringLiteral("”与“") + other + QStringLiteral("”");
-            EXPECT_EQ(lines.filter(QStringLiteral("错误\t") + project + QLatin1Char('\t')).filter(named).size(), 1)
-                << named.toStdString() << "\n"
-                << lines.join(QLatin1Char('\n')).toStdString();
-        }
-        EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM t_Item WHERE FItemClassID IN (1, 2, 3, 8)")),
-                  QStringLiteral("0"));
-        dropTarget();
-        lines.clear();
+        expectRefused(QStringLiteral("往来单位"), unit, unitTwin);
+        expectRefused(QStringLiteral("职员"), employee, employeeTwin);
+        expectNothingWritten();
     }
 }
 
@@ -147,15 +157,8 @@ TEST_F(TwinCodesTest, TwinItemsTheBalancesNameAreRefusedNamingBoth) {
                      QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("2*") + deptTwin});
             },
             RunOutcome::Failed);
-        const QString named = QStringLiteral("“") + dept + QStringLiteral("”与“") + deptTwin + QStringLiteral("”");
-        EXPECT_EQ(lines.filter(QStringLiteral("错误\t核算项目\t")).filter(named).filter(QStringLiteral("GLBal")).size(),
-                  1)
-            << named.toStdString() << "\n"
-            << lines.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM t_Item WHERE FItemClassID IN (1, 2, 3, 8)")),
-                  QStringLiteral("0"));
-        dropTarget();
-        lines.clear();
+        expectRefused(QStringLiteral("核算项目"), dept, deptTwin, QStringLiteral("GLBal"));
+        expectNothingWritten();
     }
 }
 

@@ -103,6 +103,21 @@ void closing(int fd) {
     fault().descriptors.erase(fd);
 }
 
+// Counts a call the fault watches: whether it is one of those to fail
+// (after the ones to let pass, while any are left to fail). REQUIRES: the
+// fault's mutex is held.
+bool countedCallFails(Fault &f) {
+    ++f.calls;
+    if (f.times == 0) return false;
+    if (f.passing > 0) {
+        --f.passing;
+        return false;
+    }
+    ++f.failed;
+    if (f.times > 0) --f.times;
+    return true;
+}
+
 // Whether this read (or write) of fd, of `bytes` from `offset` (-1: from
 // where the descriptor stands), fails: errno set, or (`nothing`) it comes
 // back with nothing read.
@@ -117,14 +132,7 @@ bool callFails(int fd, size_t bytes, off64_t offset, bool write = false, bool *n
         errno = saved;
         if (offset >= f.from + f.length || offset + off64_t(bytes) <= f.from) return false;
     }
-    ++f.calls;
-    if (f.times == 0) return false;
-    if (f.passing > 0) {
-        --f.passing;
-        return false;
-    }
-    ++f.failed;
-    if (f.times > 0) --f.times;
+    if (!countedCallFails(f)) return false;
     if (f.err) errno = f.err;
     if (nothing) *nothing = f.err == 0;
     return true;
@@ -146,14 +154,7 @@ bool syncFails(int fd) {
     std::lock_guard<std::mutex> lock(faultMutex());
     Fault &f = fault();
     if (!f.syncs || !f.descriptors.count(fd)) return false;
-    ++f.calls;
-    if (f.times == 0) return false;
-    if (f.passing > 0) {
-        --f.passing;
-        return false;
-    }
-    ++f.failed;
-    if (f.times > 0) --f.times;
+    if (!countedCallFails(f)) return false;
     errno = f.err;
     return true;
 }

@@ -83,6 +83,39 @@ QString quotedList(const QStringList &texts) {
     return quoted.join(QStringLiteral("、")) + QStringLiteral("与") + last;
 }
 
+// The items of a class whose codes (dots taken out) the server calls equal
+// although they are spelled apart: each group with its codes as the server
+// finds them and as the source holds them, dots included.
+struct TwinItems {
+    QStringList spellings, codes;
+};
+
+QList<TwinItems> twinItemCodes(StepKit &kit, int itemClass) {
+    const QString where = Statement("FClsID = {cls} AND FObjID <> '*'").arg("cls", itemClass).str();
+    const QString code = QStringLiteral("REPLACE(FObjID,'.','')");
+    QList<TwinItems> twins;
+    for (const QStringList &spellings :
+         TwinCodes(kit.data(), kit.connectString(), QStringLiteral("AIS_GLObj"), code, where)) {
+        TwinItems twin{spellings, {}};
+        for (const QString &spelling : spellings)
+            twin.codes << ValuesSpelled(kit.data(), kit.connectString(), QStringLiteral("AIS_GLObj"),
+                                        QStringLiteral("FObjID"), code, where, spelling)
+                              .value(0, spelling);
+        twins << twin;
+    }
+    return twins;
+}
+
+// The refusal of twin item codes: what they are, the codes, and why the
+// upgrade cannot keep them apart.
+void refuseTwinItems(const QString &project, const QString &what, const QStringList &codes, const QString &why) {
+    WriteUpgradeLog(project,
+                    what + quotedList(codes) + QStringLiteral("只差大小写、全角半角或尾随空格，") + why +
+                        QStringLiteral("时视为同一代码，无法分别升级。请在源账套的核算项目（GLObj）中修改其中"
+                                       "一个代码，使两者不再只差这些，然后重新升级。"),
+                    QString(), 2);
+}
+
 // Items of the other classes keep a target item each, but the balances and
 // the fixed assets' departments and expenses name an item by its code in
 // statements that join on it: a twin there would count the rows of both
@@ -114,12 +147,9 @@ bool checkTwinItemsInBalances(StepKit &kit) {
             openOrRaise(kit, classesSql, noResult(QStringLiteral("读取核算项目时发生错误: "), classesSql));
         QList<int> itemClasses;
         for (; !classes.Eof(); classes.MoveNext()) itemClasses << record::integer(classes, QStringLiteral("FClsID"));
-        const QString code = QStringLiteral("REPLACE(FObjID,'.','')");
         bool none = true;
         for (const int itemClass : std::as_const(itemClasses)) {
-            const QString where = Statement("FClsID = {cls} AND FObjID <> '*'").arg("cls", itemClass).str();
-            for (const QStringList &spellings :
-                 TwinCodes(kit.data(), kit.connectString(), QStringLiteral("AIS_GLObj"), code, where)) {
+            for (const TwinItems &twin : twinItemCodes(kit, itemClass)) {
                 // One count meets every spelling: the server calls them equal.
                 QStringList tables;
                 for (const Reference &r : std::as_const(staged)) {
@@ -129,26 +159,18 @@ bool checkTwinItemsInBalances(StepKit &kit) {
                                             .raw("cls", r.classColumn)
                                             .raw("code", r.codeColumn)
                                             .arg("itemClass", itemClass)
-                                            .arg("spelling", spellings.first())
+                                            .arg("spelling", twin.spellings.first())
                                             .str();
                     ado::Recordset rs = openOrRaise(
                         kit, sql, noResult(QStringLiteral("读取") + r.table + QStringLiteral("时发生错误: "), sql));
                     if (record::integer(rs, QStringLiteral("n")) > 0) tables << r.table.mid(4);
                 }
                 if (tables.isEmpty()) continue;
-                QStringList codes;
-                for (const QString &spelling : spellings)
-                    codes << ValuesSpelled(kit.data(), kit.connectString(), QStringLiteral("AIS_GLObj"),
-                                           QStringLiteral("FObjID"), code, where, spelling)
-                                 .value(0, spelling);
-                WriteUpgradeLog(
-                    project,
-                    QStringLiteral("核算项目（类别") + QString::number(itemClass) + QStringLiteral("）代码") +
-                        quotedList(codes) + QStringLiteral("只差大小写、全角半角或尾随空格，源账套的") +
-                        tables.join(QStringLiteral("、")) +
-                        QStringLiteral("按代码引用核算项目，升级时视为同一代码，无法分别升级。请在源账套的核算"
-                                       "项目（GLObj）中修改其中一个代码，使两者不再只差这些，然后重新升级。"),
-                    QString(), 2);
+                refuseTwinItems(
+                    project, QStringLiteral("核算项目（类别") + QString::number(itemClass) + QStringLiteral("）代码"),
+                    twin.codes,
+                    QStringLiteral("源账套的") + tables.join(QStringLiteral("、")) +
+                        QStringLiteral("按代码引用核算项目，升级"));
                 none = false;
             }
         }
@@ -272,26 +294,9 @@ bool clsBaseSys::CheckItemCodeTwins(StepKit &kit) {
     bool passed = true;
     for (const Kind &kind : kinds) {
         const bool clean = guarded(kind.project, [&] {
-            const QString where = Statement("FClsID = {cls} AND FObjID <> '*'").arg("cls", kind.itemClass).str();
-            const QString code = QStringLiteral("REPLACE(FObjID,'.','')");
-            bool none = true;
-            for (const QStringList &spellings :
-                 TwinCodes(kit.data(), kit.connectString(), QStringLiteral("AIS_GLObj"), code, where)) {
-                // Named as the source holds them, dots included.
-                QStringList codes;
-                for (const QString &spelling : spellings)
-                    codes << ValuesSpelled(kit.data(), kit.connectString(), QStringLiteral("AIS_GLObj"),
-                                           QStringLiteral("FObjID"), code, where, spelling)
-                                 .value(0, spelling);
-                WriteUpgradeLog(
-                    kind.project,
-                    kind.what + quotedList(codes) + QStringLiteral("只差大小写、全角半角或尾随空格，") + kind.why +
-                        QStringLiteral("时视为同一代码，无法分别升级。请在源账套的核算项目（GLObj）中修改其中"
-                                       "一个代码，使两者不再只差这些，然后重新升级。"),
-                    QString(), 2);
-                none = false;
-            }
-            return none;
+            const QList<TwinItems> twins = twinItemCodes(kit, kind.itemClass);
+            for (const TwinItems &twin : twins) refuseTwinItems(kind.project, kind.what, twin.codes, kind.why);
+            return twins.isEmpty();
         });
         passed = passed && clean;
     }
