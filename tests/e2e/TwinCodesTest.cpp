@@ -162,6 +162,25 @@ TEST_F(TwinCodesTest, TwinItemsTheBalancesNameAreRefusedNamingBoth) {
     }
 }
 
+// A department whose code has a twin and which has a child: the child finds
+// its parent by code, so the check refuses, naming both.
+TEST_F(TwinCodesTest, TwinParentsAreRefusedNamingBoth) {
+    const QString dept = QStringLiteral("A1"), deptTwin = dept.toLower();
+    runOn(
+        [&](SampleTables &tables) {
+            for (const QString &code : {dept, deptTwin})
+                add(tables, QStringLiteral("GLObj"),
+                    {QStringLiteral("2"), code, QStringLiteral("部门") + code, QStringLiteral("\\N"),
+                     QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("2*") + code});
+            add(tables, QStringLiteral("GLObj"),
+                {QStringLiteral("2"), QStringLiteral("a1.01"), QStringLiteral("部门a1.01"), deptTwin,
+                 QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("2*a1*a1.01")});
+        },
+        RunOutcome::Failed);
+    expectRefused(QStringLiteral("核算项目"), dept, deptTwin, QStringLiteral("GLObj（上级代码）"));
+    expectNothingWritten();
+}
+
 // Departments and duties: the target keeps both apart; each keeps its own
 // item, and the employees and voucher lines naming one stay with it.
 TEST_F(TwinCodesTest, TwinDepartmentsAndDutiesKeepTheirOwnRows) {

@@ -116,23 +116,32 @@ void refuseTwinItems(const QString &project, const QString &what, const QStringL
                     QString(), 2);
 }
 
-// Items of the other classes keep a target item each, but the balances and
-// the fixed assets' departments and expenses name an item by its code in
-// statements that join on it: a twin there would count the rows of both
-// spellings on one item. Such twins are refused, naming both codes.
+// Items of the other classes keep a target item each, but the balances, the
+// fixed assets' departments and expenses, and the items' children name an
+// item by its code in statements that join on it: a twin there would count
+// the rows of both spellings on one item, or hang a child under either.
+// Such twins are refused, naming both codes.
 bool checkTwinItemsInBalances(StepKit &kit) {
     const QString project = QStringLiteral("核算项目");
     return guarded(project, [&] {
         struct Reference {
-            QString table, classColumn, codeColumn;
+            QString table, classColumn, codeColumn, named;
         };
+        // A child names its parent by code too: it would hang under either twin.
         const Reference references[] = {
-            {QStringLiteral("AIS_GLBal"), QStringLiteral("FClsID"), QStringLiteral("FObjID")},
-            {QStringLiteral("AIS_GLQtyBal"), QStringLiteral("FClsID"), QStringLiteral("FObjID")},
-            {QStringLiteral("AIS_FABalDept"), QStringLiteral("FDeptClsID"), QStringLiteral("FDeptObjID")},
-            {QStringLiteral("AIS_FAVchDept"), QStringLiteral("FDeptClsID"), QStringLiteral("FDeptObjID")},
-            {QStringLiteral("AIS_FABalExpense"), QStringLiteral("FExpenseClsID"), QStringLiteral("FExpenseObjID")},
-            {QStringLiteral("AIS_FAVchExpense"), QStringLiteral("FExpenseClsID"), QStringLiteral("FExpenseObjID")},
+            {QStringLiteral("AIS_GLBal"), QStringLiteral("FClsID"), QStringLiteral("FObjID"), QStringLiteral("GLBal")},
+            {QStringLiteral("AIS_GLQtyBal"), QStringLiteral("FClsID"), QStringLiteral("FObjID"),
+             QStringLiteral("GLQtyBal")},
+            {QStringLiteral("AIS_FABalDept"), QStringLiteral("FDeptClsID"), QStringLiteral("FDeptObjID"),
+             QStringLiteral("FABalDept")},
+            {QStringLiteral("AIS_FAVchDept"), QStringLiteral("FDeptClsID"), QStringLiteral("FDeptObjID"),
+             QStringLiteral("FAVchDept")},
+            {QStringLiteral("AIS_FABalExpense"), QStringLiteral("FExpenseClsID"), QStringLiteral("FExpenseObjID"),
+             QStringLiteral("FABalExpense")},
+            {QStringLiteral("AIS_FAVchExpense"), QStringLiteral("FExpenseClsID"), QStringLiteral("FExpenseObjID"),
+             QStringLiteral("FAVchExpense")},
+            {QStringLiteral("AIS_GLObj"), QStringLiteral("FClsID"), QStringLiteral("FParentID"),
+             QStringLiteral("GLObj（上级代码）")},
         };
         QList<Reference> staged;
         for (const Reference &r : references) {
@@ -163,7 +172,7 @@ bool checkTwinItemsInBalances(StepKit &kit) {
                                             .str();
                     ado::Recordset rs = openOrRaise(
                         kit, sql, noResult(QStringLiteral("读取") + r.table + QStringLiteral("时发生错误: "), sql));
-                    if (record::integer(rs, QStringLiteral("n")) > 0) tables << r.table.mid(4);
+                    if (record::integer(rs, QStringLiteral("n")) > 0) tables << r.named;
                 }
                 if (tables.isEmpty()) continue;
                 refuseTwinItems(
