@@ -129,7 +129,7 @@ SqlError sqliteError(sqlite3 *db, int rc, const std::string &sql) {
     const std::optional<RefusedRead> refused = takeRefusedRead();
     if (refused && (primary == SQLITE_IOERR || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB))
         return makeError(823, refused->file.empty() ? mainFile(db) : refused->file, "读取",
-                         refused->cutShort ? "38(已到文件结尾。)" : systemError(refused->err));
+                         systemError(refused->cutShort ? ENODATA : refused->err));
     const std::optional<std::string> refusedWrite = takeRefusedWrite();
     switch (primary) {
     case SQLITE_BUSY:
