@@ -293,6 +293,7 @@ int clsBaseSys::UpgradeAccounts(StepKit &kit) {
     // (an index left by an earlier run stays, so a failure here is
     // passed over).
     kit.execute(QStringLiteral("CREATE INDEX ix_AIS_GLAcct_FAcctID ON AIS_GLAcct (FAcctID)"), error);
+    NameWriteBack mapping(kit.data(), kit.connectString(), QStringLiteral("AIS_GLAcct"), QStringLiteral("FAcctID"));
 
     const int total = rs->RecordCount();
     int k = 0;
@@ -328,8 +329,7 @@ int clsBaseSys::UpgradeAccounts(StepKit &kit) {
             failure = error + kCrLf + FailedStatement(batch) + kCrLf;
             break;
         }
-        SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_GLAcct"), QStringLiteral("FAcctID"),
-                           code, accountID, false);
+        mapping.set(code, accountID, false);
         detail.add({code, text(nameValue)});
         LetEventsRun();
         lastID = accountID;

@@ -153,12 +153,12 @@ void mapTwinItems(StepKit &kit, int itemClass) {
     for (const QStringList &spellings : twins)
         for (const QString &spelling : spellings) {
             const QString item = itemSpelled(kit, itemClass, spelling);
-            const QStringList rows =
-                ValuesSpelled(kit.data(), kit.connectString(), QStringLiteral("AIS_GLObj"), QStringLiteral("FInterID"),
-                              kCodeNoDots, itemsOf(itemClass), spelling);
+            const QStringList rows = ValuesSpelled(kit.data(), kit.connectString(), QStringLiteral("AIS_GLObj"),
+                                                   StagedRowColumn(), kCodeNoDots, itemsOf(itemClass), spelling);
             if (item.isEmpty() || rows.isEmpty()) continue;
-            runOrRaise(kit, SqlText("UPDATE AIS_GLObj SET FZ8InterID = {item} WHERE FInterID IN ({rows})")
+            runOrRaise(kit, SqlText("UPDATE AIS_GLObj SET FZ8InterID = {item} WHERE {row} IN ({rows})")
                                 .raw("item", item)
+                                .raw("row", StagedRowColumn())
                                 .raw("rows", rows.join(QLatin1Char(',')))
                                 .str());
         }

@@ -86,11 +86,11 @@ const AuxList kDegrees{QStringLiteral("AIS_GLDegree"),
 // suffix may have changed.
 int upgradeAuxList(StepKit &kit, const AuxList &list) {
     QString error;
-    // numbered: with the staged rows' own numbers (FInterID).
+    // numbered: with the staged rows' own numbers.
     const auto listRows = [&](bool numbered) {
         return kit.data().GetRs(kit.connectString(),
                                 SqlText("SELECT {key}, {name}{number} FROM {table} ORDER BY {key}")
-                                    .raw("number", numbered ? QStringLiteral(", FInterID") : QString())
+                                    .raw("number", numbered ? QStringLiteral(", ") + StagedRowColumn() : QString())
                                     .raw("key", list.keyColumn)
                                     .raw("name", list.nameColumn)
                                     .raw("table", list.table)
@@ -162,7 +162,10 @@ UPDATE {table} SET FZ8InterID = {id} WHERE {row})sql"))
                 .arg("type", list.typeID)
                 .arg("name", written)
                 .raw("table", list.table)
-                .raw("row", twins ? SqlText("FInterID = {n}").arg("n", rs->value(QStringLiteral("FInterID"))).str()
+                .raw("row", twins ? SqlText("{row} = {n}")
+                                        .raw("row", StagedRowColumn())
+                                        .arg("n", rs->value(StagedRowColumn()))
+                                        .str()
                                   : SqlText("{key} = {keyValue}").raw("key", list.keyColumn).arg("keyValue", key).str())
                 .str();
         QString batchError;

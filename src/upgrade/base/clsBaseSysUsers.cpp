@@ -101,6 +101,7 @@ int clsBaseSys::UpgradeUsers(StepKit &kit) {
         return 2;
     }
     AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_SysUsers"), QStringLiteral("FZ8InterID"));
+    NameWriteBack mapping(kit.data(), kit.connectString(), QStringLiteral("AIS_SysUsers"), QStringLiteral("FUser"));
     int groupCounter = 10;
     int nextUser = 16500;
     QSet<int> made;  // the users this step inserted
@@ -146,8 +147,7 @@ int clsBaseSys::UpgradeUsers(StepKit &kit) {
                 ++userCount;
                 const QString user = record::requiredText(*users, QStringLiteral("FUser"));
                 if (record::requiredNumber(*users, QStringLiteral("FUID")) == 312) {
-                    SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_SysUsers"),
-                                       QStringLiteral("FUser"), user, 16394, false);
+                    mapping.set(user, 16394, false);
                     continue;
                 }
                 const TargetUserRow same = targetUserNamed(kit, user, made);
@@ -182,9 +182,7 @@ int clsBaseSys::UpgradeUsers(StepKit &kit) {
                 if (!kit.execute(sql, error)) groupError = QStringLiteral("（SQL语句执行错误）") + error + kCrLf + sql;
             }
             if (groupError.isEmpty())
-                for (const auto &mapping : mappings)
-                    SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_SysUsers"),
-                                       QStringLiteral("FUser"), mapping.first, mapping.second, false);
+                for (const auto &userMapping : mappings) mapping.set(userMapping.first, userMapping.second, false);
         }
         if (!groupError.isEmpty()) errors += groupError + kCrLf;
     }
@@ -215,8 +213,9 @@ int clsBaseSys::UpgradeCurrency(StepKit &kit) {
     const QString staged = QStringLiteral("AIS_GLCy");
     const QString key = QStringLiteral("FCyID");
     AddInterIDColumn(kit.data(), kit.connectString(), staged, QStringLiteral("FZ8InterID"));
-    SetZ8InterIDByName(kit.data(), kit.connectString(), staged, key, QStringLiteral("*"), 0, false);
-    SetZ8InterIDByName(kit.data(), kit.connectString(), staged, key, QStringLiteral("RMB"), 1, false);
+    NameWriteBack mapping(kit.data(), kit.connectString(), staged, key);
+    mapping.set(QStringLiteral("*"), 0, false);
+    mapping.set(QStringLiteral("RMB"), 1, false);
 
     int nextID = 1000, baseID = 1, count = 0;
     QString errors;
@@ -240,7 +239,7 @@ int clsBaseSys::UpgradeCurrency(StepKit &kit) {
                 .str();
         QString error;
         if (kit.execute(insert, error)) {
-            SetZ8InterIDByName(kit.data(), kit.connectString(), staged, key, code, nextID, false);
+            mapping.set(code, nextID, false);
             table.add({code, name});
         } else {
             errors += QStringLiteral("（SQL语句执行错误）") + kCrLf + insert + kCrLf + error + kCrLf;

@@ -46,6 +46,8 @@ int clsBaseSys::UpgradeVoucherGroups(StepKit &kit) {
                              QStringLiteral("FMaxID"));
             int rows = 0;
             QString errors;
+            NameWriteBack mapping(kit.data(), kit.connectString(), QStringLiteral("AIS_GLVchGroup"),
+                                  QStringLiteral("FGroup"));
             for (; !rs->Eof(); rs->MoveNext()) {
                 ++rows;
                 const QString group = record::requiredText(*rs, QStringLiteral("FGroup"));
@@ -60,9 +62,7 @@ int clsBaseSys::UpgradeVoucherGroups(StepKit &kit) {
                                                 .arg("FName", SqlEmptyIfNull(group)),
                                             group);
                 if (!existing.Eof()) {
-                    SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_GLVchGroup"),
-                                       QStringLiteral("FGroup"), group,
-                                       record::requiredNumber(existing, QStringLiteral("FGroupID")), false);
+                    mapping.set(group, record::requiredNumber(existing, QStringLiteral("FGroupID")), false);
                     table.add({group, QStringLiteral("合并")});
                     continue;
                 }
@@ -76,8 +76,7 @@ int clsBaseSys::UpgradeVoucherGroups(StepKit &kit) {
                 const QString insert = statement.str();
                 QString error;
                 if (kit.execute(insert, error)) {
-                    SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_GLVchGroup"),
-                                       QStringLiteral("FGroup"), group, id, false);
+                    mapping.set(group, id, false);
                     table.add({group, QStringLiteral("新增")});
                 } else {
                     errors += QStringLiteral("（SQL语句执行错误）") + error + kCrLf + insert + kCrLf;
@@ -208,6 +207,7 @@ int clsBaseSys::UpgradeSettlements(StepKit &kit) {
     }
     DetailTable table(project, {QStringLiteral("代码")});
     AddInterIDColumn(kit.data(), kit.connectString(), QStringLiteral("AIS_GLSettle"), QStringLiteral("FZ8InterID"));
+    NameWriteBack mapping(kit.data(), kit.connectString(), QStringLiteral("AIS_GLSettle"), QStringLiteral("FSettCode"));
     int id = scalarNumber(kit, QStringLiteral("SELECT ISNULL(MAX(FItemID), 0) AS FMaxID FROM T_Settle"),
                           QStringLiteral("FMaxID"));
     int running = 0, rows = 0;
@@ -229,8 +229,7 @@ int clsBaseSys::UpgradeSettlements(StepKit &kit) {
                                    .str();
         QString error;
         if (kit.execute(insert, error)) {
-            SetZ8InterIDByName(kit.data(), kit.connectString(), QStringLiteral("AIS_GLSettle"),
-                               QStringLiteral("FSettCode"), code, id, false);
+            mapping.set(code, id, false);
             table.add({code});
         } else {
             errors += QStringLiteral("（SQL语句执行错误）") + error + kCrLf + insert + kCrLf;

@@ -2,12 +2,14 @@
 
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "foundation/SqlText.h"
 #include "foundation/clsDataInfo.h"
 #include "platform/PnwError.h"
 #include "foundation/ErrorText.h"
 #include "upgrade/common/LookupFailure.h"
+#include "upgrade/common/TwinCodes.h"
 #include "upgrade/common/ValueConvert.h"
 
 namespace {
@@ -52,10 +54,6 @@ QString voucherOf(int period, const QString &group, int number) {
 }
 
 const QString kCodeColumn = QStringLiteral("FObjCodeNoDots");
-
-// The staged rows' own numbers, added where a key's rows must be told apart
-// by their exact spelling.
-const QString kRowColumn = QStringLiteral("FZ8RowID");
 
 // The rows of the item: by the indexed code column, or (indexed false) by
 // the code worked out of every staged row's FObjID. Both choose the same
@@ -132,54 +130,32 @@ void MergeZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, c
     write(dataInfo, connectString, sql, mappingOf(tableName, mappingColumn(second), keyColumn, key));
 }
 
-void SetZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
-                        const QString &keyColumn, const QString &key, int newID, bool second) {
-    const QString what = mappingOf(tableName, mappingColumn(second), keyColumn, key);
-    const QString byName =
-        SqlText(" WHERE {keyColumn} = {key}").raw("keyColumn", keyColumn).text("key", SqlEmptyIfNull(key));
-    const auto update = [&](const QString &where) {
-        write(dataInfo, connectString,
-              SqlText(" UPDATE {table}\r\n SET {column} = {newID}\r\n{where}")
-                  .raw("table", tableName)
-                  .raw("column", mappingColumn(second))
-                  .arg("newID", newID)
-                  .raw("where", where),
-              what);
-    };
-    const auto spellings = [&](const QString &columns) {
-        return ReadLookup(dataInfo, connectString,
-                          SqlText("SELECT {columns}\r\n FROM {table}\r\n{where}")
-                              .raw("columns", columns)
-                              .raw("table", tableName)
-                              .raw("where", byName),
-                          QStringLiteral("modBusiness.SetZ8InterIDByName"), what);
-    };
-    // The server calls a twin (case, width, trailing blanks) equal: only
-    // where one is staged do the rows of the exact spelling need telling
-    // apart, by a row number of their own.
-    bool twin = false;
-    for (ado::Recordset rs = spellings(keyColumn); !rs.Eof(); rs.MoveNext())
-        twin = twin || rs.Fields(0).Value.toString() != key;
-    if (!twin) {
-        MergeZ8InterIDByName(dataInfo, connectString, tableName, keyColumn, key, newID, second);
+NameWriteBack::NameWriteBack(clsDataInfo &dataInfo, QString connectString, QString tableName, QString keyColumn)
+    : m_dataInfo(dataInfo), m_connectString(std::move(connectString)), m_table(std::move(tableName)),
+      m_keyColumn(std::move(keyColumn)) {
+    for (const QStringList &spellings :
+         TwinCodes(m_dataInfo, m_connectString, m_table, m_keyColumn, QStringLiteral("1 = 1")))
+        for (const QString &spelling : spellings) m_twinSpellings.insert(spelling);
+}
+
+void NameWriteBack::set(const QString &key, int newID, bool second) {
+    // The server calls a twin (case, width, trailing blanks) equal: only a
+    // key staged beside one needs its rows told apart, by their numbers.
+    if (!m_twinSpellings.contains(key)) {
+        MergeZ8InterIDByName(m_dataInfo, m_connectString, m_table, m_keyColumn, key, newID, second);
         return;
     }
-    write(dataInfo, connectString,
-          SqlText("IF NOT EXISTS(SELECT 1 FROM sysobjects T1 INNER JOIN syscolumns T2 ON T1.ID = T2.ID \r\n"
-                  " WHERE T1.Name = {tableName} AND T2.Name = {columnName})\r\n"
-                  " ALTER TABLE {table} ADD {column} INT IDENTITY (1, 1)\r\n")
-              .text("tableName", tableName)
-              .text("columnName", kRowColumn)
-              .raw("table", tableName)
-              .raw("column", kRowColumn),
-          QStringLiteral("为") + tableName + QStringLiteral("增加列") + kRowColumn);
-    QStringList exact;
-    for (ado::Recordset rs = spellings(kRowColumn + QStringLiteral(", ") + keyColumn); !rs.Eof(); rs.MoveNext())
-        if (rs.Fields(1).Value.toString() == key) exact << rs.Fields(0).Value.toString();
-    // No row spelled so: the key names the rows the server finds.
-    update(exact.isEmpty()
-               ? byName
-               : SqlText(" WHERE {row} IN ({rows})").raw("row", kRowColumn).raw("rows", exact.join(u',')).str());
+    NumberStagedRows(m_dataInfo, m_connectString, m_table);
+    const QStringList rows = ValuesSpelled(m_dataInfo, m_connectString, m_table, StagedRowColumn(), m_keyColumn,
+                                           QStringLiteral("1 = 1"), key);
+    write(m_dataInfo, m_connectString,
+          SqlText(" UPDATE {table}\r\n SET {column} = {newID}\r\n WHERE {row} IN ({rows})")
+              .raw("table", m_table)
+              .raw("column", mappingColumn(second))
+              .arg("newID", newID)
+              .raw("row", StagedRowColumn())
+              .raw("rows", rows.join(u',')),
+          mappingOf(m_table, mappingColumn(second), m_keyColumn, key));
 }
 
 QString GetZ8InterIDByID(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,

@@ -12,6 +12,7 @@
 
 #include <optional>
 
+#include <QSet>
 #include <QString>
 
 class clsDataInfo;
@@ -24,11 +25,21 @@ void AddInterIDColumn(clsDataInfo &dataInfo, const QString &connectString, const
 // keyColumn equals key (no match is no failure).
 void SetZ8InterIDByID(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
                       const QString &keyColumn, int key, int newID, bool second);
-// By a text key: the rows spelled exactly as the key; only where none is,
-// every row the server calls equal to it (case, width and trailing blanks
-// ignored). A twin staged beside the key keeps its own mapping.
-void SetZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,
-                        const QString &keyColumn, const QString &key, int newID, bool second);
+// Writes back by the text keys of one staged table: the rows spelled exactly
+// as the key; only where none is, every row the server calls equal to it
+// (case, width and trailing blanks ignored). A twin staged beside the key
+// keeps its own mapping. The twins among the staged keys are found once,
+// when it is made; a key without one is written with one statement.
+class NameWriteBack {
+public:
+    NameWriteBack(clsDataInfo &dataInfo, QString connectString, QString tableName, QString keyColumn);
+    void set(const QString &key, int newID, bool second);
+
+private:
+    clsDataInfo &m_dataInfo;
+    QString m_connectString, m_table, m_keyColumn;
+    QSet<QString> m_twinSpellings;
+};
 // Every row the server calls equal to key takes newID: the rows a step
 // merges into one target record by name.
 void MergeZ8InterIDByName(clsDataInfo &dataInfo, const QString &connectString, const QString &tableName,

@@ -55,19 +55,24 @@ QList<QStringList> TwinCodes(clsDataInfo &dataInfo, const QString &connectString
     return twins;
 }
 
+QString StagedRowColumn() { return QStringLiteral("FInterID"); }
+
 void NumberStagedRows(clsDataInfo &dataInfo, const QString &connectString, const QString &table) {
     const QString sql =
         SqlText(
             SqlBatch(
-                R"sql(IF NOT EXISTS(SELECT 1 FROM SYSOBJECTS t1 INNER JOIN SYSCOLUMNS t2 ON t1.id = t2.id WHERE (t1.name = {name}) AND (t2.name = 'FInterID'))
-ALTER TABLE {table} ADD FInterID INT IDENTITY (1, 1))sql"))
+                R"sql(IF NOT EXISTS(SELECT 1 FROM SYSOBJECTS t1 INNER JOIN SYSCOLUMNS t2 ON t1.id = t2.id WHERE (t1.name = {name}) AND (t2.name = {columnName}))
+ALTER TABLE {table} ADD {column} INT IDENTITY (1, 1))sql"))
             .text("name", table)
+            .text("columnName", StagedRowColumn())
             .raw("table", table)
+            .raw("column", StagedRowColumn())
             .str();
     QString error;
     if (!dataInfo.ExecuteSQL(connectString, sql, error))
         throw PnwError(-1, QStringLiteral("TwinCodes"),
-                       QStringLiteral("为") + table + QStringLiteral("增加列FInterID时发生错误：") + error);
+                       QStringLiteral("为") + table + QStringLiteral("增加列") + StagedRowColumn() +
+                           QStringLiteral("时发生错误：") + error);
 }
 
 QStringList ValuesSpelled(clsDataInfo &dataInfo, const QString &connectString, const QString &table,

@@ -51,12 +51,12 @@ TEST_F(IdentityMappingTest, AddsTheColumnOnceAndFailsOnAMissingTable) {
 TEST_F(IdentityMappingTest, WritesAndReadsByNameAndByNumber) {
     const QString name = QStringLiteral("转账支票");
     EXPECT_EQ(GetZ8InterIDByName(data, cs, "AIS_GLSettle", "FSettCode", name, false), "0");  // NULL
-    EXPECT_NO_THROW(SetZ8InterIDByName(data, cs, "AIS_GLSettle", "FSettCode", name, 42, false));
+    EXPECT_NO_THROW(NameWriteBack(data, cs, "AIS_GLSettle", "FSettCode").set(name, 42, false));
     EXPECT_EQ(GetZ8InterIDByName(data, cs, "AIS_GLSettle", "FSettCode", name, false), "42");
     EXPECT_EQ(targetValue("SELECT COUNT(*) FROM AIS_GLSettle WHERE FZ8InterID IS NOT NULL"), "1");
     EXPECT_EQ(GetZ8InterIDByName(data, cs, "AIS_GLSettle", "FSettCode", "无此方式", false), "0");
     // A setter with no matching row still ran.
-    EXPECT_NO_THROW(SetZ8InterIDByName(data, cs, "AIS_GLSettle", "FSettCode", "无此方式", 9, false));
+    EXPECT_NO_THROW(NameWriteBack(data, cs, "AIS_GLSettle", "FSettCode").set("无此方式", 9, false));
 
     EXPECT_NO_THROW(SetZ8InterIDByID(data, cs, "AIS_GLExp", "FExpID", 3, 1003, false));
     EXPECT_EQ(GetZ8InterIDByID(data, cs, "AIS_GLExp", "FExpID", 3, false), "1003");
@@ -84,8 +84,8 @@ TEST_F(IdentityMappingTest, TwinKeysKeepTheirOwnMapping) {
                                              {QStringLiteral("转账支票\u3000"), 3},
                                              {QStringLiteral("WIRE"), 4},
                                              {QStringLiteral("Wire"), 5}};
-    for (const auto &[key, id] : keys)
-        EXPECT_NO_THROW(SetZ8InterIDByName(data, cs, "AIS_GLSettle", "FSettCode", key, id, false));
+    NameWriteBack settlements(data, cs, "AIS_GLSettle", "FSettCode");
+    for (const auto &[key, id] : keys) EXPECT_NO_THROW(settlements.set(key, id, false));
     for (const auto &[key, id] : keys)
         EXPECT_EQ(GetZ8InterIDByName(data, cs, "AIS_GLSettle", "FSettCode", key, false), QString::number(id))
             << key.toStdString();
@@ -98,7 +98,7 @@ TEST_F(IdentityMappingTest, TwinKeysKeepTheirOwnMapping) {
 TEST_F(IdentityMappingTest, KeysWithQuotesAndBracketsAreStoredIntact) {
     const QString odd = QStringLiteral("O'Brien]; --x");
     ASSERT_EQ(targetRun("INSERT INTO AIS_GLSettle (FSettCode) VALUES (N'O''Brien]; --x')"), QString());
-    EXPECT_NO_THROW(SetZ8InterIDByName(data, cs, "AIS_GLSettle", "FSettCode", odd, 77, false));
+    EXPECT_NO_THROW(NameWriteBack(data, cs, "AIS_GLSettle", "FSettCode").set(odd, 77, false));
     EXPECT_EQ(GetZ8InterIDByName(data, cs, "AIS_GLSettle", "FSettCode", odd, false), "77");
     EXPECT_EQ(targetValue("SELECT COUNT(*) FROM AIS_GLSettle WHERE FZ8InterID = 77"), "1");
 }
