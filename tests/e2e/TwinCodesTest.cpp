@@ -68,10 +68,10 @@ void add(SampleTables &tables, const QString &name, QStringList cells) {
 
 class TwinCodesTest : public UpgradeRunFixture {
 protected:
-    // Runs the check and upgrade on mini with the edit; the log when the
-    // outcome is not the expected one.
-    void runOn(const SampleEdit &edit, RunOutcome expected) {
-        const QString ais = BuildEditedSample(server.path() + QStringLiteral("/twins"), QStringLiteral("mini"), edit);
+    // Runs the check and upgrade on a sample (mini unless named) with the
+    // edit; the log when the outcome is not the expected one.
+    void runOn(const SampleEdit &edit, RunOutcome expected, const QString &sample = QStringLiteral("mini")) {
+        const QString ais = BuildEditedSample(server.path() + QStringLiteral("/twins"), sample, edit);
         ASSERT_FALSE(ais.isEmpty());
         useSource(ais);
         ASSERT_EQ(checkAndUpgrade(), expected) << lines.join(QLatin1Char('\n')).toStdString();
@@ -238,6 +238,63 @@ TEST_F(TwinCodesTest, TwinDepartmentsAndDutiesKeepTheirOwnRows) {
                              .arg(items.value(dept), items.value(deptTwin))),
                   (QStringList{row({QStringLiteral("1"), items.value(dept), QString::number(linesOfDept)}),
                                row({QStringLiteral("2"), items.value(deptTwin), QString::number(linesOfTwin)})}));
+        dropTarget();
+        lines.clear();
+    }
+}
+
+// Employees whose names the server calls equal: a cash or bank journal line
+// names as its handler the employee spelled exactly as its handler text.
+TEST_F(TwinCodesTest, HandlersAreTheEmployeesSpelledAsThem) {
+    const QString sampled = QStringLiteral("李娜"), name = QStringLiteral("Li Na"), marker = QStringLiteral("（乙）");
+    for (const Twin &twin : kTwins) {
+        SCOPED_TRACE(twin.how);
+        const QString twinName = twin.spell(name);
+        runOn(
+            [&](SampleTables &tables) {
+                jet::TableText &items = SampleTable(tables, QStringLiteral("GLObj"));
+                ASSERT_EQ(setWhere(items, {{"FClsID", QStringLiteral("3")}, {"FObjID", QStringLiteral("004")}},
+                                   "FObjName", name),
+                          1);
+                add(tables, QStringLiteral("GLObj"),
+                    {QStringLiteral("3"), QStringLiteral("099"), twinName, QStringLiteral("\\N"), QStringLiteral("1"),
+                     QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("3*099")});
+                add(tables, QStringLiteral("GLEmp"), {QStringLiteral("099")});
+                // The employee's lines take the new name, and every other
+                // one the twin's, marked in its explanation.
+                for (const QString &journal : {QStringLiteral("TRCashJnl"), QStringLiteral("TRBankJnl")}) {
+                    jet::TableText &rows = SampleTable(tables, journal);
+                    const int handler = columnOf(rows, "FHandler"), explanation = columnOf(rows, "FExp");
+                    int n = 0;
+                    for (jet::Row &line : rows.rows)
+                        if (line[handler] && QString::fromStdString(*line[handler]) == sampled) {
+                            const bool toTwin = n++ % 2 == 1;
+                            line[handler] = jet::Cell((toTwin ? twinName : name).toStdString());
+                            if (!toTwin) continue;
+                            line[explanation] =
+                                jet::Cell((QString::fromStdString(line[explanation].value_or(std::string())) + marker)
+                                              .toStdString());
+                        }
+                }
+            },
+            RunOutcome::Passed, QStringLiteral("standard"));
+        const QString own = targetValue(QStringLiteral("SELECT FItemID FROM t_Emp WHERE FNumber = '004'"));
+        const QString twins = targetValue(QStringLiteral("SELECT FItemID FROM t_Emp WHERE FNumber = '099'"));
+        ASSERT_NE(own, twins);
+        for (const QString &journal : {QStringLiteral("CN_XJRJZ"), QStringLiteral("CN_YHRJZ")}) {
+            const QString count = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ").arg(journal);
+            const QString marked = QStringLiteral("FExp LIKE N'%") + marker + QStringLiteral("'");
+            EXPECT_NE(targetValue(count + marked), QStringLiteral("0")) << journal.toStdString();
+            EXPECT_EQ(targetValue(count + marked + QStringLiteral(" AND ISNULL(FHandlerID, 0) <> ") + twins),
+                      QStringLiteral("0"))
+                << journal.toStdString();
+            EXPECT_EQ(
+                targetValue(count + QStringLiteral("NOT ") + marked + QStringLiteral(" AND FHandlerID = ") + twins),
+                QStringLiteral("0"))
+                << journal.toStdString();
+            EXPECT_NE(targetValue(count + QStringLiteral("FHandlerID = ") + own), QStringLiteral("0"))
+                << journal.toStdString();
+        }
         dropTarget();
         lines.clear();
     }

@@ -3,6 +3,7 @@
 #include "foundation/SqlText.h"
 #include "platform/ado/Connection.h"
 #include "upgrade/common/StepKit.h"
+#include "upgrade/common/TwinCodes.h"
 #include "upgrade/payroll_cashier/CashierSql.h"
 #include "upgrade/payroll_cashier/clsCn.h"
 
@@ -33,6 +34,17 @@ const QString kHandlerJoin = SqlBatch(
     R"sql(LEFT JOIN (SELECT FName, MIN(FItemID) AS FItemID FROM t_Emp GROUP BY FName) t6 ON t1.FHandler = t6.FName
 )sql");
 
+// The staged lines' handler where employees' names have twins (names the
+// server calls equal though spelled apart): the employee spelled exactly as
+// the line's handler text.
+const QString kTwinHandlerColumn = QStringLiteral("FZ8HandlerID");
+
+// The handler of a line: its twin-spelled employee when one was found.
+QString handlerOf(bool twins) {
+    return twins ? QStringLiteral("ISNULL(t1.") + kTwinHandlerColumn + QStringLiteral(", t6.FItemID)")
+                 : QStringLiteral("t6.FItemID");
+}
+
 // Rows from the first day of the cashier start period on, and rows whose
 // period (key, PeriodKeyHolding) is the start period or later: a row dated
 // before the table's first day is of its staged period, as its voucher.
@@ -49,11 +61,11 @@ QString stagedFromStart(const QString &rows) {
     return fromStart(rows, PeriodKeyHolding(rows + QStringLiteral(".FDate"), rows + QStringLiteral(".FPeriod")));
 }
 
-QString insertCash() {
+QString insertCash(bool twinHandlers) {
     return SqlText(
                SqlBatch(
                    R"sql({startKeys}{startDate}INSERT INTO CN_XJRJZ (FOrderID, FKmID, FYear, FPeriod, FDate, FGroup, FNum, FExp, FAccountID2, FAcctidside, FDebit, FCredit, FDebitB, FCreditB, FRate, FLyr, FSource, FRemark, FGenVch, FVchYear, FVchPeriod, FSourceID, FVoucherID, FHandlerID)
-SELECT t1.FOrderID, t4.FID, {FYear}, {FPeriod}, t1.FDate, t1.FGroup, ISNULL(t1.FNum, ''), t1.FExp, NULL, t1.FAcctIDSide, t1.FDebit, t1.FCredit, t1.FDebit, t1.FCredit, t1.FExchRate, ISNULL(t1.FPreparer, ISNULL(t1.FHandler, '')), 1, '', NULL, {FYear}, {FPeriod}, NULL, NULL, t6.FItemID
+SELECT t1.FOrderID, t4.FID, {FYear}, {FPeriod}, t1.FDate, t1.FGroup, ISNULL(t1.FNum, ''), t1.FExp, NULL, t1.FAcctIDSide, t1.FDebit, t1.FCredit, t1.FDebit, t1.FCredit, t1.FExchRate, ISNULL(t1.FPreparer, ISNULL(t1.FHandler, '')), 1, '', NULL, {FYear}, {FPeriod}, NULL, NULL, {handler}
 FROM {rows} t1
 {cashierAccountJoins}{handlerJoin}ORDER BY t1.FID
 )sql"))
@@ -64,6 +76,7 @@ FROM {rows} t1
         .raw("rows", RowsWithPeriodKey(QStringLiteral("AIS_TRCashJnl"), fromStart(QStringLiteral("x"))))
         .raw("cashierAccountJoins", kCashierAccountJoins)
         .raw("handlerJoin", kHandlerJoin)
+        .raw("handler", handlerOf(twinHandlers))
         .str();
 }
 
@@ -85,14 +98,14 @@ QString fromStartOrOutstanding(const QString &table, const QString &partners) {
                    .str());
 }
 
-QString insertBank() {
+QString insertBank(bool twinHandlers) {
     return SqlText(
                SqlBatch(
                    R"sql({startKeys}{startDate}INSERT INTO CN_YHRJZ (FOrderID, FKmID, FYear, FPeriod, FDate, FGroup, FNum, FExp, FJsfs, FJsh, FAccountID2, FAcctidside, FDebit, FCredit, FDebitB, FCreditB, FRate, FLyr, FDzAlready, FDzNumber, FJz, FSource, FOldID, FOperationDate, FWBbID, FWBAmount, FRemark, FVoucherID, FGenVch, FVchYear, FVchPeriod, FSourceID, FHandlerID)
 SELECT t1.FOrderID, t4.FID,
 CASE WHEN {fromStart} THEN {FYear} ELSE 0 END,
 CASE WHEN {fromStart} THEN {FPeriod} ELSE 0 END,
-t1.FDate, t1.FGroup, ISNULL(t1.FNum, ''), ISNULL(t1.FExp, ''), t1.FSettleCode, t1.FSettleNo, NULL, t1.FAcctIDSide, t1.FDebit, t1.FCredit, t1.FDebit, t1.FCredit, t1.FExchRate, ISNULL(t1.FPreparer, ISNULL(t1.FHandler, '')), t1.FAutoChecked, ISNULL(t1.FZ8InterID, -1), 0, 1, NULL, t1.FDate, 0, 0, NULL, NULL, NULL, {FYear}, {FPeriod}, NULL, t6.FItemID
+t1.FDate, t1.FGroup, ISNULL(t1.FNum, ''), ISNULL(t1.FExp, ''), t1.FSettleCode, t1.FSettleNo, NULL, t1.FAcctIDSide, t1.FDebit, t1.FCredit, t1.FDebit, t1.FCredit, t1.FExchRate, ISNULL(t1.FPreparer, ISNULL(t1.FHandler, '')), t1.FAutoChecked, ISNULL(t1.FZ8InterID, -1), 0, 1, NULL, t1.FDate, 0, 0, NULL, NULL, NULL, {FYear}, {FPeriod}, NULL, {handler}
 FROM {rows} t1
 {cashierAccountJoins}{handlerJoin}ORDER BY t1.FInterID
 )sql"))
@@ -104,6 +117,7 @@ FROM {rows} t1
         .raw("rows", fromStartOrOutstanding(QStringLiteral("AIS_TRBankJnl"), QStringLiteral("AIS_TRBankChkNote")))
         .raw("cashierAccountJoins", kCashierAccountJoins)
         .raw("handlerJoin", kHandlerJoin)
+        .raw("handler", handlerOf(twinHandlers))
         .str();
 }
 
@@ -163,6 +177,42 @@ const QString kNumberStatementPairs =
         .raw("pairs", kPairs)
         .str();
 
+// The employees' names that have twins, each group with its spellings.
+QList<QStringList> twinEmployeeNames(StepKit &kit) {
+    return TwinCodes(kit.data(), kit.connectString(), QStringLiteral("t_Emp"), QStringLiteral("FName"),
+                     QStringLiteral("1 = 1"));
+}
+
+// Writes into kTwinHandlerColumn of the journal's staged lines (numbered by
+// rowColumn) whose handler is spelled as one of twins the first employee of
+// that exact spelling; the statement that failed when the server refuses.
+QString mapTwinHandlers(StepKit &kit, const QList<QStringList> &twins, const QString &journal,
+                        const QString &rowColumn) {
+    QString error;
+    const QString add = addColumnWhenMissing(journal, kTwinHandlerColumn, QStringLiteral("int"));
+    if (!kit.execute(add, error)) return add + QStringLiteral("\r\n") + error;
+    for (const QStringList &spellings : twins)
+        for (const QString &spelling : spellings) {
+            int employee = 0;
+            for (const QString &id :
+                 ValuesSpelled(kit.data(), kit.connectString(), QStringLiteral("t_Emp"), QStringLiteral("FItemID"),
+                               QStringLiteral("FName"), QStringLiteral("1 = 1"), spelling))
+                if (employee == 0 || id.toInt() < employee) employee = id.toInt();
+            const QStringList rows = ValuesSpelled(kit.data(), kit.connectString(), journal, rowColumn,
+                                                   QStringLiteral("FHandler"), QStringLiteral("1 = 1"), spelling);
+            if (employee == 0 || rows.isEmpty()) continue;
+            const QString update = SqlText("UPDATE {journal} SET {column} = {employee} WHERE {row} IN ({rows})")
+                                       .raw("journal", journal)
+                                       .raw("column", kTwinHandlerColumn)
+                                       .arg("employee", employee)
+                                       .raw("row", rowColumn)
+                                       .raw("rows", rows.join(QLatin1Char(',')))
+                                       .str();
+            if (!kit.execute(update, error)) return update + QStringLiteral("\r\n") + error;
+        }
+    return QString();
+}
+
 }  // namespace
 
 void clsCn::ReportUnconverted(StepKit &kit, const QString &table, const QString &what, const QString &filter) {
@@ -220,8 +270,18 @@ int clsCn::UpgradeCnJournals(StepKit &kit) {
              QStringLiteral("错误代码18: 升级【出纳管理添加Z8内码】的时候出错：")))
         return 2;
     ReportStartOutsidePeriods(kit);
+    const QList<QStringList> twinHandlers = twinEmployeeNames(kit);
+    const auto mapHandlers = [&](const QString &journal, const QString &rowColumn) {
+        if (twinHandlers.isEmpty()) return true;
+        const QString failure = mapTwinHandlers(kit, twinHandlers, journal, rowColumn);
+        if (!failure.isEmpty()) kit.failWith(QStringLiteral("升级【出纳管理经手人】的时候出错：") + failure);
+        return failure.isEmpty();
+    };
+    if (!mapHandlers(QStringLiteral("AIS_TRCashJnl"), QStringLiteral("FID"))) return 2;
     own.Execute(QStringLiteral("DELETE FROM CN_XJRJZ"));
-    if (!Run(kit, insertCash(), QStringLiteral("错误代码19: 升级【出纳管理- - - 】的时候出错："))) return 2;
+    if (!Run(kit, insertCash(!twinHandlers.isEmpty()),
+             QStringLiteral("错误代码19: 升级【出纳管理- - - 】的时候出错：")))
+        return 2;
     if (!Run(kit,
              QStringLiteral("UPDATE t1 SET t1.FZ8InterID = t2.FID FROM AIS_TRCashJnl t1 INNER JOIN CN_XJRJZ t2 ON "
                             "t1.FID = t2.FID"),
@@ -242,8 +302,11 @@ int clsCn::UpgradeCnJournals(StepKit &kit) {
     if (!Run(kit, kNumberJournalPairs, QStringLiteral("错误代码26： 升级【出纳管理生成对账序号】的时候出错：")))
         return 2;
     if (!Run(kit, kNumberStatementPairs, QStringLiteral("错误代码27： 升级【出纳管理- - - 】的时候出错："))) return 2;
+    if (!mapHandlers(QStringLiteral("AIS_TRBankJnl"), QStringLiteral("FInterID"))) return 2;
     own.Execute(QStringLiteral("DELETE FROM CN_YHRJZ"));
-    if (!Run(kit, insertBank(), QStringLiteral("错误代码29： 升级【出纳管理- - - 】的时候出错："))) return 2;
+    if (!Run(kit, insertBank(!twinHandlers.isEmpty()),
+             QStringLiteral("错误代码29： 升级【出纳管理- - - 】的时候出错：")))
+        return 2;
     own.Execute(QStringLiteral("UPDATE CN_YHRJZ SET FOldID = FID WHERE FJz = 0"));
     if (!baseAmounts(QStringLiteral("CN_YHRJZ"), QStringLiteral("错误代码32： "), QStringLiteral("错误代码33： ")))
         return 2;
