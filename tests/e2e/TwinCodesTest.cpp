@@ -300,4 +300,40 @@ TEST_F(TwinCodesTest, HandlersAreTheEmployeesSpelledAsThem) {
     }
 }
 
+// Custom items whose codes the server calls equal: each keeps its own
+// property row and its own parent.
+TEST_F(TwinCodesTest, TwinCustomItemsKeepTheirOwnPropertiesAndParents) {
+    for (const Twin &twin : kTwins) {
+        SCOPED_TRACE(twin.how);
+        const QString code = QStringLiteral("Ab"), twinCode = twin.spell(code);
+        runOn(
+            [&](SampleTables &tables) {
+                add(tables, QStringLiteral("GLObj"),
+                    {QStringLiteral("4"), code, QStringLiteral("项目甲"), QStringLiteral("01"), QStringLiteral("2"),
+                     QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("4*01") + code});
+                add(tables, QStringLiteral("GLObj"),
+                    {QStringLiteral("4"), twinCode, QStringLiteral("项目乙"), QStringLiteral("\\N"),
+                     QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("4*") + twinCode});
+                add(tables, QStringLiteral("CSTM_Project"), {QStringLiteral("4"), code, QStringLiteral("经理甲")});
+                add(tables, QStringLiteral("CSTM_Project"), {QStringLiteral("4"), twinCode, QStringLiteral("经理乙")});
+            },
+            RunOutcome::Passed, QStringLiteral("standard"));
+        const QString classID =
+            targetValue(QStringLiteral("SELECT FItemClassID FROM t_ItemClass WHERE FName = N'销售项目'"));
+        const QString group = targetValue(
+            QStringLiteral("SELECT FItemID FROM T_Item WHERE FItemClassID = %1 AND FNumber = '01'").arg(classID));
+        const QString manager = targetValue(
+            QStringLiteral("SELECT FSQLColumnName FROM t_ItemPropDesc WHERE FItemClassID = %1 AND FName = 'FManager'")
+                .arg(classID));
+        EXPECT_EQ(target(QStringLiteral("SELECT i.FName, i.FParentID, p.%2 FROM T_Item i LEFT JOIN t_Item_%1 p "
+                                        "ON p.FItemID = i.FItemID WHERE i.FItemClassID = %1 AND i.FName LIKE N'项目%' "
+                                        "ORDER BY i.FName")
+                             .arg(classID, manager)),
+                  (QStringList{row({QStringLiteral("项目甲"), group, QStringLiteral("经理甲")}),
+                               row({QStringLiteral("项目乙"), QStringLiteral("0"), QStringLiteral("经理乙")})}));
+        dropTarget();
+        lines.clear();
+    }
+}
+
 }  // namespace

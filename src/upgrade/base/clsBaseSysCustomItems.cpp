@@ -14,6 +14,7 @@
 #include "platform/PnwError.h"
 #include "upgrade/base/BaseSysKit.h"
 #include "upgrade/common/IdentityMapping.h"
+#include "upgrade/common/TwinCodes.h"
 #include "upgrade/common/ValueConvert.h"
 
 namespace {
@@ -81,14 +82,16 @@ bool nearestKind(int xtype, int length, Property &p) {
 // given the kind nearest to its type.
 Properties propertiesOf(StepKit &kit, const QString &sourceTable) {
     QString error;
-    auto rs = kit.data().GetRs(kit.connectString(),
-                               SqlText("SELECT T2.name AS FName, T2.xtype AS FType, T2.length AS FLength "
-                                       "FROM sysobjects T1 INNER JOIN syscolumns T2 ON T1.id = T2.id "
-                                       "WHERE T1.name = {table} AND T2.name NOT IN ('FClsID', 'FObjID', 'FZ8InterID') "
-                                       "ORDER BY T2.colid")
-                                   .arg("table", sourceTable)
-                                   .str(),
-                               true, error);
+    auto rs = kit.data().GetRs(
+        kit.connectString(),
+        SqlText("SELECT T2.name AS FName, T2.xtype AS FType, T2.length AS FLength "
+                "FROM sysobjects T1 INNER JOIN syscolumns T2 ON T1.id = T2.id "
+                "WHERE T1.name = {table} AND T2.name NOT IN ('FClsID', 'FObjID', 'FZ8InterID', {rowColumn}) "
+                "ORDER BY T2.colid")
+            .arg("table", sourceTable)
+            .arg("rowColumn", StagedRowColumn())
+            .str(),
+        true, error);
     if (!rs) throw PnwError(-1, QStringLiteral("clsBaseSys.UpgradeCustomItemClass"), error);
     Properties properties;
     for (; !rs->Eof(); rs->MoveNext()) {
@@ -199,10 +202,72 @@ QStringList rightsBatch(int classID, const QString &written) {
     return batch;
 }
 
+// The property rows of items whose codes have twins the server calls equal
+// (among the items or in the property table), which the join by code would
+// give the rows of every spelling: each such item takes the row spelled as
+// its own code, else the first the server finds. The items it covers, and
+// the statements that insert their rows once the items are made.
+struct TwinProperties {
+    QStringList items;
+    QStringList statements;
+};
+
+TwinProperties twinPropertiesOf(StepKit &kit, int sourceClass, int base, const QString &propTable,
+                                const QString &sourceTable, const QString &targetFields, const QString &sourceFields) {
+    const QString code = QStringLiteral("REPLACE(FObjID,'.','')");
+    const QString items = SqlText("FClsID = {cls} AND FObjID <> '*'").arg("cls", sourceClass).str();
+    QStringList spellings;
+    for (const auto &[table, where] :
+         {std::pair{QStringLiteral("AIS_GLObj"), items}, std::pair{sourceTable, QString()}})
+        for (const QStringList &group :
+             TwinCodes(kit.data(), kit.connectString(), table, code, where.isEmpty() ? QStringLiteral("1 = 1") : where))
+            for (const QString &spelling : group)
+                if (!spellings.contains(spelling)) spellings << spelling;
+    TwinProperties twins;
+    if (spellings.isEmpty()) return twins;
+    NumberStagedRows(kit.data(), kit.connectString(), sourceTable);
+    for (const QString &spelling : std::as_const(spellings)) {
+        const QStringList spelled =
+            ValuesSpelled(kit.data(), kit.connectString(), QStringLiteral("AIS_GLObj"),
+                          SqlText("FInterID + {base}").arg("base", base).str(), code, items, spelling);
+        if (spelled.isEmpty()) continue;
+        twins.items << spelled;
+        int row = ValuesSpelled(kit.data(), kit.connectString(), sourceTable, StagedRowColumn(), code,
+                                QStringLiteral("1 = 1"), spelling)
+                      .value(0)
+                      .toInt();
+        if (row == 0)
+            row = numberOf(kit,
+                           SqlText("SELECT MIN({row}) FROM {table} WHERE {code} = {spelling}")
+                               .raw("row", StagedRowColumn())
+                               .raw("table", SqlName(sourceTable))
+                               .raw("code", code)
+                               .arg("spelling", spelling)
+                               .str(),
+                           0);
+        if (row == 0) continue;
+        twins.statements << SqlText(
+                                "INSERT INTO {table} (FItemID{targetFields}) SELECT T1.FItemID{sourceFields} FROM "
+                                "T_Item T1 INNER JOIN {sourceTable} T2 ON T2.{rowColumn} = {row} WHERE T1.FItemID "
+                                "IN ({items}) AND T1.FDetail = 1 AND T1.FItemID NOT IN (SELECT FItemID FROM {table})")
+                                .raw("table", propTable)
+                                .raw("targetFields", targetFields)
+                                .raw("sourceFields", sourceFields)
+                                .raw("sourceTable", SqlName(sourceTable))
+                                .raw("rowColumn", StagedRowColumn())
+                                .arg("row", row)
+                                .raw("items", spelled.join(QLatin1Char(',')))
+                                .str();
+    }
+    return twins;
+}
+
 // The class's items with their ids above base, their parents and their
-// numbers through every level, and the property values of its detail items.
+// numbers through every level, and the property values of its detail items
+// (those of twins' items as twins says).
 QStringList itemsBatch(int classID, int sourceClass, int base, int levels, const QString &propTable,
-                       const QString &sourceTable, const QString &targetFields, const QString &sourceFields) {
+                       const QString &sourceTable, const QString &targetFields, const QString &sourceFields,
+                       const TwinProperties &twins) {
     QStringList batch;
     batch << QStringLiteral("SET IDENTITY_INSERT T_Item ON")
           << SqlText("INSERT INTO T_Item (FDeleted, FDetail, FLevel, FParentID, FName, FNumber, FItemClassID, "
@@ -221,18 +286,25 @@ QStringList itemsBatch(int classID, int sourceClass, int base, int levels, const
                             "'T_Item' AND ISNULL(FMaxNum, 0) < (SELECT MAX(FItemID) FROM T_Item)")
           << SqlText("INSERT INTO {table} (FItemID{targetFields}) SELECT T1.FItemID{sourceFields} FROM T_Item T1 "
                      "INNER JOIN {sourceTable} T2 ON REPLACE(T2.FObjID,'.','') = T1.FNumber WHERE T1.FItemClassID = "
-                     "{class} AND T1.FDetail = 1 AND T1.FItemID NOT IN (SELECT FItemID FROM {table})")
+                     "{class} AND T1.FDetail = 1 AND T1.FItemID NOT IN (SELECT FItemID FROM {table}){notTwins}")
                  .raw("table", propTable)
                  .raw("targetFields", targetFields)
                  .raw("sourceFields", sourceFields)
                  .raw("sourceTable", SqlName(sourceTable))
                  .arg("class", classID)
+                 .raw("notTwins", twins.items.isEmpty() ? QString()
+                                                        : QStringLiteral(" AND T1.FItemID NOT IN (") +
+                                                              twins.items.join(QLatin1Char(',')) + QLatin1Char(')'))
                  .str()
+          << twins.statements
+          // Each item is its own staged row (its id is that row's number):
+          // a join by code would meet a twin's row too.
           << SqlText("UPDATE T1 SET T1.FParentID = ISNULL((SELECT MIN(T3.FItemID) FROM T_Item T3 WHERE "
                      "T3.FItemClassID = {class} AND T3.FNumber = REPLACE(T2.FParentID,'.','')), 0) FROM T_Item T1 "
-                     "INNER JOIN AIS_GLObj T2 ON REPLACE(T2.FObjID,'.','') = T1.FNumber AND T2.FClsID = {source} "
+                     "INNER JOIN AIS_GLObj T2 ON T2.FInterID + {base} = T1.FItemID AND T2.FClsID = {source} "
                      "WHERE T1.FItemClassID = {class} AND T2.FDeleted <> 1 AND T2.FParentID <> '*'")
                  .arg("class", classID)
+                 .arg("base", base)
                  .arg("source", sourceClass)
                  .str();
     // Group numbers take their parents' numbers level by level, then the
@@ -317,7 +389,10 @@ ALTER TABLE AIS_GLObj ADD FInterID INT IDENTITY (1, 1))sql"),
                      .arg("table", tableName)
                      .str();
         batch << rightsBatch(classID, written);
-        batch << itemsBatch(classID, sourceClass, base, levels, propTable, sourceTable, targetFields, sourceFields);
+        const TwinProperties twins =
+            twinPropertiesOf(kit, sourceClass, base, propTable, sourceTable, targetFields, sourceFields);
+        batch << itemsBatch(classID, sourceClass, base, levels, propTable, sourceTable, targetFields, sourceFields,
+                            twins);
         const QString sql = batch.join(kCrLf);
         if (!kit.execute(sql, error)) {
             WriteUpgradeLog(project, QStringLiteral("错误：") + error + kCrLf + FailedStatement(sql), QString(), 2);
