@@ -134,10 +134,10 @@ void Catalog::ensure(sqlite3 *db, const std::string &schema) {
 
 void Catalog::refreshCollation(sqlite3 *db, const std::string &schema) {
     // 1: Chinese characters in pinyin order (HanOrder.h); 2: full-width
-    // forms as their ASCII characters, the ideographic space as a blank. An
-    // index keeps the order it was built in, so a file from before is
-    // reindexed once.
-    constexpr int kTextOrder = 2;
+    // forms as their ASCII characters, the ideographic space as a blank; 3:
+    // the other width forms and kana type folded too. An index keeps the
+    // order it was built in, so a file from before is reindexed once.
+    constexpr int kTextOrder = 3;
     std::string pragma = "PRAGMA " + quoteIdent(schema) + ".user_version";
     sqlite3_stmt *st = nullptr;
     int version = kTextOrder;

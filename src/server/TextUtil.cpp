@@ -134,12 +134,72 @@ std::string encodeUtf8(std::u32string_view s) {
     return r;
 }
 
+namespace {
+
+// The half-width katakana U+FF66 to U+FF9D as their full-width forms.
+constexpr char16_t kHalfWidthKatakana[] = {
+    u'ヲ', u'ァ', u'ィ', u'ゥ', u'ェ', u'ォ', u'ャ', u'ュ', u'ョ', u'ッ', u'ー', u'ア', u'イ', u'ウ',
+    u'エ', u'オ', u'カ', u'キ', u'ク', u'ケ', u'コ', u'サ', u'シ', u'ス', u'セ', u'ソ', u'タ', u'チ',
+    u'ツ', u'テ', u'ト', u'ナ', u'ニ', u'ヌ', u'ネ', u'ノ', u'ハ', u'ヒ', u'フ', u'ヘ', u'ホ', u'マ',
+    u'ミ', u'ム', u'メ', u'モ', u'ヤ', u'ユ', u'ヨ', u'ラ', u'リ', u'ル', u'レ', u'ロ', u'ワ', u'ン'};
+
+// The other half-width and full-width forms (U+FF5F to U+FFEE) as their
+// ordinary characters; 0 for those kept as they are (the half-width
+// Hangul).
+char32_t fromCompatibilityWidth(char32_t c) {
+    if (c >= 0xFF66 && c <= 0xFF9D) return kHalfWidthKatakana[c - 0xFF66];
+    switch (c) {
+    case 0xFF5F: return 0x2985;
+    case 0xFF60: return 0x2986;
+    case 0xFF61: return 0x3002;  // ｡ 。
+    case 0xFF62: return 0x300C;
+    case 0xFF63: return 0x300D;
+    case 0xFF64: return 0x3001;
+    case 0xFF65: return 0x30FB;
+    case 0xFF9E: return 0x309B;  // the voicing marks stand apart, as their half-width forms do
+    case 0xFF9F: return 0x309C;
+    case 0xFFE0: return 0xA2;
+    case 0xFFE1: return 0xA3;
+    case 0xFFE2: return 0xAC;
+    case 0xFFE3: return 0xAF;
+    case 0xFFE4: return 0xA6;
+    case 0xFFE5: return 0xA5;  // ￥ ¥
+    case 0xFFE6: return 0x20A9;
+    case 0xFFE8: return 0x2502;
+    case 0xFFE9: return 0x2190;
+    case 0xFFEA: return 0x2191;
+    case 0xFFEB: return 0x2192;
+    case 0xFFEC: return 0x2193;
+    case 0xFFED: return 0x25A0;
+    case 0xFFEE: return 0x25CB;
+    default: return 0;
+    }
+}
+
+// Katakana as hiragana (the collation ignores kana type), the ideographic
+// space as a blank.
+char32_t foldKana(char32_t c) {
+    if (c == 0x3000) return ' ';
+    if ((c >= 0x30A1 && c <= 0x30F6) || c == 0x30FD || c == 0x30FE) return c - 0x60;
+    return c;
+}
+
+}  // namespace
+
 char32_t foldCase(char32_t c) {
-    // Width first: a full-width form is its ASCII character, the
-    // ideographic space a blank.
-    if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFEE0;
-    if (c == 0x3000) c = ' ';
     if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    if (c >= 0x3000) {
+        // Width and kana type: a full-width form is its ASCII character,
+        // the other width forms their ordinary characters.
+        if (c < 0x3100) return foldKana(c);
+        if (c < 0xFF01 || c > 0xFFEE) return c;
+        if (c <= 0xFF5E) {
+            c -= 0xFEE0;
+            return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+        }
+        const char32_t ordinary = fromCompatibilityWidth(c);
+        return ordinary == 0 ? c : foldKana(ordinary);
+    }
     if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
     if (c >= 0x100 && c <= 0x17F && (c % 2 == 0) && c != 0x130) return c + 1;
     if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;

@@ -20,8 +20,10 @@ std::string encodeUtf8(std::u32string_view s);
 void appendUtf8(std::string &out, char32_t c);
 
 // The character the collation takes for c: full-width forms (U+FF01 to
-// U+FF5E) as their ASCII characters, the ideographic space as a blank,
-// capitals as small letters.
+// U+FF5E) as their ASCII characters, the other width forms (half-width
+// katakana and punctuation, ￥ and the like) as their ordinary characters,
+// katakana as hiragana, the ideographic space as a blank, capitals as small
+// letters.
 char32_t foldCase(char32_t c);
 
 // Collation compare: <0, 0, >0.

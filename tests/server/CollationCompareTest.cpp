@@ -21,7 +21,9 @@ std::vector<std::string> edgeTexts() {
         // first-level Chinese, second level, a GBK addition, an extension A character
         "啊", "阿", "中", "中文", "中 ", "亍", "处", "座", "丟", "㐀",
         // letters with case outside ASCII, full width, symbols
-        "Ä", "ä", "Ω", "ω", "Ж", "ж", "Ａ", "ａ", "€", "·", "￥", "ｋｇ", "！", "～", "　", "a　",
+        "Ä", "ä", "Ω", "ω", "Ж", "ж", "Ａ", "ａ", "€", "·", "￥", "¥", "ｋｇ", "！", "～", "　", "a　",
+        // kana of either type and width, the width forms of punctuation
+        "か", "カ", "ｶ", "ｶﾞ", "が", "。", "｡", "ー", "ｰ",
         // outside the code page: keys ending in a blank byte (U+0220, U+12020)
         // and one that sorts below such a key with the blank kept (U+021F)
         "\xC8\xA0", "\xF0\x92\x80\xA0", "\xC8\x9F", "😁", "\xE4\xB8\x41", "😀", "\xEF\xBF\xBD",
@@ -72,6 +74,14 @@ TEST(ServerCollationCompare, CaseAndTrailingBlanksDoNotCount) {
         {"ＡＢ１２－！～", "ab12-!~", 0},
         {"件　", "件", 0},
         {"a　b", "a b", 0},
+        // the other width forms, and kana type
+        {"￥100", "¥100", 0},
+        {"完了｡", "完了。", 0},
+        {"ｶﾀｶﾅ", "カタカナ", 0},
+        {"カタカナ", "かたかな", 0},
+        {"ﾃﾞｰﾀ", "テ゛ータ", 0},
+        {"ヴ", "ゔ", 0},
+        {"ｶ", "き", -1},
         {"　a", "a", -1},
         {"ａ", "b", -1},
         {"ｚ", "啊", -1},

@@ -88,6 +88,37 @@ TEST(ServerCollationFile, AnIndexBuiltBeforeWidthFoldingIsRebuilt) {
     EXPECT_EQ(keys, (std::vector<int64_t>{5, 1, 3, 4, 2}));
 }
 
+// A file of the order before kana and the other width forms were folded
+// (version 2): once reopened, a lookup through its index finds every
+// spelling.
+TEST(ServerCollationFile, AnIndexBuiltBeforeKanaFoldingIsRebuilt) {
+    TestServer fx;
+    auto s = fx.connect();
+    ASSERT_TRUE(s->execute("create database old").ok());
+    {
+        auto o = fx.connect("old");
+        ASSERT_TRUE(o->execute("create table k(n nvarchar(10)) create index ix_k on k(n) "
+                               "insert into k values (N'カナ') insert into k values (N'ｶﾅ') "
+                               "insert into k values (N'かな') insert into k values (N'￥')")
+                        .ok());
+    }
+    auto r = s->execute("select filename from master..sysdatabases where name = 'old'");
+    ASSERT_TRUE(r.ok());
+    std::string file = r.resultSets.at(0).rows.at(0)[0].s;
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_create_collation(db, "TSQL", SQLITE_UTF8, nullptr, reversedBytes);
+    ASSERT_EQ(sqlite3_exec(db, "REINDEX \"TSQL\"; PRAGMA user_version = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    r = s->execute("select count(*) from old..k where n = N'かな'");
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.resultSets.at(0).rows.at(0)[0].i, 3);
+    r = s->execute("select count(*) from old..k where n = N'¥'");
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.resultSets.at(0).rows.at(0)[0].i, 1);
+}
+
 // A unique index of the older order may hold two texts that width folding
 // makes one: the file is refused with the index named, not searched in an
 // order its index was not built in.
