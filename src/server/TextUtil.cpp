@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <mutex>
 
@@ -142,6 +143,7 @@ constexpr char16_t kHalfWidthKatakana[] = {
     u'エ', u'オ', u'カ', u'キ', u'ク', u'ケ', u'コ', u'サ', u'シ', u'ス', u'セ', u'ソ', u'タ', u'チ',
     u'ツ', u'テ', u'ト', u'ナ', u'ニ', u'ヌ', u'ネ', u'ノ', u'ハ', u'ヒ', u'フ', u'ヘ', u'ホ', u'マ',
     u'ミ', u'ム', u'メ', u'モ', u'ヤ', u'ユ', u'ヨ', u'ラ', u'リ', u'ル', u'レ', u'ロ', u'ワ', u'ン'};
+static_assert(std::size(kHalfWidthKatakana) == 0xFF9D - 0xFF66 + 1);
 
 // The other half-width and full-width forms (U+FF5F to U+FFEE) as their
 // ordinary characters; 0 for those kept as they are (the half-width
