@@ -218,7 +218,7 @@ TwinProperties twinPropertiesOf(StepKit &kit, int sourceClass, int base, const Q
     const QString items = SqlText("FClsID = {cls} AND FObjID <> '*'").arg("cls", sourceClass).str();
     QStringList spellings;
     for (const auto &[table, where] :
-         {std::pair{QStringLiteral("AIS_GLObj"), items}, std::pair{sourceTable, QString()}})
+         {std::pair{QStringLiteral("AIS_GLObj"), items}, std::pair{SqlName(sourceTable), QString()}})
         for (const QStringList &group :
              TwinCodes(kit.data(), kit.connectString(), table, code, where.isEmpty() ? QStringLiteral("1 = 1") : where))
             for (const QString &spelling : group)
@@ -232,7 +232,7 @@ TwinProperties twinPropertiesOf(StepKit &kit, int sourceClass, int base, const Q
                           SqlText("FInterID + {base}").arg("base", base).str(), code, items, spelling);
         if (spelled.isEmpty()) continue;
         twins.items << spelled;
-        int row = ValuesSpelled(kit.data(), kit.connectString(), sourceTable, StagedRowColumn(), code,
+        int row = ValuesSpelled(kit.data(), kit.connectString(), SqlName(sourceTable), StagedRowColumn(), code,
                                 QStringLiteral("1 = 1"), spelling)
                       .value(0)
                       .toInt();

@@ -65,7 +65,7 @@ void NumberStagedRows(clsDataInfo &dataInfo, const QString &connectString, const
 ALTER TABLE {table} ADD {column} INT IDENTITY (1, 1))sql"))
             .text("name", table)
             .text("columnName", StagedRowColumn())
-            .raw("table", table)
+            .raw("table", SqlName(table))
             .raw("column", StagedRowColumn())
             .str();
     QString error;

@@ -19,9 +19,9 @@ class clsDataInfo;
 QList<QStringList> TwinCodes(clsDataInfo &dataInfo, const QString &connectString, const QString &table,
                              const QString &codeExpression, const QString &where);
 
-// Numbers the staged table's rows in an identity column (StagedRowColumn)
-// when it has none, so that one row can be written apart from its twins.
-// Raises when the server refuses.
+// Numbers the staged table's rows (table is its name, unquoted) in an
+// identity column (StagedRowColumn) when it has none, so that one row can be
+// written apart from its twins. Raises when the server refuses.
 void NumberStagedRows(clsDataInfo &dataInfo, const QString &connectString, const QString &table);
 // FInterID: no source table has a column of that name, and the custom items
 // number their staged rows in it too.

@@ -261,8 +261,9 @@ TEST_F(BaseCustomItemsTest, AFailingClassStopsThePhaseAndLeavesNothingOfItself) 
               QStringLiteral("0"));
     const QStringList log = newLogRows();
     ASSERT_EQ(log.size(), 2);
-    EXPECT_TRUE(log[1].startsWith(QStringLiteral("错误\t核算项目-工程\t错误："))) << log[1].toStdString();
-    EXPECT_TRUE(log[1].contains(QStringLiteral("AIS_CSTM_Missing")));
+    // The first read of the missing table fails, naming it.
+    EXPECT_TRUE(log[1].startsWith(QStringLiteral("错误\t核算项目-工程\t"))) << log[1].toStdString();
+    EXPECT_TRUE(log[1].contains(QStringLiteral("对象名 'AIS_CSTM_Missing' 无效"))) << log[1].toStdString();
 }
 
 TEST_F(BaseCustomItemsTest, NoCustomClassOrOneWithoutANameWritesNoEntry) {
