@@ -6,6 +6,7 @@
 // names both codes.
 #include "UpgradeRunFixture.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "support/SampleTables.h"
@@ -331,6 +332,39 @@ TEST_F(TwinCodesTest, TwinCustomItemsKeepTheirOwnPropertiesAndParents) {
                              .arg(classID, manager)),
                   (QStringList{row({QStringLiteral("项目甲"), group, QStringLiteral("经理甲")}),
                                row({QStringLiteral("项目乙"), QStringLiteral("0"), QStringLiteral("经理乙")})}));
+        dropTarget();
+        lines.clear();
+    }
+}
+
+// Every table of the fixed assets names its card by the asset code: a twin
+// card would take the other's balances, departments and devices, so the
+// check refuses, naming both.
+TEST_F(TwinCodesTest, TwinAssetCodesAreRefusedNamingBoth) {
+    for (const Twin &twin : kTwins) {
+        SCOPED_TRACE(twin.how);
+        const QString code = QStringLiteral("FA003"), twinCode = twin.spell(code);
+        // The twin card with rows of its own in every table that names one.
+        runOn(
+            [&](SampleTables &tables) {
+                for (jet::TableText &table : tables) {
+                    if (table.name.rfind("FA", 0) != 0) continue;
+                    const auto column = std::find_if(table.columns.begin(), table.columns.end(),
+                                                     [](const jet::ColumnSpec &c) { return c.name == "FAssetID"; });
+                    if (column == table.columns.end()) continue;
+                    const size_t i = size_t(column - table.columns.begin());
+                    std::vector<jet::Row> copies;
+                    for (const jet::Row &row : table.rows)
+                        if (row[i] && QString::fromStdString(*row[i]) == code) {
+                            copies.push_back(row);
+                            copies.back()[i] = jet::Cell(twinCode.toStdString());
+                        }
+                    table.rows.insert(table.rows.end(), copies.begin(), copies.end());
+                }
+            },
+            RunOutcome::Failed, QStringLiteral("standard"));
+        expectRefused(QStringLiteral("固定资产编码检测"), code, twinCode, QStringLiteral("固定资产卡片（FACard）"));
+        EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM t_FACard")), QStringLiteral("0"));
         dropTarget();
         lines.clear();
     }

@@ -4,7 +4,8 @@
 // staged voucher entry must arrive once, naming the target record its own
 // staged row was given (its own, or the one the step merges it into by
 // name), never its twin's. Currencies, which every step joins by code and
-// the cashier finds by name, are refused by the check, naming both.
+// the cashier finds by name, and account codes, which every step joins by,
+// are refused by the check, naming both.
 #include "UpgradeRunFixture.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@
 
 namespace {
 
-enum class Key { User, Settlement, VoucherGroup, Explanation, Unit, CurrencyCode, CurrencyName };
+enum class Key { User, Settlement, VoucherGroup, Explanation, Unit, CurrencyCode, CurrencyName, Account };
 
 struct Twin {
     const char *name;
@@ -115,6 +116,25 @@ protected:
             AppendSampleRows(SampleTable(tables, QStringLiteral("GLCy")),
                              QStringLiteral("HKD\t") + twin + QStringLiteral("\t*\t0.9"));
             break;
+        case Key::Account: {
+            // A copy of the account under the twin code, and the lines of
+            // periods 3 and 4 moved to it.
+            jet::TableText &accounts = SampleTable(tables, QStringLiteral("GLAcct"));
+            const int code = columnOf(accounts, "FAcctID");
+            for (const jet::Row &row : accounts.rows)
+                if (cellText(row, code) == original) {
+                    jet::Row copy = row;
+                    setCell(copy, code, twin);
+                    accounts.rows.push_back(copy);
+                    break;
+                }
+            const int account = columnOf(vouchers, "FAcctID"), period = columnOf(vouchers, "FPeriod");
+            for (jet::Row &row : vouchers.rows)
+                if (cellText(row, account) == original &&
+                    (cellText(row, period) == QStringLiteral("3") || cellText(row, period) == QStringLiteral("4")))
+                    setCell(row, account, twin);
+            break;
+        }
         }
         m_entries.clear();
         for (const jet::Row *row : liveEntries(vouchers)) m_entries << *row;
@@ -189,6 +209,17 @@ TEST_P(TwinKeysTest, EveryStagedRowLandsOnceWithItsOwnTarget) {
                                           [this](SampleTables &tables) { edit(tables); });
     ASSERT_FALSE(ais.isEmpty());
     useSource(ais);
+    if (c.key == Key::Account) {
+        EXPECT_EQ(checkAndUpgrade(), RunOutcome::Failed);
+        const QString refusal = QStringLiteral(
+            "错误\t会计科目设置\t会计科目代码“%1”与“%2”只差大小写、全角半角或尾随空格，凭证、余额、模式凭证、"
+            "固定资产和出纳按科目代码找科目时视为同一代码，无法分别升级。请在源账套的会计科目（GLAcct）中"
+            "修改其中一个代码，使两者不再只差这些，然后重新升级。");
+        EXPECT_TRUE(lines.contains(refusal.arg(original, twin)) || lines.contains(refusal.arg(twin, original)))
+            << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(targetValue(QStringLiteral("SELECT COUNT(*) FROM t_Voucher")), QStringLiteral("0"));
+        return;
+    }
     if (c.key == Key::CurrencyCode || c.key == Key::CurrencyName) {
         // Joined by code and found by name everywhere: the check refuses,
         // naming both, before anything is written.
@@ -267,7 +298,8 @@ TEST_P(TwinKeysTest, EveryStagedRowLandsOnceWithItsOwnTarget) {
         break;
     case Key::Unit:
     case Key::CurrencyCode:
-    case Key::CurrencyName: break;
+    case Key::CurrencyName:
+    case Key::Account: break;
     }
 }
 
@@ -295,6 +327,8 @@ const Twin kCases[] = {
     {"CurrencyCodeTrailingBlank", Key::CurrencyCode, "RMB", "RMB "},
     {"CurrencyCodeFullWidth", Key::CurrencyCode, "RMB", "ＲＭＢ"},
     {"CurrencyNameIdeographicSpace", Key::CurrencyName, "人民币", "人民币\u3000"},
+    {"AccountFullWidth", Key::Account, "100201", "１００２０１"},
+    {"AccountTrailingBlank", Key::Account, "660201", "660201 "},
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, TwinKeysTest, ::testing::ValuesIn(kCases),

@@ -15,6 +15,7 @@
 #include "upgrade/common/DetailTable.h"
 #include "upgrade/common/RecordValues.h"
 #include "upgrade/common/StepKit.h"
+#include "upgrade/common/TwinCodes.h"
 
 namespace {
 
@@ -288,6 +289,26 @@ bool clsEboFa::CheckFAClasses(StepKit &kit) {
     }
 }
 
+bool clsEboFa::CheckFACardTwins(StepKit &kit) {
+    const QString project = QStringLiteral("固定资产编码检测");
+    try {
+        // Every table of the assets names its card by the code: a twin
+        // would take the other's balances, departments and devices.
+        const QList<QStringList> twins = TwinCodes(kit.data(), kit.connectString(), QStringLiteral("AIS_FACard"),
+                                                   QStringLiteral("FAssetID"), QStringLiteral("1 = 1"));
+        for (const QStringList &codes : twins)
+            WriteUpgradeLog(project,
+                            TwinCodesRefusal(QStringLiteral("固定资产编码"), codes,
+                                             QStringLiteral("固定资产的余额、部门、费用、变动和附属设备按编码找卡片"),
+                                             QStringLiteral("固定资产卡片（FACard）")),
+                            QString(), 2);
+        return twins.isEmpty();
+    } catch (const std::exception &e) {
+        WriteUpgradeLog(project, QStringLiteral("检测时出错：") + ErrorDescription(e), QString(), 2);
+        return false;
+    }
+}
+
 int clsEboFa::CheckData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnectString) {
     (void)PoBar, (void)LblObject;
     StepKit kit(nullptr, nullptr, SQLConnectString);
@@ -298,6 +319,7 @@ int clsEboFa::CheckData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConnec
     }
     if (!CheckFASourceTables(kit)) return 2;
     if (!CheckFAAccounts(kit)) return 2;
+    if (!CheckFACardTwins(kit)) return 2;
     // The checks below look up each card's rows.
     IndexStagingCopies(kit, true);
     // A card without its class cannot become a card: the operator restores

@@ -45,6 +45,9 @@ public:
     static bool CheckFASourceTables(StepKit &kit);
     static bool CheckFAAccounts(StepKit &kit);
     static bool CheckFAClasses(StepKit &kit);
+    // Asset codes that differ only in ways the server ignores (case,
+    // width, trailing blanks): refused, naming both.
+    static bool CheckFACardTwins(StepKit &kit);
     // Indexes on the staged tables the checks' and phases' statements key
     // into by card number or asset id; one already there is left as it is.
     // The checks index only the fixed-asset tables (AIS_FA*): the ledger

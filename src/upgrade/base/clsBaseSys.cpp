@@ -24,6 +24,7 @@ int clsBaseSys::CheckData(ProgressBar *PoBar, QLabel *LblObject, QString SQLConn
     if (!CheckItemCodeTwins(kit)) state = 2;
     if (state < 2 && !CheckUser(kit)) state = 1;
     if (state < 2 && !CheckCurrencyTwins(kit)) state = 2;
+    if (state < 2 && !CheckAccountCodeTwins(kit)) state = 2;
     if (state < 2) {
         // All three run whatever each gives: the length check fills the
         // account structure the upgrade reads.

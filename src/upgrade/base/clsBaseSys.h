@@ -55,6 +55,8 @@ private:
     // Currencies whose codes or names differ only by case, width or
     // trailing blanks: refused, naming them.
     bool CheckCurrencyTwins(StepKit &kit);
+    // Account codes the same way.
+    bool CheckAccountCodeTwins(StepKit &kit);
     bool CheckTransAccounts(StepKit &kit);
     bool CheckAccountNameQuote(StepKit &kit);
     bool CheckGLAccountLength(StepKit &kit);

@@ -75,14 +75,6 @@ bool listAccounts(StepKit &kit, const QString &sql, const QString &description, 
     return true;
 }
 
-// “a”与“b”, “a”、“b”与“c”.
-QString quotedList(const QStringList &texts) {
-    QStringList quoted;
-    for (const QString &t : texts) quoted << QStringLiteral("“") + t + QStringLiteral("”");
-    const QString last = quoted.takeLast();
-    return quoted.join(QStringLiteral("、")) + QStringLiteral("与") + last;
-}
-
 // The items of a class whose codes (dots taken out) the server calls equal
 // although they are spelled apart: each group with its codes as the server
 // finds them and as the source holds them, dots included.
@@ -109,11 +101,7 @@ QList<TwinItems> twinItemCodes(StepKit &kit, int itemClass) {
 // The refusal of twin item codes: what they are, the codes, and why the
 // upgrade cannot keep them apart.
 void refuseTwinItems(const QString &project, const QString &what, const QStringList &codes, const QString &why) {
-    WriteUpgradeLog(project,
-                    what + quotedList(codes) + QStringLiteral("只差大小写、全角半角或尾随空格，") + why +
-                        QStringLiteral("时视为同一代码，无法分别升级。请在源账套的核算项目（GLObj）中修改其中"
-                                       "一个代码，使两者不再只差这些，然后重新升级。"),
-                    QString(), 2);
+    WriteUpgradeLog(project, TwinCodesRefusal(what, codes, why, QStringLiteral("核算项目（GLObj）")), QString(), 2);
 }
 
 // Items of the other classes keep a target item each, but the balances, the
@@ -332,6 +320,23 @@ bool clsBaseSys::CheckUser(StepKit &kit) {
                                            "，详情见详细日志。"),
                         QStringLiteral("用户组列表"), 1, table.packed());
         return false;
+    });
+}
+
+bool clsBaseSys::CheckAccountCodeTwins(StepKit &kit) {
+    return guarded(kAccountsProject, [&] {
+        // Vouchers, balances, templates, the fixed assets and the cashier
+        // all find an account by its code: a twin would meet the rows of
+        // both.
+        const QList<QStringList> twins = TwinCodes(kit.data(), kit.connectString(), QStringLiteral("AIS_GLAcct"),
+                                                   QStringLiteral("FAcctID"), QStringLiteral("1 = 1"));
+        for (const QStringList &codes : twins)
+            WriteUpgradeLog(kAccountsProject,
+                            TwinCodesRefusal(QStringLiteral("会计科目代码"), codes,
+                                             QStringLiteral("凭证、余额、模式凭证、固定资产和出纳按科目代码找科目"),
+                                             QStringLiteral("会计科目（GLAcct）")),
+                            QString(), 2);
+        return twins.isEmpty();
     });
 }
 

@@ -75,6 +75,17 @@ ALTER TABLE {table} ADD {column} INT IDENTITY (1, 1))sql"))
                            QStringLiteral("时发生错误：") + error);
 }
 
+QString TwinCodesRefusal(const QString &what, const QStringList &codes, const QString &why, const QString &where) {
+    // “a”与“b”, “a”、“b”与“c”.
+    QStringList quoted;
+    for (const QString &code : codes) quoted << QStringLiteral("“") + code + QStringLiteral("”");
+    const QString last = quoted.takeLast();
+    return what + quoted.join(QStringLiteral("、")) + QStringLiteral("与") + last +
+           QStringLiteral("只差大小写、全角半角或尾随空格，") + why +
+           QStringLiteral("时视为同一代码，无法分别升级。请在源账套的") + where +
+           QStringLiteral("中修改其中一个代码，使两者不再只差这些，然后重新升级。");
+}
+
 QStringList ValuesSpelled(clsDataInfo &dataInfo, const QString &connectString, const QString &table,
                           const QString &column, const QString &codeExpression, const QString &where,
                           const QString &spelling) {

@@ -27,6 +27,12 @@ void NumberStagedRows(clsDataInfo &dataInfo, const QString &connectString, const
 // number their staged rows in it too.
 QString StagedRowColumn();
 
+// The data check's refusal of twin codes: what they are (“往来单位代码”),
+// the codes as the source holds them, why the upgrade would take them for
+// one (“目标账套按代码找往来单位”) and where the source keeps them
+// (“核算项目（GLObj）”).
+QString TwinCodesRefusal(const QString &what, const QStringList &codes, const QString &why, const QString &where);
+
 // The values of column of the rows (table, where, codeExpression =
 // spelling) whose code is spelled exactly so; a failed read raises.
 QStringList ValuesSpelled(clsDataInfo &dataInfo, const QString &connectString, const QString &table,
