@@ -294,15 +294,10 @@ bool clsEboFa::CheckFACardTwins(StepKit &kit) {
     try {
         // Every table of the assets names its card by the code: a twin
         // would take the other's balances, departments and devices.
-        const QList<QStringList> twins = TwinCodes(kit.data(), kit.connectString(), QStringLiteral("AIS_FACard"),
-                                                   QStringLiteral("FAssetID"), QStringLiteral("1 = 1"));
-        for (const QStringList &codes : twins)
-            WriteUpgradeLog(project,
-                            TwinCodesRefusal(QStringLiteral("固定资产编码"), codes,
-                                             QStringLiteral("固定资产的余额、部门、费用、变动和附属设备按编码找卡片"),
-                                             QStringLiteral("固定资产卡片（FACard）")),
-                            QString(), 2);
-        return twins.isEmpty();
+        return RefuseTwinCodes(kit.data(), kit.connectString(), project, QStringLiteral("AIS_FACard"),
+                               QStringLiteral("FAssetID"), QStringLiteral("固定资产编码"),
+                               QStringLiteral("固定资产的余额、部门、费用、变动和附属设备按编码找卡片"),
+                               QStringLiteral("固定资产卡片（FACard）"));
     } catch (const std::exception &e) {
         WriteUpgradeLog(project, QStringLiteral("检测时出错：") + ErrorDescription(e), QString(), 2);
         return false;

@@ -328,15 +328,10 @@ bool clsBaseSys::CheckAccountCodeTwins(StepKit &kit) {
         // Vouchers, balances, templates, the fixed assets and the cashier
         // all find an account by its code: a twin would meet the rows of
         // both.
-        const QList<QStringList> twins = TwinCodes(kit.data(), kit.connectString(), QStringLiteral("AIS_GLAcct"),
-                                                   QStringLiteral("FAcctID"), QStringLiteral("1 = 1"));
-        for (const QStringList &codes : twins)
-            WriteUpgradeLog(kAccountsProject,
-                            TwinCodesRefusal(QStringLiteral("会计科目代码"), codes,
-                                             QStringLiteral("凭证、余额、模式凭证、固定资产和出纳按科目代码找科目"),
-                                             QStringLiteral("会计科目（GLAcct）")),
-                            QString(), 2);
-        return twins.isEmpty();
+        return RefuseTwinCodes(kit.data(), kit.connectString(), kAccountsProject, QStringLiteral("AIS_GLAcct"),
+                               QStringLiteral("FAcctID"), QStringLiteral("会计科目代码"),
+                               QStringLiteral("凭证、余额、模式凭证、固定资产和出纳按科目代码找科目"),
+                               QStringLiteral("会计科目（GLAcct）"));
     });
 }
 

@@ -1,6 +1,7 @@
 #include "upgrade/common/TwinCodes.h"
 
 #include "foundation/SqlText.h"
+#include "foundation/UpgradeLog.h"
 #include "foundation/clsDataInfo.h"
 #include "platform/PnwConvert.h"
 #include "platform/PnwError.h"
@@ -84,6 +85,14 @@ QString TwinCodesRefusal(const QString &what, const QStringList &codes, const QS
            QStringLiteral("只差大小写、全角半角或尾随空格，") + why +
            QStringLiteral("时视为同一代码，无法分别升级。请在源账套的") + where +
            QStringLiteral("中修改其中一个代码，使两者不再只差这些，然后重新升级。");
+}
+
+bool RefuseTwinCodes(clsDataInfo &dataInfo, const QString &connectString, const QString &project, const QString &table,
+                     const QString &column, const QString &what, const QString &why, const QString &where) {
+    const QList<QStringList> twins = TwinCodes(dataInfo, connectString, table, column, QStringLiteral("1 = 1"));
+    for (const QStringList &codes : twins)
+        WriteUpgradeLog(project, TwinCodesRefusal(what, codes, why, where), QString(), 2);
+    return twins.isEmpty();
 }
 
 QStringList ValuesSpelled(clsDataInfo &dataInfo, const QString &connectString, const QString &table,

@@ -32,6 +32,11 @@ QString StagedRowColumn();
 // one (“目标账套按代码找往来单位”) and where the source keeps them
 // (“核算项目（GLObj）”).
 QString TwinCodesRefusal(const QString &what, const QStringList &codes, const QString &why, const QString &where);
+// Logs that refusal under project (an error) for each group of twins of a
+// code column over a whole staged table (TwinCodes); true when there is
+// none. A failed read raises.
+bool RefuseTwinCodes(clsDataInfo &dataInfo, const QString &connectString, const QString &project, const QString &table,
+                     const QString &column, const QString &what, const QString &why, const QString &where);
 
 // The values of column of the rows (table, where, codeExpression =
 // spelling) whose code is spelled exactly so; a failed read raises.
