@@ -145,7 +145,8 @@ void NameWriteBack::set(const QString &key, int newID, bool second) {
         MergeZ8InterIDByName(m_dataInfo, m_connectString, m_table, m_keyColumn, key, newID, second);
         return;
     }
-    NumberStagedRows(m_dataInfo, m_connectString, m_table);
+    if (!m_numbered) NumberStagedRows(m_dataInfo, m_connectString, m_table);
+    m_numbered = true;
     const QStringList rows = ValuesSpelled(m_dataInfo, m_connectString, m_table, StagedRowColumn(), m_keyColumn,
                                            QStringLiteral("1 = 1"), key);
     write(m_dataInfo, m_connectString,

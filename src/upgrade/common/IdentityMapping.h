@@ -39,6 +39,7 @@ private:
     clsDataInfo &m_dataInfo;
     QString m_connectString, m_table, m_keyColumn;
     QSet<QString> m_twinSpellings;
+    bool m_numbered = false;  // the staged rows carry their numbers
 };
 // Every row the server calls equal to key takes newID: the rows a step
 // merges into one target record by name.
