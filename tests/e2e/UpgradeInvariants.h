@@ -463,6 +463,13 @@ inline const Invariant kInvariants[] = {
      "<= d.FEndDate) AND EXISTS (SELECT 1 FROM t_PeriodDate h WHERE x.FDate >= h.FStartDate AND x.FDate <= "
      "h.FEndDate)",
      nullptr},
+    // The handler is found by name: of employees whose names differ only by
+    // trailing blanks (an ideographic space counts in LEN), each line takes
+    // the one spelled as its handler.
+    {"every cash line's handler is the employee spelled as its handler", true, InBalancesOnly::Holds,
+     "SELECT COUNT(*) FROM AIS_TRCashJnl s INNER JOIN CN_XJRJZ t ON t.FID = s.FID INNER JOIN t_Emp e ON e.FItemID = "
+     "t.FHandlerID WHERE LEN(e.FName) <> LEN(s.FHandler)",
+     nullptr},
     {"cash lines of the start period and later", true, InBalancesOnly::NoRows,
      "SELECT COUNT(*) FROM CN_XJRJZ",
      "SELECT COUNT(*) FROM AIS_TRCashJnl x INNER JOIN " PNW_E2E_CASHIER_START " ON 1 = 1 WHERE " PNW_E2E_FROM_START},

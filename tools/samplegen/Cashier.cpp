@@ -139,6 +139,7 @@ void writeCashier(TableSet &set, const Ledger &l) {
     for (const auto &[code, b] : books) running[code] = b.open, runningBase[code] = b.openBase;
     std::map<std::pair<std::string, std::string>, long> order;
     long cashId = 0;
+    long handled = 0;  // the lines of the twin handler's name so far
     for (const auto &v : l.vouchers) {
         if (!v.posted || v.deleted || v.period > periods) continue;
         const std::string day = l.dateOf(v);
@@ -155,8 +156,10 @@ void writeCashier(TableSet &set, const Ledger &l) {
             running[e.acct] += in ? amount : -amount;
             runningBase[e.acct] += in ? base : -base;
             const std::string side = v.entries[i == 0 ? 1 : 0].acct;
-            const std::string handler =
+            std::string handler =
                 e.handler.empty() ? l.employees[std::min<size_t>(3, l.employees.size() - 1)].name : e.handler;
+            if (broad && !l.profile.large && handler + "\u3000" == kTwinHandler && ++handled % 2 == 0)
+                handler = kTwinHandler;
             const long ord = ++order[{e.acct, day}];
             const std::string debit = money(in ? amount : 0), credit = money(in ? 0 : amount);
             if (e.acct == "1001") {

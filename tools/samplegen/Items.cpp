@@ -116,6 +116,14 @@ void buildItems(Ledger &l, Rng &rng) {
         add(l, 3, e.code, e.name, "", 1, true);
         l.employees.push_back(e);
     }
+    if (p.broad && !p.large) {
+        // Paid like the one whose name it shares but for the blank.
+        Employee twin = l.employees[std::min<size_t>(3, l.employees.size() - 1)];
+        twin.code = kTwinHandlerCode;
+        twin.name = kTwinHandler;
+        add(l, 3, twin.code, twin.name, "", 1, true);
+        l.employees.push_back(twin);
+    }
     if (p.customClass()) {
         add(l, 4, "01", "硬件销售", "", 1, false);
         add(l, 4, "0101", "电脑配件销售", "01", 2, true);

@@ -196,5 +196,10 @@ inline std::string yenProject(const Ledger &l) { return l.detailItems(4).front()
 // each has vouchers of its own.
 inline constexpr const char *kTwinPreparer = "王芳\u3000";
 inline constexpr const char *kTwinSettlement = "电汇\u3000";
+// And an employee named as the cashier's usual handler with an ideographic
+// space appended (code kTwinHandlerCode): every second journal line that
+// handler keeps is the twin's.
+inline constexpr const char *kTwinHandler = "李娜\u3000";
+inline constexpr const char *kTwinHandlerCode = "098";
 
 }  // namespace samplegen
