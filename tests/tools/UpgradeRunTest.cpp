@@ -870,8 +870,11 @@ TEST_F(UpgradeRunTest, AReportTheFolderRefusesIsToldAndTheRunEndsWithStatusThree
     }
     EXPECT_EQ(r.code, 3) << r.output.toStdString();
     EXPECT_FALSE(r.out.contains(QStringLiteral("check report\t"))) << r.out.toStdString();
+    // A report of the same title written in the same second by an earlier
+    // case of the program gives this one a "(2)".
     static const QRegularExpression told(QStringLiteral("upgraderun: check report could not be written whole: (.*"
-                                                        "标准版\\(迷你版\\)升级专业版数据检测\\.html): ([^\n]+)\n"));
+                                                        "标准版\\(迷你版\\)升级专业版数据检测(?:\\(\\d+\\))?\\.html): "
+                                                        "([^\n]+)\n"));
     const QRegularExpressionMatch match = told.match(r.err);
     ASSERT_TRUE(match.hasMatch()) << r.err.toStdString();
     // The cause as the system gives it: no permission, or, where the test
