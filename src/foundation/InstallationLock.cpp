@@ -96,10 +96,17 @@ InstallationLock::InstallationLock() {
         locked = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (locked != 0 && errno == EINTR);
     if (locked != 0) {
-        if (errno == EWOULDBLOCK)
-            m_holder = readHolder(fd);
-        else
+        if (errno == EWOULDBLOCK) {
+            // The holder describes itself just after taking the lock: a
+            // moment's wait lets the refusal name it.
+            for (int tries = 0; tries < 25; ++tries) {
+                m_holder = readHolder(fd);
+                if (m_holder.pid > 0) break;
+                ::usleep(20000);
+            }
+        } else {
             m_error = errno;
+        }
         ::close(fd);
         return;
     }

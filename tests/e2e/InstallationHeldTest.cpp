@@ -5,6 +5,10 @@
 #include <QProcess>
 #include <QThread>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "UpgradeRunFixture.h"
 
 #include "foundation/Globals.h"
@@ -40,6 +44,37 @@ TEST_F(InstallationHeldTest, TheWizardsRunsAreRefusedWhileAnotherRunHoldsTheInst
     EXPECT_FALSE(server.databaseExists(kTarget));
     EXPECT_EQ(server.value(QStringLiteral("AcctCtl"), QStringLiteral("SELECT COUNT(*) FROM AIS_UpgradeLog_Main")),
               QStringLiteral("0"));
+    holder.kill();
+    holder.waitForFinished();
+}
+
+// A run that has just taken the lock writes its description a moment later:
+// a run refused in that moment still names it.
+TEST_F(InstallationHeldTest, ARunRefusedAsTheHolderStartsNamesTheHolder) {
+    QProcess holder;
+    holder.start(QStringLiteral("flock"),
+                 {InstallationLock::path(), QStringLiteral("sh"), QStringLiteral("-c"),
+                  QStringLiteral("sleep 0.2; printf 'upgraderun\\n%s\\nother\\n2026-12-14T05:00:00\\n' $$ > '") +
+                      InstallationLock::path() + QStringLiteral("'; sleep 60")});
+    ASSERT_TRUE(holder.waitForStarted(10000));
+    // Held elsewhere, seen without reading the description.
+    const int fd = ::open(QFile::encodeName(InstallationLock::path()).constData(), O_RDONLY | O_CREAT, 0666);
+    ASSERT_GE(fd, 0);
+    bool heldElsewhere = false;
+    for (int k = 0; k < 500 && !heldElsewhere; ++k) {
+        heldElsewhere = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        if (!heldElsewhere) {
+            ::flock(fd, LOCK_UN);
+            QThread::msleep(5);
+        }
+    }
+    ::close(fd);
+    ASSERT_TRUE(heldElsewhere);
+    const InstallationLock lock;
+    EXPECT_FALSE(lock.held());
+    EXPECT_TRUE(lock.refusal().startsWith(QStringLiteral("另一个升级正在这个安装上运行（程序 upgraderun，进程号 ")))
+        << lock.refusal().toStdString();
+    EXPECT_TRUE(lock.refusal().contains(QStringLiteral("用户 other"))) << lock.refusal().toStdString();
     holder.kill();
     holder.waitForFinished();
 }
